@@ -129,8 +129,10 @@ FfiResult<uint32_t> TravikDatabase::bulk_remove_tag(const std::vector<std::strin
 
 FfiResult<void> TravikDatabase::bulk_flag_cards(const std::vector<std::string>& card_ids, int32_t flag) {
   if (invalid_card_ids(card_ids)) return ffi_fail(card_ids_invalid());
-  return with_store(
-      [&](store::Connection conn) { return dropping_count(store::CardBulkService(conn).bulk_flag(card_ids, flag)); });
+  const std::string now = format_canonical(utc_now());
+  return with_store([&](store::Connection conn) {
+    return dropping_count(store::CardBulkService(conn).bulk_flag(card_ids, flag, now));
+  });
 }
 
 // Unlike bulk_flag_cards, an empty selection is accepted and changes nothing.
@@ -138,15 +140,18 @@ FfiResult<void> TravikDatabase::bulk_flag(const std::vector<std::string>& card_i
                                           const std::optional<std::string>& flag_color) {
   auto flag = flag_number(flag_color);
   if (!flag) return ffi_fail(flag.error());
-  return with_store(
-      [&](store::Connection conn) { return dropping_count(store::CardBulkService(conn).bulk_flag(card_ids, *flag)); });
+  const std::string now = format_canonical(utc_now());
+  return with_store([&](store::Connection conn) {
+    return dropping_count(store::CardBulkService(conn).bulk_flag(card_ids, *flag, now));
+  });
 }
 
 FfiResult<void> TravikDatabase::bulk_suspend_cards(const std::vector<std::string>& card_ids, bool suspend) {
   if (invalid_card_ids(card_ids)) return ffi_fail(card_ids_invalid());
+  const std::string now = format_canonical(utc_now());
   return with_store([&](store::Connection conn) {
     store::CardBulkService bulk(conn);
-    return dropping_count(suspend ? bulk.bulk_suspend(card_ids) : bulk.bulk_unsuspend(card_ids));
+    return dropping_count(suspend ? bulk.bulk_suspend(card_ids, now) : bulk.bulk_unsuspend(card_ids, now));
   });
 }
 
@@ -158,8 +163,9 @@ FfiResult<void> TravikDatabase::bulk_move_cards(const std::vector<std::string>& 
                                                 const std::string& target_deck_id) {
   if (invalid_card_ids(card_ids)) return ffi_fail(card_ids_invalid());
   if (target_deck_id.empty()) return ffi_fail(FfiError::invalid_input("target_deck_id cannot be empty"));
+  const std::string now = format_canonical(utc_now());
   return with_store([&](store::Connection conn) {
-    return dropping_count(store::CardBulkService(conn).bulk_move(card_ids, target_deck_id));
+    return dropping_count(store::CardBulkService(conn).bulk_move(card_ids, target_deck_id, now));
   });
 }
 

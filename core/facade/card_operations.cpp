@@ -128,7 +128,7 @@ FfiResult<void> TravikDatabase::update_card_css(const std::string& card_id, cons
   return with_store([&](store::Connection conn) -> FfiResult<void> {
     auto owner = card_owner_user_id(conn, card_id);
     if (!owner) return ffi_fail(owner.error());
-    return lift(store::CardRepo(conn).update_css(card_id, css, *owner));
+    return lift(store::CardRepo(conn).update_css(card_id, css, *owner, now_text()));
   });
 }
 

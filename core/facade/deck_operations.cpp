@@ -105,7 +105,7 @@ FfiResult<void> TravikDatabase::delete_deck(const std::string& deck_id) {
   return with_store([&](store::Connection conn) -> FfiResult<void> {
     auto deck = existing_deck(conn, deck_id);
     if (!deck) return ffi_fail(deck.error());
-    return lift(store::DeckDeletionService(conn).delete_deck(deck->id, deck->user_id));
+    return lift(store::DeckDeletionService(conn).delete_deck(deck->id, deck->user_id, now_text()));
   });
 }
 

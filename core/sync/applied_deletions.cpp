@@ -1,5 +1,6 @@
 #include "core/sync/applied_deletions.h"
 #include "core/store/services/deck_deletion_service.h"
+#include "core/store/types/calendar.h"
 
 namespace travik::sync {
 
@@ -80,7 +81,7 @@ Status keep_notes_of_cards_elsewhere(store::Connection conn, std::string_view de
   auto user = owner->scalar_optional_text();
   if (!user) return fail(user.error());
   if (!*user) return {};
-  return store::DeckDeletionService(conn).keep_notes_of_cards_outside(deck_id, **user);
+  return store::DeckDeletionService(conn).keep_notes_of_cards_outside(deck_id, **user, format_canonical(utc_now()));
 }
 
 Status delete_here_after(store::Connection conn, std::string_view entity_type, std::string_view id,

@@ -110,13 +110,12 @@ const std::string& update_answer_sql() {
   return sql;
 }
 
-constexpr std::string_view kUpdateCssSet =
-    "UPDATE cards SET card_css = ?1, updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now') WHERE id = ?2 ";
+constexpr std::string_view kUpdateCssSet = "UPDATE cards SET card_css = ?1, updated_at = ?2 WHERE id = ?3 ";
 
 constexpr std::string_view kUpdateScheduleSet =
     "UPDATE cards SET stability = ?1, difficulty = ?2, interval = ?3, due_date = ?4, due_timestamp = ?5, "
     "lapses = ?6, repetitions = ?7, card_state = ?8, last_review = ?9, "
-    "updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now') WHERE id = ?10 ";
+    "updated_at = ?10 WHERE id = ?11 ";
 
 constexpr std::string_view kAutoUnbury =
     "UPDATE cards SET buried = 0 WHERE deck_id = ?1 AND buried = 1 AND due_date < ?2";
@@ -208,16 +207,17 @@ Status CardRepo::update_answer(const Card& card, std::string_view user_id) const
   return st->run();
 }
 
-Status CardRepo::update_css(std::string_view card_id, std::string_view css, std::string_view user_id) const {
-  auto st = conn_.prepare(fmt::format("{}{}", kUpdateCssSet, owned_by_user(3)));
+Status CardRepo::update_css(std::string_view card_id, std::string_view css, std::string_view user_id,
+                            std::string_view now) const {
+  auto st = conn_.prepare(fmt::format("{}{}", kUpdateCssSet, owned_by_user(4)));
   if (!st) return fail(st.error());
-  st->bind(1, css).bind(2, card_id).bind(3, user_id);
+  st->bind(1, css).bind(2, now).bind(3, card_id).bind(4, user_id);
   return st->run();
 }
 
-Status CardRepo::update_schedule(std::string_view card_id, const CardSchedule& schedule,
-                                 std::string_view user_id) const {
-  auto st = conn_.prepare(fmt::format("{}{}", kUpdateScheduleSet, owned_by_user(11)));
+Status CardRepo::update_schedule(std::string_view card_id, const CardSchedule& schedule, std::string_view user_id,
+                                 std::string_view now) const {
+  auto st = conn_.prepare(fmt::format("{}{}", kUpdateScheduleSet, owned_by_user(12)));
   if (!st) return fail(st.error());
   st->bind(1, schedule.stability)
       .bind(2, schedule.difficulty)
@@ -228,8 +228,9 @@ Status CardRepo::update_schedule(std::string_view card_id, const CardSchedule& s
       .bind(7, schedule.repetitions)
       .bind(8, schedule.card_state)
       .bind(9, schedule.last_review)
-      .bind(10, card_id)
-      .bind(11, user_id);
+      .bind(10, now)
+      .bind(11, card_id)
+      .bind(12, user_id);
   return st->run();
 }
 

@@ -95,12 +95,14 @@ class CardRepo {
   // user's decks; content and flags stay, so the full-text index is not
   // rewritten. Matching nothing is not an error.
   Status update_answer(const Card& card, std::string_view user_id) const;
-  // Stores the card's own style sheet and stamps updated_at with the
-  // database's current UTC time.
-  Status update_css(std::string_view card_id, std::string_view css, std::string_view user_id) const;
-  // Writes the scheduling columns and stamps updated_at; content, ease,
-  // learning step and flags stay.
-  Status update_schedule(std::string_view card_id, const CardSchedule& schedule, std::string_view user_id) const;
+  // Stores the card's own style sheet and stamps updated_at with `now`
+  // (canonical text, "YYYY-MM-DDTHH:MM:SS.mmmZ").
+  Status update_css(std::string_view card_id, std::string_view css, std::string_view user_id,
+                    std::string_view now) const;
+  // Writes the scheduling columns and stamps updated_at with `now`; content,
+  // ease, learning step and flags stay.
+  Status update_schedule(std::string_view card_id, const CardSchedule& schedule, std::string_view user_id,
+                         std::string_view now) const;
   // Unburies the deck's own cards whose due day lies before `today`
   // ("YYYY-MM-DD"); returns how many changed.
   Result<uint64_t> auto_unbury(std::string_view deck_id, std::string_view today) const;

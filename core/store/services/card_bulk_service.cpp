@@ -14,8 +14,7 @@ constexpr size_t kTagChunkSize = 900;
 
 constexpr std::string_view kDeleteCard = "DELETE FROM cards WHERE id = ?1";
 
-constexpr std::string_view kMoveCard =
-    "UPDATE cards SET deck_id = ?1, updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now') WHERE id = ?2";
+constexpr std::string_view kMoveCard = "UPDATE cards SET deck_id = ?1, updated_at = ?3 WHERE id = ?2";
 
 // A note follows its cards once the last of them has moved; left behind,
 // deleting the old deck would cascade through the note into the moved
@@ -23,7 +22,7 @@ constexpr std::string_view kMoveCard =
 // along, deleting the target deck would take the cards that never moved
 // (deck deletion keeps the note of a card outside the deleted decks).
 constexpr std::string_view kMoveNote =
-    "UPDATE notes SET deck_id = ?1, updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now') "
+    "UPDATE notes SET deck_id = ?1, updated_at = ?3 "
     "WHERE id = (SELECT note_id FROM cards WHERE id = ?2) AND deck_id IS NOT ?1 "
     "AND NOT EXISTS (SELECT 1 FROM cards c WHERE c.note_id = notes.id AND c.deck_id IS NOT ?1)";
 
@@ -90,36 +89,36 @@ Result<uint64_t> CardBulkService::bulk_delete(const std::vector<std::string>& ca
 }
 
 Result<uint64_t> CardBulkService::bulk_set_column(const std::vector<std::string>& card_ids, BulkColumn column,
-                                                  int64_t value) const {
+                                                  int64_t value, std::string_view now) const {
   if (card_ids.empty()) return 0;
   std::string_view name = column == BulkColumn::Suspended ? "suspended" : "flag";
-  std::string sql =
-      fmt::format("UPDATE cards SET {} = ?1, updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now') WHERE id = ?2", name);
+  std::string sql = fmt::format("UPDATE cards SET {} = ?1, updated_at = ?3 WHERE id = ?2", name);
   return in_transaction(conn_, [&](uint64_t& total) -> Status {
     auto st = conn_.prepare(sql);
     if (!st) return fail(st.error());
     for (const auto& id : card_ids) {
-      st->bind(1, value).bind(2, id);
+      st->bind(1, value).bind(2, id).bind(3, now);
       if (auto status = run_counted(conn_, *st, total); !status) return status;
     }
     return {};
   });
 }
 
-Result<uint64_t> CardBulkService::bulk_suspend(const std::vector<std::string>& card_ids) const {
-  return bulk_set_column(card_ids, BulkColumn::Suspended, 1);
+Result<uint64_t> CardBulkService::bulk_suspend(const std::vector<std::string>& card_ids, std::string_view now) const {
+  return bulk_set_column(card_ids, BulkColumn::Suspended, 1, now);
 }
 
-Result<uint64_t> CardBulkService::bulk_unsuspend(const std::vector<std::string>& card_ids) const {
-  return bulk_set_column(card_ids, BulkColumn::Suspended, 0);
+Result<uint64_t> CardBulkService::bulk_unsuspend(const std::vector<std::string>& card_ids, std::string_view now) const {
+  return bulk_set_column(card_ids, BulkColumn::Suspended, 0, now);
 }
 
-Result<uint64_t> CardBulkService::bulk_flag(const std::vector<std::string>& card_ids, int32_t flag) const {
-  return bulk_set_column(card_ids, BulkColumn::Flag, flag);
+Result<uint64_t> CardBulkService::bulk_flag(const std::vector<std::string>& card_ids, int32_t flag,
+                                            std::string_view now) const {
+  return bulk_set_column(card_ids, BulkColumn::Flag, flag, now);
 }
 
-Result<uint64_t> CardBulkService::bulk_move(const std::vector<std::string>& card_ids,
-                                            std::string_view target_deck_id) const {
+Result<uint64_t> CardBulkService::bulk_move(const std::vector<std::string>& card_ids, std::string_view target_deck_id,
+                                            std::string_view now) const {
   if (card_ids.empty()) return 0;
   return in_transaction(conn_, [&](uint64_t& total) -> Status {
     auto move_card = conn_.prepare(kMoveCard);
@@ -127,10 +126,10 @@ Result<uint64_t> CardBulkService::bulk_move(const std::vector<std::string>& card
     auto move_note = conn_.prepare(kMoveNote);
     if (!move_note) return fail(move_note.error());
     for (const auto& id : card_ids) {
-      move_card->bind(1, target_deck_id).bind(2, id);
+      move_card->bind(1, target_deck_id).bind(2, id).bind(3, now);
       if (auto status = run_counted(conn_, *move_card, total); !status) return status;
       // Notes moved are not counted: the count stays the number of cards.
-      move_note->bind(1, target_deck_id).bind(2, id);
+      move_note->bind(1, target_deck_id).bind(2, id).bind(3, now);
       if (auto status = move_note->run(); !status) return status;
       move_note->reset();
     }

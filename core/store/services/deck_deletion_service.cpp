@@ -34,24 +34,29 @@ constexpr std::string_view kRehomeNotesWithCardsOutside =
     ") UPDATE notes SET"
     "  deck_id = (SELECT c.deck_id FROM cards c WHERE c.note_id = notes.id AND c.deck_id NOT IN sub"
     "             ORDER BY c.template_index, c.id LIMIT 1),"
-    "  updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now')"
+    "  updated_at = ?3"
     " WHERE deck_id IN sub"
     "  AND EXISTS (SELECT 1 FROM cards c WHERE c.note_id = notes.id AND c.deck_id NOT IN sub)";
 
 }  // namespace
 
-Status DeckDeletionService::delete_deck(std::string_view deck_id, std::string_view user_id) const {
+Status DeckDeletionService::delete_deck(std::string_view deck_id, std::string_view user_id,
+                                        std::string_view now) const {
   auto tx = Transaction::begin(conn_);
   if (!tx) return fail(tx.error());
   if (auto done = run_for_subtree(kDeletePendingCards, deck_id, user_id); !done) return done;
   if (auto done = run_for_subtree(kDeleteRemediationProposals, deck_id, user_id); !done) return done;
-  if (auto done = keep_notes_of_cards_outside(deck_id, user_id); !done) return done;
+  if (auto done = keep_notes_of_cards_outside(deck_id, user_id, now); !done) return done;
   if (auto done = DeckRepo(conn_).remove(deck_id, user_id); !done) return done;
   return tx->commit();
 }
 
-Status DeckDeletionService::keep_notes_of_cards_outside(std::string_view deck_id, std::string_view user_id) const {
-  return run_for_subtree(kRehomeNotesWithCardsOutside, deck_id, user_id);
+Status DeckDeletionService::keep_notes_of_cards_outside(std::string_view deck_id, std::string_view user_id,
+                                                        std::string_view now) const {
+  auto st = conn_.prepare(kRehomeNotesWithCardsOutside);
+  if (!st) return fail(st.error());
+  st->bind(1, deck_id).bind(2, user_id).bind(3, now);
+  return st->run();
 }
 
 Status DeckDeletionService::run_for_subtree(std::string_view sql, std::string_view deck_id,

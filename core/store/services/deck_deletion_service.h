@@ -25,15 +25,16 @@ class DeckDeletionService {
   // Deletes the user's deck, every deck below it and everything that hangs
   // on them; cards outside the subtree survive with their notes. A deck id
   // the user does not have changes nothing. Opens its own transaction: do
-  // not call it inside another.
-  Status delete_deck(std::string_view deck_id, std::string_view user_id) const;
+  // not call it inside another. A note moved to another deck is stamped
+  // with `now` (canonical text, "YYYY-MM-DDTHH:MM:SS.mmmZ").
+  Status delete_deck(std::string_view deck_id, std::string_view user_id, std::string_view now) const;
 
   // The first step of delete_deck on its own, for code that deletes a deck
   // by other means (a deletion pulled by the sync): moves every note filed
   // in the subtree of the user's deck that has a card outside the subtree
   // to the deck of one of those cards. Run it in the transaction that
-  // deletes the deck.
-  Status keep_notes_of_cards_outside(std::string_view deck_id, std::string_view user_id) const;
+  // deletes the deck. Each note moved is stamped with `now`.
+  Status keep_notes_of_cards_outside(std::string_view deck_id, std::string_view user_id, std::string_view now) const;
 
  private:
   Status run_for_subtree(std::string_view sql, std::string_view deck_id, std::string_view user_id) const;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/store/repos/card_repo.h"
@@ -14,6 +15,9 @@ namespace {
 
 using travik::testing::CardStoreTest;
 using travik::testing::sample_card;
+
+// The time a write is given, far from the wall clock.
+constexpr std::string_view kNow = "2031-02-03T04:05:06.789Z";
 
 class CardWritesTest : public CardStoreTest {
  protected:
@@ -99,8 +103,8 @@ TEST_F(CardWritesTest, WritesToAnotherUsersCardOrAnUnknownIdChangeNothingAndSucc
 
   EXPECT_TRUE(cards().update(edited, "local"));
   EXPECT_TRUE(cards().update_answer(edited, "local"));
-  EXPECT_TRUE(cards().update_css("c1", "body{}", "local"));
-  EXPECT_TRUE(cards().update_schedule("c1", schedule, "local"));
+  EXPECT_TRUE(cards().update_css("c1", "body{}", "local", kNow));
+  EXPECT_TRUE(cards().update_schedule("c1", schedule, "local", kNow));
   EXPECT_TRUE(cards().remove("c1", "local"));
   EXPECT_EQ(stored("c1"), theirs);
   EXPECT_EQ(text_at("SELECT card_css FROM cards WHERE id = 'c1'"), std::nullopt);
@@ -108,8 +112,8 @@ TEST_F(CardWritesTest, WritesToAnotherUsersCardOrAnUnknownIdChangeNothingAndSucc
   edited.id = "missing";
   EXPECT_TRUE(cards().update(edited, "local"));
   EXPECT_TRUE(cards().update_answer(edited, "local"));
-  EXPECT_TRUE(cards().update_css("missing", "", "local"));
-  EXPECT_TRUE(cards().update_schedule("missing", schedule, "local"));
+  EXPECT_TRUE(cards().update_css("missing", "", "local", kNow));
+  EXPECT_TRUE(cards().update_schedule("missing", schedule, "local", kNow));
   EXPECT_TRUE(cards().remove("missing", "local"));
   EXPECT_EQ(number_at("SELECT COUNT(*) FROM cards"), 1);
 }
@@ -118,12 +122,12 @@ TEST_F(CardWritesTest, UpdateCssStoresTheTextAsGivenAndStampsTheCard) {
   add_card(sample_card("c1", "d1"));
   add_card(sample_card("c2", "d1"));
 
-  ASSERT_TRUE(cards().update_css("c1", "", "local"));
-  ASSERT_TRUE(cards().update_css("c2", ".front { color: red; }", "local"));
+  ASSERT_TRUE(cards().update_css("c1", "", "local", kNow));
+  ASSERT_TRUE(cards().update_css("c2", ".front { color: red; }", "local", kNow));
 
   EXPECT_EQ(text_at("SELECT card_css FROM cards WHERE id = 'c1'"), "");
   EXPECT_EQ(text_at("SELECT card_css FROM cards WHERE id = 'c2'"), ".front { color: red; }");
-  expect_fresh_stamp(text_at("SELECT updated_at FROM cards WHERE id = 'c1'"));
+  EXPECT_EQ(text_at("SELECT updated_at FROM cards WHERE id = 'c1'"), kNow);
 }
 
 TEST_F(CardWritesTest, UpdateScheduleWritesOnlyTheSchedulingColumns) {
@@ -144,10 +148,10 @@ TEST_F(CardWritesTest, UpdateScheduleWritesOnlyTheSchedulingColumns) {
                         .repetitions = 6,
                         .card_state = "review",
                         .last_review = "2026-08-18T04:20:00.000Z"};
-  ASSERT_TRUE(cards().update_schedule("c1", schedule, "local"));
+  ASSERT_TRUE(cards().update_schedule("c1", schedule, "local", kNow));
 
   Card card = stored("c1");
-  expect_fresh_stamp(card.updated_at);
+  EXPECT_EQ(card.updated_at, kNow);
   Card expected = original;
   expected.stability = 12.5;
   expected.difficulty = 3.25;

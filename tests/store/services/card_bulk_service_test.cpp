@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/store/services/card_bulk_service.h"
-#include "core/store/types/calendar.h"
-#include "core/store/types/timestamp.h"
 #include "tests/store/repos/card_test_support.h"
 
 namespace travik::store {
@@ -18,6 +18,8 @@ using travik::testing::sample_card;
 using Ids = std::vector<std::string>;
 
 constexpr const char* kOldStamp = "2026-08-01T10:00:00.000Z";
+// The time the calls are given, far from the wall clock.
+constexpr std::string_view kNow = "2031-02-03T04:05:06.789Z";
 
 // Deck d1 holds cards c1..c4: c1 and c2 share note n1, c3 has note n3, c4
 // has no note. Tag t1 exists; n3 already carries it.
@@ -60,10 +62,8 @@ class CardBulkTest : public CardStoreTest {
         .value_or("");
   }
 
-  bool stamped_now(const std::string& card_id) const {
-    auto stamp = text_at("SELECT updated_at FROM cards WHERE id = '" + card_id + "'");
-    auto seconds = stamp ? parse_timestamp(*stamp) : std::nullopt;
-    return stamp && stamp->ends_with("Z") && seconds && std::llabs(*seconds - to_unix_seconds(utc_now())) < 60;
+  std::optional<std::string> stamp_of(const std::string& table, const std::string& id) const {
+    return text_at("SELECT updated_at FROM " + table + " WHERE id = '" + id + "'");
   }
 };
 
@@ -72,10 +72,10 @@ TEST_F(CardBulkTest, EmptyListReturnsZeroWithoutOpeningATransaction) {
   EXPECT_EQ(ok(bulk().bulk_delete({})), 0u);
   EXPECT_EQ(ok(bulk().bulk_add_tag({}, "t1")), 0u);
   EXPECT_EQ(ok(bulk().bulk_remove_tag({}, "t1")), 0u);
-  EXPECT_EQ(ok(bulk().bulk_suspend({})), 0u);
-  EXPECT_EQ(ok(bulk().bulk_unsuspend({})), 0u);
-  EXPECT_EQ(ok(bulk().bulk_flag({}, 2)), 0u);
-  EXPECT_EQ(ok(bulk().bulk_move({}, "d2")), 0u);
+  EXPECT_EQ(ok(bulk().bulk_suspend({}, kNow)), 0u);
+  EXPECT_EQ(ok(bulk().bulk_unsuspend({}, kNow)), 0u);
+  EXPECT_EQ(ok(bulk().bulk_flag({}, 2, kNow)), 0u);
+  EXPECT_EQ(ok(bulk().bulk_move({}, "d2", kNow)), 0u);
   exec("ROLLBACK");
 }
 
@@ -92,17 +92,17 @@ TEST_F(CardBulkTest, DeleteRemovesExistingCardsAndCountsThemOnce) {
 TEST_F(CardBulkTest, SettingAColumnCountsEveryMatchedCardAndStampsIt) {
   exec("UPDATE cards SET suspended = 1, updated_at = '" + std::string(kOldStamp) + "' WHERE id = 'c2'");
 
-  EXPECT_EQ(ok(bulk().bulk_suspend({"c1", "c2", "missing", "c1"})), 3u);
+  EXPECT_EQ(ok(bulk().bulk_suspend({"c1", "c2", "missing", "c1"}, kNow)), 3u);
   EXPECT_EQ(number_at("SELECT COUNT(*) FROM cards WHERE suspended = 1"), 2);
-  EXPECT_TRUE(stamped_now("c2"));
+  EXPECT_EQ(stamp_of("cards", "c2"), kNow);
 
-  EXPECT_EQ(ok(bulk().bulk_unsuspend({"c2"})), 1u);
+  EXPECT_EQ(ok(bulk().bulk_unsuspend({"c2"}, kNow)), 1u);
   EXPECT_EQ(number_at("SELECT suspended FROM cards WHERE id = 'c2'"), 0);
 
-  EXPECT_EQ(ok(bulk().bulk_flag({"c3", "c4"}, 4)), 2u);
+  EXPECT_EQ(ok(bulk().bulk_flag({"c3", "c4"}, 4, kNow)), 2u);
   EXPECT_EQ(number_at("SELECT COUNT(*) FROM cards WHERE flag = 4"), 2);
-  EXPECT_TRUE(stamped_now("c4"));
-  EXPECT_EQ(ok(bulk().bulk_flag({"c3"}, 0)), 1u);
+  EXPECT_EQ(stamp_of("cards", "c4"), kNow);
+  EXPECT_EQ(ok(bulk().bulk_flag({"c3"}, 0, kNow)), 1u);
   EXPECT_EQ(number_at("SELECT flag FROM cards WHERE id = 'c3'"), 0);
 }
 
@@ -137,13 +137,16 @@ TEST_F(CardBulkTest, RemoveTagCountsLinksNotCards) {
 }
 
 TEST_F(CardBulkTest, MoveTakesTheNotesAlongSoTheOldDeckCanBeDeleted) {
-  EXPECT_EQ(ok(bulk().bulk_move({"c1", "c2", "c4", "missing"}, "d2")), 3u);
+  EXPECT_EQ(ok(bulk().bulk_move({"c1", "c2", "c4", "missing"}, "d2", kNow)), 3u);
 
   EXPECT_EQ(text_at("SELECT group_concat(id, ',') FROM (SELECT id FROM cards WHERE deck_id = 'd2' ORDER BY id)"),
             "c1,c2,c4");
   EXPECT_EQ(text_at("SELECT deck_id FROM notes WHERE id = 'n1'"), "d2");
   EXPECT_EQ(text_at("SELECT deck_id FROM notes WHERE id = 'n3'"), "d1");
-  EXPECT_TRUE(stamped_now("c1"));
+  // The moved rows carry the time the call was given, the note with its cards.
+  for (const char* card : {"c1", "c2", "c4"}) EXPECT_EQ(stamp_of("cards", card), kNow) << card;
+  EXPECT_EQ(stamp_of("notes", "n1"), kNow);
+  EXPECT_NE(stamp_of("notes", "n3"), kNow);
 
   exec("DELETE FROM decks WHERE id = 'd1'");
   EXPECT_EQ(text_at("SELECT group_concat(id, ',') FROM (SELECT id FROM cards ORDER BY id)"), "c1,c2,c4");
@@ -152,14 +155,14 @@ TEST_F(CardBulkTest, MoveTakesTheNotesAlongSoTheOldDeckCanBeDeleted) {
 // n1's cards c1 and c2 are a pair made from one note. Moving c1 alone must
 // leave n1 with c2: moved along, deleting d2 would take c2 with the note.
 TEST_F(CardBulkTest, ANoteMovesOnlyWithTheLastOfItsCards) {
-  EXPECT_EQ(ok(bulk().bulk_move({"c1"}, "d2")), 1u);
+  EXPECT_EQ(ok(bulk().bulk_move({"c1"}, "d2", kNow)), 1u);
   EXPECT_EQ(text_at("SELECT deck_id FROM notes WHERE id = 'n1'"), "d1");
 
   exec("DELETE FROM decks WHERE id = 'd2'");
   EXPECT_EQ(text_at("SELECT group_concat(id, ',') FROM (SELECT id FROM cards ORDER BY id)"), "c2,c3,c4");
 
   add_deck("d3");
-  EXPECT_EQ(ok(bulk().bulk_move({"c2"}, "d3")), 1u);
+  EXPECT_EQ(ok(bulk().bulk_move({"c2"}, "d3", kNow)), 1u);
   EXPECT_EQ(text_at("SELECT deck_id FROM notes WHERE id = 'n1'"), "d3");
 }
 
@@ -170,7 +173,7 @@ TEST_F(CardBulkTest, UnknownTagOrTargetDeckChangesNothing) {
   ASSERT_FALSE(tagged.has_value());
   EXPECT_EQ(tagged.error(), TravikError::database("FOREIGN KEY constraint failed"));
 
-  auto moved = bulk().bulk_move({"missing", "c1", "c2"}, "no-such-deck");
+  auto moved = bulk().bulk_move({"missing", "c1", "c2"}, "no-such-deck", kNow);
   ASSERT_FALSE(moved.has_value());
   EXPECT_EQ(moved.error(), TravikError::database("FOREIGN KEY constraint failed"));
 
@@ -191,9 +194,9 @@ TEST_F(CardBulkTest, AFailureLateInTheListRollsBackTheWholeCall) {
   std::string before = snapshot();
   const Ids ids = {"c1", "c2", "c3", "c4"};
   const std::function<Result<uint64_t>()> calls[] = {
-      [&] { return bulk().bulk_delete(ids); },     [&] { return bulk().bulk_suspend(ids); },
-      [&] { return bulk().bulk_unsuspend(ids); },  [&] { return bulk().bulk_flag(ids, 3); },
-      [&] { return bulk().bulk_move(ids, "d2"); }, [&] { return bulk().bulk_remove_tag(ids, "t1"); },
+      [&] { return bulk().bulk_delete(ids); },           [&] { return bulk().bulk_suspend(ids, kNow); },
+      [&] { return bulk().bulk_unsuspend(ids, kNow); },  [&] { return bulk().bulk_flag(ids, 3, kNow); },
+      [&] { return bulk().bulk_move(ids, "d2", kNow); }, [&] { return bulk().bulk_remove_tag(ids, "t1"); },
   };
   for (size_t i = 0; i < std::size(calls); ++i) {
     auto result = calls[i]();
@@ -202,7 +205,7 @@ TEST_F(CardBulkTest, AFailureLateInTheListRollsBackTheWholeCall) {
     EXPECT_EQ(snapshot(), before) << "call " << i;
   }
 
-  EXPECT_EQ(ok(bulk().bulk_flag({"c1"}, 1)), 1u);
+  EXPECT_EQ(ok(bulk().bulk_flag({"c1"}, 1, kNow)), 1u);
 }
 
 }  // namespace
