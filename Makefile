@@ -28,29 +28,19 @@ build-test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRAVIK_SANITIZE=ON -DTRAVIK_BUILD_BENCH=OFF -DTRAVIK_QML_CACHEGEN=ON -DTRAVIK_SHARED_CORE=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
-TSAN_CONFIGURE := cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRAVIK_TSAN=ON -DTRAVIK_BUILD_BENCH=OFF -DTRAVIK_BUILD_APP=OFF
-TSAN_BUILD := cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TARGETS)
-TSAN_LOG := build/tsan-build.log
-
 build-tsan: deps
-	$(TSAN_CONFIGURE)
-	$(TSAN_BUILD)
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRAVIK_TSAN=ON -DTRAVIK_BUILD_BENCH=OFF -DTRAVIK_BUILD_APP=OFF
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TARGETS)
 
 # Qt and fontconfig keep a few allocations for the life of the process;
-# tests/lsan.supp names them so real leaks still fail the tests.
-#
-# The ThreadSanitizer tree is built while the sanitizer tree's tests run,
-# at a lower priority: it takes the cores those tests leave idle while
-# they wait. Its output goes to $(TSAN_LOG), shown when it fails.
-test: build-test
-	@mkdir -p build
-	@echo "Building the ThreadSanitizer tree beside the tests (log: $(TSAN_LOG))"
-	@nice -n 10 sh -c '$(TSAN_CONFIGURE) && $(TSAN_BUILD)' > $(TSAN_LOG) 2>&1 & tsan_build=$$!; \
+# tests/lsan.supp names them so real leaks still fail the tests. The
+# ThreadSanitizer tree is built before the tests run: built beside them on
+# two cores, even at a lower priority, it made whole-application walks lose
+# typing races.
+test: build-test build-tsan
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
-	  ctest --test-dir $(TEST_DIR) --output-on-failure -j $(TEST_JOBS); tests=$$?; \
-	if ! wait $$tsan_build; then cat $(TSAN_LOG); echo "The ThreadSanitizer tree did not build"; exit 1; fi; \
-	echo "The ThreadSanitizer tree is built"; exit $$tests
+	  ctest --test-dir $(TEST_DIR) --output-on-failure -j $(TEST_JOBS)
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
 	  ctest --test-dir $(TSAN_DIR) -L tsan --output-on-failure -j $(JOBS)
 

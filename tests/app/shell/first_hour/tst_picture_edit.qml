@@ -43,6 +43,10 @@ WholeAppWalk {
         typeIntoField("field_front", [], editor)
         keyClick(Qt.Key_End)
         type(" kiwi")
+        // The page takes the keys in its own time and then tells the editor.
+        const frontField = waitFor("field_front", editor)
+        tryVerify(function() { return shownText(frontField.text).indexOf("kiwi") >= 0 }, slow,
+                  "the front does not hold what was typed")
         shot("01-editor-with-picture")
         click("cardEditorSave", editor)
         tryVerify(function() { return find("cardEditorSheet") === null }, slow, "the editor stays open after saving")
