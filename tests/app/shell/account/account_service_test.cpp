@@ -44,15 +44,16 @@ class AccountServiceTest : public BackendStack {
   };
 
   // An application instance: its own client, settings and service over the
-  // shared secret store and database.
-  std::unique_ptr<Instance> instance(InMemorySecretStore& store) {
+  // shared secret store and database (none for an instance on another
+  // computer, whose rows are not this database's).
+  std::unique_ptr<Instance> instance(InMemorySecretStore& store, bool on_this_computer = true) {
     auto made = std::make_unique<Instance>();
     made->client = client();
     made->secrets = &store;
     made->settings = std::make_unique<QSettings>(dir.file("settings-" + std::to_string(instances++) + ".ini").c_str(),
                                                  QSettings::IniFormat);
     AccountService::Hooks hooks;
-    hooks.core = [this] { return db; };
+    hooks.core = [this, on_this_computer] { return on_this_computer ? db : nullptr; };
     hooks.events = &events;
     hooks.now = [this] { return QDateTime::currentSecsSinceEpoch() + clock_offset; };
     hooks.open_url = [this](const QUrl& url) { opened = url; };
@@ -206,8 +207,11 @@ TEST_F(AccountServiceTest, SignOutEverywhereEndsTheOtherInstanceAndTheDecksGoBac
   auto first = instance(store);
   const QString email = confirmed_account(*first->service);
   ASSERT_TRUE(sign_in(*first->service, email).has_value());
+  // The other instance is on another computer: signed in there, it would
+  // adopt this database's local rows (the decks this sign-out gives back)
+  // whenever its adoption got its turn.
   InMemorySecretStore other_store;
-  auto second = instance(other_store);
+  auto second = instance(other_store, false);
   ASSERT_TRUE(sign_in(*second->service, email).has_value());
   const std::string uid = first->service->user_id();
   ASSERT_TRUE(db->create_deck(uid, "Signed in", "").has_value());
