@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bench/child_import_rounds.h"
+#include "core/clock/wall_clock.h"
 #include "core/packages/services/import_service.h"
 #include "core/packages/zip_writer.h"
 #include "core/store/database.h"
@@ -150,7 +151,7 @@ fs::path make_package(const fs::path& dir) {
 // The import itself, as the facade runs it: parse, then persist. The
 // generated package must come in whole; a real one only without failure.
 int import_into(const fs::path& package, const fs::path& dir, bool generated = true) {
-  auto database = travik::store::Database::open((dir / "travik.db").string());
+  auto database = travik::store::Database::open((dir / "travik.db").string(), travik::utc_now());
   if (!database) return 2;
   auto parsed = ImportService::parse_apkg(package.string(), (dir / "media").string(), nullptr);
   if (!parsed) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/bench_collection.h"
+#include "core/clock/wall_clock.h"
 #include "core/store/database.h"
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/deck_repo.h"
@@ -159,7 +160,7 @@ void without_flushes(benchmark::State& state, Connection conn, const Collection&
 
 void run_benchmarks(const std::string& path, double generation_seconds) {
   // Reopened as the application opens it: the migrations find nothing to do.
-  auto db = must(Database::open(path), "reopen");
+  auto db = must(Database::open(path, travik::utc_now()), "reopen");
   Connection conn = db.connection();
   const Collection collection = describe(conn);
   if (generation_seconds == 0) {

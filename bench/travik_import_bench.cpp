@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/child_import_rounds.h"
+#include "core/clock/wall_clock.h"
 #include "core/packages/services/sharing_service.h"
 #include "core/packages/zip_writer.h"
 #include "core/store/database.h"
@@ -43,7 +44,7 @@ std::string make_archive() {
 }
 
 int import_into(const std::string& archive, const fs::path& dir) {
-  auto database = travik::store::Database::open((dir / "travik.db").string());
+  auto database = travik::store::Database::open((dir / "travik.db").string(), travik::utc_now());
   if (!database) return 2;
   travik::packages::SharingService service(database->connection());
   auto imported = service.import_archive(archive, "local", dir / "media");

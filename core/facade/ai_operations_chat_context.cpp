@@ -8,6 +8,7 @@
 #include "core/ai/chat_summary.h"
 #include "core/ai/compaction.h"
 #include "core/ai/runtime/ai_runtime.h"
+#include "core/clock/wall_clock.h"
 #include "core/facade/ai_provider_preparation.h"
 #include "core/facade/ai_usage_recording.h"
 #include "core/facade/travik_database.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/ai/runtime/ai_runtime.h"
+#include "core/clock/wall_clock.h"
 #include "core/store/types/calendar.h"
 #include "core/facade/travik_database.h"
 #include "core/store/types/uuid.h"

@@ -1,4 +1,5 @@
 // Weak cards of a deck and of the whole library, found without a model.
+#include "core/clock/wall_clock.h"
 #include "core/facade/travik_database.h"
 #include "core/store/services/deck_audit_service.h"
 #include "core/store/types/calendar.h"

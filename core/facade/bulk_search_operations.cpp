@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/clock/wall_clock.h"
 #include "core/facade/travik_database.h"
 #include "core/store/repos/tag_repo.h"
 #include "core/store/services/card_bulk_service.h"

@@ -3,6 +3,7 @@
 // it, so the owner read before a write cannot change underneath the write.
 #include <fmt/format.h>
 
+#include "core/clock/wall_clock.h"
 #include "core/facade/travik_database.h"
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/deck_repo.h"

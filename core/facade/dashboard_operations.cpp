@@ -4,6 +4,7 @@
 // figures of one result come from one hold of the database mutex.
 #include <algorithm>
 
+#include "core/clock/wall_clock.h"
 #include "core/facade/streak_warning.h"
 #include "core/facade/travik_database.h"
 #include "core/gamification/item_repo.h"

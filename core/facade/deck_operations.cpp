@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/clock/wall_clock.h"
 #include "core/facade/travik_database.h"
 #include "core/packages/deck_names.h"
 #include "core/store/repos/deck_repo.h"

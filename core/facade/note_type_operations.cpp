@@ -1,3 +1,4 @@
+#include "core/clock/wall_clock.h"
 #include "core/facade/travik_database.h"
 #include "core/store/repos/note_type_repo.h"
 #include "core/store/services/builtin_note_types.h"

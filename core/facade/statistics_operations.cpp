@@ -2,6 +2,7 @@
 // only, under one hold of the database mutex.
 #include <ctime>
 
+#include "core/clock/wall_clock.h"
 #include "core/facade/travik_database.h"
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/review_repo.h"

@@ -1,6 +1,7 @@
 // Creating and listing tags, and reading the tags of cards (through their
 // notes). One tag per name and user, whatever the ASCII letter case.
 #include "core/ai/text_util.h"
+#include "core/clock/wall_clock.h"
 #include "core/facade/travik_database.h"
 #include "core/store/repos/tag_repo.h"
 #include "core/store/services/card_note_service.h"

@@ -1,5 +1,7 @@
 #include "core/facade/travik_database.h"
 
+#include "core/clock/wall_clock.h"
+
 namespace travik::facade {
 
 TravikDatabase::TravikDatabase(OpenKey, std::string media_dir, store::Database database)
@@ -11,7 +13,7 @@ TravikDatabase::TravikDatabase(OpenKey, std::string media_dir, store::Database d
 
 FfiResult<std::shared_ptr<TravikDatabase>> TravikDatabase::open(const std::string& db_path,
                                                                 const std::string& media_dir) {
-  auto database = store::Database::open(db_path);
+  auto database = store::Database::open(db_path, utc_now());
   if (!database) return ffi_fail(FfiError::from(database.error()));
   return std::make_shared<TravikDatabase>(OpenKey{}, media_dir, std::move(*database));
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/clock/wall_clock.h"
 #include "core/gamification/gamification_records.h"
 #include "core/store/sqlite.h"
 #include "core/store/types/calendar.h"

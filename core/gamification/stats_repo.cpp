@@ -1,5 +1,7 @@
 #include "core/gamification/stats_repo.h"
 
+#include "core/clock/wall_clock.h"
+
 namespace travik::gamification {
 
 namespace {

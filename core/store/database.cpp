@@ -32,9 +32,12 @@ TravikError read_only_file(const std::string& path) {
 
 }  // namespace
 
-Result<Database> Database::open(const std::string& path) { return open_with(path, embedded_migrations()); }
+Result<Database> Database::open(const std::string& path, const CivilDateTime& now) {
+  return open_with(path, embedded_migrations(), now);
+}
 
-Result<Database> Database::open_with(const std::string& path, const std::vector<Migration>& migrations) {
+Result<Database> Database::open_with(const std::string& path, const std::vector<Migration>& migrations,
+                                     const CivilDateTime& now) {
   if (path.find('\0') != std::string::npos) {
     return fail(
         TravikError::database("nul byte found in provided data at position: " + std::to_string(path.find('\0'))));
@@ -58,7 +61,7 @@ Result<Database> Database::open_with(const std::string& path, const std::vector<
   if (auto status = refuse_newer_schema(conn, migrations); !status) return fail(status.error());
   if (auto status = conn.execute_batch(kConnectionSettings); !status) return fail(status.error());
   if (auto status = conn.execute_batch(kPageCacheSetting); !status) return fail(status.error());
-  if (auto status = run_migrations(conn, migrations); !status) return fail(status.error());
+  if (auto status = run_migrations(conn, migrations, now); !status) return fail(status.error());
   return database;
 }
 

@@ -19,10 +19,13 @@ class Database {
   // read ("The database file is read-only: ..."), and a file a newer Travik
   // wrote ("Migration failed: this database was written by a newer version
   // of Travik ..."), checked before the settings switch its journal mode.
-  static Result<Database> open(const std::string& path);
+  // `now` (UTC, read by the caller) is recorded as the time each migration
+  // step this open applies was applied.
+  static Result<Database> open(const std::string& path, const CivilDateTime& now);
   // The same with an explicit migration list; tests use it to stage
   // histories.
-  static Result<Database> open_with(const std::string& path, const std::vector<Migration>& migrations);
+  static Result<Database> open_with(const std::string& path, const std::vector<Migration>& migrations,
+                                    const CivilDateTime& now);
 
   // The connection is lent out; it must not be used from two threads at
   // once (the owner serialises). It carries the connection's statement

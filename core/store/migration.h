@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/store/sqlite.h"
+#include "core/store/types/calendar.h"
 
 namespace travik::store {
 
@@ -35,8 +36,9 @@ std::string migration_checksum(const Migration& migration);
 Status refuse_newer_schema(Connection conn, const std::vector<Migration>& migrations);
 
 // Verifies the history against `migrations` and applies every newer step,
-// each in its own transaction. A failure is reported with a description of
-// the failing step; steps committed before it stay applied.
-Status run_migrations(Connection conn, const std::vector<Migration>& migrations);
+// each in its own transaction, recording `applied_on` (UTC) as the time it
+// was applied. A failure is reported with a description of the failing step;
+// steps committed before it stay applied.
+Status run_migrations(Connection conn, const std::vector<Migration>& migrations, const CivilDateTime& applied_on);
 
 }  // namespace travik::store

@@ -61,7 +61,7 @@ std::optional<std::string> verify_history(const std::vector<AppliedMigration>& h
   return std::nullopt;
 }
 
-Status apply(Connection conn, const Migration& migration) {
+Status apply(Connection conn, const Migration& migration, const CivilDateTime& applied_on) {
   auto tx = Transaction::begin(conn);
   if (!tx) return fail(tx.error());
   if (auto status = conn.execute_batch(std::string(migration.sql)); !status) return status;
@@ -70,7 +70,7 @@ Status apply(Connection conn, const Migration& migration) {
   if (!insert) return fail(insert.error());
   insert->bind(1, migration.version)
       .bind(2, migration.name)
-      .bind(3, format_canonical(utc_now()))
+      .bind(3, format_canonical(applied_on))
       .bind(4, migration_checksum(migration));
   if (auto status = insert->run(); !status) return status;
   return tx->commit();
@@ -140,7 +140,7 @@ Status refuse_newer_schema(Connection conn, const std::vector<Migration>& migrat
       **recorded, known)));
 }
 
-Status run_migrations(Connection conn, const std::vector<Migration>& migrations) {
+Status run_migrations(Connection conn, const std::vector<Migration>& migrations, const CivilDateTime& applied_on) {
   if (auto status = create_history_table(conn); !status) {
     return fail(migration_failed(fmt::format("could not create the history table: {}", status.error().message())));
   }
@@ -153,7 +153,7 @@ Status run_migrations(Connection conn, const std::vector<Migration>& migrations)
   int32_t newest = history->empty() ? 0 : history->back().version;
   for (const auto& migration : migrations) {
     if (migration.version <= newest) continue;
-    if (auto status = apply(conn, migration); !status) {
+    if (auto status = apply(conn, migration, applied_on); !status) {
       return fail(
           migration_failed(fmt::format("V{}__{}: {}", migration.version, migration.name, status.error().message())));
     }

@@ -1,4 +1,5 @@
 #include "core/sync/applied_deletions.h"
+#include "core/clock/wall_clock.h"
 #include "core/store/services/deck_deletion_service.h"
 #include "core/store/types/calendar.h"
 

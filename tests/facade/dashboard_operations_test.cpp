@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "core/clock/wall_clock.h"
 #include "core/facade/streak_warning.h"
 #include "core/gamification/stats_repo.h"
 #include "core/store/types/calendar.h"

@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "core/clock/wall_clock.h"
 #include "core/gamification/gamification_service.h"
 #include "core/store/types/calendar.h"
 #include "tests/support/facade_fixture.h"

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/clock/wall_clock.h"
 #include "core/store/repos/review_repo.h"
 #include "core/store/types/calendar.h"
 #include "tests/support/facade_fixture.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/clock/wall_clock.h"
 #include "tests/gamification/gamification_fixture.h"
 #include "tests/support/time_zone.h"
 

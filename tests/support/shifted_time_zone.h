@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "core/clock/wall_clock.h"
 #include "core/store/types/calendar.h"
 
 namespace travik::testing {

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "core/clock/wall_clock.h"
 #include "core/store/database.h"
 #include "tests/support/temp_dir.h"
 
@@ -14,7 +15,7 @@ namespace travik::testing {
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto opened = store::Database::open(dir_.file("travik.db"));
+    auto opened = store::Database::open(dir_.file("travik.db"), utc_now());
     ASSERT_TRUE(opened.has_value()) << opened.error().display();
     db_.emplace(std::move(*opened));
   }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/clock/wall_clock.h"
 #include "core/sync/backup.h"
 #include "tests/sync/sync_fixture.h"
 
@@ -29,7 +30,7 @@ TEST_F(BackupTest, CopiesEverythingPrivatelyAndNeverOverwrites) {
   ASSERT_TRUE(backup_database(conn(), target).has_value());
   EXPECT_EQ(mode_of(target), 0600u);
   EXPECT_EQ(mode_of(backups), 0755u);  // the user's folder keeps its rights
-  auto copy = store::Database::open(target);
+  auto copy = store::Database::open(target, utc_now());
   ASSERT_TRUE(copy.has_value());
   EXPECT_EQ(copy->connection().prepare("SELECT name FROM decks")->scalar_optional_text().value(), "Deck");
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/clock/wall_clock.h"
 #include "core/store/database.h"
 #include "core/sync/apply_remote.h"
 #include "core/sync/dirty_rows.h"
@@ -60,7 +61,7 @@ struct History {
 class Device {
  public:
   explicit Device(const std::string& path) {
-    auto opened = store::Database::open(path);
+    auto opened = store::Database::open(path, utc_now());
     EXPECT_TRUE(opened.has_value());
     db_.emplace(std::move(*opened));
   }

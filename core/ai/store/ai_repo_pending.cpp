@@ -1,5 +1,6 @@
 #include "core/ai/store/ai_repo.h"
 #include "core/ai/store/store_time.h"
+#include "core/clock/wall_clock.h"
 #include "core/store/types/uuid.h"
 
 namespace travik::ai {

@@ -1,6 +1,7 @@
 #include "core/ai/store/kb_index_service.h"
 
 #include "core/ai/store/placeholders.h"
+#include "core/clock/wall_clock.h"
 #include "core/store/repos/deck_repo.h"
 #include "core/store/services/deck_audit_service.h"
 #include "core/store/types/calendar.h"

@@ -5,6 +5,7 @@
 #include "core/ai/store/card_html_sanitizer.h"
 #include "core/ai/store/store_time.h"
 #include "core/ai/text_util.h"
+#include "core/clock/wall_clock.h"
 #include "core/store/types/uuid.h"
 
 namespace travik::ai {

@@ -1,5 +1,7 @@
 #include "core/ai/store/store_time.h"
 
+#include "core/clock/wall_clock.h"
+
 namespace travik::ai {
 
 std::string sql_clock_text(const CivilDateTime& value) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/clock/wall_clock.h"
 #include "core/packages/anki_package_reader.h"
 #include "core/packages/services/ahead_pipeline.h"
 #include "core/packages/services/card_batch.h"

@@ -1,6 +1,7 @@
 // The cards an import-format plugin made of a file, stored as one new deck.
 #include <fmt/format.h>
 
+#include "core/clock/wall_clock.h"
 #include "core/packages/deck_names.h"
 #include "core/packages/html_sanitizer.h"
 #include "core/packages/regex_passes.h"

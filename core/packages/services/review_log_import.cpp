@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "core/clock/wall_clock.h"
 #include "core/packages/services/ahead_pipeline.h"
 #include "core/packages/services/sorted_ids.h"
 #include "core/store/repos/review_repo.h"

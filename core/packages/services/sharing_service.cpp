@@ -8,6 +8,7 @@
 #include <set>
 #include <tuple>
 
+#include "core/clock/wall_clock.h"
 #include "core/packages/deck_names.h"
 #include "core/packages/field_limit.h"
 #include "core/packages/regex_passes.h"

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
 #include <ctime>
 
 namespace travik {
@@ -163,22 +162,6 @@ std::string format_datetime(const CivilDateTime& value) {
 
 std::string format_canonical(const CivilDateTime& value) {
   return fmt::format("{}.{:03}Z", format_datetime(value), value.nanosecond / 1'000'000);
-}
-
-CivilDateTime utc_now() {
-  auto now = std::chrono::system_clock::now();
-  auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
-  CivilDateTime value = from_unix_seconds(floor_div(millis, 1000));
-  value.nanosecond = static_cast<int32_t>((millis - floor_div(millis, 1000) * 1000) * 1'000'000);
-  return value;
-}
-
-CivilDateTime local_now() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return CivilDateTime{CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, local.tm_hour, local.tm_min,
-                       local.tm_sec, 0};
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Proleptic Gregorian calendar arithmetic on naive (zone-less) date-times,
 // and the strict text forms the core reads and writes. All times are UTC
-// unless a caller says otherwise.
+// unless a caller says otherwise. Nothing here reads the clock: that is
+// core/clock/wall_clock.h, outside the store.
 #pragma once
 
 #include <cstdint>
@@ -66,11 +67,6 @@ std::string format_date(const CivilDate& date);
 std::string format_datetime(const CivilDateTime& value);
 // "YYYY-MM-DDTHH:MM:SS.mmmZ", the canonical stored form.
 std::string format_canonical(const CivilDateTime& value);
-
-// The current UTC time, read from the system clock.
-CivilDateTime utc_now();
-// The current local time of the process's time zone.
-CivilDateTime local_now();
 
 // The UTC instants at which the local day `day` of the process's time zone
 // begins and the next local day begins (23 or 25 hours apart on a change of

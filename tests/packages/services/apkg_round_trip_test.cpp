@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "core/clock/wall_clock.h"
 #include "core/packages/regex_passes.h"
 #include "core/packages/services/export_service.h"
 #include "core/packages/services/import_service.h"
@@ -52,7 +53,7 @@ std::string file_bytes(const fs::path& path) {
 // One store with its media directory.
 struct Store {
   explicit Store(const fs::path& dir) : media((dir / "media").string()) {
-    auto opened = store::Database::open((dir / "travik.db").string());
+    auto opened = store::Database::open((dir / "travik.db").string(), utc_now());
     EXPECT_TRUE(opened.has_value());
     db.emplace(std::move(*opened));
   }

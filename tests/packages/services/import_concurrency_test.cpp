@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/clock/wall_clock.h"
 #include "core/packages/services/import_service.h"
 #include "core/store/database.h"
 #include "core/store/types/calendar.h"
@@ -162,7 +163,7 @@ struct Imported {
 };
 
 Imported import_with(std::size_t workers, const testing::TempDir& dir) {
-  auto db = store::Database::open(dir.file("w" + std::to_string(workers) + ".db"));
+  auto db = store::Database::open(dir.file("w" + std::to_string(workers) + ".db"), utc_now());
   EXPECT_TRUE(db.has_value());
   auto result = ImportService(db->connection(), workers).persist_apkg(package(), "u1", nullptr);
   EXPECT_TRUE(result.has_value()) << result.error().display();

@@ -8,6 +8,7 @@
 #include <set>
 #include <string_view>
 
+#include "core/clock/wall_clock.h"
 #include "core/packages/services/history_replay.h"
 #include "core/packages/services/import_service.h"
 #include "core/packages/services/review_log_import.h"

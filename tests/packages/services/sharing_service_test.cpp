@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "core/clock/wall_clock.h"
 #include "core/packages/html_sanitizer.h"
 #include "core/packages/share_code.h"
 #include "core/packages/services/shared_html.h"
@@ -178,7 +179,7 @@ TEST_F(SharingServiceTest, ShareCodeRoundTripKeepsTextAndSchedulingOnlyWhenAsked
     EXPECT_TRUE(code->share_code.starts_with("eJ"));
     EXPECT_TRUE(code->fits_in_qr);
     // Into a fresh store, as on another device.
-    auto other = store::Database::open(dir_.file(scheduling ? "other1.db" : "other2.db"));
+    auto other = store::Database::open(dir_.file(scheduling ? "other1.db" : "other2.db"), utc_now());
     ASSERT_TRUE(other.has_value());
     SharingService receiver(other->connection());
     auto imported = receiver.import_from_share_code(code->share_code, "u2");
@@ -235,7 +236,7 @@ TEST_F(SharingServiceTest, TagsAndBlockMarkupTravelInCodesAndArchives) {
 
   for (bool via_code : {true, false}) {
     SCOPED_TRACE(via_code ? "share code" : ".travik");
-    auto other = store::Database::open(dir_.file(via_code ? "code.db" : "archive.db"));
+    auto other = store::Database::open(dir_.file(via_code ? "code.db" : "archive.db"), utc_now());
     ASSERT_TRUE(other.has_value());
     ASSERT_TRUE(store::TagRepo(other->connection()).create({"mine", "u2", "verb", std::nullopt}));
     SharingService receiver(other->connection());
@@ -294,7 +295,7 @@ TEST_F(SharingServiceTest, ArchiveCarriesPicturesAndSounds) {
   auto bytes = service().export_travik_file(deck, media(), false);
   ASSERT_TRUE(bytes.has_value()) << bytes.error().display();
 
-  auto other = store::Database::open((dir_.path() / "other.db").string());
+  auto other = store::Database::open((dir_.path() / "other.db").string(), utc_now());
   ASSERT_TRUE(other.has_value());
   fs::path elsewhere = dir_.path() / "elsewhere" / "media";
   auto imported = SharingService(other->connection()).import_travik_file(*bytes, "u2", elsewhere);
@@ -323,7 +324,7 @@ TEST_F(SharingServiceTest, AnEditedPictureCardKeepsItsPicture) {
 
   for (bool via_code : {true, false}) {
     SCOPED_TRACE(via_code ? "share code" : ".travik");
-    auto other = store::Database::open(dir_.file(via_code ? "code.db" : "file.db"));
+    auto other = store::Database::open(dir_.file(via_code ? "code.db" : "file.db"), utc_now());
     ASSERT_TRUE(other.has_value());
     fs::path elsewhere = dir_.path() / (via_code ? "code-media" : "file-media");
     SharingService receiver(other->connection());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/clock/wall_clock.h"
 #include "tests/store/database/staged_migrations.h"
 #include "tests/support/temp_dir.h"
 
@@ -10,7 +11,7 @@ TEST(AiCostTierStep, EventsRecordedBeforeItKeepTheirValuesAndGetAnEmptyTier) {
   travik::testing::TempDir dir;
   const std::string path = dir.file("travik.db");
   {
-    auto db = Database::open_with(path, migrations_before(27));
+    auto db = Database::open_with(path, migrations_before(27), utc_now());
     ASSERT_TRUE(db.has_value()) << db.error().display();
     ASSERT_TRUE(db->connection()
                     .execute_batch("INSERT INTO ai_cost_events (id, install_id, occurred_at, provider, model, route, "
@@ -18,7 +19,7 @@ TEST(AiCostTierStep, EventsRecordedBeforeItKeepTheirValuesAndGetAnEmptyTier) {
                                    "('e1', 'i', '2026-05-01 10:00:00', 'gateway', 'm', 'chat', 12, 30, 4, 1)")
                     .has_value());
   }
-  auto db = Database::open(path);
+  auto db = Database::open(path, utc_now());
   ASSERT_TRUE(db.has_value()) << db.error().display();
   auto st = db->connection().prepare(
       "SELECT id || '|' || occurred_at || '|' || input_tokens || '|' || cache_hit || '|' || flushed || '|' || "

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/clock/wall_clock.h"
 #include "tests/store/database/staged_migrations.h"
 #include "tests/support/store_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -80,7 +81,7 @@ TEST(AnswerTotalsStep, AnExistingReviewLogIsCountedOnce) {
   travik::testing::TempDir dir;
   const std::string path = dir.file("travik.db");
   {
-    auto db = Database::open_with(path, testing::migrations_before(step->version));
+    auto db = Database::open_with(path, testing::migrations_before(step->version), utc_now());
     ASSERT_TRUE(db.has_value()) << db.error().display();
     ASSERT_TRUE(db->connection()
                     .execute_batch(R"sql(
@@ -94,12 +95,12 @@ TEST(AnswerTotalsStep, AnExistingReviewLogIsCountedOnce) {
                     .has_value());
   }
   {
-    auto db = Database::open(path);
+    auto db = Database::open(path, utc_now());
     ASSERT_TRUE(db.has_value()) << db.error().display();
     EXPECT_EQ(text_of(db->connection(), kKeptTotals), "a 3 2 4000; b 1 1 0");
   }
   // Opening again counts nothing twice.
-  auto again = Database::open(path);
+  auto again = Database::open(path, utc_now());
   ASSERT_TRUE(again.has_value()) << again.error().display();
   EXPECT_EQ(text_of(again->connection(), kKeptTotals), "a 3 2 4000; b 1 1 0");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/clock/wall_clock.h"
 #include "core/store/repos/app_lock_repo.h"
 #include "tests/store/database/staged_migrations.h"
 #include "tests/support/temp_dir.h"
@@ -13,11 +14,11 @@ TEST(AppLockStep, AnOlderDatabaseReadsAsNoLockThenKeepsTheState) {
   travik::testing::TempDir dir;
   const std::string path = dir.file("travik.db");
   {
-    auto db = Database::open_with(path, migrations_before(41));
+    auto db = Database::open_with(path, migrations_before(41), utc_now());
     ASSERT_TRUE(db.has_value()) << db.error().display();
   }
   {
-    auto db = Database::open(path);
+    auto db = Database::open(path, utc_now());
     ASSERT_TRUE(db.has_value()) << db.error().display();
     auto stored = AppLockRepo(db->connection()).read();
     ASSERT_TRUE(stored.has_value()) << stored.error().display();
@@ -27,7 +28,7 @@ TEST(AppLockStep, AnOlderDatabaseReadsAsNoLockThenKeepsTheState) {
     ASSERT_TRUE(AppLockRepo(db->connection()).write({true, 6, 17'250}).has_value());
     ASSERT_TRUE(AppLockRepo(db->connection()).write({true, 7, 60'000}).has_value());
   }
-  auto db = Database::open(path);
+  auto db = Database::open(path, utc_now());
   ASSERT_TRUE(db.has_value());
   auto stored = AppLockRepo(db->connection()).read();
   ASSERT_TRUE(stored.has_value());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/clock/wall_clock.h"
 #include "core/store/database.h"
 #include "core/store/migration.h"
 #include "core/store/types/timestamp.h"
@@ -117,7 +118,7 @@ TEST(ParseMigrationIdentifier, ReadsVersionAndNameOrRefuses) {
 
 TEST_F(MigrationRunnerTest, ANewFileGetsEveryStepInOrderWithItsHistoryRow) {
   ASSERT_FALSE(std::filesystem::exists(path()));
-  auto db = Database::open(path());
+  auto db = Database::open(path(), utc_now());
   ASSERT_TRUE(db.has_value()) << db.error().display();
   EXPECT_TRUE(std::filesystem::exists(path()));
 
@@ -135,7 +136,7 @@ TEST_F(MigrationRunnerTest, ANewFileGetsEveryStepInOrderWithItsHistoryRow) {
 TEST_F(MigrationRunnerTest, ReopeningAppliesNothing) {
   std::vector<HistoryRow> before;
   {
-    auto db = Database::open(path());
+    auto db = Database::open(path(), utc_now());
     ASSERT_TRUE(db.has_value());
     before = read_history(db->connection());
     // A row that step 25 would rewrite if it ran again.
@@ -143,7 +144,7 @@ TEST_F(MigrationRunnerTest, ReopeningAppliesNothing) {
                     .execute_batch("INSERT INTO decks (id, name, updated_at) VALUES ('d1', 'D', '2026-08-18 04:20:00')")
                     .has_value());
   }
-  auto db = Database::open(path());
+  auto db = Database::open(path(), utc_now());
   ASSERT_TRUE(db.has_value()) << db.error().display();
   EXPECT_EQ(read_history(db->connection()), before);
   auto st = db->connection().prepare("SELECT updated_at FROM decks WHERE id = 'd1'");
@@ -158,12 +159,27 @@ TEST_F(MigrationRunnerTest, AHistoryLackingOnlyTheNewestStepsGetsExactlyThose) {
     staged = read_history(db->connection());
     ASSERT_EQ(staged.size(), 19u);
   }
-  auto db = Database::open(path());
+  auto db = Database::open(path(), utc_now());
   ASSERT_TRUE(db.has_value()) << db.error().display();
   auto history = read_history(db->connection());
   EXPECT_EQ(versions_of(history), versions_of(embedded_migrations()));
   // The rows written by the first open are untouched.
   EXPECT_EQ(std::vector<HistoryRow>(history.begin(), history.begin() + 19), staged);
+}
+
+TEST_F(MigrationRunnerTest, EachStepRecordsTheTimeItsOpenWasGiven) {
+  const CivilDateTime staged_at{CivilDate{2001, 2, 3}, 4, 5, 6, 789'000'000};
+  const CivilDateTime updated_at{CivilDate{2019, 12, 31}, 23, 59, 59, 1'000'000};
+  const auto& migrations = embedded_migrations();
+  ASSERT_GE(migrations.size(), 2u);
+  { ASSERT_TRUE(Database::open_with(path(), migrations_before(migrations.back().version), staged_at).has_value()); }
+  auto db = Database::open(path(), updated_at);
+  ASSERT_TRUE(db.has_value()) << db.error().display();
+
+  auto history = read_history(db->connection());
+  ASSERT_EQ(history.size(), migrations.size());
+  for (size_t i = 0; i + 1 < history.size(); ++i) EXPECT_EQ(history[i].applied_on, "2001-02-03T04:05:06.789Z");
+  EXPECT_EQ(history.back().applied_on, "2019-12-31T23:59:59.001Z");
 }
 
 // Each case tampers with the history of a file staged at version 21; the
@@ -192,7 +208,7 @@ TEST_F(MigrationRunnerTest, AHistoryThatDisagreesWithTheListStopsTheOpen) {
       ASSERT_TRUE(db->connection().execute_batch(c.tamper).has_value()) << c.label;
       tampered = read_history(db->connection());
     }
-    auto db = Database::open(file);
+    auto db = Database::open(file, utc_now());
     ASSERT_FALSE(db.has_value()) << c.label;
     EXPECT_EQ(db.error().kind(), TravikError::Kind::Database) << c.label;
     EXPECT_TRUE(starts_with(db.error().message(), kMigrationFailed)) << c.label << ": " << db.error().message();
@@ -214,8 +230,10 @@ TEST_F(MigrationRunnerTest, AFailingStepKeepsEarlierStepsAndTheNextOpenResumesTh
     return migrations;
   };
 
-  auto failed = Database::open_with(path(), with_extra("CREATE TABLE extra_one (x TEXT);"
-                                                       "INSERT INTO no_such_table VALUES (1);"));
+  auto failed = Database::open_with(path(),
+                                    with_extra("CREATE TABLE extra_one (x TEXT);"
+                                               "INSERT INTO no_such_table VALUES (1);"),
+                                    utc_now());
   ASSERT_FALSE(failed.has_value());
   const std::string& message = failed.error().message();
   EXPECT_TRUE(starts_with(message, kMigrationFailed)) << message;
@@ -231,7 +249,7 @@ TEST_F(MigrationRunnerTest, AFailingStepKeepsEarlierStepsAndTheNextOpenResumesTh
     EXPECT_FALSE(object_exists(check.connection(), "table", "extra_two"));
   }
 
-  auto resumed = Database::open_with(path(), with_extra("CREATE TABLE extra_one (x TEXT);"));
+  auto resumed = Database::open_with(path(), with_extra("CREATE TABLE extra_one (x TEXT);"), utc_now());
   ASSERT_TRUE(resumed.has_value()) << resumed.error().display();
   auto history = read_history(resumed->connection());
   ASSERT_EQ(history.size(), released + 2);
@@ -242,8 +260,8 @@ TEST_F(MigrationRunnerTest, AFailingStepKeepsEarlierStepsAndTheNextOpenResumesTh
 }
 
 TEST_F(MigrationRunnerTest, ConnectionSettingsApplyOnEveryOpen) {
-  { ASSERT_TRUE(Database::open(path()).has_value()); }
-  auto db = Database::open(path());  // the second open applies no step
+  { ASSERT_TRUE(Database::open(path(), utc_now()).has_value()); }
+  auto db = Database::open(path(), utc_now());  // the second open applies no step
   ASSERT_TRUE(db.has_value());
   auto journal = db->connection().prepare("PRAGMA journal_mode");
   ASSERT_TRUE(journal.has_value());
@@ -265,7 +283,7 @@ TEST_F(MigrationRunnerTest, ConnectionSettingsApplyOnEveryOpen) {
 }
 
 TEST_F(MigrationRunnerTest, AcceptsUriFileNames) {
-  auto db = Database::open("file:" + path() + "?mode=rwc");
+  auto db = Database::open("file:" + path() + "?mode=rwc", utc_now());
   ASSERT_TRUE(db.has_value()) << db.error().display();
   EXPECT_TRUE(std::filesystem::exists(path()));
   EXPECT_EQ(read_history(db->connection()).size(), embedded_migrations().size());
@@ -283,7 +301,7 @@ TEST_F(MigrationRunnerTest, FilesThatCannotBeOpenedReportTheCause) {
       {std::string("trav\0ik.db", 10), "nul byte found in provided data at position: 4"},
   };
   for (const auto& c : cases) {
-    auto db = Database::open(c.path);
+    auto db = Database::open(c.path, utc_now());
     ASSERT_FALSE(db.has_value()) << c.path;
     EXPECT_EQ(db.error().kind(), TravikError::Kind::Database);
     EXPECT_EQ(db.error().message(), c.message);
@@ -311,7 +329,7 @@ TEST_F(MigrationRunnerTest, AFileWrittenByANewerTravikIsRefusedUntouched) {
   }
   ASSERT_EQ(journal_mode(path()), "delete");
 
-  auto db = Database::open(path());
+  auto db = Database::open(path(), utc_now());
   ASSERT_FALSE(db.has_value());
   EXPECT_EQ(db.error().kind(), TravikError::Kind::Database);
   const std::string& message = db.error().message();
@@ -326,7 +344,7 @@ TEST_F(MigrationRunnerTest, AFileWrittenByANewerTravikIsRefusedUntouched) {
 // in a child process that has given root up.
 std::string open_error_without_write_access(const std::string& file) {
   auto describe = [&file] {
-    auto db = Database::open(file);
+    auto db = Database::open(file, utc_now());
     return db ? std::string("opened") : db.error().message();
   };
   if (::geteuid() != 0) return describe();
@@ -353,7 +371,7 @@ std::string open_error_without_write_access(const std::string& file) {
 // A file SQLite can only read opens without complaint and then fails every
 // write; the open refuses it and says why.
 TEST_F(MigrationRunnerTest, AFileThatCanOnlyBeReadIsRefusedAtOpen) {
-  { ASSERT_TRUE(Database::open(path()).has_value()); }
+  { ASSERT_TRUE(Database::open(path(), utc_now()).has_value()); }
   std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);  // others may reach and journal it
   std::filesystem::permissions(path(), std::filesystem::perms(0444));
   const std::string expected =
@@ -363,7 +381,7 @@ TEST_F(MigrationRunnerTest, AFileThatCanOnlyBeReadIsRefusedAtOpen) {
 
   std::filesystem::permissions(path(), std::filesystem::perms(0644));
   const std::string uri = "file:" + path() + "?mode=ro";
-  auto db = Database::open(uri);
+  auto db = Database::open(uri, utc_now());
   ASSERT_FALSE(db.has_value());
   EXPECT_EQ(db.error(), TravikError::database("The database file is read-only: " + uri +
                                               ". Travik needs to write to it; check the file's permissions."));

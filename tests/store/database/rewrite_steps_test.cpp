@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/clock/wall_clock.h"
 #include "core/store/database.h"
 #include "tests/store/database/staged_migrations.h"
 #include "tests/support/temp_dir.h"
@@ -41,7 +42,7 @@ class RewriteStepsTest : public ::testing::Test {
 
   // Opens the staged file with the full list.
   void upgrade() {
-    auto db = Database::open(path());
+    auto db = Database::open(path(), utc_now());
     ASSERT_TRUE(db.has_value()) << db.error().display();
     db_.emplace(std::move(*db));
   }
@@ -118,7 +119,7 @@ TEST_F(RewriteStepsTest, Step28IndexesTheCardsFlaggedBeforeIt) {
   EXPECT_EQ(ids(), flagged);
 
   db_.reset();
-  auto older = Database::open_with(path(), migrations_before(28));
+  auto older = Database::open_with(path(), migrations_before(28), utc_now());
   ASSERT_FALSE(older.has_value());
   const std::string refusal = "newer version of Travik (schema version " + std::to_string(migrations.back().version) +
                               "; this version knows up to 27)";

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/clock/wall_clock.h"
 #include "core/store/database.h"
 #include "core/store/sqlite.h"
 #include "tests/support/temp_dir.h"
@@ -17,7 +18,7 @@ namespace {
 class StatementCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto opened = Database::open(dir_.file("travik.db"));
+    auto opened = Database::open(dir_.file("travik.db"), utc_now());
     ASSERT_TRUE(opened.has_value()) << opened.error().display();
     db_.emplace(std::move(*opened));
     cache_.emplace(db_->connection().handle());
@@ -133,7 +134,7 @@ TEST_F(StatementCacheTest, ATextThatDoesNotCompileFailsWithSqliteTextAndIsNotKep
 
 TEST(StatementCache, AConnectionWithoutACachePreparesAfresh) {
   travik::testing::TempDir dir;
-  auto db = Database::open(dir.file("travik.db"));
+  auto db = Database::open(dir.file("travik.db"), utc_now());
   ASSERT_TRUE(db.has_value());
   sqlite3* handle = db->connection().handle();
   auto statements = [handle] {
@@ -157,7 +158,7 @@ TEST(StatementCache, ClosingTheDatabaseFinalizesItsCachedStatements) {
   travik::testing::TempDir dir;
   const std::string path = dir.file("travik.db");
   {
-    auto db = Database::open(path);
+    auto db = Database::open(path, utc_now());
     ASSERT_TRUE(db.has_value());
     Connection conn = db->connection();
     ASSERT_TRUE(conn.execute_batch("INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'One')"));

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/clock/wall_clock.h"
 #include "core/store/database.h"
 #include "tests/support/temp_dir.h"
 
@@ -15,7 +16,7 @@ namespace {
 class TransactionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto db = Database::open(path());
+    auto db = Database::open(path(), utc_now());
     ASSERT_TRUE(db.has_value()) << db.error().display();
     ASSERT_TRUE(db->connection()
                     .execute_batch("INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', '0')")
@@ -25,7 +26,7 @@ class TransactionTest : public ::testing::Test {
   std::string path() const { return dir_.file("travik.db"); }
 
   static Database open_or_die(const std::string& path) {
-    auto db = Database::open(path);
+    auto db = Database::open(path, utc_now());
     EXPECT_TRUE(db.has_value()) << db.error().display();
     return std::move(*db);
   }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/clock/wall_clock.h"
 #include "core/store/repos/card_repo.h"
 #include "core/store/types/calendar.h"
 #include "core/store/types/timestamp.h"

@@ -6,6 +6,7 @@
 
 #include <limits>
 
+#include "core/clock/wall_clock.h"
 #include "core/store/repos/review_repo.h"
 #include "core/store/types/calendar.h"
 #include "tests/support/store_fixture.h"

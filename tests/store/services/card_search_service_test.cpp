@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/clock/wall_clock.h"
 #include "core/store/services/card_search_service.h"
 #include "core/store/types/calendar.h"
 #include "tests/store/repos/card_test_support.h"

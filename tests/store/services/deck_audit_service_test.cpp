@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 
+#include "core/clock/wall_clock.h"
 #include "core/store/repos/deck_repo.h"
 #include "core/store/types/calendar.h"
 #include "tests/support/store_fixture.h"
