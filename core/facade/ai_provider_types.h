@@ -27,7 +27,7 @@ struct FfiAiProviderConfig {
   std::string api_key;
   std::string model;
   std::string install_id = "unknown";
-  std::function<std::expected<std::string, std::string>(const std::string& refused)> renew_api_key;
+  std::function<std::expected<std::string, std::string>(const std::string& refused)> renew_api_key = nullptr;
 };
 
 struct FfiProviderCheckResult {
