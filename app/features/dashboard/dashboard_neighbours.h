@@ -1,9 +1,9 @@
 // What the dashboard hands to the parts of the application around it that
-// live in other features, and what it reads from them: who is signed in,
-// the desktop widget's snapshot, the system's deck index, the
-// streak-milestone notification, and the friends with their review counts. Each of
-// those features fills this in for itself; until then `LocalNeighbours`
-// stands in: signed out (user "local") and nothing written anywhere.
+// live in other features, and what it reads from them: the desktop widget's
+// snapshot, the system's deck index, the streak-milestone notification, and
+// the friends with their review counts. Each of those features fills this
+// in for itself; until then `LocalNeighbours` stands in: nothing written
+// anywhere. Who is signed in is the services' to say, read at each use.
 #pragma once
 
 #include <QDate>
@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/account/account_session.h"
 #include "dashboard_records.h"
 #include "friends_week.h"
 
@@ -31,8 +30,6 @@ class DashboardNeighbours {
  public:
   virtual ~DashboardNeighbours() = default;
 
-  // The signed-in user's id, "local" when nobody is signed in.
-  virtual std::string current_user_id() const = 0;
   // After every load and streak update; failures stay with the writer.
   virtual void write_widget_snapshot(int64_t due, int64_t streak, int64_t longest_streak, int64_t gems,
                                      std::optional<QDate> last_review) = 0;
@@ -53,7 +50,6 @@ class DashboardNeighbours {
 
 class LocalNeighbours final : public DashboardNeighbours {
  public:
-  std::string current_user_id() const override { return app::kLocalUserId; }
   void write_widget_snapshot(int64_t, int64_t, int64_t, int64_t, std::optional<QDate>) override {}
   void index_decks(const std::vector<DashboardDeck>&) override {}
   void streak_milestone_reached(int64_t) override {}

@@ -96,7 +96,7 @@ void DashboardViewModel::set_services(app::AppServices* services) {
               Qt::QueuedConnection);
     }
     if (!core_) core_ = std::make_shared<dashboard::FacadeDashboardCore>(services->core_source());
-    if (services->system()) neighbours_ = std::make_shared<dashboard::SystemNeighbours>(*services->system(), services);
+    if (services->system()) neighbours_ = std::make_shared<dashboard::SystemNeighbours>(*services->system());
     neighbours_ = dashboard::SocialNeighbours::over(neighbours_, *services);
     watch_friends();
     if (services->events()) {
@@ -145,7 +145,7 @@ QVariantList DashboardViewModel::friends_this_week() const {
   return rows;
 }
 
-std::string DashboardViewModel::user_id() const { return neighbours_->current_user_id(); }
+std::string DashboardViewModel::user_id() const { return app::current_user_id_of(services_.data()); }
 
 QString DashboardViewModel::settings_file() const {
   if (!settings_file_.isEmpty()) return settings_file_;

@@ -20,7 +20,6 @@ class SocialNeighbours final : public DashboardNeighbours {
   // Over the application's shared services.
   static std::shared_ptr<SocialNeighbours> over(std::shared_ptr<DashboardNeighbours> inner, app::AppServices& services);
 
-  std::string current_user_id() const override { return inner_->current_user_id(); }
   void write_widget_snapshot(int64_t due, int64_t streak, int64_t longest_streak, int64_t gems,
                              std::optional<QDate> last_review) override {
     inner_->write_widget_snapshot(due, streak, longest_streak, gems, last_review);

@@ -2,9 +2,6 @@
 // and the deck index go to the desktop hooks of app/system.
 #pragma once
 
-#include <QPointer>
-
-#include "app/shell/frame/app_services.h"
 #include "app/system/system_hooks.h"
 #include "dashboard_neighbours.h"
 
@@ -13,10 +10,8 @@ namespace travik::features::dashboard {
 class SystemNeighbours final : public DashboardNeighbours {
  public:
   // `hooks` outlives this object (the shell owns both for the whole run).
-  SystemNeighbours(const system::SystemHooks& hooks, const app::AppServices* services)
-      : hooks_(hooks), services_(services) {}
+  explicit SystemNeighbours(const system::SystemHooks& hooks) : hooks_(hooks) {}
 
-  std::string current_user_id() const override { return app::current_user_id_of(services_.data()); }
   void write_widget_snapshot(int64_t due, int64_t streak, int64_t longest_streak, int64_t gems,
                              std::optional<QDate> last_review) override;
   void index_decks(const std::vector<DashboardDeck>& decks) override;
@@ -26,7 +21,6 @@ class SystemNeighbours final : public DashboardNeighbours {
 
  private:
   const system::SystemHooks& hooks_;
-  QPointer<const app::AppServices> services_;
 };
 
 }  // namespace travik::features::dashboard

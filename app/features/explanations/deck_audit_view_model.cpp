@@ -17,8 +17,7 @@ void DeckAuditViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
   use_pools_of(services);
-  if (services)
-    finder_ = std::make_shared<ex::FacadeWeakCardFinder>(services->core_source(), services->current_user_id());
+  if (services) finder_ = std::make_shared<ex::FacadeWeakCardFinder>(services->core_source());
   emit servicesChanged();
 }
 
@@ -51,9 +50,8 @@ void DeckAuditViewModel::audit() {
   loading_ = true;
   emit changed();
   run_action<facade::FfiDeckAuditReport>(
-      [finder = finder_, deck = deck_id_.toStdString()]() -> app::Outcome<facade::FfiDeckAuditReport> {
-        return finder->audit_deck(deck);
-      },
+      [finder = finder_, deck = deck_id_.toStdString(), user = app::current_user_id_of(services_.data())]()
+          -> app::Outcome<facade::FfiDeckAuditReport> { return finder->audit_deck(deck, user); },
       [this](facade::FfiDeckAuditReport& report) {
         report_ = std::move(report);
         loading_ = false;

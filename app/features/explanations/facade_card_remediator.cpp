@@ -48,45 +48,47 @@ std::vector<facade::FfiProposedCard> proposed_cards_from_qml(const QVariantList&
   return result;
 }
 
-std::expected<bool, QString> FacadeCardRemediator::is_candidate(const std::string& card_id) {
+std::expected<bool, QString> FacadeCardRemediator::is_candidate(const std::string& card_id,
+                                                                const std::string& user_id) {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
-  const auto answer = db->is_card_remediation_candidate(card_id, user_).await();
+  const auto answer = db->is_card_remediation_candidate(card_id, user_id).await();
   if (!answer) return std::unexpected(QString::fromStdString(answer.error().message()));
   return *answer;
 }
 
 std::expected<std::optional<facade::FfiRemediationProposal>, QString> FacadeCardRemediator::generate(
-    const std::string& card_id) {
+    const std::string& card_id, const std::string& user_id) {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
-  auto proposal = db->generate_remediation_proposal(card_id, user_, config_()).await();
+  auto proposal = db->generate_remediation_proposal(card_id, user_id, config_()).await();
   if (!proposal) return std::unexpected(remediation_error_text(proposal.error()));
   return std::move(*proposal);
 }
 
 std::expected<std::vector<facade::FfiRemediationProposal>, QString> FacadeCardRemediator::pending(
-    const std::string& card_id) {
+    const std::string& card_id, const std::string& user_id) {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
-  auto proposals = db->fetch_pending_remediations(card_id, user_).await();
+  auto proposals = db->fetch_pending_remediations(card_id, user_id).await();
   if (!proposals) return std::unexpected(QString::fromStdString(proposals.error().message()));
   return std::move(*proposals);
 }
 
 std::expected<int, QString> FacadeCardRemediator::apply(
-    const std::string& proposal_id, std::optional<std::vector<facade::FfiProposedCard>> edited_cards) {
+    const std::string& proposal_id, const std::string& user_id,
+    std::optional<std::vector<facade::FfiProposedCard>> edited_cards) {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
-  const auto written = db->apply_remediation(proposal_id, user_, std::move(edited_cards)).await();
+  const auto written = db->apply_remediation(proposal_id, user_id, std::move(edited_cards)).await();
   if (!written) return std::unexpected(remediation_error_text(written.error()));
   return *written;
 }
 
-std::optional<QString> FacadeCardRemediator::reject(const std::string& proposal_id) {
+std::optional<QString> FacadeCardRemediator::reject(const std::string& proposal_id, const std::string& user_id) {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return QString(app::kDatabaseNotAvailable);
-  const auto rejected = db->reject_remediation(proposal_id, user_).await();
+  const auto rejected = db->reject_remediation(proposal_id, user_id).await();
   if (!rejected) return remediation_error_text(rejected.error());
   return std::nullopt;
 }

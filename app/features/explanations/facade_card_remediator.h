@@ -10,22 +10,22 @@ namespace travik::features::explanations {
 
 class FacadeCardRemediator final : public CardRemediator {
  public:
-  // `config`: the route of each proposal, asked at the call (never null);
-  // `user`: whose cards, read on the UI thread when the sheet is built.
-  FacadeCardRemediator(app::CoreSource core, AiConfigSource config, std::string user)
-      : core_(std::move(core)), config_(std::move(config)), user_(std::move(user)) {}
+  // `config`: the route of each proposal, asked at the call (never null).
+  FacadeCardRemediator(app::CoreSource core, AiConfigSource config)
+      : core_(std::move(core)), config_(std::move(config)) {}
 
-  std::expected<bool, QString> is_candidate(const std::string& card_id) override;
-  std::expected<std::optional<facade::FfiRemediationProposal>, QString> generate(const std::string& card_id) override;
-  std::expected<std::vector<facade::FfiRemediationProposal>, QString> pending(const std::string& card_id) override;
-  std::expected<int, QString> apply(const std::string& proposal_id,
+  std::expected<bool, QString> is_candidate(const std::string& card_id, const std::string& user_id) override;
+  std::expected<std::optional<facade::FfiRemediationProposal>, QString> generate(const std::string& card_id,
+                                                                                 const std::string& user_id) override;
+  std::expected<std::vector<facade::FfiRemediationProposal>, QString> pending(const std::string& card_id,
+                                                                              const std::string& user_id) override;
+  std::expected<int, QString> apply(const std::string& proposal_id, const std::string& user_id,
                                     std::optional<std::vector<facade::FfiProposedCard>> edited_cards) override;
-  std::optional<QString> reject(const std::string& proposal_id) override;
+  std::optional<QString> reject(const std::string& proposal_id, const std::string& user_id) override;
 
  private:
   app::CoreSource core_;
   AiConfigSource config_;
-  std::string user_;
 };
 
 }  // namespace travik::features::explanations

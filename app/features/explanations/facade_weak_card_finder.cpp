@@ -34,18 +34,19 @@ QVariantMap weak_deck_for_qml(const facade::FfiDeckWeakness& deck) {
       {"spoken", QString::fromStdString(logic::weak_deck_spoken(deck.deck_name, deck.weak_count, deck.total_cards))}};
 }
 
-std::expected<facade::FfiDeckAuditReport, QString> FacadeWeakCardFinder::audit_deck(const std::string& deck_id) {
+std::expected<facade::FfiDeckAuditReport, QString> FacadeWeakCardFinder::audit_deck(const std::string& deck_id,
+                                                                                    const std::string& user_id) {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
-  auto report = db->audit_deck(deck_id, user_).await();
+  auto report = db->audit_deck(deck_id, user_id).await();
   if (!report) return std::unexpected(audit_error_text(report.error()));
   return std::move(*report);
 }
 
-std::expected<facade::FfiWeakSpotsReport, QString> FacadeWeakCardFinder::weak_spots() {
+std::expected<facade::FfiWeakSpotsReport, QString> FacadeWeakCardFinder::weak_spots(const std::string& user_id) {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
-  auto report = db->get_weak_spots(user_).await();
+  auto report = db->get_weak_spots(user_id).await();
   if (!report) return std::unexpected(QString::fromStdString(report.error().message()));
   return std::move(*report);
 }

@@ -8,14 +8,13 @@ namespace travik::features::explanations {
 
 class FacadeWeakCardFinder final : public WeakCardFinder {
  public:
-  // `user`: whose cards, read on the UI thread when the screen is built.
-  FacadeWeakCardFinder(app::CoreSource core, std::string user) : core_(std::move(core)), user_(std::move(user)) {}
-  std::expected<facade::FfiDeckAuditReport, QString> audit_deck(const std::string& deck_id) override;
-  std::expected<facade::FfiWeakSpotsReport, QString> weak_spots() override;
+  explicit FacadeWeakCardFinder(app::CoreSource core) : core_(std::move(core)) {}
+  std::expected<facade::FfiDeckAuditReport, QString> audit_deck(const std::string& deck_id,
+                                                                const std::string& user_id) override;
+  std::expected<facade::FfiWeakSpotsReport, QString> weak_spots(const std::string& user_id) override;
 
  private:
   app::CoreSource core_;
-  std::string user_;
 };
 
 }  // namespace travik::features::explanations

@@ -48,8 +48,8 @@ void RemediationViewModel::set_services(app::AppServices* services) {
   services_ = services;
   use_pools_of(services);
   if (services) {
-    remediator_ = std::make_shared<ex::FacadeCardRemediator>(
-        services->core_source(), app::ai_config::route_of(services), services->current_user_id());
+    remediator_ =
+        std::make_shared<ex::FacadeCardRemediator>(services->core_source(), app::ai_config::route_of(services));
   }
   emit servicesChanged();
 }
@@ -67,7 +67,9 @@ void RemediationViewModel::checkCandidate() {
   if (!remediator_) return;
   using Answer = std::expected<bool, QString>;
   run_load<Answer>(
-      [r = remediator_, card = card_id_.toStdString()]() -> app::Outcome<Answer> { return r->is_candidate(card); },
+      [r = remediator_, card = card_id_.toStdString(), user = user_id()]() -> app::Outcome<Answer> {
+        return r->is_candidate(card, user);
+      },
       [this](Answer& answer) {
         if (!answer) {
           log_info(
@@ -89,24 +91,26 @@ void RemediationViewModel::generate() {
   proposal_.clear();
   set_loading(true);
   using Generated = std::optional<facade::FfiRemediationProposal>;
-  run_action<Generated>(
-      [r = remediator_, card = card_id_.toStdString()]() -> app::Outcome<Generated> { return r->generate(card); },
-      [this](Generated& proposal) {
-        if (proposal) {
-          proposal_ = ex::proposal_for_qml(*proposal);
-        } else {
-          set_error(QStringLiteral("The AI response was unreadable. Please try again."));
-        }
-        set_loading(false);
-      },
-      [this](const QString&) { set_loading(false); });
+  run_action<Generated>([r = remediator_, card = card_id_.toStdString(),
+                         user = user_id()]() -> app::Outcome<Generated> { return r->generate(card, user); },
+                        [this](Generated& proposal) {
+                          if (proposal) {
+                            proposal_ = ex::proposal_for_qml(*proposal);
+                          } else {
+                            set_error(QStringLiteral("The AI response was unreadable. Please try again."));
+                          }
+                          set_loading(false);
+                        },
+                        [this](const QString&) { set_loading(false); });
 }
 
 void RemediationViewModel::fetchPending() {
   if (!remediator_) return;
   using Pending = std::expected<std::vector<facade::FfiRemediationProposal>, QString>;
   run_action<Pending>(
-      [r = remediator_, card = card_id_.toStdString()]() -> app::Outcome<Pending> { return r->pending(card); },
+      [r = remediator_, card = card_id_.toStdString(), user = user_id()]() -> app::Outcome<Pending> {
+        return r->pending(card, user);
+      },
       [this](Pending& pending) {
         if (!pending) {
           log_info(QStringLiteral("[remediation] fetchPending failed cardId=%1 err=%2").arg(card_id_, pending.error()),
@@ -128,7 +132,9 @@ void RemediationViewModel::showPendingOrGenerate() {
   set_loading(true);
   using Pending = std::expected<std::vector<facade::FfiRemediationProposal>, QString>;
   run_action<Pending>(
-      [r = remediator_, card = card_id_.toStdString()]() -> app::Outcome<Pending> { return r->pending(card); },
+      [r = remediator_, card = card_id_.toStdString(), user = user_id()]() -> app::Outcome<Pending> {
+        return r->pending(card, user);
+      },
       [this](Pending& pending) {
         if (pending && !pending->empty()) {
           if (proposal_.isEmpty()) proposal_ = ex::proposal_for_qml(pending->front());
@@ -152,9 +158,10 @@ void RemediationViewModel::apply(const QVariantList& editedCards) {
   std::optional<std::vector<facade::FfiProposedCard>> edited;
   if (!editedCards.isEmpty()) edited = ex::proposed_cards_from_qml(editedCards);
   run_action<int>(
-      [r = remediator_, id = proposal_.value("id").toString().toStdString(), edited]() -> app::Outcome<int> {
+      [r = remediator_, id = proposal_.value("id").toString().toStdString(), user = user_id(),
+       edited]() -> app::Outcome<int> {
         if (!r) return std::unexpected(QString(app::kDatabaseNotAvailable));
-        return r->apply(id, edited);
+        return r->apply(id, user, edited);
       },
       [this](int& count) {
         proposal_.clear();
@@ -178,7 +185,8 @@ void RemediationViewModel::reject() {
   emit changed();
   const QString id = proposal_.value("id").toString();
   using Done = std::optional<QString>;
-  run_action<Done>([r = remediator_, id = id.toStdString()]() -> app::Outcome<Done> { return r->reject(id); },
+  run_action<Done>([r = remediator_, id = id.toStdString(),
+                    user = user_id()]() -> app::Outcome<Done> { return r->reject(id, user); },
                    [this, id](Done& failure) {
                      rejecting_ = false;
                      if (failure) {

@@ -1,6 +1,7 @@
 // What the weak-card views ask of the core, found without a model: one
 // deck's audit and the collection's weak spots. Every call blocks its
-// caller: run them on a worker.
+// caller: run them on a worker. `user_id` is whose cards: the signed-in
+// user, read by the caller on the UI thread when it queues the call.
 #pragma once
 
 #include <QString>
@@ -14,8 +15,9 @@ namespace travik::features::explanations {
 class WeakCardFinder {
  public:
   virtual ~WeakCardFinder() = default;
-  virtual std::expected<facade::FfiDeckAuditReport, QString> audit_deck(const std::string& deck_id) = 0;
-  virtual std::expected<facade::FfiWeakSpotsReport, QString> weak_spots() = 0;
+  virtual std::expected<facade::FfiDeckAuditReport, QString> audit_deck(const std::string& deck_id,
+                                                                        const std::string& user_id) = 0;
+  virtual std::expected<facade::FfiWeakSpotsReport, QString> weak_spots(const std::string& user_id) = 0;
 };
 
 // A weak card for QML, with its words ready: { cardId, deckId,

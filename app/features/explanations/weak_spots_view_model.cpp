@@ -18,8 +18,7 @@ void WeakSpotsViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
   use_pools_of(services);
-  if (services)
-    finder_ = std::make_shared<ex::FacadeWeakCardFinder>(services->core_source(), services->current_user_id());
+  if (services) finder_ = std::make_shared<ex::FacadeWeakCardFinder>(services->core_source());
   emit servicesChanged();
 }
 
@@ -62,7 +61,8 @@ void WeakSpotsViewModel::load() {
   }
   set_error({});
   run_load<facade::FfiWeakSpotsReport>(
-      [finder = finder_]() -> app::Outcome<facade::FfiWeakSpotsReport> { return finder->weak_spots(); },
+      [finder = finder_, user = app::current_user_id_of(services_.data())]()
+          -> app::Outcome<facade::FfiWeakSpotsReport> { return finder->weak_spots(user); },
       [this](facade::FfiWeakSpotsReport& report) {
         report_ = std::move(report);
         emit changed();

@@ -37,11 +37,12 @@ DashboardDeck deck(std::string id, std::string name, std::string parent = {}, in
 // A core whose answers the test sets; a load may be held until released.
 class FakeCore : public dashboard::DashboardCore {
  public:
-  CoreResult<std::optional<DashboardSnapshot>> load(const std::string&) override {
+  CoreResult<std::optional<DashboardSnapshot>> load(const std::string& user) override {
     std::shared_future<void> gate;
     CoreResult<std::optional<DashboardSnapshot>> answer;
     {
       std::lock_guard lock(mutex);
+      loaded_for.push_back(user);
       answer = next_load;
       if (!gates.empty()) {
         gate = gates.front();
@@ -52,9 +53,10 @@ class FakeCore : public dashboard::DashboardCore {
     if (gate.valid()) gate.wait();
     return answer;
   }
-  CoreResult<void> create_deck(const std::string&, const std::string& name, const std::string&) override {
+  CoreResult<void> create_deck(const std::string& user, const std::string& name, const std::string&) override {
     std::lock_guard lock(mutex);
     created.push_back(name);
+    created_for.push_back(user);
     return {};
   }
   CoreResult<void> set_deck_parent(const std::string& id, const std::string& parent) override {
@@ -98,6 +100,7 @@ class FakeCore : public dashboard::DashboardCore {
   std::vector<std::shared_future<void>> gates;
   int loads = 0;
   std::vector<std::string> created, deleted;
+  std::vector<std::string> loaded_for, created_for;  // the user of each load and each new deck
   std::vector<std::pair<std::string, std::string>> moves;
   std::string move_error, delete_error;
   bool open = true;
@@ -111,7 +114,6 @@ class FakeCore : public dashboard::DashboardCore {
 
 // What the dashboard told the neighbouring features.
 struct RecordingNeighbours : dashboard::DashboardNeighbours {
-  std::string current_user_id() const override { return "local"; }
   void write_widget_snapshot(int64_t due, int64_t streak, int64_t longest_streak, int64_t gems,
                              std::optional<QDate> day) override {
     snapshots.push_back({due, streak, longest_streak, gems});
@@ -448,6 +450,30 @@ TEST_F(DashboardFixture, AChangeOfTheSignedInUserReloadsAndTheLastUsersLoadNever
   session.sign_out();
   ASSERT_TRUE(QTest::qWaitFor([&] { return core->loads == 3; }, 5000));
   ASSERT_TRUE(settled());
+}
+
+// Two accounts on one computer, with no desktop hooks beside the dashboard:
+// after a switch it reads and writes the rows of the account signed in now.
+TEST_F(DashboardFixture, AfterASwitchOfAccountTheDashboardReadsAndWritesTheNewAccountsRows) {
+  const std::string first = "0B7E4C1A-2F3D-4E5B-9A6C-7D8E9F0A1B2C";
+  const std::string second = "1B7C3D9E-5F21-4E0A-8C6B-2D94F7E3BB02";
+  app::test::SwitchableSession session;
+  session.sign_in(first);
+  app::NotificationCenter events;
+  auto parts = services_parts(&events);
+  parts.account_session = &session;
+  app::AppServices services(parts);
+  model.set_services(&services);
+
+  session.sign_in(second);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return core->loads == 1; }, 5000)) << "no reload for the new account";
+  ASSERT_TRUE(settled());
+  model.createDeck("Spanish", "");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return core->loads == 2; }, 5000));  // the reload after the new deck
+  ASSERT_TRUE(settled());
+  std::lock_guard lock(core->mutex);
+  EXPECT_EQ(core->loaded_for, (std::vector<std::string>{second, second}));
+  EXPECT_EQ(core->created_for, (std::vector<std::string>{second}));
 }
 
 TEST(WidgetReviewDay, FollowsTodaysReviewsAndTheStreak) {

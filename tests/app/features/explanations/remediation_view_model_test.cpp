@@ -13,6 +13,7 @@
 
 #include "app/features/explanations/explain_texts.h"
 #include "app/features/explanations/facade_card_remediator.h"
+#include "tests/app/shell/account/switchable_session.h"
 #include "tests/app/shell/frame/wait_until.h"
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/facade_fixture.h"
@@ -44,8 +45,7 @@ class RemediationTest : public travik::testing::FacadeTest {
         [db = db_] { return db; },
         [url = server.base_url()] {
           return facade::FfiAiProviderConfig{"gateway", url, "jwt", ""};
-        },
-        "local");
+        });
     vm = std::make_unique<RemediationViewModel>(remediator, &pool);
     vm->setProperty("cardId", card);
     return *vm;
@@ -153,14 +153,49 @@ TEST_F(RemediationTest, AGatewayThatCannotBeReachedSaysSo) {
       [db = db_] { return db; },
       [closed] {
         return facade::FfiAiProviderConfig{"gateway", closed, "jwt", ""};
-      },
-      "local");
+      });
   vm = std::make_unique<RemediationViewModel>(remediator, &pool);
   vm->setProperty("cardId", "leech");
   vm->generate();
   ASSERT_TRUE(settle([&] { return !vm->is_loading(); }));
   EXPECT_EQ(vm->error(), "Could not reach the AI provider. Check your connection and try again.");
   EXPECT_TRUE(vm->proposal().isEmpty());
+}
+
+// Two accounts on one computer: a fix sheet built while one is signed in
+// checks, shows and applies the card of whoever is signed in when asked.
+TEST_F(RemediationTest, AfterASwitchOfAccountTheSheetWorksOnTheNewAccountsCard) {
+  const std::string first = "0B7E4C1A-2F3D-4E5B-9A6C-7D8E9F0A1B2C";
+  const std::string second = "1B7C3D9E-5F21-4E0A-8C6B-2D94F7E3BB02";
+  exec("INSERT INTO decks (id, user_id, name) VALUES ('seconds', '" + second + R"(', 'Biology');
+       INSERT INTO cards (id, deck_id, front_content, back_content, stability, lapses) VALUES
+         ('second-leech', 'seconds', 'What is ATP?', 'Energy', 20.0, 4);
+       INSERT INTO reviews (id, card_id, rating, interval_after) VALUES
+         ('s1', 'second-leech', 'again', 1), ('s2', 'second-leech', 'good', 3);)");
+  queue_proposal("Two facts share one card.");
+  const auto made =
+      db_->generate_remediation_proposal("second-leech", second, {"gateway", server.base_url(), "jwt", ""}).await();
+  ASSERT_TRUE(made.has_value() && made->has_value());
+
+  app::test::SwitchableSession session;
+  session.sign_in(first);
+  app::AppServices services({.core = [db = db_] { return db; }, .account_session = &session});
+  RemediationViewModel fix;
+  fix.set_services(&services);
+  fix.setProperty("cardId", "second-leech");
+
+  session.sign_in(second);
+  fix.checkCandidate();
+  ASSERT_TRUE(settle([&] { return fix.is_candidate(); })) << "checked as the first account";
+  fix.fetchPending();
+  ASSERT_TRUE(settle([&] { return !fix.proposal().isEmpty(); })) << "fetched the first account's proposals";
+  EXPECT_EQ(fix.proposal().value("id").toString().toStdString(), (*made)->id);
+  std::optional<bool> applied;
+  QObject::connect(&fix, &RemediationViewModel::applied, [&](bool ok, int) { applied = ok; });
+  fix.apply();
+  ASSERT_TRUE(settle([&] { return applied.has_value(); }));
+  EXPECT_TRUE(*applied) << fix.error().toStdString();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE deck_id = 'seconds' AND front_content = 'What is ADP?'"), 1);
 }
 
 TEST_F(RemediationTest, FailuresInTheLearnersWords) {

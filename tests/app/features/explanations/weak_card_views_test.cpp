@@ -1,7 +1,7 @@
 // The deck audit and the weak-spot views' models: what they publish of a
 // report (counts, lines, each row's words), an audit that is asked again
 // while it runs, a failure in the learner's words, and both over the real
-// core.
+// core, also after a switch of account.
 #include <gtest/gtest.h>
 
 #include <QThreadPool>
@@ -14,6 +14,7 @@
 #include "app/features/explanations/explain_texts.h"
 #include "app/features/explanations/facade_weak_card_finder.h"
 #include "app/features/explanations/weak_spots_view_model.h"
+#include "tests/app/shell/account/switchable_session.h"
 #include "tests/app/shell/frame/wait_until.h"
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/facade_fixture.h"
@@ -29,7 +30,7 @@ using facade::FfiWeakSpotsReport;
 // Answers with the report a test set; an audit can be held until released.
 class FakeFinder final : public WeakCardFinder {
  public:
-  std::expected<FfiDeckAuditReport, QString> audit_deck(const std::string& deck_id) override {
+  std::expected<FfiDeckAuditReport, QString> audit_deck(const std::string& deck_id, const std::string&) override {
     ++audits;
     {
       std::lock_guard lock(mutex);
@@ -39,7 +40,7 @@ class FakeFinder final : public WeakCardFinder {
     if (failure) return std::unexpected(*failure);
     return audit;
   }
-  std::expected<FfiWeakSpotsReport, QString> weak_spots() override {
+  std::expected<FfiWeakSpotsReport, QString> weak_spots(const std::string&) override {
     if (failure) return std::unexpected(*failure);
     return spots;
   }
@@ -272,7 +273,7 @@ class WeakCardViewsOverFacadeTest : public travik::testing::FacadeTest {
               ('theirs', 'other', 'Not yours', 'B', 20.0, 9);)");
   }
   std::shared_ptr<explanations::FacadeWeakCardFinder> finder() {
-    return std::make_shared<explanations::FacadeWeakCardFinder>([db = db_] { return db; }, "local");
+    return std::make_shared<explanations::FacadeWeakCardFinder>([db = db_] { return db; });
   }
   void TearDown() override { pool.waitForDone(); }
 
@@ -305,6 +306,38 @@ TEST_F(WeakCardViewsOverFacadeTest, TheFailingCardIsListedAndAnotherUsersDeckIsN
   ASSERT_EQ(spots.weak_cards().size(), 1);
   EXPECT_EQ(spots.weak_cards()[0].toMap().value("cardId").toString(), "leech");
   EXPECT_EQ(spots.total_scanned(), 2);
+}
+
+// Two accounts on one computer: views built while one is signed in read the
+// cards of whoever is signed in when the learner asks.
+TEST_F(WeakCardViewsOverFacadeTest, AfterASwitchOfAccountTheViewsReadTheNewAccountsCards) {
+  const std::string first = "0B7E4C1A-2F3D-4E5B-9A6C-7D8E9F0A1B2C";
+  const std::string second = "1B7C3D9E-5F21-4E0A-8C6B-2D94F7E3BB02";
+  exec("INSERT INTO decks (id, user_id, name) VALUES ('firsts', '" + first + "', 'Chemistry'), ('seconds', '" + second +
+       R"(', 'History');
+       INSERT INTO cards (id, deck_id, front_content, back_content, stability, lapses) VALUES
+         ('first-leech', 'firsts', 'Symbol of gold?', 'Au', 20.0, 9),
+         ('second-leech', 'seconds', 'Year of Hastings?', '1066', 20.0, 9);)");
+  app::test::SwitchableSession session;
+  session.sign_in(first);
+  app::AppServices services({.core = [db = db_] { return db; }, .account_session = &session});
+  DeckAuditViewModel audit;
+  audit.set_services(&services);
+  WeakSpotsViewModel spots;
+  spots.set_services(&services);
+
+  session.sign_in(second);
+  audit.setProperty("deckId", "seconds");
+  audit.audit();
+  ASSERT_TRUE(app::test::wait_until([&] { return !audit.is_loading(); }, 30'000));
+  ASSERT_TRUE(audit.has_report()) << "audited as the first account: " << audit.error().toStdString();
+  ASSERT_EQ(audit.candidates().size(), 1);
+  EXPECT_EQ(audit.candidates()[0].toMap().value("cardId").toString(), "second-leech");
+
+  spots.load();
+  ASSERT_TRUE(app::test::wait_until([&] { return spots.loaded(); }, 30'000)) << spots.error().toStdString();
+  ASSERT_EQ(spots.weak_cards().size(), 1);
+  EXPECT_EQ(spots.weak_cards()[0].toMap().value("cardId").toString(), "second-leech");
 }
 
 }  // namespace
