@@ -58,6 +58,31 @@ bool json_nests_too_deep(std::string_view text, std::size_t limit) {
   return false;
 }
 
+std::optional<std::string_view> json_array_at(std::string_view text, std::size_t open) {
+  if (open >= text.size() || text[open] != '[') return std::nullopt;
+  std::size_t depth = 0;
+  bool in_string = false;
+  bool escaped = false;
+  for (std::size_t i = open; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[') {
+      ++depth;
+    } else if (c == ']' && --depth == 0) {
+      return text.substr(open, i - open + 1);
+    }
+  }
+  return std::nullopt;
+}
+
 std::string json_too_deep_message(std::size_t limit) { return fmt::format("JSON nests deeper than {} levels", limit); }
 
 std::size_t json_depth(const nlohmann::json& value) { return depth_of(value); }
