@@ -1,5 +1,6 @@
 #include "core/ai/reply_error_text.h"
 #include "core/store/types/ascii_case.h"
+#include "core/store/types/text_replace.h"
 
 #include <curl/curl.h>
 
@@ -64,12 +65,7 @@ std::string redact_secrets(std::string text, const std::vector<std::string>& sec
   // A longer secret first, so that one containing another goes whole.
   std::ranges::sort(ordered, [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   for (const std::string& secret : ordered) {
-    if (secret.empty()) continue;
-    std::size_t at = 0;
-    while ((at = text.find(secret, at)) != std::string::npos) {
-      text.replace(at, secret.size(), kRedacted);
-      at += kRedacted.size();
-    }
+    text = replace_text(text, secret, kRedacted);
   }
   return text;
 }

@@ -1,5 +1,6 @@
 #include "core/packages/html_tag_canonicaliser.h"
 #include "core/store/types/ascii_case.h"
+#include "core/store/types/html_escape.h"
 
 #include <optional>
 
@@ -9,6 +10,8 @@ namespace {
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// '"', "<" and ">" as references; "&" stays, so the references a value
+// already holds are kept.
 void append_escaped_value(std::string& out, std::string_view value) {
   for (char c : value) {
     switch (c) {
@@ -137,14 +140,10 @@ std::string start_tag(std::string_view name, const std::vector<TagAttribute>& at
 }
 
 std::string escaped_attribute_value(std::string_view value, References references) {
+  if (references == References::escaped) return escape_html(value);
   std::string out;
   out.reserve(value.size());
-  for (char c : value) {
-    if (c == '&' && references == References::escaped)
-      out += "&amp;";
-    else
-      append_escaped_value(out, std::string_view(&c, 1));
-  }
+  append_escaped_value(out, value);
   return out;
 }
 

@@ -17,33 +17,6 @@ struct Proposal {
   bool from_array = false;
 };
 
-// The first "[" and its matching "]", skipping brackets inside JSON strings.
-std::optional<std::string_view> first_array(std::string_view text) {
-  std::size_t start = text.find('[');
-  if (start == std::string_view::npos) return std::nullopt;
-  int depth = 0;
-  bool in_string = false, escaped = false;
-  for (std::size_t i = start; i < text.size(); ++i) {
-    char c = text[i];
-    if (in_string) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        in_string = false;
-      continue;
-    }
-    if (c == '"')
-      in_string = true;
-    else if (c == '[')
-      ++depth;
-    else if (c == ']' && --depth == 0)
-      return text.substr(start, i - start + 1);
-  }
-  return std::nullopt;
-}
-
 std::optional<double> finite_number(const nlohmann::json& value) {
   if (!value.is_number()) return std::nullopt;
   double number = value.get<double>();
@@ -109,7 +82,7 @@ std::vector<OcclusionRegion> parse_proposed_regions(std::string_view text, doubl
   if (!std::isfinite(image_width) || !std::isfinite(image_height) || image_width <= 0 || image_height <= 0) {
     return regions;
   }
-  auto array_text = first_array(text);
+  auto array_text = json_array_at(text, text.find('['));
   if (!array_text) return regions;
   auto json = parse_bounded_json_or_discarded(*array_text);
   if (json.is_discarded() || !json.is_array()) return regions;

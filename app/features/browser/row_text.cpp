@@ -1,10 +1,9 @@
 #include "row_text.h"
 
-#include <array>
 #include <utility>
 
 #include "app/ui/text/card_text_markers.h"
-#include "core/store/types/text_replace.h"
+#include "app/ui/text/text_entities.h"
 
 namespace travik::features::browser {
 
@@ -71,17 +70,7 @@ std::string trim_spaces(std::string text) {
 }  // namespace
 
 std::string plain_text(std::string_view html) {
-  std::string text = tags_to_spaces(html);
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kEntities = {{
-      {"&nbsp;", " "},
-      {"&lt;", "<"},
-      {"&gt;", ">"},
-      {"&quot;", "\""},
-      {"&#39;", "'"},
-      {"&amp;", "&"},
-  }};
-  for (const auto& [entity, character] : kEntities) text = replace_text(text, entity, character);
-  return trim_spaces(collapse_white_space(text));
+  return trim_spaces(collapse_white_space(ui::decoded_text_entities(tags_to_spaces(html))));
 }
 
 std::vector<TitleRun> highlighted_template_fields(std::string_view text) {

@@ -14,6 +14,7 @@
 #include "social_neighbours.h"
 #include "streak_card_info.h"
 #include "system_neighbours.h"
+#include "app/ui/text/core_text.h"
 
 namespace travik::features {
 
@@ -28,7 +29,7 @@ constexpr int kDefaultGoal = 20;
 constexpr char kSourceKey[] = "source";
 constexpr char kSource[] = "dashboard";
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+using ui::q;
 
 QVariantMap row_map(const dashboard::DeckTreeRow& row, bool collapsed) {
   const DashboardDeck& d = row.deck;

@@ -1,15 +1,14 @@
 #include "card_preview.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cmath>
 #include <utility>
 
 #include "app/ui/text/card_text_markers.h"
+#include "app/ui/text/text_entities.h"
 #include "core/store/types/bounded_json.h"
 #include "text_measure.h"
-#include "core/store/types/text_replace.h"
 
 namespace travik::features::deck_detail {
 namespace {
@@ -87,13 +86,6 @@ std::string remove_tags(std::string_view html) {
   return out;
 }
 
-// "&amp;" last, so an escaped entity ("&amp;lt;") stays the text it shows.
-void decode_entities(std::string& text) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kEntities{
-      {{"&nbsp;", " "}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}}};
-  for (const auto& [entity, character] : kEntities) text = replace_text(text, entity, character);
-}
-
 void shrink_blank_lines(std::string& text) {
   std::string out;
   out.reserve(text.size());
@@ -122,8 +114,7 @@ double active_index(const nlohmann::json& document) {
 }  // namespace
 
 std::string plain_text(std::string_view html) {
-  std::string text = remove_tags(bounded(html, kPreviewInputLimit));
-  decode_entities(text);
+  std::string text = ui::decoded_text_entities(remove_tags(bounded(html, kPreviewInputLimit)));
   shrink_blank_lines(text);
   return std::string(trim(text));
 }

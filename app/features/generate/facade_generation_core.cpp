@@ -4,11 +4,12 @@
 
 #include "app/shell/ai/ai_config.h"
 #include "app/shell/ai/on_device_provider.h"
+#include "app/shell/frame/no_database.h"
 
 namespace travik::features::generate {
 namespace {
 
-const QString kNoDatabase = QStringLiteral("Database not available");
+const QString kNoDatabase = QString::fromLatin1(app::kDatabaseNotAvailable);
 
 QString text_of(const facade::FfiError& error) { return QString::fromStdString(error.display()); }
 

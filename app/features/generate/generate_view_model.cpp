@@ -64,7 +64,7 @@ QString GenerateViewModel::media_dir() const { return core_ ? core_->media_dir()
 
 QVariantList GenerateViewModel::available_decks() const {
   QVariantList out;
-  for (const auto& d : decks_) out << QVariantMap{{"id", qs(d.id)}, {"name", qs(d.name)}, {"cardCount", d.card_count}};
+  for (const auto& d : decks_) out << QVariantMap{{"id", q(d.id)}, {"name", q(d.name)}, {"cardCount", d.card_count}};
   return out;
 }
 
@@ -76,7 +76,7 @@ void GenerateViewModel::set_selected_deck_id(const QString& id) {
 
 QString GenerateViewModel::deck_name(const QString& id) const {
   for (const auto& deck : decks_) {
-    if (qs(deck.id) == id) return qs(deck.name);
+    if (q(deck.id) == id) return q(deck.name);
   }
   return QStringLiteral("deck");
 }
@@ -129,8 +129,8 @@ void GenerateViewModel::loadDecks() {
         decks_ = std::move(*loaded);
         // A chosen deck that is gone is replaced, so no job drafts into it.
         const bool chosen_exists = std::any_of(decks_.begin(), decks_.end(),
-                                               [&](const auto& deck) { return qs(deck.id) == selected_deck_id_; });
-        if (!chosen_exists) selected_deck_id_ = decks_.empty() ? QString() : qs(decks_.front().id);
+                                               [&](const auto& deck) { return q(deck.id) == selected_deck_id_; });
+        if (!chosen_exists) selected_deck_id_ = decks_.empty() ? QString() : q(decks_.front().id);
         emit decksChanged();
       });
 }

@@ -46,12 +46,12 @@ void GenerationJobsViewModel::start_job(Job job) {
   generation_failure_.clear();
   generation_steps_.clear();
   const auto steps = job == Job::Single ? rules::document_job_steps() : rules::batch_job_steps(count);
-  for (const auto& step : steps) generation_steps_ << qs(step);
+  for (const auto& step : steps) generation_steps_ << q(step);
   generation_started_at_ = screen_.now();
   draft_note_.clear();
   screen_.show_error({});
   set_generation(QStringLiteral("generating"),
-                 job == Job::Single ? QString(rules::kAnalyzingStatus) : qs(rules::batch_status(count)), 0);
+                 job == Job::Single ? QString(rules::kAnalyzingStatus) : q(rules::batch_status(count)), 0);
   const auto& core = screen_.core();
   if (!core || !core->available()) {
     fail_job(kNotAvailable);
@@ -87,7 +87,7 @@ void GenerationJobsViewModel::finish_drafting(Job job, std::size_t sources, JobO
     return;
   }
   const std::uint32_t drafted = *outcome.drafted;
-  const QString note = qs(rules::kept_cards_note(drafted, outcome.offered));
+  const QString note = q(rules::kept_cards_note(drafted, outcome.offered));
   set_generation(QStringLiteral("generating"),
                  job == Job::Single ? QString(rules::kFinalizingStatus) : QString(rules::kBatchFinalizingStatus),
                  job == Job::Single ? 2 : 1);
@@ -109,7 +109,7 @@ void GenerationJobsViewModel::finish_drafting(Job job, std::size_t sources, JobO
         screen_.sources()->loadDocuments();  // the source's drafts awaiting review
         is_generating_ = false;
         set_generation(QStringLiteral("complete"),
-                       job == Job::Single ? generation_status_ : qs(rules::batch_summary(drafted, sources)),
+                       job == Job::Single ? generation_status_ : q(rules::batch_summary(drafted, sources)),
                        generation_step_);
       });
 }

@@ -3,13 +3,15 @@
 #pragma once
 
 #include <QString>
-#include <string>
+
+#include "app/shell/frame/no_database.h"
+#include "app/ui/text/core_text.h"
 
 namespace travik::features::generate {
 
-inline const QString kNotInitialized = QStringLiteral("Database not initialized");
-inline const QString kNotAvailable = QStringLiteral("Database not available");
+inline const QString kNotInitialized = QString::fromLatin1(app::kDatabaseNotInitialized);
+inline const QString kNotAvailable = QString::fromLatin1(app::kDatabaseNotAvailable);
 
-inline QString qs(const std::string& text) { return QString::fromStdString(text); }
+using ui::q;
 
 }  // namespace travik::features::generate

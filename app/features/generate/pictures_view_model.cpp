@@ -61,9 +61,9 @@ QVariantMap PicturesViewModel::illustrate_progress() const {
           {"attached", p.attached},
           {"skipped", p.skipped},
           {"startedAt", p.started_at},
-          {"position", qs(rules::illustrate_position(p.done, p.total))},
-          {"currentLine", qs(rules::illustrate_current(p.current_title.toStdString()))},
-          {"countsLine", qs(rules::illustrate_counts(p.attached, p.skipped))}};
+          {"position", q(rules::illustrate_position(p.done, p.total))},
+          {"currentLine", q(rules::illustrate_current(p.current_title.toStdString()))},
+          {"countsLine", q(rules::illustrate_counts(p.attached, p.skipped))}};
 }
 
 int PicturesViewModel::cards_lacking_image() const {
@@ -72,7 +72,7 @@ int PicturesViewModel::cards_lacking_image() const {
 }
 
 QString PicturesViewModel::illustrate_description() const {
-  return qs(rules::illustrate_description(cards_lacking_image()));
+  return q(rules::illustrate_description(cards_lacking_image()));
 }
 
 QString PicturesViewModel::imageSearchWords(const QString& cardId) const {
@@ -80,7 +80,7 @@ QString PicturesViewModel::imageSearchWords(const QString& cardId) const {
   const auto it =
       std::find_if(drafts.begin(), drafts.end(), [id = cardId.toStdString()](const auto& c) { return c.id == id; });
   if (it == drafts.end()) return {};
-  return qs(ws::image_search_query(it->front_content, it->back_content, it->card_type));
+  return q(ws::image_search_query(it->front_content, it->back_content, it->card_type));
 }
 
 void PicturesViewModel::search_images(const QString& query, int limit, websources::CommonsSearchDone done) {
@@ -104,11 +104,11 @@ void PicturesViewModel::attach_web_image(const ws::CommonsImageCandidate& candid
   if (!staged()) return done(QString::fromLatin1(rules::kCardNotStaged));
   const auto& core = screen_.core();
   const QString folder = core && core->available() ? core->media_dir() : QString();
-  if (folder.isEmpty() || !image_lookup_.download) return done(QStringLiteral("Database not available"));
+  if (folder.isEmpty() || !image_lookup_.download) return done(kNotAvailable);
   QPointer<PicturesViewModel> self(this);
   image_lookup_.download(candidate, folder, [self, id, staged, done](websources::CommonsDownloadOutcome saved) {
     if (!self) return;
-    if (!saved) return done(qs(ws::commons_error_text(saved.error())));
+    if (!saved) return done(q(ws::commons_error_text(saved.error())));
     const auto card = staged();
     if (!card) return done(QString::fromLatin1(rules::kCardNotStaged));
     const std::string back = ws::back_with_image(card->back_content, ws::html_snippet(*saved));
@@ -155,7 +155,7 @@ void PicturesViewModel::dismissIllustrateFailure() {
 void PicturesViewModel::illustrate_next(const std::shared_ptr<IllustratePass>& pass, std::size_t index) {
   if (pass->stopped || index == pass->targets.size()) return finish_illustrating(pass);
   const auto& card = pass->targets[index];
-  const QString words = qs(ws::image_search_query(card.front_content, card.back_content, card.card_type));
+  const QString words = q(ws::image_search_query(card.front_content, card.back_content, card.card_type));
   illustrate_->done = static_cast<int>(index);
   illustrate_->current_title = words;
   emit illustrateChanged();
@@ -167,7 +167,7 @@ void PicturesViewModel::illustrate_next(const std::shared_ptr<IllustratePass>& p
         // No summary: the pass ends with the reason.
         self->illustrate_.reset();
         self->illustrate_pass_.reset();
-        self->illustrate_failure_ = qs(ws::commons_error_text(found.error()));
+        self->illustrate_failure_ = q(ws::commons_error_text(found.error()));
         emit self->illustrateChanged();
         return;
       }
@@ -184,7 +184,7 @@ void PicturesViewModel::illustrate_next(const std::shared_ptr<IllustratePass>& p
       ++pass->no_free;
       return self->illustrate_next(pass, index + 1);
     }
-    self->attach_web_image(found->front(), qs(pass->targets[index].id), [self, pass, index](const QString& failure) {
+    self->attach_web_image(found->front(), q(pass->targets[index].id), [self, pass, index](const QString& failure) {
       if (!self) return;
       if (failure.isEmpty()) {
         ++pass->attached;
@@ -209,9 +209,9 @@ void PicturesViewModel::finish_illustrating(const std::shared_ptr<IllustratePass
   // through its cards and added nothing failed: that shows, with the
   // reason, beside the pass's control until dismissed or the next pass.
   if (pass->attached == 0 && !pass->stopped && pass->no_free + pass->failed > 0) {
-    illustrate_failure_ = qs(rules::illustrate_failure(pass->no_free, pass->failed, pass->reason));
+    illustrate_failure_ = q(rules::illustrate_failure(pass->no_free, pass->failed, pass->reason));
   } else {
-    screen_.show_success(qs(rules::illustrate_summary(pass->attached, pass->no_free, pass->failed, pass->stopped)));
+    screen_.show_success(q(rules::illustrate_summary(pass->attached, pass->no_free, pass->failed, pass->stopped)));
   }
   illustrate_.reset();
   illustrate_pass_.reset();

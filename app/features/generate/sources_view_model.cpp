@@ -27,7 +27,7 @@ struct UploadFile {
 
 app::Outcome<UploadFile> read_upload(const QString& path) {
   auto bytes = rules::read_source_file(path.toStdString(), rules::kMaxUploadBytes);
-  if (!bytes) return std::unexpected(qs(rules::source_file_error_text(bytes.error())));
+  if (!bytes) return std::unexpected(q(rules::source_file_error_text(bytes.error())));
   return UploadFile{QFileInfo(path).fileName().toStdString(), std::move(*bytes)};
 }
 
@@ -61,17 +61,17 @@ QVariantList SourcesViewModel::documents() const {
   QVariantList out;
   const QDateTime now = screen_.now();
   for (const auto& d : documents_) {
-    const std::string age = document_age_text(qs(d.created_at), now).toStdString();
-    out << QVariantMap{{"id", qs(d.id)},
-                       {"filename", qs(d.filename)},
-                       {"fileType", qs(d.file_type)},
-                       {"icon", qs(rules::document_icon(d.file_type))},
+    const std::string age = document_age_text(q(d.created_at), now).toStdString();
+    out << QVariantMap{{"id", q(d.id)},
+                       {"filename", q(d.filename)},
+                       {"fileType", q(d.file_type)},
+                       {"icon", q(rules::document_icon(d.file_type))},
                        {"fileSize", qint64(d.file_size)},
                        {"chunkCount", d.chunk_count},
-                       {"createdAt", qs(d.created_at)},
+                       {"createdAt", q(d.created_at)},
                        {"pendingCardCount", d.pending_card_count},
-                       {"pendingText", qs(rules::awaiting_review_text(d.pending_card_count))},
-                       {"detail", qs(rules::document_detail(d.file_size, d.chunk_count, age))}};
+                       {"pendingText", q(rules::awaiting_review_text(d.pending_card_count))},
+                       {"detail", q(rules::document_detail(d.file_size, d.chunk_count, age))}};
   }
   return out;
 }
@@ -82,12 +82,12 @@ std::int64_t SourcesViewModel::total_chunks() const {
   return total;
 }
 
-QString SourcesViewModel::knowledge_tier() const { return qs(rules::knowledge_tier(total_chunks()).name); }
+QString SourcesViewModel::knowledge_tier() const { return q(rules::knowledge_tier(total_chunks()).name); }
 double SourcesViewModel::knowledge_progress() const { return rules::knowledge_progress(total_chunks()); }
 QString SourcesViewModel::knowledge_summary() const {
   std::int64_t pending = 0;
   for (const auto& d : documents_) pending += d.pending_card_count;
-  return qs(rules::knowledge_summary(static_cast<std::int64_t>(documents_.size()), total_chunks(), pending));
+  return q(rules::knowledge_summary(static_cast<std::int64_t>(documents_.size()), total_chunks(), pending));
 }
 
 // ---- loading -------------------------------------------------------------
@@ -131,12 +131,12 @@ void SourcesViewModel::uploadDocument(const QUrl& file) {
         auto upload = read_upload(path);
         if (!upload) return std::unexpected(upload.error());
         auto type = rules::upload_type_of(upload->name);
-        if (type.kind == rules::UploadKind::Unsupported) return std::unexpected(qs(rules::kUnsupportedText));
+        if (type.kind == rules::UploadKind::Unsupported) return std::unexpected(q(rules::kUnsupportedText));
         if (type.kind == rules::UploadKind::Photo) {
           // A photo of notes becomes a text document of what it says.
-          const bool heic = QFileInfo(qs(upload->name)).suffix().compare("heic", Qt::CaseInsensitive) == 0;
+          const bool heic = QFileInfo(q(upload->name)).suffix().compare("heic", Qt::CaseInsensitive) == 0;
           const std::string text = photo_text(QByteArray::fromStdString(upload->bytes), heic).toStdString();
-          if (!rules::has_enough_source_text(text)) return std::unexpected(qs(rules::kPhotoTooLittleText));
+          if (!rules::has_enough_source_text(text)) return std::unexpected(q(rules::kPhotoTooLittleText));
           upload->name = rules::photo_document_name(upload->name);
           upload->bytes = rules::trimmed_text(text);
           type.file_type = "txt";
@@ -190,7 +190,7 @@ void SourcesViewModel::deleteDocument(const QString& id) {
           screen_.show_error("Couldn't delete document: " + deleted.error());
           return;
         }
-        std::erase_if(documents_, [&](const auto& d) { return qs(d.id) == id; });
+        std::erase_if(documents_, [&](const auto& d) { return q(d.id) == id; });
         emit documentsChanged();
       });
 }
@@ -204,16 +204,16 @@ bool SourcesViewModel::looksLikeUrl(const QString& text) const {
 void SourcesViewModel::submitSource(const QString& text) {
   const std::string typed = ::travik::websources::trim_text(text.toStdString());
   if (typed.empty()) return;
-  if (is_video_link_ && is_video_link_(qs(typed))) {
-    add_video_source(qs(typed));
+  if (is_video_link_ && is_video_link_(q(typed))) {
+    add_video_source(q(typed));
     return;
   }
   if (::travik::websources::looks_like_url(typed)) {
-    add_web_source(qs(typed));
+    add_web_source(q(typed));
     return;
   }
   QPointer<TopicCardsViewModel> topic_cards(screen_.topic_cards());
-  add_topic_source(qs(typed), [topic_cards, topic = qs(typed)] {
+  add_topic_source(q(typed), [topic_cards, topic = q(typed)] {
     if (topic_cards) topic_cards->offlineTopicFallback(topic);
   });
 }
@@ -227,10 +227,10 @@ void SourcesViewModel::add_video_source(const QString& link) {
   video_lookup_(link, [self](websources::TranscriptOutcome outcome) {
     if (!self) return;
     self->upload_finished();
-    if (!outcome) return self->screen_.show_error(qs(::travik::websources::youtube_error_text(outcome.error())));
+    if (!outcome) return self->screen_.show_error(q(::travik::websources::youtube_error_text(outcome.error())));
     const std::string name = "Video " + outcome->video_id.toStdString() + " (captions).txt";
     self->store_document(name, "txt", outcome->text.toStdString(),
-                         [self](facade::FfiDocument& document) { emit self->webSourceAdded(qs(document.filename)); });
+                         [self](facade::FfiDocument& document) { emit self->webSourceAdded(q(document.filename)); });
   });
 }
 
@@ -264,12 +264,12 @@ void SourcesViewModel::add_web_source(const QString& typed) {
     if (!typed_scheme && maybe_topic) return self->add_topic_source(typed, {});
     self->finish_web_fetch();
     if (kind != ws::WebSourceErrorKind::Cancelled)
-      self->screen_.show_error(qs(ws::web_source_error_text(outcome.error())));
+      self->screen_.show_error(q(ws::web_source_error_text(outcome.error())));
   });
 }
 
 void SourcesViewModel::add_topic_source(const QString& typed, std::function<void()> on_offline) {
-  const QString topic = qs(::travik::websources::trim_text(typed.toStdString()));
+  const QString topic = q(::travik::websources::trim_text(typed.toStdString()));
   if (topic.isEmpty() || !source_lookup_.topic) return;
   const quint64 token = begin_web_fetch(QString::fromUtf8("Looking up \u201c%1\u201d on Wikipedia\u2026").arg(topic));
   QPointer<SourcesViewModel> self(this);
@@ -283,14 +283,14 @@ void SourcesViewModel::add_topic_source(const QString& typed, std::function<void
         if (on_offline) on_offline();
         return;
       case ws::WebSourceErrorKind::Cancelled: return;
-      default: self->screen_.show_error(qs(ws::web_source_error_text(outcome.error())));
+      default: self->screen_.show_error(q(ws::web_source_error_text(outcome.error())));
     }
   });
 }
 
 void SourcesViewModel::store_web_source(quint64 token, const ::travik::websources::WebSource& source, bool topic) {
   namespace ws = ::travik::websources;
-  const QString title = qs(source.title);
+  const QString title = q(source.title);
   upload_status_ = QString::fromUtf8("Reading \u201c%1\u201d\u2026").arg(title);
   emit uploadingChanged();
   const bool from_wikipedia = topic || ws::wikipedia_link(source.url, wikipedia_domain_.toStdString()).has_value();

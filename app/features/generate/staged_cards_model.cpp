@@ -5,13 +5,13 @@
 
 #include "core/ai/text_util.h"
 #include "app/shell/websources/logic/card_images.h"
+#include "app/ui/text/core_text.h"
 
 namespace travik::features::generate {
 namespace {
 
 namespace ws = ::travik::websources;
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+using ui::q;
 
 // The rows' keys, in role order.
 const std::vector<QByteArray>& role_keys() {
@@ -23,23 +23,23 @@ const std::vector<QByteArray>& role_keys() {
 QString staged_image_file(const facade::FfiPendingCard& card) {
   auto name = ws::first_media_file_name(card.front_content);
   if (!name) name = ws::first_media_file_name(card.back_content);
-  return name ? qs(*name) : QString();
+  return name ? q(*name) : QString();
 }
 
 QString staged_line(std::string_view side) {
   const std::string line = ws::card_line_text(ai::utf8_prefix(side, kStagedSideBytes));
-  return qs(ai::first_code_points(line, kStagedLineCodePoints));
+  return q(ai::first_code_points(line, kStagedLineCodePoints));
 }
 
 }  // namespace
 
 QVariantMap staged_row(const facade::FfiPendingCard& c) {
-  return {{"id", qs(c.id)},
-          {"deckId", qs(c.deck_id)},
-          {"documentId", qs(c.document_id)},
-          {"front", qs(c.front_content)},
-          {"back", qs(c.back_content)},
-          {"cardType", qs(c.card_type)},
+  return {{"id", q(c.id)},
+          {"deckId", q(c.deck_id)},
+          {"documentId", q(c.document_id)},
+          {"front", q(c.front_content)},
+          {"back", q(c.back_content)},
+          {"cardType", q(c.card_type)},
           {"selected", c.selected},
           {"imageFile", staged_image_file(c)},
           {"frontLine", staged_line(c.front_content)},

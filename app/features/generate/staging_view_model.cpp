@@ -50,12 +50,12 @@ bool StagingViewModel::set_back(const std::string& card_id, const std::string& b
 }
 
 QString StagingViewModel::selectionText() const {
-  return qs(rules::staged_selection_text(static_cast<std::size_t>(selected_pending_count()), pending_.size()));
+  return q(rules::staged_selection_text(static_cast<std::size_t>(selected_pending_count()), pending_.size()));
 }
 QString StagingViewModel::approveButtonText() const {
-  return qs(rules::approve_button_text(static_cast<std::size_t>(selected_pending_count())));
+  return q(rules::approve_button_text(static_cast<std::size_t>(selected_pending_count())));
 }
-QString StagingViewModel::discardMessage() const { return qs(rules::discard_message(pending_.size())); }
+QString StagingViewModel::discardMessage() const { return q(rules::discard_message(pending_.size())); }
 
 void StagingViewModel::updatePendingCard(const QString& id, const QString& front, const QString& back, bool selected) {
   if (!screen_.require_core(kNotInitialized)) return;
@@ -139,7 +139,7 @@ void StagingViewModel::approveSelectedCards() {
           screen_.show_error("Failed to add cards: " + approved.error());
           return;
         }
-        screen_.show_success(qs(rules::approved_message(*approved, screen_.deck_name(deck_id).toStdString())));
+        screen_.show_success(q(rules::approved_message(*approved, screen_.deck_name(deck_id).toStdString())));
         screen_.chime();
         pending_.clear();
         emit pendingCardsChanged();

@@ -37,13 +37,13 @@ void TopicCardsViewModel::set_local_ai_topic(const QString& topic) {
 
 void TopicCardsViewModel::offlineTopicFallback(const QString& topic) {
   const auto& core = screen_.core();
-  if (!core) return screen_.show_error(qs(kOfflineText));
+  if (!core) return screen_.show_error(q(kOfflineText));
   QPointer<TopicCardsViewModel> self(this);
   screen_.run<bool>([core]() -> app::Outcome<bool> { return core->local_model_available(); },
                     [self, topic](bool& available) {
                       if (!self) return;
                       auto& screen = self->screen_;
-                      if (!available) return screen.show_error(qs(kOfflineText));
+                      if (!available) return screen.show_error(q(kOfflineText));
                       if (screen.selected_deck_id().isEmpty()) {
                         return screen.show_error(QString::fromUtf8(kOfflineNoDeckText));
                       }
@@ -102,7 +102,7 @@ void TopicCardsViewModel::add_topic_cards(TopicReply& reply) {
     return end_topic_run();
   }
   if (reply.cards->empty()) {
-    screen_.show_error(qs(kNoUsableTopicCards));
+    screen_.show_error(q(kNoUsableTopicCards));
     return end_topic_run();
   }
   const QString deck_id = screen_.selected_deck_id();
@@ -137,7 +137,7 @@ void TopicCardsViewModel::add_topic_cards(TopicReply& reply) {
         }
         local_ai_cards_added_ = static_cast<int>(added.count);
         local_ai_topic_.clear();
-        screen_.show_success(qs(
+        screen_.show_success(q(
             rules::approved_message(static_cast<std::int32_t>(added.count), screen_.deck_name(deck_id).toStdString())));
         end_topic_run();
       },

@@ -3,17 +3,16 @@
 #include <algorithm>
 
 #include "app/shell/websources/logic/web_text.h"
+#include "app/ui/text/core_text.h"
 
 namespace travik::features::generate {
 namespace {
 
 namespace ws = ::travik::websources;
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-
 QString accessible_name(const ws::CommonsImageCandidate& c) {
-  QString name = qs(c.title) + ", " + qs(c.license_short);
-  if (!c.artist.empty()) name += ", by " + qs(c.artist);
+  QString name = ui::q(c.title) + ", " + ui::q(c.license_short);
+  if (!c.artist.empty()) name += ", by " + ui::q(c.artist);
   return name;
 }
 
@@ -37,11 +36,11 @@ void WebImagePickerModel::set_query(const QString& query) {
 QVariantList WebImagePickerModel::candidates() const {
   QVariantList out;
   for (const auto& c : candidates_) {
-    out << QVariantMap{{"id", qs(c.id)},
-                       {"title", qs(c.title)},
-                       {"thumbUrl", qs(c.thumb_url)},
-                       {"licenseShort", qs(c.license_short)},
-                       {"artist", qs(c.artist)},
+    out << QVariantMap{{"id", ui::q(c.id)},
+                       {"title", ui::q(c.title)},
+                       {"thumbUrl", ui::q(c.thumb_url)},
+                       {"licenseShort", ui::q(c.license_short)},
+                       {"artist", ui::q(c.artist)},
                        {"accessibleName", accessible_name(c)}};
   }
   return out;
@@ -59,7 +58,7 @@ void WebImagePickerModel::start() {
 }
 
 void WebImagePickerModel::runSearch() {
-  const QString trimmed = qs(ws::trim_text(query_.toStdString()));
+  const QString trimmed = ui::q(ws::trim_text(query_.toStdString()));
   if (trimmed.isEmpty() || !view_model_) return;
   const quint64 token = ++search_token_;
   set_error_message({});
@@ -70,7 +69,7 @@ void WebImagePickerModel::runSearch() {
     if (!self || token != self->search_token_) return;
     self->candidates_ = found ? std::move(*found) : std::vector<ws::CommonsImageCandidate>{};
     emit self->candidatesChanged();
-    if (!found) self->set_error_message(qs(ws::commons_error_text(found.error())));
+    if (!found) self->set_error_message(ui::q(ws::commons_error_text(found.error())));
     self->set_searching(false);
   });
 }

@@ -17,6 +17,7 @@
 #include "stats_dates.h"
 #include "stats_range.h"
 #include "streak_block.h"
+#include "app/ui/text/core_text.h"
 
 namespace travik::features {
 
@@ -27,7 +28,7 @@ using insights::KbIndexHaltState;
 
 const char* const kSegments[] = {"overview", "browse", "graph"};
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+using ui::q;
 
 dashboard::DashboardDeck dashboard_deck(const facade::FfiDeck& deck) {
   dashboard::DashboardDeck d;

@@ -1,6 +1,9 @@
 #include "app/ui/markdown/markdown_blocks.h"
 
 #include "app/ui/markdown/streaming_markdown.h"
+#include "core/store/types/html_escape.h"
+#include "core/store/types/text_replace.h"
+#include "core/store/types/utf8_encode.h"
 
 #include <md4c.h>
 
@@ -28,25 +31,6 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-void append_utf8(std::string& out, std::uint32_t cp) {
-  if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // Numeric entities and the few named ones answers use; any other stays as
 // written.
 std::string decode_entity(std::string_view entity) {
@@ -68,7 +52,7 @@ std::string decode_entity(std::string_view entity) {
       cp = cp * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
     }
     std::string out;
-    append_utf8(out, cp);
+    append_utf8(out, static_cast<char32_t>(cp));
     return out;
   }
   return std::string(entity);
@@ -441,21 +425,7 @@ std::size_t character_end(std::string_view text, std::size_t end, std::size_t fl
   return at > floor ? at : end;
 }
 
-std::string escape_styled(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\n': out += "<br>"; break;
-      default: out += c; break;
-    }
-  }
-  return out;
-}
+std::string escape_styled(std::string_view text) { return replace_text(escape_html(text), "\n", "<br>"); }
 
 bool is_openable_link(std::string_view target) {
   const auto starts = [&](std::string_view prefix) {

@@ -1,10 +1,7 @@
 #include "card_text_line.h"
 
-#include <array>
-#include <utility>
-
 #include "card_text_markers.h"
-#include "core/store/types/text_replace.h"
+#include "text_entities.h"
 
 namespace travik::ui {
 namespace {
@@ -23,13 +20,6 @@ std::string tags_as_spaces(std::string_view text) {
   }
   out.append(text.substr(at));
   return out;
-}
-
-std::string decoded_entities(std::string text) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kEntities{
-      {{"&nbsp;", " "}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}}};
-  for (const auto& [entity, character] : kEntities) text = replace_text(text, entity, character);
-  return text;
 }
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
@@ -68,7 +58,7 @@ std::size_t cut_at(std::string_view line, std::size_t max_characters) {
 
 std::string card_text_line(std::string_view card_text, std::size_t max_characters) {
   const std::string line =
-      collapsed_spaces(decoded_entities(tags_as_spaces(with_cloze_answers(without_markdown_markers(card_text)))));
+      collapsed_spaces(decoded_text_entities(tags_as_spaces(with_cloze_answers(without_markdown_markers(card_text)))));
   std::size_t cut = cut_at(line, max_characters);
   if (cut == std::string::npos) return line;
   // A word's end in the last third of the line reads better than half a word.

@@ -9,6 +9,7 @@
 
 #include "core/packages/html_dropped_elements.h"
 #include "core/packages/html_sanitizer.h"
+#include "core/store/types/html_escape.h"
 
 namespace travik::ai {
 
@@ -20,29 +21,10 @@ constexpr std::array<GumboTag, 12> kKeptTags = {GUMBO_TAG_SPAN,   GUMBO_TAG_B,  
 
 bool is_kept(GumboTag tag) { return std::find(kKeptTags.begin(), kKeptTags.end(), tag) != kKeptTags.end(); }
 
-// Decoded text escaped back into markup that parses to the same text.
-std::string escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else if (c == '"')
-      out += "&quot;";
-    else
-      out += c;
-  }
-  return out;
-}
-
 // Text runs go through the package layer's cleaner, which keeps their
 // characters, neutralises Markdown link targets with a script scheme and
 // writes them escaped.
-std::string clean_text(std::string_view decoded) { return packages::sanitize_imported_card_html(escape(decoded)); }
+std::string clean_text(std::string_view decoded) { return packages::sanitize_imported_card_html(escape_html(decoded)); }
 
 const char* attribute(const GumboElement& element, const char* name) {
   const GumboAttribute* found = gumbo_get_attribute(&element.attributes, name);
@@ -53,12 +35,12 @@ std::string open_tag(const GumboElement& element) {
   std::string out = "<";
   out += gumbo_normalized_tagname(element.tag);
   for (const char* name : {"class", "title"}) {
-    if (const char* value = attribute(element, name)) out += std::string(" ") + name + "=\"" + escape(value) + "\"";
+    if (const char* value = attribute(element, name)) out += std::string(" ") + name + "=\"" + escape_html(value) + "\"";
   }
   if (element.tag == GUMBO_TAG_A) {
     // gumbo has decoded every entity form of the value already.
     const char* href = attribute(element, "href");
-    if (href != nullptr && packages::is_allowed_card_url(href)) out += " href=\"" + escape(href) + "\"";
+    if (href != nullptr && packages::is_allowed_card_url(href)) out += " href=\"" + escape_html(href) + "\"";
   }
   return out + ">";
 }
@@ -76,11 +58,11 @@ std::string picture(std::string_view src, std::string_view alt) {
   for (char c : src) {
     if (static_cast<unsigned char>(c) > 0x20 && c != 0x7F && c != '(' && c != ')') target += c;
   }
-  if (is_media_picture(target)) return "![image](" + escape(target) + ")";
+  if (is_media_picture(target)) return "![image](" + escape_html(target) + ")";
   if (!packages::is_allowed_card_url(target)) return {};
   const std::string label = alt.empty() || alt == "image" ? std::string(kWebPictureNotKept)
                                                           : std::string(kWebPictureNotKept) + ": " + std::string(alt);
-  return "<a href=\"" + escape(target) + "\">" + clean_text(label) + "</a>";
+  return "<a href=\"" + escape_html(target) + "\">" + clean_text(label) + "</a>";
 }
 
 std::string markdown_image(const GumboElement& element) {

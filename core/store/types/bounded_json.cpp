@@ -24,24 +24,37 @@ std::size_t depth_of(const Json& root) {
   return deepest;
 }
 
+// Follows a JSON text byte by byte, telling which bytes belong to a string
+// (its quotes included); a backslash escapes the byte after it.
+class StringTracker {
+ public:
+  bool in_string(char c) {
+    if (inside_) {
+      if (escaped_)
+        escaped_ = false;
+      else if (c == '\\')
+        escaped_ = true;
+      else if (c == '"')
+        inside_ = false;
+      return true;
+    }
+    inside_ = c == '"';
+    return inside_;
+  }
+
+ private:
+  bool inside_ = false;
+  bool escaped_ = false;
+};
+
 }  // namespace
 
 bool json_nests_too_deep(std::string_view text, std::size_t limit) {
   std::size_t depth = 0;
-  bool in_string = false;
-  bool escaped = false;
+  StringTracker strings;
   for (char c : text) {
-    if (in_string) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        in_string = false;
-      continue;
-    }
+    if (strings.in_string(c)) continue;
     switch (c) {
-      case '"': in_string = true; break;
       case '[':
       case '{':
         if (++depth > limit) return true;
@@ -56,6 +69,22 @@ bool json_nests_too_deep(std::string_view text, std::size_t limit) {
     }
   }
   return false;
+}
+
+std::optional<std::string_view> json_array_at(std::string_view text, std::size_t open) {
+  if (open >= text.size() || text[open] != '[') return std::nullopt;
+  std::size_t depth = 0;
+  StringTracker strings;
+  for (std::size_t i = open; i < text.size(); ++i) {
+    const char c = text[i];
+    if (strings.in_string(c)) continue;
+    if (c == '[') {
+      ++depth;
+    } else if (c == ']' && --depth == 0) {
+      return text.substr(open, i - open + 1);
+    }
+  }
+  return std::nullopt;
 }
 
 std::string json_too_deep_message(std::size_t limit) { return fmt::format("JSON nests deeper than {} levels", limit); }

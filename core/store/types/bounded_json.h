@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,6 +25,13 @@ inline constexpr std::size_t kJsonDepthLimit = 100;
 // no recursion, constant memory; brackets inside strings (escapes included)
 // do not count. Any text may be given, valid JSON or not.
 bool json_nests_too_deep(std::string_view text, std::size_t limit = kJsonDepthLimit);
+
+// The array that opens at `text[open]` through its matching "]", for a
+// reader that takes one JSON array out of a larger text (a web page, a
+// field): brackets inside strings (escapes included) do not count, and
+// braces are not matched. Nothing when `text[open]` is no "[" or the text
+// ends before the array closes. One pass, constant memory.
+std::optional<std::string_view> json_array_at(std::string_view text, std::size_t open);
 
 // The message for a document refused by that check.
 std::string json_too_deep_message(std::size_t limit = kJsonDepthLimit);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace travik {
@@ -36,6 +37,32 @@ TEST(JsonNestsTooDeep, CountsOnlyBracketsOutsideStrings) {
       {"siblings do not add up", "[" + nested_arrays(99) + "," + nested_arrays(99) + "]", false},
   };
   for (const Case& c : cases) EXPECT_EQ(json_nests_too_deep(c.text), c.too_deep) << c.name;
+}
+
+TEST(JsonArrayAt, EndsAtTheMatchingBracketOutsideStrings) {
+  struct Case {
+    std::string name;
+    std::string text;
+    std::size_t open;
+    std::optional<std::string> array;
+  } cases[] = {
+      {"empty array", "x=[];", 2, "[]"},
+      {"nested", "a [[1],[2,[3]]] b ]", 2, "[[1],[2,[3]]]"},
+      {"brackets inside a string", R"(["]","[" ] tail])", 0, R"(["]","[" ])"},
+      {"an escaped quote does not end the string", R"(["\"]"] tail])", 0, R"(["\"]"])"},
+      {"an escaped backslash does end it", R"(["\\"] tail])", 0, R"(["\\"])"},
+      // Braces are the parser's to check; only square brackets are matched.
+      {"braces not matched", "[{]}", 0, "[{]"},
+      {"never closes", "[[1]", 0, std::nullopt},
+      {"closes only inside a string", R"(["]")", 0, std::nullopt},
+      {"no bracket at open", "[1]", 1, std::nullopt},
+      {"open past the end", "[1]", 3, std::nullopt},
+      {"open npos", "", std::string::npos, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto found = json_array_at(c.text, c.open);
+    EXPECT_EQ(found ? std::optional<std::string>(*found) : std::nullopt, c.array) << c.name;
+  }
 }
 
 TEST(ParseBoundedJson, RefusesDeepDocumentsAndKeepsTheParserMessage) {

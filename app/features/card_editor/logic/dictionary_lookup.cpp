@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ui/text/icu_text.h"
+#include "core/store/types/html_escape.h"
 
 namespace travik::card_editor {
 namespace {
@@ -13,21 +14,6 @@ namespace {
 const CompiledPattern& markup() {
   static const CompiledPattern pattern(u"<[^>]+>");
   return pattern;
-}
-
-std::string escape_html(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
 }
 
 std::optional<std::string> string_member(const nlohmann::json& object, const char* key) {

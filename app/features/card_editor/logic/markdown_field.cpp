@@ -1,5 +1,6 @@
 #include "card_editor/logic/markdown_field.h"
 #include "core/store/types/ascii_case.h"
+#include "core/store/types/html_escape.h"
 
 #include <array>
 #include <cctype>
@@ -36,21 +37,6 @@ std::string_view tag_name_at(std::string_view text, std::size_t at) {
   if (end < text.size() && is_word_char(text[end])) return {};
   if (text.find('>', end) == std::string_view::npos) return {};
   return text.substr(start, end - start);
-}
-
-std::string escape_attribute(std::string_view value) {
-  std::string out;
-  out.reserve(value.size());
-  for (char c : value) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
-  }
-  return out;
 }
 
 std::string_view trim(std::string_view text) {
@@ -91,7 +77,7 @@ std::string pictures_to_html(std::string_view line) {
     const std::string_view alt = line.substr(open + 2, alt_end - open - 2);
     const std::string_view target = trim(line.substr(alt_end + 2, target_end - alt_end - 2));
     out.append(line.substr(pos, open - pos));
-    out += "<img src=\"" + escape_attribute(target) + "\" alt=\"" + escape_attribute(alt) + "\">";
+    out += "<img src=\"" + escape_html(target) + "\" alt=\"" + escape_html(alt) + "\">";
     pos = target_end + 1;
   }
   out.append(line.substr(pos));

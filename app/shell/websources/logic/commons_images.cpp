@@ -11,7 +11,7 @@
 #include "core/store/types/bounded_json.h"
 #include "app/shell/websources/logic/html_text.h"
 #include "app/shell/websources/logic/web_text.h"
-#include "core/store/types/text_replace.h"
+#include "core/store/types/html_escape.h"
 
 namespace travik::websources {
 namespace {
@@ -106,14 +106,6 @@ std::string joined(const std::vector<std::string>& pieces, std::size_t from, std
   std::string out;
   for (std::size_t i = from; i < to && i < pieces.size(); ++i) out += pieces[i];
   return out;
-}
-
-std::string escaped(std::string text) {
-  text = replace_text(text, "&", "&amp;");
-  text = replace_text(text, "<", "&lt;");
-  text = replace_text(text, ">", "&gt;");
-  text = replace_text(text, "\"", "&quot;");
-  return text;
 }
 
 RE2::Options quiet() {
@@ -274,8 +266,8 @@ std::string credit_line(const CommonsImageCandidate& candidate) {
 }
 
 std::string html_snippet(const AttachedWebImage& image) {
-  return "<br><img src=\"/media/" + image.filename + "\" alt=\"" + escaped(image.candidate.title) + "\"><br><small>" +
-         escaped(credit_line(image.candidate)) + "</small>";
+  return "<br><img src=\"/media/" + image.filename + "\" alt=\"" + escape_html(image.candidate.title) + "\"><br><small>" +
+         escape_html(credit_line(image.candidate)) + "</small>";
 }
 
 }  // namespace travik::websources

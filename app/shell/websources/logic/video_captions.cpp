@@ -72,29 +72,9 @@ std::expected<std::string, YouTubeError> caption_track_url(std::string_view page
   if (key == std::string_view::npos) return std::unexpected(YouTubeError::NoCaptionTracks);
   const auto open = page.find('[', key);
   if (open == std::string_view::npos) return std::unexpected(YouTubeError::NoCaptionTracks);
-  // The list ends at its matching bracket, strings skipped.
-  int depth = 0;
-  bool in_string = false, escaped = false;
-  std::size_t close = std::string_view::npos;
-  for (std::size_t i = open; i < page.size() && close == std::string_view::npos; ++i) {
-    const char c = page[i];
-    if (in_string) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        in_string = false;
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[') {
-      ++depth;
-    } else if (c == ']' && --depth == 0) {
-      close = i;
-    }
-  }
-  if (close == std::string_view::npos) return std::unexpected(YouTubeError::NoCaptionTracks);
-  const auto tracks = parse_bounded_json(page.substr(open, close - open + 1));
+  const auto list = json_array_at(page, open);
+  if (!list) return std::unexpected(YouTubeError::NoCaptionTracks);
+  const auto tracks = parse_bounded_json(*list);
   if (!tracks || !tracks->is_array() || tracks->empty()) return std::unexpected(YouTubeError::NoCaptionTracks);
   for (const auto& track : *tracks) {
     if (!track.is_object()) return std::unexpected(YouTubeError::NoCaptionTracks);
