@@ -23,13 +23,14 @@ deps:
 
 # The QML is compiled ahead of time as in the release build, so the tests
 # run the QML users run (said explicitly: a tree configured before keeps
-# its cached value otherwise).
+# its cached value otherwise). Both test trees are unity builds: a cold
+# build compiles eight files a compiler run (cmake/TravikUnityBuild.cmake).
 build-test: deps
-	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRAVIK_SANITIZE=ON -DTRAVIK_BUILD_BENCH=OFF -DTRAVIK_QML_CACHEGEN=ON -DTRAVIK_SHARED_CORE=ON
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRAVIK_SANITIZE=ON -DTRAVIK_BUILD_BENCH=OFF -DTRAVIK_QML_CACHEGEN=ON -DTRAVIK_SHARED_CORE=ON -DTRAVIK_UNITY_BUILD=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
 build-tsan: deps
-	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRAVIK_TSAN=ON -DTRAVIK_BUILD_BENCH=OFF -DTRAVIK_BUILD_APP=OFF
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRAVIK_TSAN=ON -DTRAVIK_BUILD_BENCH=OFF -DTRAVIK_BUILD_APP=OFF -DTRAVIK_UNITY_BUILD=ON
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TARGETS)
 
 # Qt and fontconfig keep a few allocations for the life of the process;
