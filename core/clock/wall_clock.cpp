@@ -21,4 +21,10 @@ CivilDateTime local_now() {
                        local.tm_sec, 0};
 }
 
+int64_t unix_now_seconds() {
+  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  const int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count();
+  return seconds < 0 ? 0 : seconds;
+}
+
 }  // namespace travik

@@ -1,7 +1,6 @@
 // Remediation of failing cards: the candidate test, a proposal from the
 // review-loop model, and the user's decision on it. Every operation acts
 // only on the user's own cards and proposals.
-#include <ctime>
 
 #include "core/ai/card_context.h"
 #include "core/ai/remediation.h"
@@ -9,6 +8,7 @@
 #include "core/ai/runtime/ai_runtime.h"
 #include "core/ai/store/remediation_candidate.h"
 #include "core/ai/store/remediation_repo.h"
+#include "core/clock/wall_clock.h"
 #include "core/facade/ai_provider_preparation.h"
 #include "core/facade/ai_usage_recording.h"
 #include "core/facade/travik_database.h"
@@ -20,8 +20,6 @@ namespace travik::facade {
 namespace {
 
 constexpr const char* kOrigin = "lapse_remediation";
-
-std::int64_t now_seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 Result<Card> users_card(store::Connection conn, const std::string& card_id, const std::string& user_id) {
   auto card = store::CardRepo(conn).find_by_id_for_user(card_id, user_id);
@@ -42,7 +40,7 @@ Result<RemediationRequest> read_request(store::Connection conn, const std::strin
                                         const std::string& user_id) {
   auto card = users_card(conn, card_id, user_id);
   if (!card) return fail(card.error());
-  auto inputs = ai::build_remediation_inputs(conn, *card, user_id, now_seconds());
+  auto inputs = ai::build_remediation_inputs(conn, *card, user_id, unix_now_seconds());
   if (!inputs) return fail(inputs.error());
   const auto trigger = ai::remediation_trigger(*inputs);
   if (!trigger) return fail(TravikError::invalid_input("Card " + card_id + " is not a remediation candidate"));
@@ -81,7 +79,7 @@ AiCall<bool> TravikDatabase::is_card_remediation_candidate(std::string card_id, 
     return self->with_store([&](store::Connection conn) -> FfiResult<bool> {
       auto card = users_card(conn, card_id, user_id);
       if (!card) return ffi_fail(FfiError::from(card.error()));
-      auto inputs = ai::build_remediation_inputs(conn, *card, user_id, now_seconds());
+      auto inputs = ai::build_remediation_inputs(conn, *card, user_id, unix_now_seconds());
       if (!inputs) return ffi_fail(FfiError::from(inputs.error()));
       return ai::remediation_trigger(*inputs).has_value();
     });

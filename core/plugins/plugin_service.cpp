@@ -8,9 +8,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <system_error>
 
+#include "core/clock/wall_clock.h"
 #include "core/plugins/artifact_text.h"
 #include "core/plugins/plugin_repo.h"
 #include "core/store/types/bounded_json.h"
@@ -115,14 +115,7 @@ fs::path artifact_path(const std::string& media_dir, const std::string& content_
   return fs::path(media_dir) / "plugins" / (content_sha256 + ".wasm");
 }
 
-std::string local_install_time() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-  return text;
-}
+std::string local_install_time() { return format_datetime(local_now()); }
 
 Result<Plugin> PluginService::get_plugin(const std::string& id) const {
   return found(PluginRepo(conn_).find_by_id(id), id);

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <utility>
 
+#include "core/clock/wall_clock.h"
+
 namespace travik::sync {
 
 namespace {
@@ -39,12 +41,6 @@ std::optional<std::string_view> step_column(std::string_view step) {
 }
 
 }  // namespace
-
-int64_t unix_now_seconds() {
-  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-  const int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count();
-  return seconds < 0 ? 0 : seconds;
-}
 
 Result<MigrationState> MigrationStateRepo::load(std::string_view user_id) const {
   auto st = conn_.prepare(kLoad);

@@ -46,7 +46,4 @@ class MigrationStateRepo {
   store::Connection conn_;
 };
 
-// Whole seconds since the Unix epoch; 0 for a clock set before 1970.
-int64_t unix_now_seconds();
-
 }  // namespace travik::sync

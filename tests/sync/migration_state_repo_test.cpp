@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/clock/wall_clock.h"
 #include "core/sync/migration_state_repo.h"
 #include "tests/sync/sync_fixture.h"
 
