@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace travik::tutor {
+namespace travik::ui {
 namespace {
 
 using Kind = MarkdownBlock::Kind;
@@ -197,4 +197,4 @@ TEST(MarkdownBlocksTest, HugeAnswersAreParsedInBoundedPieces) {
 }
 
 }  // namespace
-}  // namespace travik::tutor
+}  // namespace travik::ui
