@@ -9,7 +9,6 @@
 #include "app/shell/websources/wikipedia_reader.h"
 
 namespace travik::app {
-using YouTubeError;
 
 VideoHosts VideoHosts::from_settings(const QString& settings_file) {
   QSettings settings(settings_file, QSettings::IniFormat);
