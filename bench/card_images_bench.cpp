@@ -42,7 +42,7 @@ void count_drafts_without_image(benchmark::State& state) {
   const auto staged = drafts(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
     int lacking = 0;
-    for (const auto& d : staged) lacking += travik::websources::has_local_image(d.front, d.back) ? 0 : 1;
+    for (const auto& d : staged) lacking += travik::app::has_local_image(d.front, d.back) ? 0 : 1;
     benchmark::DoNotOptimize(lacking);
   }
   state.counters["drafts"] = static_cast<double>(state.range(0));

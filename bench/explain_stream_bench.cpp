@@ -44,7 +44,7 @@ void stream_explanation(benchmark::State& state) {
   double slowest_ms = 0;
   std::size_t parsed = 0;
   for (auto _ : state) {
-    travik::tutor::StreamingMarkdown markdown;
+    travik::ui::StreamingMarkdown markdown;
     for (std::size_t at = 0; at < text.size(); at += kFragment) {
       const double started = thread_cpu_ms();
       markdown.append(std::string_view(text).substr(at, kFragment));

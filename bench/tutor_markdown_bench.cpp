@@ -33,7 +33,7 @@ std::string answer_of(std::size_t bytes) {
 void parse_repeatedly(benchmark::State& state, const std::string& answer) {
   std::size_t blocks = 0;
   for (auto _ : state) {
-    auto parsed = travik::tutor::parse_markdown(answer);
+    auto parsed = travik::ui::parse_markdown(answer);
     blocks = parsed.size();
     benchmark::DoNotOptimize(parsed);
   }

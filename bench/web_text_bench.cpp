@@ -23,7 +23,7 @@ std::string unclosed_scripts(std::size_t bytes) {
 
 void extract_unclosed_scripts(benchmark::State& state) {
   const std::string page = unclosed_scripts(static_cast<std::size_t>(state.range(0)) * 1024 * 1024);
-  for (auto _ : state) benchmark::DoNotOptimize(travik::websources::readable_text(page));
+  for (auto _ : state) benchmark::DoNotOptimize(travik::app::readable_text(page));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
   state.counters["MiB"] = static_cast<double>(state.range(0));
 }

@@ -75,8 +75,8 @@ facade::FfiSearchFilter search_request(const BrowserFilters& filters,
   return request;
 }
 
-bool apply_handoff(BrowserFilters& filters, const BrowseHandoff& handoff) {
-  using Kind = BrowseHandoff::Kind;
+bool apply_handoff(BrowserFilters& filters, const app::BrowseHandoff& handoff) {
+  using Kind = app::BrowseHandoff::Kind;
   if (handoff.kind != Kind::Formula && filters.special_filter == kFormula) filters.special_filter.reset();
   if (handoff.kind != Kind::Topic) filters.topic_filter.reset();
   if (handoff.kind != Kind::QuestionType) filters.question_type_filter.reset();

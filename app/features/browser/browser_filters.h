@@ -62,6 +62,6 @@ facade::FfiSearchFilter search_request(const BrowserFilters& filters,
 
 // Applies a hand-off. Returns false for `Query`, which waits for the search
 // debounce; true when the caller should load at once.
-bool apply_handoff(BrowserFilters& filters, const BrowseHandoff& handoff);
+bool apply_handoff(BrowserFilters& filters, const app::BrowseHandoff& handoff);
 
 }  // namespace travik::features::browser

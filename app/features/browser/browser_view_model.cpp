@@ -243,7 +243,7 @@ void BrowserViewModel::clearHandoff() {
 }
 
 void BrowserViewModel::applyBrowseFilter(const QVariantMap& filter) {
-  const auto handoff = browser::handoff_from_map(filter);
+  const auto handoff = app::handoff_from_map(filter);
   if (!handoff) return;
   const bool now = browser::apply_handoff(filters_, *handoff);
   emit filtersChanged();

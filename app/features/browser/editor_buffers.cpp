@@ -7,7 +7,7 @@ namespace travik::features::browser {
 void EditorBuffers::open(const std::string& card_id, const std::string& stored_front, const std::string& stored_back) {
   open_id_ = card_id;
   if (dirty(card_id)) return;
-  travik::card_editor::CardCssSplit split = travik::card_editor::extract_card_css(stored_front);
+  ui::CardCssSplit split = ui::extract_card_css(stored_front);
   CardFaces faces{std::move(split.body), stored_back, std::move(split.css)};
   entries_[card_id] = Entry{faces, faces};
 }
@@ -46,7 +46,7 @@ std::vector<std::string> EditorBuffers::other_unsaved() const {
 std::optional<SaveRequest> EditorBuffers::save_request() const {
   const CardFaces* faces = current();
   if (!faces) return std::nullopt;
-  return SaveRequest{*open_id_, travik::card_editor::embed_card_css(faces->css, faces->front_body), faces->back,
+  return SaveRequest{*open_id_, ui::embed_card_css(faces->css, faces->front_body), faces->back,
                      *faces};
 }
 

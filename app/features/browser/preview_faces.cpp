@@ -5,7 +5,7 @@
 namespace travik::features::browser {
 
 PreviewFaces preview_faces(const BrowserCard& card) {
-  auto split = card_editor::extract_card_css(card.front);
+  auto split = ui::extract_card_css(card.front);
   std::optional<std::string> css;
   if (!split.css.empty()) css = std::move(split.css);
   return {{std::move(split.body), true, css}, {card.back, card.card_type != "cloze", css}};

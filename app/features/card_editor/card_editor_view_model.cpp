@@ -129,7 +129,7 @@ void CardEditorViewModel::apply_loaded(Loaded& loaded) {
   note_types_ = std::move(loaded.setup.note_types);
   available_tags_ = to_q(loaded.setup.tag_names);
   if (loaded.card) {
-    const auto split = logic::extract_card_css(loaded.card->front);
+    const auto split = ui::extract_card_css(loaded.card->front);
     card_type_ = q(loaded.card->card_type);
     front_ = q(editable_field(split.body));
     back_ = q(editable_field(loaded.card->back));

@@ -5,7 +5,7 @@
 
 namespace travik::features {
 
-using tutor::MarkdownBlockCache;
+using ui::MarkdownBlockCache;
 
 ExplainMarkdownModel::ExplainMarkdownModel(QObject* parent) : QAbstractListModel(parent) {
   next_slice_.setSingleShot(true);
@@ -34,7 +34,7 @@ void ExplainMarkdownModel::set_raw(const QString& raw) {
 void ExplainMarkdownModel::work_slice() {
   if (fed_ < pending_.size()) {
     const std::size_t end =
-        ::travik::tutor::character_end(pending_, std::min(pending_.size(), fed_ + kSliceBytes), fed_);
+        ui::character_end(pending_, std::min(pending_.size(), fed_ + kSliceBytes), fed_);
     markdown_.append(std::string_view(pending_).substr(fed_, end - fed_));
     fed_ = end;
   }
@@ -56,7 +56,7 @@ bool ExplainMarkdownModel::show_blocks() {
   const auto& closed = markdown_.closed();
   const auto& open = markdown_.open();
   const int total = static_cast<int>(closed.size() + open.size());
-  const auto block_at = [&](int i) -> const ::travik::tutor::MarkdownBlock& {
+  const auto block_at = [&](int i) -> const ui::MarkdownBlock& {
     return i < static_cast<int>(closed.size()) ? closed[static_cast<std::size_t>(i)]
                                                : open[static_cast<std::size_t>(i) - closed.size()];
   };
@@ -103,7 +103,7 @@ QVariantMap ExplainMarkdownModel::block(int row) const {
 }
 
 QString ExplainMarkdownModel::escaped(const QString& text) {
-  return QString::fromStdString(::travik::tutor::escape_styled(text.toStdString()));
+  return QString::fromStdString(ui::escape_styled(text.toStdString()));
 }
 
 }  // namespace travik::features

@@ -38,7 +38,7 @@ class ExplainMarkdownModel : public QAbstractListModel {
   enum Role { BlockRole = Qt::UserRole + 1 };
 
   static constexpr std::size_t kSliceBytes = 16 * 1024;
-  static constexpr int kSliceRows = tutor::kSliceRows;
+  static constexpr int kSliceRows = ui::kSliceRows;
 
   explicit ExplainMarkdownModel(QObject* parent = nullptr);
 
@@ -75,7 +75,7 @@ class ExplainMarkdownModel : public QAbstractListModel {
   std::size_t fed_ = 0;  // bytes of pending_ given to the parser
   bool more_rows_ = false;
   QTimer next_slice_;
-  travik::tutor::StreamingMarkdown markdown_;
+  ui::StreamingMarkdown markdown_;
   QVector<QVariantMap> rows_;
   int closed_rows_ = 0;  // rows of closed pieces shown: final, never compared again
 };

@@ -13,10 +13,9 @@ namespace travik::features::generate {
 namespace {
 
 namespace rules = ::travik::generate;
-namespace ws = ::travik::websources;
 
 bool lacks_image(const facade::FfiPendingCard& card) {
-  return card.selected && !ws::has_local_image(card.front_content, card.back_content);
+  return card.selected && !app::has_local_image(card.front_content, card.back_content);
 }
 
 }  // namespace
@@ -40,14 +39,14 @@ PicturesViewModel::~PicturesViewModel() = default;
 QDateTime PicturesViewModel::now() const { return screen_.now(); }
 
 void PicturesViewModel::use_web() {
-  commons_ = std::make_unique<websources::CommonsImageService>(
-      websources::CommonsHosts::from_settings(screen_.settings_file()), screen_.work_pool());
+  commons_ = std::make_unique<app::CommonsImageService>(
+      app::CommonsHosts::from_settings(screen_.settings_file()), screen_.work_pool());
   image_lookup_.search = [service = commons_.get()](const QString& query, int limit,
-                                                    websources::CommonsSearchDone done) {
+                                                    app::CommonsSearchDone done) {
     service->search(query, limit, std::move(done));
   };
-  image_lookup_.download = [service = commons_.get()](const ws::CommonsImageCandidate& candidate,
-                                                      const QString& directory, websources::CommonsDownloadDone done) {
+  image_lookup_.download = [service = commons_.get()](const app::CommonsImageCandidate& candidate,
+                                                      const QString& directory, app::CommonsDownloadDone done) {
     service->download(candidate, directory, std::move(done));
   };
 }
@@ -80,16 +79,16 @@ QString PicturesViewModel::imageSearchWords(const QString& cardId) const {
   const auto it =
       std::find_if(drafts.begin(), drafts.end(), [id = cardId.toStdString()](const auto& c) { return c.id == id; });
   if (it == drafts.end()) return {};
-  return q(ws::image_search_query(it->front_content, it->back_content, it->card_type));
+  return q(app::image_search_query(it->front_content, it->back_content, it->card_type));
 }
 
-void PicturesViewModel::search_images(const QString& query, int limit, websources::CommonsSearchDone done) {
+void PicturesViewModel::search_images(const QString& query, int limit, app::CommonsSearchDone done) {
   if (!image_lookup_.search)
-    return done(std::unexpected(ws::CommonsImageError{ws::CommonsImageErrorKind::Network, {}, 0}));
+    return done(std::unexpected(app::CommonsImageError{app::CommonsImageErrorKind::Network, {}, 0}));
   image_lookup_.search(query, limit, std::move(done));
 }
 
-void PicturesViewModel::attach_web_image(const ws::CommonsImageCandidate& candidate, const QString& card_id,
+void PicturesViewModel::attach_web_image(const app::CommonsImageCandidate& candidate, const QString& card_id,
                                          AttachDone done) {
   const std::string id = card_id.toStdString();
   // The draft as it is now: it may have been edited or removed meanwhile.
@@ -106,12 +105,12 @@ void PicturesViewModel::attach_web_image(const ws::CommonsImageCandidate& candid
   const QString folder = core && core->available() ? core->media_dir() : QString();
   if (folder.isEmpty() || !image_lookup_.download) return done(kNotAvailable);
   QPointer<PicturesViewModel> self(this);
-  image_lookup_.download(candidate, folder, [self, id, staged, done](websources::CommonsDownloadOutcome saved) {
+  image_lookup_.download(candidate, folder, [self, id, staged, done](app::CommonsDownloadOutcome saved) {
     if (!self) return;
-    if (!saved) return done(q(ws::commons_error_text(saved.error())));
+    if (!saved) return done(q(app::commons_error_text(saved.error())));
     const auto card = staged();
     if (!card) return done(QString::fromLatin1(rules::kCardNotStaged));
-    const std::string back = ws::back_with_image(card->back_content, ws::html_snippet(*saved));
+    const std::string back = app::back_with_image(card->back_content, app::html_snippet(*saved));
     auto& screen = self->screen_;
     screen.run<CoreResult<void>>(
         [core = screen.core(), user = screen.user_id(), id, front = card->front_content, back,
@@ -155,27 +154,27 @@ void PicturesViewModel::dismissIllustrateFailure() {
 void PicturesViewModel::illustrate_next(const std::shared_ptr<IllustratePass>& pass, std::size_t index) {
   if (pass->stopped || index == pass->targets.size()) return finish_illustrating(pass);
   const auto& card = pass->targets[index];
-  const QString words = q(ws::image_search_query(card.front_content, card.back_content, card.card_type));
+  const QString words = q(app::image_search_query(card.front_content, card.back_content, card.card_type));
   illustrate_->done = static_cast<int>(index);
   illustrate_->current_title = words;
   emit illustrateChanged();
   QPointer<PicturesViewModel> self(this);
-  search_images(words, ws::kIllustrateSearchLimit, [self, pass, index](websources::CommonsSearchOutcome found) {
+  search_images(words, app::kIllustrateSearchLimit, [self, pass, index](app::CommonsSearchOutcome found) {
     if (!self) return;
     if (!found) {
-      if (found.error().kind == ws::CommonsImageErrorKind::Offline) {
+      if (found.error().kind == app::CommonsImageErrorKind::Offline) {
         // No summary: the pass ends with the reason.
         self->illustrate_.reset();
         self->illustrate_pass_.reset();
-        self->illustrate_failure_ = q(ws::commons_error_text(found.error()));
+        self->illustrate_failure_ = q(app::commons_error_text(found.error()));
         emit self->illustrateChanged();
         return;
       }
-      if (found.error().kind == ws::CommonsImageErrorKind::NoResults) {
+      if (found.error().kind == app::CommonsImageErrorKind::NoResults) {
         ++pass->no_free;
       } else {
         ++pass->failed;
-        pass->reason = ws::commons_error_text(found.error());
+        pass->reason = app::commons_error_text(found.error());
       }
       return self->illustrate_counted(pass, index);
     }

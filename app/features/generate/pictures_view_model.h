@@ -39,9 +39,9 @@ class PicturesViewModel : public QObject {
  public:
   // Finds and saves freely licensed pictures.
   struct ImageLookup {
-    std::function<void(const QString& query, int limit, websources::CommonsSearchDone done)> search;
-    std::function<void(const ::travik::websources::CommonsImageCandidate& candidate, const QString& directory,
-                       websources::CommonsDownloadDone done)>
+    std::function<void(const QString& query, int limit, app::CommonsSearchDone done)> search;
+    std::function<void(const app::CommonsImageCandidate& candidate, const QString& directory,
+                       app::CommonsDownloadDone done)>
         download;
   };
   struct IllustrateProgress {
@@ -74,12 +74,12 @@ class PicturesViewModel : public QObject {
 
   // The picture of `candidate` saved into the media folder and put into the
   // draft's back (in place of an earlier picture), then stored.
-  void attach_web_image(const ::travik::websources::CommonsImageCandidate& candidate, const QString& card_id,
+  void attach_web_image(const app::CommonsImageCandidate& candidate, const QString& card_id,
                         AttachDone done);
   // The screen's clock, which the picker sheet stamps its searches with.
   QDateTime now() const;
   // Candidates for a picture; `limit` at most.
-  void search_images(const QString& query, int limit, websources::CommonsSearchDone done);
+  void search_images(const QString& query, int limit, app::CommonsSearchDone done);
   // The search words of a staged draft ("" when it is gone).
   Q_INVOKABLE QString imageSearchWords(const QString& cardId) const;
   // One picture for each selected draft that has none, the first free hit
@@ -101,7 +101,7 @@ class PicturesViewModel : public QObject {
 
   GenerateViewModel& screen_;
   ImageLookup image_lookup_;
-  std::unique_ptr<websources::CommonsImageService> commons_;
+  std::unique_ptr<app::CommonsImageService> commons_;
   std::optional<IllustrateProgress> illustrate_;
   std::shared_ptr<IllustratePass> illustrate_pass_;
   QString illustrate_failure_;

@@ -38,18 +38,18 @@ SourcesViewModel::SourcesViewModel(GenerateViewModel& screen) : QObject(&screen)
 SourcesViewModel::~SourcesViewModel() = default;
 
 void SourcesViewModel::use_web() {
-  const auto hosts = websources::WikipediaHosts::from_settings(screen_.settings_file());
+  const auto hosts = app::WikipediaHosts::from_settings(screen_.settings_file());
   wikipedia_domain_ = hosts.domain;
-  web_sources_ = std::make_unique<websources::WebSourceService>(hosts, screen_.work_pool());
-  source_lookup_.topic = [service = web_sources_.get()](const QString& topic, websources::SourceDone done) {
+  web_sources_ = std::make_unique<app::WebSourceService>(hosts, screen_.work_pool());
+  source_lookup_.topic = [service = web_sources_.get()](const QString& topic, app::SourceDone done) {
     service->wikipedia_article(topic, QStringLiteral("en"), std::move(done));
   };
-  source_lookup_.link = [service = web_sources_.get()](const QString& link, websources::SourceDone done) {
+  source_lookup_.link = [service = web_sources_.get()](const QString& link, app::SourceDone done) {
     service->fetch(link, std::move(done));
   };
-  const auto video_hosts = websources::VideoHosts::from_settings(screen_.settings_file());
-  videos_ = std::make_unique<websources::VideoCaptionReader>(video_hosts);
-  video_lookup_ = [reader = videos_.get()](const QString& link, websources::TranscriptDone done) {
+  const auto video_hosts = app::VideoHosts::from_settings(screen_.settings_file());
+  videos_ = std::make_unique<app::VideoCaptionReader>(video_hosts);
+  video_lookup_ = [reader = videos_.get()](const QString& link, app::TranscriptDone done) {
     reader->transcript(link, std::move(done));
   };
   is_video_link_ = [video_hosts](const QString& text) { return video_hosts.is_video_link(text); };
@@ -198,17 +198,17 @@ void SourcesViewModel::deleteDocument(const QString& id) {
 // ---- web sources ---------------------------------------------------------
 
 bool SourcesViewModel::looksLikeUrl(const QString& text) const {
-  return ::travik::websources::looks_like_url(text.toStdString());
+  return app::looks_like_url(text.toStdString());
 }
 
 void SourcesViewModel::submitSource(const QString& text) {
-  const std::string typed = ::travik::websources::trim_text(text.toStdString());
+  const std::string typed = app::trim_text(text.toStdString());
   if (typed.empty()) return;
   if (is_video_link_ && is_video_link_(q(typed))) {
     add_video_source(q(typed));
     return;
   }
-  if (::travik::websources::looks_like_url(typed)) {
+  if (app::looks_like_url(typed)) {
     add_web_source(q(typed));
     return;
   }
@@ -224,10 +224,10 @@ void SourcesViewModel::add_video_source(const QString& link) {
   ++uploads_in_flight_;
   emit uploadingChanged();
   QPointer<SourcesViewModel> self(this);
-  video_lookup_(link, [self](websources::TranscriptOutcome outcome) {
+  video_lookup_(link, [self](app::TranscriptOutcome outcome) {
     if (!self) return;
     self->upload_finished();
-    if (!outcome) return self->screen_.show_error(q(::travik::websources::youtube_error_text(outcome.error())));
+    if (!outcome) return self->screen_.show_error(q(app::youtube_error_text(outcome.error())));
     const std::string name = "Video " + outcome->video_id.toStdString() + " (captions).txt";
     self->store_document(name, "txt", outcome->text.toStdString(),
                          [self](facade::FfiDocument& document) { emit self->webSourceAdded(q(document.filename)); });
@@ -248,56 +248,53 @@ void SourcesViewModel::add_web_source(const QString& typed) {
   if (!source_lookup_.link) return;
   const quint64 token = begin_web_fetch(QString::fromUtf8("Fetching page\u2026"));
   QPointer<SourcesViewModel> self(this);
-  source_lookup_.link(typed, [self, token, typed](websources::SourceOutcome outcome) {
+  source_lookup_.link(typed, [self, token, typed](app::SourceOutcome outcome) {
     if (!self || token != self->web_fetch_token_) return;  // replaced or cancelled
-    namespace ws = ::travik::websources;
     if (outcome) return self->store_web_source(token, *outcome, false);
     const auto kind = outcome.error().kind;
     const std::string text = typed.toStdString();
     const bool typed_scheme =
-        ws::starts_with_ignoring_case(text, "http://") || ws::starts_with_ignoring_case(text, "https://");
+        app::starts_with_ignoring_case(text, "http://") || app::starts_with_ignoring_case(text, "https://");
     // A bare "word.word" that is no readable page may be a topic after all.
-    const bool maybe_topic = kind == ws::WebSourceErrorKind::UnsupportedContent ||
-                             kind == ws::WebSourceErrorKind::Http || kind == ws::WebSourceErrorKind::Network ||
-                             kind == ws::WebSourceErrorKind::InvalidUrl ||
-                             kind == ws::WebSourceErrorKind::NotEnoughText || kind == ws::WebSourceErrorKind::Blocked;
+    const bool maybe_topic = kind == app::WebSourceErrorKind::UnsupportedContent ||
+                             kind == app::WebSourceErrorKind::Http || kind == app::WebSourceErrorKind::Network ||
+                             kind == app::WebSourceErrorKind::InvalidUrl ||
+                             kind == app::WebSourceErrorKind::NotEnoughText || kind == app::WebSourceErrorKind::Blocked;
     if (!typed_scheme && maybe_topic) return self->add_topic_source(typed, {});
     self->finish_web_fetch();
-    if (kind != ws::WebSourceErrorKind::Cancelled)
-      self->screen_.show_error(q(ws::web_source_error_text(outcome.error())));
+    if (kind != app::WebSourceErrorKind::Cancelled)
+      self->screen_.show_error(q(app::web_source_error_text(outcome.error())));
   });
 }
 
 void SourcesViewModel::add_topic_source(const QString& typed, std::function<void()> on_offline) {
-  const QString topic = q(::travik::websources::trim_text(typed.toStdString()));
+  const QString topic = q(app::trim_text(typed.toStdString()));
   if (topic.isEmpty() || !source_lookup_.topic) return;
   const quint64 token = begin_web_fetch(QString::fromUtf8("Looking up \u201c%1\u201d on Wikipedia\u2026").arg(topic));
   QPointer<SourcesViewModel> self(this);
-  source_lookup_.topic(topic, [self, token, on_offline = std::move(on_offline)](websources::SourceOutcome outcome) {
+  source_lookup_.topic(topic, [self, token, on_offline = std::move(on_offline)](app::SourceOutcome outcome) {
     if (!self || token != self->web_fetch_token_) return;  // replaced or cancelled
-    namespace ws = ::travik::websources;
     if (outcome) return self->store_web_source(token, *outcome, true);
     self->finish_web_fetch();
     switch (outcome.error().kind) {
-      case ws::WebSourceErrorKind::Offline:
+      case app::WebSourceErrorKind::Offline:
         if (on_offline) on_offline();
         return;
-      case ws::WebSourceErrorKind::Cancelled: return;
-      default: self->screen_.show_error(q(ws::web_source_error_text(outcome.error())));
+      case app::WebSourceErrorKind::Cancelled: return;
+      default: self->screen_.show_error(q(app::web_source_error_text(outcome.error())));
     }
   });
 }
 
-void SourcesViewModel::store_web_source(quint64 token, const ::travik::websources::WebSource& source, bool topic) {
-  namespace ws = ::travik::websources;
+void SourcesViewModel::store_web_source(quint64 token, const app::WebSource& source, bool topic) {
   const QString title = q(source.title);
   upload_status_ = QString::fromUtf8("Reading \u201c%1\u201d\u2026").arg(title);
   emit uploadingChanged();
-  const bool from_wikipedia = topic || ws::wikipedia_link(source.url, wikipedia_domain_.toStdString()).has_value();
+  const bool from_wikipedia = topic || app::wikipedia_link(source.url, wikipedia_domain_.toStdString()).has_value();
   const std::string name = rules::sanitized_file_title(source.title + (from_wikipedia ? " (Wikipedia)" : "")) + ".txt";
   QPointer<SourcesViewModel> self(this);
   store_document(
-      name, "txt", ws::source_document_text(source),
+      name, "txt", app::source_document_text(source),
       [self, token, title, topic](facade::FfiDocument&) {
         if (!self || token != self->web_fetch_token_) return;
         self->finish_web_fetch();

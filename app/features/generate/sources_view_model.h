@@ -44,11 +44,11 @@ class SourcesViewModel : public QObject {
   // Reads typed sources: a topic as its Wikipedia article; a link as its
   // page, or as its article when it is a Wikipedia link.
   struct SourceLookup {
-    std::function<void(const QString& topic, websources::SourceDone done)> topic;
-    std::function<void(const QString& link, websources::SourceDone done)> link;
+    std::function<void(const QString& topic, app::SourceDone done)> topic;
+    std::function<void(const QString& link, app::SourceDone done)> link;
   };
   // Reads a video link's captions; which typed texts are video links.
-  using VideoLookup = std::function<void(const QString& link, websources::TranscriptDone done)>;
+  using VideoLookup = std::function<void(const QString& link, app::TranscriptDone done)>;
 
   // A child of `screen`, whose core, deck and banner it uses.
   explicit SourcesViewModel(GenerateViewModel& screen);
@@ -108,7 +108,7 @@ class SourcesViewModel : public QObject {
  private:
   void upload_finished();
   quint64 begin_web_fetch(const QString& status);
-  void store_web_source(quint64 token, const ::travik::websources::WebSource& source, bool topic);
+  void store_web_source(quint64 token, const app::WebSource& source, bool topic);
   void finish_web_fetch();
   void store_document(std::string name, std::string file_type, std::string bytes,
                       std::function<void(facade::FfiDocument&)> stored, std::function<void()> failed = {});
@@ -125,10 +125,10 @@ class SourcesViewModel : public QObject {
   QString upload_status_;
   QDateTime upload_started_at_;
   SourceLookup source_lookup_;
-  std::unique_ptr<websources::WebSourceService> web_sources_;
+  std::unique_ptr<app::WebSourceService> web_sources_;
   VideoLookup video_lookup_;
   std::function<bool(const QString&)> is_video_link_;
-  std::unique_ptr<websources::VideoCaptionReader> videos_;
+  std::unique_ptr<app::VideoCaptionReader> videos_;
   QString wikipedia_domain_ = QStringLiteral("wikipedia.org");
 };
 

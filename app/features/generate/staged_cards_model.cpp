@@ -10,7 +10,6 @@
 namespace travik::features::generate {
 namespace {
 
-namespace ws = ::travik::websources;
 using ui::q;
 
 // The rows' keys, in role order.
@@ -21,13 +20,13 @@ const std::vector<QByteArray>& role_keys() {
 }
 
 QString staged_image_file(const facade::FfiPendingCard& card) {
-  auto name = ws::first_media_file_name(card.front_content);
-  if (!name) name = ws::first_media_file_name(card.back_content);
+  auto name = app::first_media_file_name(card.front_content);
+  if (!name) name = app::first_media_file_name(card.back_content);
   return name ? q(*name) : QString();
 }
 
 QString staged_line(std::string_view side) {
-  const std::string line = ws::card_line_text(ai::utf8_prefix(side, kStagedSideBytes));
+  const std::string line = app::card_line_text(ai::utf8_prefix(side, kStagedSideBytes));
   return q(ai::first_code_points(line, kStagedLineCodePoints));
 }
 

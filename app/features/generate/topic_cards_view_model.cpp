@@ -23,7 +23,7 @@ constexpr char kNoUsableTopicCards[] = "No usable cards in the model's answer. T
 }  // namespace
 
 struct TopicCardsViewModel::TopicReply {
-  CoreResult<std::vector<::travik::websources::TopicCard>> cards;
+  CoreResult<std::vector<app::TopicCard>> cards;
   QString local_failure;  // why this machine's model did not answer, if it did not
 };
 
@@ -53,7 +53,7 @@ void TopicCardsViewModel::offlineTopicFallback(const QString& topic) {
 }
 
 void TopicCardsViewModel::generateTopicCards() {
-  const std::string topic = ::travik::websources::trim_text(local_ai_topic_.toStdString());
+  const std::string topic = app::trim_text(local_ai_topic_.toStdString());
   if (topic.empty()) return screen_.show_error(QStringLiteral("Enter a topic to generate cards"));
   if (!screen_.requireChosenDeck()) return;
   ++topic_runs_;

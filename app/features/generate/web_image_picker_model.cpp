@@ -8,9 +8,7 @@
 namespace travik::features::generate {
 namespace {
 
-namespace ws = ::travik::websources;
-
-QString accessible_name(const ws::CommonsImageCandidate& c) {
+QString accessible_name(const app::CommonsImageCandidate& c) {
   QString name = ui::q(c.title) + ", " + ui::q(c.license_short);
   if (!c.artist.empty()) name += ", by " + ui::q(c.artist);
   return name;
@@ -58,18 +56,18 @@ void WebImagePickerModel::start() {
 }
 
 void WebImagePickerModel::runSearch() {
-  const QString trimmed = ui::q(ws::trim_text(query_.toStdString()));
+  const QString trimmed = ui::q(app::trim_text(query_.toStdString()));
   if (trimmed.isEmpty() || !view_model_) return;
   const quint64 token = ++search_token_;
   set_error_message({});
   search_started_at_ = view_model_->now();
   set_searching(true);
   QPointer<WebImagePickerModel> self(this);
-  view_model_->search_images(trimmed, ws::kPickerSearchLimit, [self, token](websources::CommonsSearchOutcome found) {
+  view_model_->search_images(trimmed, app::kPickerSearchLimit, [self, token](app::CommonsSearchOutcome found) {
     if (!self || token != self->search_token_) return;
-    self->candidates_ = found ? std::move(*found) : std::vector<ws::CommonsImageCandidate>{};
+    self->candidates_ = found ? std::move(*found) : std::vector<app::CommonsImageCandidate>{};
     emit self->candidatesChanged();
-    if (!found) self->set_error_message(ui::q(ws::commons_error_text(found.error())));
+    if (!found) self->set_error_message(ui::q(app::commons_error_text(found.error())));
     self->set_searching(false);
   });
 }

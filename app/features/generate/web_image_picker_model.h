@@ -71,7 +71,7 @@ class WebImagePickerModel : public QObject {
   QPointer<PicturesViewModel> view_model_;
   QString card_id_;
   QString query_;
-  std::vector<::travik::websources::CommonsImageCandidate> candidates_;
+  std::vector<app::CommonsImageCandidate> candidates_;
   bool is_searching_ = false;
   QDateTime search_started_at_;
   QString attaching_id_;

@@ -427,7 +427,7 @@ QString InsightsViewModel::kb_index_halt_state() const {
 // ---- browse hand-off -------------------------------------------------------
 
 void InsightsViewModel::openInBrowser(const QVariantMap& filter) {
-  auto handoff = browser::handoff_from_map(filter);
+  auto handoff = app::handoff_from_map(filter);
   if (!handoff) return;
   pending_ = std::move(*handoff);
   emit pendingBrowseFilterChanged();
@@ -441,7 +441,7 @@ void InsightsViewModel::clearPendingBrowseFilter() {
 }
 
 QVariantMap InsightsViewModel::pending_browse_filter() const {
-  return pending_ ? browser::handoff_map(*pending_) : QVariantMap();
+  return pending_ ? app::handoff_map(*pending_) : QVariantMap();
 }
 
 // ---- streak block ----------------------------------------------------------

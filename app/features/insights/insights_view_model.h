@@ -137,7 +137,7 @@ class InsightsViewModel : public app::AsyncViewModel {
   const std::vector<facade::FfiTopicInsight>& topic_insights() const { return tiles_.topics; }
   const std::optional<facade::FfiWeakSpotsReport>& weak_spots_report() const { return weak_spots_; }
   QVariant weak_spots_value() const { return weak_spots_value_; }
-  const std::optional<browser::BrowseHandoff>& pending_handoff() const { return pending_; }
+  const std::optional<app::BrowseHandoff>& pending_handoff() const { return pending_; }
   std::vector<std::string> deck_ids() const;
 
   Q_INVOKABLE void selectSegment(const QString& segment);
@@ -228,7 +228,7 @@ class InsightsViewModel : public app::AsyncViewModel {
   bool has_loaded_weak_spots_ = false;
   LoadKind weak_spots_load_;
 
-  std::optional<browser::BrowseHandoff> pending_;
+  std::optional<app::BrowseHandoff> pending_;
 };
 
 }  // namespace travik::features

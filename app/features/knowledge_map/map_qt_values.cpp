@@ -34,7 +34,7 @@ QVariantMap row_map(const ClusterDetailRow& row) {
   QVariantMap map{{"id", q(row.id)},
                   {"label", q(row.label)},
                   {"subtitle", q(row_subtitle(row))},
-                  {"filter", browser::handoff_map(row.filter)}};
+                  {"filter", app::handoff_map(row.filter)}};
   put_fraction(map, "value", row.recall ? row.recall : row.mastery);
   return map;
 }
@@ -62,7 +62,7 @@ QVariantMap detail_map(const ClusterDetail& detail) {
                   {"summary", q(summary_line(detail))},
                   {"rowsTitle", q(detail.rows_title).toUpper()},
                   {"rowsEmptyMessage", q(detail.rows_empty_message)},
-                  {"browseFilter", browser::handoff_map(detail.browse_filter)}};
+                  {"browseFilter", app::handoff_map(detail.browse_filter)}};
   put_fraction(map, "recall", detail.recall);
   put_fraction(map, "mastery", detail.mastery);
   QVariantList chips;

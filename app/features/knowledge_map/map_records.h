@@ -13,7 +13,7 @@
 
 namespace travik::features::knowledge_map {
 
-using Handoff = browser::BrowseHandoff;
+using Handoff = app::BrowseHandoff;
 
 // Each normally within 0..1 (0 cool, 1 hot).
 struct HeatSeverities {

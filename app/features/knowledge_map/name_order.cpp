@@ -8,8 +8,8 @@
 namespace travik::features::knowledge_map {
 namespace {
 
-using card_editor::to_unicode;
-using card_editor::to_utf8;
+using ui::to_unicode;
+using ui::to_utf8;
 
 // UTF-8 bytes order as the scalar values they encode, so the NFC form's
 // bytes compare in scalar order.
@@ -32,7 +32,7 @@ std::string name_key(std::string_view name) { return nfc_utf8(name); }
 bool name_less(std::string_view a, std::string_view b) { return nfc_utf8(a) < nfc_utf8(b); }
 
 std::string trim_spaces(std::string_view text) {
-  return to_utf8(card_editor::trim_if(to_unicode(text), is_label_space));
+  return to_utf8(ui::trim_if(to_unicode(text), is_label_space));
 }
 
 }  // namespace travik::features::knowledge_map

@@ -32,7 +32,7 @@ class ChatMessageList : public QAbstractListModel {
 
  private:
   std::vector<facade::FfiChatMessage> messages_;
-  mutable MarkdownBlockCache cache_;
+  mutable ui::MarkdownBlockCache cache_;
 };
 
 }  // namespace travik::features::tutor

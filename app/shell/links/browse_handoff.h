@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace travik::features::browser {
+namespace travik::app {
 
 struct BrowseHandoff {
   enum class Kind { Topic, QuestionType, CardId, CardIds, Deck, Query, Formula };
@@ -19,4 +19,4 @@ struct BrowseHandoff {
   bool operator==(const BrowseHandoff&) const = default;
 };
 
-}  // namespace travik::features::browser
+}  // namespace travik::app

@@ -3,7 +3,7 @@
 
 #include <QStringList>
 
-namespace travik::features::browser {
+namespace travik::app {
 
 namespace {
 
@@ -47,4 +47,4 @@ std::optional<BrowseHandoff> handoff_from_map(const QVariantMap& map) {
   return std::nullopt;
 }
 
-}  // namespace travik::features::browser
+}  // namespace travik::app

@@ -8,10 +8,10 @@
 
 #include "app/shell/links/browse_handoff.h"
 
-namespace travik::features::browser {
+namespace travik::app {
 
 QVariantMap handoff_map(const BrowseHandoff& handoff);
 // None for a map that names no case (or {formula: false}).
 std::optional<BrowseHandoff> handoff_from_map(const QVariantMap& map);
 
-}  // namespace travik::features::browser
+}  // namespace travik::app

@@ -11,30 +11,29 @@
 #include "app/shell/websources/logic/web_text.h"
 #include "app/shell/websources/wikipedia_reader.h"
 
-namespace travik::features::websources {
-namespace ws = ::travik::websources;
+namespace travik::app {
 
 namespace {
 
-using Kind = ws::CommonsImageErrorKind;
+using Kind = CommonsImageErrorKind;
 
-ws::CommonsImageError error_of(Kind kind, std::string payload = {}) { return {kind, std::move(payload), 0}; }
+CommonsImageError error_of(Kind kind, std::string payload = {}) { return {kind, std::move(payload), 0}; }
 
 // The request step's failures as this service names them.
-ws::CommonsImageError commons_failure(const ws::WebSourceError& error) {
+CommonsImageError commons_failure(const WebSourceError& error) {
   switch (error.kind) {
-    case ws::WebSourceErrorKind::Offline: return error_of(Kind::Offline);
-    case ws::WebSourceErrorKind::Http: return {Kind::Http, {}, error.status};
-    case ws::WebSourceErrorKind::TooLarge: return error_of(Kind::TooLarge);
+    case WebSourceErrorKind::Offline: return error_of(Kind::Offline);
+    case WebSourceErrorKind::Http: return {Kind::Http, {}, error.status};
+    case WebSourceErrorKind::TooLarge: return error_of(Kind::TooLarge);
     default: return error_of(Kind::Network);
   }
 }
 
 // Written whole or not at all, under a new name only this call knows.
 CommonsDownloadOutcome save_picture(const QByteArray& bytes, const QString& directory,
-                                    ws::CommonsImageCandidate candidate) {
+                                    CommonsImageCandidate candidate) {
   const auto extension =
-      ws::image_extension(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+      image_extension(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   if (!extension) return std::unexpected(error_of(Kind::NotAnImage));
   if (directory.isEmpty() || !QDir().mkpath(directory)) {
     return std::unexpected(error_of(Kind::SaveFailed, "the media folder can't be created."));
@@ -45,7 +44,7 @@ CommonsDownloadOutcome save_picture(const QByteArray& bytes, const QString& dire
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
     return std::unexpected(error_of(Kind::SaveFailed, file.errorString().toStdString()));
   }
-  return ws::AttachedWebImage{name.toStdString(), std::move(candidate)};
+  return AttachedWebImage{name.toStdString(), std::move(candidate)};
 }
 
 }  // namespace
@@ -60,34 +59,34 @@ CommonsImageService::CommonsImageService(CommonsHosts hosts, QThreadPool* pool, 
     : QObject(parent), hosts_(std::move(hosts)), pool_(pool) {}
 
 void CommonsImageService::search(const QString& query, int limit, CommonsSearchDone done) {
-  const std::string trimmed = ws::trim_text(query.toStdString());
-  if (trimmed.empty()) return done(std::vector<ws::CommonsImageCandidate>{});
+  const std::string trimmed = trim_text(query.toStdString());
+  if (trimmed.empty()) return done(std::vector<CommonsImageCandidate>{});
   QUrl url(hosts_.api);
   if (!allowed_source_address(url)) return done(std::unexpected(error_of(Kind::Network)));
   QUrlQuery items;
-  for (const auto& [name, value] : ws::commons_search_items(trimmed, limit)) {
+  for (const auto& [name, value] : commons_search_items(trimmed, limit)) {
     items.addQueryItem(QString::fromStdString(name), QUrl::toPercentEncoding(QString::fromStdString(value)));
   }
   url.setQuery(items);
-  const ws::CommonsOrigins origins{allowed_source_address(QUrl(hosts_.media)) ? hosts_.media.toStdString() : ""};
-  fetch_bounded_data(network_, url, "application/json", ws::kMaxWebBodyBytes, this,
+  const CommonsOrigins origins{allowed_source_address(QUrl(hosts_.media)) ? hosts_.media.toStdString() : ""};
+  fetch_bounded_data(network_, url, "application/json", kMaxWebBodyBytes, this,
                      [trimmed, limit, origins, done = std::move(done)](auto answer) {
                        if (!answer) return done(std::unexpected(commons_failure(answer.error())));
-                       done(ws::commons_candidates(answer->body.toStdString(), trimmed, limit, origins));
+                       done(commons_candidates(answer->body.toStdString(), trimmed, limit, origins));
                      });
 }
 
-void CommonsImageService::download(const ws::CommonsImageCandidate& candidate, const QString& directory,
+void CommonsImageService::download(const CommonsImageCandidate& candidate, const QString& directory,
                                    CommonsDownloadDone done) {
   const QUrl url(QString::fromStdString(candidate.full_url));
   // Pictures come only from the media origin, whatever a candidate says.
   if (!allowed_source_address(QUrl(hosts_.media)) || !allowed_source_address(url) ||
-      !ws::on_origin(candidate.full_url, hosts_.media.toStdString())) {
+      !on_origin(candidate.full_url, hosts_.media.toStdString())) {
     return done(std::unexpected(error_of(Kind::Network)));
   }
   auto post = post_.poster();
   fetch_bounded_data(
-      network_, url, "image/*", ws::kMaxCommonsImageBytes, this,
+      network_, url, "image/*", kMaxCommonsImageBytes, this,
       [post, pool = pool_, directory, candidate, done = std::move(done)](auto answer) mutable {
         if (!answer) return done(std::unexpected(commons_failure(answer.error())));
         // Up to 8 MiB to write: on a worker.
@@ -98,4 +97,4 @@ void CommonsImageService::download(const ws::CommonsImageCandidate& candidate, c
       });
 }
 
-}  // namespace travik::features::websources
+}  // namespace travik::app

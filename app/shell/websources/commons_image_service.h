@@ -18,12 +18,12 @@
 #include "app/shell/main_thread_post.h"
 #include "app/shell/websources/logic/commons_images.h"
 
-namespace travik::features::websources {
+namespace travik::app {
 
 using CommonsSearchOutcome =
-    std::expected<std::vector<::travik::websources::CommonsImageCandidate>, ::travik::websources::CommonsImageError>;
+    std::expected<std::vector<CommonsImageCandidate>, CommonsImageError>;
 using CommonsDownloadOutcome =
-    std::expected<::travik::websources::AttachedWebImage, ::travik::websources::CommonsImageError>;
+    std::expected<AttachedWebImage, CommonsImageError>;
 using CommonsSearchDone = std::function<void(CommonsSearchOutcome)>;
 using CommonsDownloadDone = std::function<void(CommonsDownloadOutcome)>;
 
@@ -50,7 +50,7 @@ class CommonsImageService final : public QObject {
   // unless the service is gone.
   void search(const QString& query, int limit, CommonsSearchDone done);
   // Saves the candidate's picture into `directory` (made when missing).
-  void download(const ::travik::websources::CommonsImageCandidate& candidate, const QString& directory,
+  void download(const CommonsImageCandidate& candidate, const QString& directory,
                 CommonsDownloadDone done);
 
  private:
@@ -60,4 +60,4 @@ class CommonsImageService final : public QObject {
   app::MainThreadPost post_;
 };
 
-}  // namespace travik::features::websources
+}  // namespace travik::app

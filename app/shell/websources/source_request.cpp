@@ -8,15 +8,14 @@
 #include "app/shell/backend/bounded_reply.h"
 #include "app/shell/websources/logic/web_page.h"
 
-namespace travik::features::websources {
-namespace ws = ::travik::websources;
+namespace travik::app {
 
 namespace {
 
 constexpr int kTimeoutMs = 12'000;
 constexpr char kUserAgent[] = "Travik/1.0 (desktop flashcards; card sources)";
 
-ws::WebSourceError failure(ws::WebSourceErrorKind kind, int status = 0) { return {kind, {}, status}; }
+WebSourceError failure(WebSourceErrorKind kind, int status = 0) { return {kind, {}, status}; }
 
 // Where a redirect answer points, resolved against the address asked.
 QUrl redirect_target(const app::BoundedAnswer& answer, const QUrl& from) {
@@ -46,21 +45,21 @@ Reachability current_reachability() {
   return Reachability::Unknown;
 }
 
-ws::WebSourceErrorKind transport_failure(QNetworkReply::NetworkError error, Reachability reachability) {
+WebSourceErrorKind transport_failure(QNetworkReply::NetworkError error, Reachability reachability) {
   switch (error) {
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::BackgroundRequestNotAllowedError: return ws::WebSourceErrorKind::Offline;
+    case QNetworkReply::BackgroundRequestNotAllowedError: return WebSourceErrorKind::Offline;
     case QNetworkReply::HostNotFoundError:
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::TimeoutError:
     case QNetworkReply::OperationCanceledError:
     case QNetworkReply::UnknownNetworkError:
-      return reachability == Reachability::Offline ? ws::WebSourceErrorKind::Offline : ws::WebSourceErrorKind::Network;
+      return reachability == Reachability::Offline ? WebSourceErrorKind::Offline : WebSourceErrorKind::Network;
     case QNetworkReply::ProtocolUnknownError:
-    case QNetworkReply::ProtocolInvalidOperationError: return ws::WebSourceErrorKind::InvalidUrl;
-    default: return ws::WebSourceErrorKind::Network;
+    case QNetworkReply::ProtocolInvalidOperationError: return WebSourceErrorKind::InvalidUrl;
+    default: return WebSourceErrorKind::Network;
   }
 }
 
@@ -92,22 +91,22 @@ void get_following(QNetworkAccessManager& network, const QUrl& url, const QByteA
                            [manager, url, accept, hops_left, max_bytes, context, error,
                             done = std::move(done)](app::BoundedAnswer answer) mutable {
                              if (answer.too_long)
-                               return done(std::unexpected(failure(ws::WebSourceErrorKind::TooLarge)));
+                               return done(std::unexpected(failure(WebSourceErrorKind::TooLarge)));
                              if (answer.status == 0) {
                                return done(std::unexpected(failure(transport_failure(*error, current_reachability()))));
                              }
                              if (is_redirect(answer.status) && hops_left >= 0) {
                                const QUrl target = redirect_target(answer, url);
                                if (hops_left == 0 || !manager || !target.isValid() ||
-                                   !ws::redirect_allowed(url.host().toStdString(), target.scheme().toStdString(),
+                                   !redirect_allowed(url.host().toStdString(), target.scheme().toStdString(),
                                                          target.host().toStdString())) {
-                                 return done(std::unexpected(failure(ws::WebSourceErrorKind::Network)));
+                                 return done(std::unexpected(failure(WebSourceErrorKind::Network)));
                                }
                                return get_following(*manager, target, accept, hops_left - 1, max_bytes, context,
                                                     std::move(done));
                              }
                              if (answer.status < 200 || answer.status > 299) {
-                               return done(std::unexpected(failure(ws::WebSourceErrorKind::Http, answer.status)));
+                               return done(std::unexpected(failure(WebSourceErrorKind::Http, answer.status)));
                              }
                              done(SourceAnswer{std::move(answer.body), answer.header("Content-Type"), url});
                            });
@@ -126,16 +125,16 @@ bool web_address(const QUrl& url) {
 
 void fetch_source_data(QNetworkAccessManager& network, const QUrl& url, const QByteArray& accept, Redirects redirects,
                        QObject* context, SourceAnswerDone done) {
-  if (!web_address(url)) return done(std::unexpected(failure(ws::WebSourceErrorKind::InvalidUrl)));
+  if (!web_address(url)) return done(std::unexpected(failure(WebSourceErrorKind::InvalidUrl)));
   // Refused redirects end as the HTTP answer they are (-1: none followed).
-  get_following(network, url, accept, redirects == Redirects::Checked ? kMaxRedirects : -1, ws::kMaxWebBodyBytes,
+  get_following(network, url, accept, redirects == Redirects::Checked ? kMaxRedirects : -1, kMaxWebBodyBytes,
                 context, std::move(done));
 }
 
 void fetch_bounded_data(QNetworkAccessManager& network, const QUrl& url, const QByteArray& accept, long long max_bytes,
                         QObject* context, SourceAnswerDone done) {
-  if (!web_address(url)) return done(std::unexpected(failure(ws::WebSourceErrorKind::InvalidUrl)));
+  if (!web_address(url)) return done(std::unexpected(failure(WebSourceErrorKind::InvalidUrl)));
   get_following(network, url, accept, -1, max_bytes, context, std::move(done));
 }
 
-}  // namespace travik::features::websources
+}  // namespace travik::app

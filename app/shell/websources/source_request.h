@@ -14,14 +14,14 @@
 
 #include "app/shell/websources/logic/web_source.h"
 
-namespace travik::features::websources {
+namespace travik::app {
 
 struct SourceAnswer {
   QByteArray body;
   QByteArray content_type;  // the Content-Type header as sent
   QUrl url;                 // the final address
 };
-using SourceAnswerDone = std::function<void(std::expected<SourceAnswer, ::travik::websources::WebSourceError>)>;
+using SourceAnswerDone = std::function<void(std::expected<SourceAnswer, WebSourceError>)>;
 
 enum class Redirects { Refused, Checked };
 inline constexpr int kMaxRedirects = 5;
@@ -45,7 +45,7 @@ Reachability current_reachability();
 // reports no connection. A transfer timeout ends as a cancel in Qt, so a
 // cancel here is a network failure: the readers' own cancels never reach
 // this point.
-::travik::websources::WebSourceErrorKind transport_failure(QNetworkReply::NetworkError error,
+WebSourceErrorKind transport_failure(QNetworkReply::NetworkError error,
                                                            Reachability reachability);
 
-}  // namespace travik::features::websources
+}  // namespace travik::app

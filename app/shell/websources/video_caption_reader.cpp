@@ -8,9 +8,7 @@
 #include "app/shell/websources/logic/web_text.h"
 #include "app/shell/websources/wikipedia_reader.h"
 
-namespace travik::features::websources {
-namespace ws = ::travik::websources;
-using ws::YouTubeError;
+namespace travik::app {
 
 VideoHosts VideoHosts::from_settings(const QString& settings_file) {
   QSettings settings(settings_file, QSettings::IniFormat);
@@ -28,7 +26,7 @@ bool VideoHosts::is_video_link(const QString& text) const {
 VideoCaptionReader::VideoCaptionReader(VideoHosts hosts, QObject* parent) : QObject(parent), hosts_(std::move(hosts)) {}
 
 void VideoCaptionReader::transcript(const QString& link, TranscriptDone done) {
-  const auto id = ws::extract_video_id(link.toStdString(), hosts_.short_host.toStdString());
+  const auto id = extract_video_id(link.toStdString(), hosts_.short_host.toStdString());
   if (!id) return done(std::unexpected(id.error()));
   QUrl watch(hosts_.watch_origin);
   watch.setPath(QStringLiteral("/watch"));
@@ -39,7 +37,7 @@ void VideoCaptionReader::transcript(const QString& link, TranscriptDone done) {
   fetch_source_data(network_, watch, "text/html", Redirects::Checked, this,
                     [self, watch, video_id, done = std::move(done)](auto answer) mutable {
                       if (!self) return;
-                      if (!answer || answer->body.isEmpty() || !ws::valid_utf8(answer->body.toStdString())) {
+                      if (!answer || answer->body.isEmpty() || !valid_utf8(answer->body.toStdString())) {
                         return done(std::unexpected(YouTubeError::NoPageData));
                       }
                       self->read_track(answer->url, video_id, answer->body.toStdString(), std::move(done));
@@ -48,22 +46,22 @@ void VideoCaptionReader::transcript(const QString& link, TranscriptDone done) {
 
 void VideoCaptionReader::read_track(const QUrl& watch, const QString& video_id, const std::string& page,
                                     TranscriptDone done) {
-  const auto track = ws::caption_track_url(page, "en");
+  const auto track = caption_track_url(page, "en");
   if (!track) return done(std::unexpected(track.error()));
   const QUrl url = watch.resolved(QUrl(QString::fromStdString(*track)));
   // The page names the track's address: it stays on the web, out of this
   // machine's network unless the page itself came from here.
-  if (!ws::redirect_allowed(watch.host().toStdString(), url.scheme().toStdString(), url.host().toStdString()) ||
+  if (!redirect_allowed(watch.host().toStdString(), url.scheme().toStdString(), url.host().toStdString()) ||
       !allowed_source_address(url)) {
     return done(std::unexpected(YouTubeError::NoCaptionTracks));
   }
   fetch_source_data(network_, url, "application/json", Redirects::Checked, this,
                     [video_id, done = std::move(done)](auto answer) {
                       if (!answer) return done(std::unexpected(YouTubeError::EmptyTranscript));
-                      auto text = ws::caption_transcript(answer->body.toStdString());
+                      auto text = caption_transcript(answer->body.toStdString());
                       if (!text) return done(std::unexpected(text.error()));
                       done(VideoTranscript{video_id, QString::fromStdString(*text)});
                     });
 }
 
-}  // namespace travik::features::websources
+}  // namespace travik::app

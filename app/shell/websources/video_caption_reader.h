@@ -15,7 +15,7 @@
 
 #include "app/shell/websources/logic/video_captions.h"
 
-namespace travik::features::websources {
+namespace travik::app {
 
 struct VideoHosts {
   QString watch_origin;  // "https://www.youtube.com"
@@ -37,7 +37,7 @@ struct VideoTranscript {
   QString video_id;
   QString text;
 };
-using TranscriptOutcome = std::expected<VideoTranscript, ::travik::websources::YouTubeError>;
+using TranscriptOutcome = std::expected<VideoTranscript, YouTubeError>;
 using TranscriptDone = std::function<void(TranscriptOutcome)>;
 
 class VideoCaptionReader final : public QObject {
@@ -56,4 +56,4 @@ class VideoCaptionReader final : public QObject {
   QNetworkAccessManager network_;
 };
 
-}  // namespace travik::features::websources
+}  // namespace travik::app

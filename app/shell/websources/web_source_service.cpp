@@ -6,8 +6,7 @@
 #include "app/shell/websources/logic/links.h"
 #include "app/shell/websources/logic/web_page.h"
 
-namespace travik::features::websources {
-namespace ws = ::travik::websources;
+namespace travik::app {
 
 namespace {
 constexpr char kPageAccept[] = "text/html,application/xhtml+xml;q=0.9,text/plain;q=0.8";
@@ -17,12 +16,12 @@ WebSourceService::WebSourceService(WikipediaHosts hosts, QThreadPool* pool, QObj
     : QObject(parent), hosts_(hosts), wikipedia_(std::move(hosts)), pool_(pool) {}
 
 void WebSourceService::fetch(const QString& typed, SourceDone done) {
-  const auto address = ws::normalized_url(typed.toStdString());
+  const auto address = normalized_url(typed.toStdString());
   if (!address) {
-    done(std::unexpected(ws::WebSourceError{ws::WebSourceErrorKind::InvalidUrl, {}, 0}));
+    done(std::unexpected(WebSourceError{WebSourceErrorKind::InvalidUrl, {}, 0}));
     return;
   }
-  if (const auto article = ws::wikipedia_link(*address, hosts_.domain.toStdString())) {
+  if (const auto article = wikipedia_link(*address, hosts_.domain.toStdString())) {
     wikipedia_.article(QString::fromStdString(article->title), QString::fromStdString(article->language),
                        std::move(done));
     return;
@@ -39,15 +38,15 @@ void WebSourceService::fetch_page(const QUrl& url, SourceDone done) {
   fetch_source_data(network_, url, kPageAccept, Redirects::Checked, this,
                     [post, pool = pool_, done = std::move(done)](auto answer) mutable {
                       if (!answer) return done(std::unexpected(answer.error()));
-                      auto [type, charset] = ws::content_type_parts(answer->content_type.toStdString());
-                      ws::PageAnswer page{answer->body.toStdString(), std::move(type), std::move(charset),
+                      auto [type, charset] = content_type_parts(answer->content_type.toStdString());
+                      PageAnswer page{answer->body.toStdString(), std::move(type), std::move(charset),
                                           answer->url.toString(QUrl::FullyEncoded).toStdString()};
                       // Up to 5 MiB of HTML: read on a worker.
                       pool->start([post, page = std::move(page), done = std::move(done)] {
-                        auto source = ws::page_source(page);
+                        auto source = page_source(page);
                         post([done, source = std::move(source)]() mutable { done(std::move(source)); });
                       });
                     });
 }
 
-}  // namespace travik::features::websources
+}  // namespace travik::app

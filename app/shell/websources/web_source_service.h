@@ -11,7 +11,7 @@
 #include "app/shell/main_thread_post.h"
 #include "app/shell/websources/wikipedia_reader.h"
 
-namespace travik::features::websources {
+namespace travik::app {
 
 class WebSourceService final : public QObject {
   Q_OBJECT
@@ -34,4 +34,4 @@ class WebSourceService final : public QObject {
   app::MainThreadPost post_;
 };
 
-}  // namespace travik::features::websources
+}  // namespace travik::app

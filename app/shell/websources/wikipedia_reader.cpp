@@ -7,8 +7,7 @@
 #include "app/shell/websources/source_request.h"
 #include "app/shell/websources/logic/web_text.h"
 
-namespace travik::features::websources {
-namespace ws = ::travik::websources;
+namespace travik::app {
 
 WikipediaHosts WikipediaHosts::from_settings(const QString& settings_file) {
   QSettings settings(settings_file, QSettings::IniFormat);
@@ -26,7 +25,7 @@ WikipediaReader::WikipediaReader(WikipediaHosts hosts, QObject* parent) : QObjec
 
 void WikipediaReader::get_json(const QUrl& url, BodyDone done) {
   if (!allowed_source_address(url)) {
-    done(std::unexpected(ws::WebSourceError{ws::WebSourceErrorKind::InvalidUrl, {}, 0}));
+    done(std::unexpected(WebSourceError{WebSourceErrorKind::InvalidUrl, {}, 0}));
     return;
   }
   // The API answers where it is asked; a redirect elsewhere is not followed.
@@ -37,13 +36,13 @@ void WikipediaReader::get_json(const QUrl& url, BodyDone done) {
 }
 
 void WikipediaReader::article_for_topic(const QString& topic, const QString& language, SourceDone done) {
-  const QString trimmed = QString::fromStdString(ws::trim_text(topic.toStdString()));
+  const QString trimmed = QString::fromStdString(trim_text(topic.toStdString()));
   if (trimmed.isEmpty()) {
-    done(std::unexpected(ws::WebSourceError{ws::WebSourceErrorKind::NoArticle, {}, 0}));
+    done(std::unexpected(WebSourceError{WebSourceErrorKind::NoArticle, {}, 0}));
     return;
   }
   QUrl url(
-      QString::fromStdString(ws::wikipedia_api_address(hosts_.api_template.toStdString(), language.toStdString())));
+      QString::fromStdString(wikipedia_api_address(hosts_.api_template.toStdString(), language.toStdString())));
   QUrlQuery query;
   query.setQueryItems({{"action", "query"},
                        {"list", "search"},
@@ -57,7 +56,7 @@ void WikipediaReader::article_for_topic(const QString& topic, const QString& lan
   get_json(url, [self, trimmed, language, done = std::move(done)](auto body) mutable {
     if (!self) return;
     if (!body) return done(std::unexpected(body.error()));
-    const auto title = ws::wikipedia_search_title(body->toStdString(), trimmed.toStdString());
+    const auto title = wikipedia_search_title(body->toStdString(), trimmed.toStdString());
     if (!title) return done(std::unexpected(title.error()));
     self->article(QString::fromStdString(*title), language, std::move(done));
   });
@@ -65,7 +64,7 @@ void WikipediaReader::article_for_topic(const QString& topic, const QString& lan
 
 void WikipediaReader::article(const QString& title, const QString& language, SourceDone done) {
   const QUrl api(
-      QString::fromStdString(ws::wikipedia_api_address(hosts_.api_template.toStdString(), language.toStdString())));
+      QString::fromStdString(wikipedia_api_address(hosts_.api_template.toStdString(), language.toStdString())));
   QUrl url = api;
   QUrlQuery query;
   query.setQueryItems({{"action", "query"},
@@ -84,8 +83,8 @@ void WikipediaReader::article(const QString& title, const QString& language, Sou
   base.setQuery(QString());
   get_json(url, [title, base = base.toString().toStdString(), done = std::move(done)](auto body) {
     if (!body) return done(std::unexpected(body.error()));
-    done(ws::wikipedia_article_source(body->toStdString(), title.toStdString(), base));
+    done(wikipedia_article_source(body->toStdString(), title.toStdString(), base));
   });
 }
 
-}  // namespace travik::features::websources
+}  // namespace travik::app

@@ -14,9 +14,9 @@
 
 #include "app/shell/websources/logic/web_source.h"
 
-namespace travik::features::websources {
+namespace travik::app {
 
-using SourceOutcome = std::expected<::travik::websources::WebSource, ::travik::websources::WebSourceError>;
+using SourceOutcome = std::expected<WebSource, WebSourceError>;
 using SourceDone = std::function<void(SourceOutcome)>;
 
 struct WikipediaHosts {
@@ -44,11 +44,11 @@ class WikipediaReader final : public QObject {
   void article(const QString& title, const QString& language, SourceDone done);
 
  private:
-  using BodyDone = std::function<void(std::expected<QByteArray, ::travik::websources::WebSourceError>)>;
+  using BodyDone = std::function<void(std::expected<QByteArray, WebSourceError>)>;
   void get_json(const QUrl& url, BodyDone done);
 
   WikipediaHosts hosts_;
   QNetworkAccessManager network_;
 };
 
-}  // namespace travik::features::websources
+}  // namespace travik::app

@@ -4,11 +4,8 @@
 
 #include "app/ui/markdown/markdown_blocks.h"
 
-namespace travik::features::tutor {
+namespace travik::ui {
 namespace {
-
-using ::travik::tutor::MarkdownBlock;
-using ::travik::tutor::MarkdownText;
 
 QString kind_name(MarkdownBlock::Kind kind) {
   switch (kind) {
@@ -49,10 +46,9 @@ QVariantMap MarkdownBlockCache::block_map(const MarkdownBlock& block) {
 }
 
 QVariantList MarkdownBlockCache::parse(const QString& content, bool keep_line_breaks) {
-  using ::travik::tutor::LineBreaks;
   QVariantList out;
   const auto breaks = keep_line_breaks ? LineBreaks::kept : LineBreaks::joined;
-  for (const MarkdownBlock& block : ::travik::tutor::parse_markdown(content.toStdString(), breaks)) {
+  for (const MarkdownBlock& block : parse_markdown(content.toStdString(), breaks)) {
     out.append(block_map(block));
   }
   return out;
@@ -69,4 +65,4 @@ const QVariantList& MarkdownBlockCache::blocks(const QString& message_id, const 
   return entry.blocks;
 }
 
-}  // namespace travik::features::tutor
+}  // namespace travik::ui

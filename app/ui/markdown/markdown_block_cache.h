@@ -13,7 +13,7 @@
 
 #include "app/ui/markdown/markdown_blocks.h"
 
-namespace travik::features::tutor {
+namespace travik::ui {
 
 class MarkdownBlockCache {
  public:
@@ -26,7 +26,7 @@ class MarkdownBlockCache {
 
   static QVariantList parse(const QString& content, bool keep_line_breaks = false);
   // One block as the map above; the explanation sheet draws its blocks so.
-  static QVariantMap block_map(const ::travik::tutor::MarkdownBlock& block);
+  static QVariantMap block_map(const MarkdownBlock& block);
 
  private:
   struct Entry {
@@ -37,4 +37,4 @@ class MarkdownBlockCache {
   int parse_count_ = 0;
 };
 
-}  // namespace travik::features::tutor
+}  // namespace travik::ui

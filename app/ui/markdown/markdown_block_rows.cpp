@@ -1,6 +1,6 @@
 #include "app/ui/markdown/markdown_block_rows.h"
 
-namespace travik::features::tutor {
+namespace travik::ui {
 
 MarkdownBlockRows::MarkdownBlockRows(QObject* parent) : QAbstractListModel(parent) {
   next_slice_.setSingleShot(true);
@@ -65,4 +65,4 @@ QVariant MarkdownBlockRows::data(const QModelIndex& index, int role) const {
 
 QHash<int, QByteArray> MarkdownBlockRows::roleNames() const { return {{BlockRole, "block"}}; }
 
-}  // namespace travik::features::tutor
+}  // namespace travik::ui

@@ -10,7 +10,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-namespace travik::features::tutor {
+namespace travik::ui {
 
 // Rows a view is given per turn of the event loop, here and in the
 // explanation sheet.
@@ -51,4 +51,4 @@ class MarkdownBlockRows : public QAbstractListModel {
   QTimer next_slice_;
 };
 
-}  // namespace travik::features::tutor
+}  // namespace travik::ui

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cctype>
 
-namespace travik::tutor {
+namespace travik::ui {
 namespace {
 
 enum RunStyle : unsigned { kBold = 1, kItalic = 2, kStrike = 4, kCode = 8 };
@@ -487,4 +487,4 @@ std::vector<MarkdownBlock> parse_markdown_piece(std::string_view text, LineBreak
   return std::move(collector.blocks);
 }
 
-}  // namespace travik::tutor
+}  // namespace travik::ui

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace travik::tutor {
+namespace travik::ui {
 
 struct MarkdownText {
   std::string plain;
@@ -69,4 +69,4 @@ std::string escape_styled(std::string_view text);
 // Whether a link target may open: http or https only.
 bool is_openable_link(std::string_view target);
 
-}  // namespace travik::tutor
+}  // namespace travik::ui

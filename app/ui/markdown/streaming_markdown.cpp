@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace travik::tutor {
+namespace travik::ui {
 namespace {
 
 std::string_view trimmed_start(std::string_view line) {
@@ -89,4 +89,4 @@ std::vector<MarkdownBlock> StreamingMarkdown::parse_piece(std::size_t begin, std
   return blocks;
 }
 
-}  // namespace travik::tutor
+}  // namespace travik::ui

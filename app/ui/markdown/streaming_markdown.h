@@ -22,7 +22,7 @@
 
 #include "app/ui/markdown/markdown_blocks.h"
 
-namespace travik::tutor {
+namespace travik::ui {
 
 class StreamingMarkdown {
  public:
@@ -68,4 +68,4 @@ class StreamingMarkdown {
   int deepest_nesting_ = 0;
 };
 
-}  // namespace travik::tutor
+}  // namespace travik::ui

@@ -5,7 +5,7 @@
 #include "app/ui/text/icu_text.h"
 #include "core/store/types/text_replace.h"
 
-namespace travik::card_editor {
+namespace travik::ui {
 namespace {
 
 // The first style element of the block, shortest content up to "</style>".
@@ -64,4 +64,4 @@ std::string embed_card_css(std::string_view css, std::string_view body) {
   return front;
 }
 
-}  // namespace travik::card_editor
+}  // namespace travik::ui

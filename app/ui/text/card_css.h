@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace travik::card_editor {
+namespace travik::ui {
 
 // A card's own style sheet travels at the very start of its stored front:
 //
@@ -34,4 +34,4 @@ CardCssSplit extract_card_css(std::string_view front);
 // be cut short by its own content. Never fails.
 std::string embed_card_css(std::string_view css, std::string_view body);
 
-}  // namespace travik::card_editor
+}  // namespace travik::ui

@@ -2,7 +2,7 @@
 
 #include <unicode/uchar.h>
 
-namespace travik::card_editor {
+namespace travik::ui {
 
 icu::UnicodeString to_unicode(std::string_view utf8) {
   return icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
@@ -49,4 +49,4 @@ icu::UnicodeString trim_if(const icu::UnicodeString& text, bool (*trimmed)(UChar
   return icu::UnicodeString(text, start, end - start);
 }
 
-}  // namespace travik::card_editor
+}  // namespace travik::ui

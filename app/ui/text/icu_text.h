@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace travik::card_editor {
+namespace travik::ui {
 
 // UTF-8 <-> ICU text. Ill-formed UTF-8 turns into U+FFFD, never fails.
 icu::UnicodeString to_unicode(std::string_view utf8);
@@ -36,4 +36,4 @@ bool is_trimmable_space(UChar32 c);
 // Trims the code points `trimmed` accepts at both ends.
 icu::UnicodeString trim_if(const icu::UnicodeString& text, bool (*trimmed)(UChar32));
 
-}  // namespace travik::card_editor
+}  // namespace travik::ui

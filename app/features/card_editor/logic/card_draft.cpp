@@ -5,6 +5,9 @@
 #include "core/store/types/ascii_case.h"
 
 namespace travik::card_editor {
+
+using ui::embed_card_css;
+
 namespace {
 
 std::string value_of(const CardDraft& draft, const std::string& field) {

@@ -7,6 +7,11 @@
 #include "app/ui/text/icu_text.h"
 
 namespace travik::card_editor {
+
+using ui::CompiledPattern;
+using ui::to_unicode;
+using ui::to_utf8;
+
 namespace {
 
 // Group 1: the number's digits (absent without a number); group 2: the answer.

@@ -9,6 +9,12 @@
 #include "core/store/types/html_escape.h"
 
 namespace travik::card_editor {
+
+using ui::CompiledPattern;
+using ui::to_unicode;
+using ui::to_utf8;
+using ui::trim_white_space;
+
 namespace {
 
 const CompiledPattern& markup() {

@@ -5,6 +5,12 @@
 #include "app/ui/text/icu_text.h"
 
 namespace travik::card_editor {
+
+using ui::CompiledPattern;
+using ui::to_unicode;
+using ui::to_utf8;
+using ui::trim_white_space;
+
 namespace {
 
 // White space as the comparison understands it: tab, line feed, form feed,

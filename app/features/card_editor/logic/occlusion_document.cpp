@@ -9,6 +9,10 @@
 #include "app/ui/text/icu_text.h"
 
 namespace travik::card_editor {
+
+using ui::to_unicode;
+using ui::trim_white_space;
+
 namespace {
 
 // The emptiness test trims white space and line breaks; the written label

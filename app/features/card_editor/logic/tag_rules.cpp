@@ -6,6 +6,10 @@
 
 namespace travik::card_editor {
 
+using ui::to_unicode;
+using ui::to_utf8;
+using ui::trim_white_space;
+
 std::vector<std::string> tag_suggestions(std::string_view input, const std::vector<std::string>& available,
                                          const std::vector<std::string>& chosen) {
   std::vector<std::string> offered;

@@ -53,7 +53,7 @@ bool is_fence_line(std::string_view line) {
 std::string without_fence_lines(std::string_view reply) {
   std::string kept;
   bool first = true;
-  for (const auto& line : websources::split_text(reply, '\n')) {
+  for (const auto& line : app::split_text(reply, '\n')) {
     if (is_fence_line(line)) continue;
     if (!first) kept += '\n';
     kept += line;
@@ -77,11 +77,11 @@ std::string topic_prompt(std::string_view topic) {
   return prompt;
 }
 
-std::vector<websources::TopicCard> cards_from_topic_reply(std::string_view reply) {
+std::vector<app::TopicCard> cards_from_topic_reply(std::string_view reply) {
   const std::string text = without_fence_lines(reply);
-  auto cards = websources::parse_topic_cards(text);
+  auto cards = app::parse_topic_cards(text);
   if (!cards.empty()) return cards;
-  for (auto& pair : websources::parse_qa_pairs(text)) {
+  for (auto& pair : app::parse_qa_pairs(text)) {
     cards.push_back({"basic", std::move(pair.question), std::move(pair.answer)});
   }
   return cards;

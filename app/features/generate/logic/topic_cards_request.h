@@ -17,6 +17,6 @@ std::string topic_prompt(std::string_view topic);
 // The cards of a reply in reply order: code-fence lines ("```" after any
 // spaces and tabs) dropped, then the typed blocks, or when there are none
 // the plain question/answer pairs as basic cards.
-std::vector<websources::TopicCard> cards_from_topic_reply(std::string_view reply);
+std::vector<app::TopicCard> cards_from_topic_reply(std::string_view reply);
 
 }  // namespace travik::generate

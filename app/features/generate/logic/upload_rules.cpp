@@ -12,8 +12,6 @@
 namespace travik::generate {
 namespace {
 
-namespace ws = ::travik::websources;
-
 bool title_keeps(UChar32 c) {
   static constexpr std::string_view kKept = " -_()&,'";
   if (c < 0x80 && kKept.find(static_cast<char>(c)) != std::string_view::npos) return !u_isspace(c) || c == ' ';
@@ -36,7 +34,7 @@ UploadType upload_type_of(std::string_view file_name) {
   const auto dot = file_name.rfind('.');
   const auto slash = file_name.find_last_of("/\\");
   if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
-  const std::string extension = ws::lower_ascii(file_name.substr(dot + 1));
+  const std::string extension = app::lower_ascii(file_name.substr(dot + 1));
   static const std::array<std::pair<const char*, const char*>, 6> documents{
       {{"pdf", "pdf"}, {"docx", "docx"}, {"txt", "txt"}, {"md", "md"}, {"markdown", "md"}, {"pptx", "pptx"}}};
   for (const auto& [ext, type] : documents) {
@@ -48,11 +46,11 @@ UploadType upload_type_of(std::string_view file_name) {
   return {};
 }
 
-std::string trimmed_text(std::string_view text) { return ws::trim_text(text); }
+std::string trimmed_text(std::string_view text) { return app::trim_text(text); }
 
 bool has_enough_source_text(std::string_view text) {
-  if (!ws::valid_utf8(text)) return false;
-  return ws::graphemes_up_to(ws::trim_text(text), kMinSourceTextCharacters) >= kMinSourceTextCharacters;
+  if (!app::valid_utf8(text)) return false;
+  return app::graphemes_up_to(app::trim_text(text), kMinSourceTextCharacters) >= kMinSourceTextCharacters;
 }
 
 std::string sanitized_file_title(std::string_view title) {
@@ -68,7 +66,7 @@ std::string sanitized_file_title(std::string_view title) {
   }
   std::string utf8;
   kept.toUTF8String(utf8);
-  const std::string cut = ws::trim_text(first_code_points(ws::trim_text(utf8), kMaxTitleCharacters));
+  const std::string cut = app::trim_text(first_code_points(app::trim_text(utf8), kMaxTitleCharacters));
   return cut.empty() ? std::string("Web page") : cut;
 }
 

@@ -5,7 +5,7 @@
 #include "app/shell/websources/logic/commons_images.h"
 #include "app/shell/websources/logic/web_text.h"
 
-namespace travik::websources {
+namespace travik::app {
 namespace {
 
 RE2::Options options(bool case_sensitive) {
@@ -81,4 +81,4 @@ std::string back_with_image(std::string_view back, std::string_view snippet) {
   return std::string(back) + std::string(snippet);
 }
 
-}  // namespace travik::websources
+}  // namespace travik::app

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace travik::websources {
+namespace travik::app {
 
 // The media file the first Markdown image of "/media/…", else the first
 // <img src>, names: after "/media/", percent-decoded, only a plain file
@@ -27,4 +27,4 @@ bool has_local_image(std::string_view front, std::string_view back);
 // back). The snippet is taken literally.
 std::string back_with_image(std::string_view back, std::string_view snippet);
 
-}  // namespace travik::websources
+}  // namespace travik::app

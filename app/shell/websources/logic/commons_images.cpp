@@ -13,7 +13,7 @@
 #include "app/shell/websources/logic/web_text.h"
 #include "core/store/types/html_escape.h"
 
-namespace travik::websources {
+namespace travik::app {
 namespace {
 
 using Json = nlohmann::json;
@@ -270,4 +270,4 @@ std::string html_snippet(const AttachedWebImage& image) {
          escape_html(credit_line(image.candidate)) + "</small>";
 }
 
-}  // namespace travik::websources
+}  // namespace travik::app

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace travik::websources {
+namespace travik::app {
 
 struct CommonsImageCandidate {
   std::string id;     // the page title as answered, "File:" included
@@ -91,4 +91,4 @@ std::string credit_line(const CommonsImageCandidate& candidate);
 // title and credit escaped.
 std::string html_snippet(const AttachedWebImage& image);
 
-}  // namespace travik::websources
+}  // namespace travik::app

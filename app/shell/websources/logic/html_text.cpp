@@ -13,7 +13,7 @@
 #include "core/store/types/utf8_encode.h"
 #include "app/shell/websources/logic/web_text.h"
 
-namespace travik::websources {
+namespace travik::app {
 namespace {
 
 // Stands in for every block tag until the text is split into blocks (a
@@ -247,4 +247,4 @@ ReadableText readable_text(std::string_view html) {
   return result;
 }
 
-}  // namespace travik::websources
+}  // namespace travik::app

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace travik::websources {
+namespace travik::app {
 
 struct ReadableText {
   std::optional<std::string> title;  // none when absent or empty once cleaned
@@ -34,4 +34,4 @@ std::string decode_html_entities(std::string_view text);
 // invalid pattern gives nothing.
 std::vector<std::string> capture_groups(std::string_view pattern, std::string_view text);
 
-}  // namespace travik::websources
+}  // namespace travik::app

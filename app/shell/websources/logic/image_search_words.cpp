@@ -14,7 +14,7 @@
 #include "app/shell/websources/logic/commons_images.h"
 #include "app/shell/websources/logic/web_text.h"
 
-namespace travik::websources {
+namespace travik::app {
 namespace {
 
 constexpr std::size_t kMaxKeyWords = 3;
@@ -173,4 +173,4 @@ std::string image_search_query(std::string_view front, std::string_view back, st
   return phrase;
 }
 
-}  // namespace travik::websources
+}  // namespace travik::app

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace travik::websources {
+namespace travik::app {
 
 // The answers of "{{c1::answer::hint}}" deletions, markup stripped, in
 // order, each once (compared lower-cased; the first form kept).
@@ -19,4 +19,4 @@ std::string image_search_query(std::string_view front, std::string_view back, st
 // words or verbs; a run of capitalised words is one name), each once.
 std::vector<std::string> key_words(std::string_view text);
 
-}  // namespace travik::websources
+}  // namespace travik::app

@@ -5,7 +5,7 @@
 
 #include "app/shell/websources/logic/web_text.h"
 
-namespace travik::websources {
+namespace travik::app {
 namespace {
 
 constexpr std::array<std::string_view, 29> kKnownTopLevelDomains{
@@ -71,4 +71,4 @@ std::string strip_trailing_sections(std::string_view extract) {
   return trim_text(extract.substr(0, cut));
 }
 
-}  // namespace travik::websources
+}  // namespace travik::app

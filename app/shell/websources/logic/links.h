@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace travik::websources {
+namespace travik::app {
 
 // True when the typed text is to be read as a link: an http(s) address, a
 // host with a path, or a bare host ending in one of 29 well-known top-level
@@ -27,4 +27,4 @@ std::optional<WikipediaArticle> wikipedia_link(std::string_view address, std::st
 // "References", ...) and trimmed; a heading at the very start is not cut.
 std::string strip_trailing_sections(std::string_view extract);
 
-}  // namespace travik::websources
+}  // namespace travik::app

@@ -5,7 +5,7 @@
 
 #include "app/shell/websources/logic/web_text.h"
 
-namespace travik::websources {
+namespace travik::app {
 namespace {
 
 std::vector<std::string> reply_lines(std::string_view reply) {
@@ -98,4 +98,4 @@ std::vector<QuestionAnswer> parse_qa_pairs(std::string_view reply) {
   return pairs;
 }
 
-}  // namespace travik::websources
+}  // namespace travik::app

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace travik::websources {
+namespace travik::app {
 
 struct TopicCard {
   std::string card_type;  // "basic", "cloze" or "mcq"
@@ -28,4 +28,4 @@ std::vector<TopicCard> parse_topic_cards(std::string_view reply);
 // Each "Q:" line directly followed by an "A:" line, both non-empty.
 std::vector<QuestionAnswer> parse_qa_pairs(std::string_view reply);
 
-}  // namespace travik::websources
+}  // namespace travik::app

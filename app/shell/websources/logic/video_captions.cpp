@@ -8,7 +8,7 @@
 #include "core/store/types/bounded_json.h"
 #include "app/shell/websources/logic/web_text.h"
 
-namespace travik::websources {
+namespace travik::app {
 namespace {
 
 bool video_id_characters(std::string_view id) {
@@ -138,4 +138,4 @@ std::expected<std::string, YouTubeError> caption_transcript(std::string_view jso
   return transcript;
 }
 
-}  // namespace travik::websources
+}  // namespace travik::app

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace travik::websources {
+namespace travik::app {
 
 enum class YouTubeError { InvalidUrl, NoVideoId, NoPageData, NoCaptionTracks, EmptyTranscript };
 
@@ -27,4 +27,4 @@ std::expected<std::string, YouTubeError> caption_track_url(std::string_view page
 // the events joined by spaces.
 std::expected<std::string, YouTubeError> caption_transcript(std::string_view json3);
 
-}  // namespace travik::websources
+}  // namespace travik::app

@@ -11,7 +11,7 @@
 #include "app/shell/websources/logic/html_text.h"
 #include "app/shell/websources/logic/web_text.h"
 
-namespace travik::websources {
+namespace travik::app {
 namespace {
 
 struct ConverterCloser {
@@ -209,4 +209,4 @@ bool redirect_allowed(std::string_view from_host, std::string_view to_scheme, st
   return loopback(bare_host(from_host)) || !is_local_network_host(to_host);
 }
 
-}  // namespace travik::websources
+}  // namespace travik::app

@@ -11,7 +11,7 @@
 
 #include "app/shell/websources/logic/web_source.h"
 
-namespace travik::websources {
+namespace travik::app {
 
 // The address typed text stands for: "https://" put in front unless it
 // starts with http:// or https://; none unless the scheme is http(s) and
@@ -50,4 +50,4 @@ bool is_local_network_host(std::string_view host);
 // http(s) only, and never from a public host to a local network one.
 bool redirect_allowed(std::string_view from_host, std::string_view to_scheme, std::string_view to_host);
 
-}  // namespace travik::websources
+}  // namespace travik::app

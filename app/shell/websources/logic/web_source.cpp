@@ -7,7 +7,7 @@
 #include "app/shell/websources/logic/links.h"
 #include "app/shell/websources/logic/web_text.h"
 
-namespace travik::websources {
+namespace travik::app {
 namespace {
 
 WebSourceError no_article(std::string_view what) { return {WebSourceErrorKind::NoArticle, std::string(what), 0}; }
@@ -106,4 +106,4 @@ std::expected<WebSource, WebSourceError> wikipedia_article_source(std::string_vi
 
 std::string source_document_text(const WebSource& source) { return source.attribution + "\n\n" + source.text; }
 
-}  // namespace travik::websources
+}  // namespace travik::app

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace travik::websources {
+namespace travik::app {
 
 enum class WebSourceErrorKind {
   UnsupportedContent,  // payload: the content's kind ("a PDF")
@@ -58,4 +58,4 @@ std::expected<WebSource, WebSourceError> wikipedia_article_source(std::string_vi
 // the text; named after the title.
 std::string source_document_text(const WebSource& source);
 
-}  // namespace travik::websources
+}  // namespace travik::app

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace travik::websources {
+namespace travik::app {
 namespace {
 
 bool is_space(UChar32 c) { return u_isUWhiteSpace(c) || u_isspace(c); }
@@ -157,4 +157,4 @@ std::optional<std::string> query_item(std::string_view query, std::string_view n
   return std::nullopt;
 }
 
-}  // namespace travik::websources
+}  // namespace travik::app

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace travik::websources {
+namespace travik::app {
 
 // Trimmed of Unicode white space and line breaks at both ends.
 std::string trim_text(std::string_view text);
@@ -38,4 +38,4 @@ std::optional<WebAddress> parse_web_address(std::string_view text);
 // when absent or empty.
 std::optional<std::string> query_item(std::string_view query, std::string_view name);
 
-}  // namespace travik::websources
+}  // namespace travik::app

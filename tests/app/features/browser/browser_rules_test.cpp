@@ -168,10 +168,10 @@ TEST(BrowserFilterChanges, UserChangesDropHandedOverCardsAndClearKeepsStateDeckA
 }
 
 TEST(BrowserHandoff, EachCaseSetsItsFilterClearsTopicAndTypeAndLoadsAtOnceExceptQuery) {
-  using Kind = BrowseHandoff::Kind;
+  using Kind = app::BrowseHandoff::Kind;
   struct Case {
     const char* name;
-    BrowseHandoff handoff;
+    app::BrowseHandoff handoff;
     std::optional<std::string> special_before;
     BrowserFilters expected;  // starting from a topic and a question type
     bool loads_now;
@@ -318,7 +318,7 @@ TEST(PreviewFaces, TheFrontsCssStylesBothFacesAndOnlyAClozeBackRendersAsABack) {
     card.back = std::move(back);
     return card;
   };
-  const std::string styled = card_editor::embed_card_css(".q { color: red; }", "<b>Q</b>");
+  const std::string styled = ui::embed_card_css(".q { color: red; }", "<b>Q</b>");
   struct Case {
     const char* name;
     BrowserCard card;
@@ -430,15 +430,15 @@ constexpr char kBlockTail[] = "\n</style>\n<!--TRAVIK-CSS-END-->\n";            
 TEST(CardCssBlock, JoinAndSplitRoundTrip) {
   EXPECT_EQ(std::string(kBlockHead).size(), 53u);
   EXPECT_EQ(std::string(kBlockTail).size(), 32u);
-  EXPECT_EQ(card_editor::embed_card_css("", "<p>Q</p>"), "<p>Q</p>");
-  const std::string joined = card_editor::embed_card_css(".q { color: red; }", "<p>Q</p>");
+  EXPECT_EQ(ui::embed_card_css("", "<p>Q</p>"), "<p>Q</p>");
+  const std::string joined = ui::embed_card_css(".q { color: red; }", "<p>Q</p>");
   EXPECT_EQ(joined, std::string(kBlockHead) + ".q { color: red; }" + kBlockTail + "<p>Q</p>");
-  EXPECT_EQ(card_editor::extract_card_css(joined), (card_editor::CardCssSplit{".q { color: red; }", "<p>Q</p>"}));
+  EXPECT_EQ(ui::extract_card_css(joined), (ui::CardCssSplit{".q { color: red; }", "<p>Q</p>"}));
 
   struct Case {
     const char* name;
     std::string front;
-    card_editor::CardCssSplit split;
+    ui::CardCssSplit split;
   };
   const std::vector<Case> cases = {
       {"empty", "", {"", ""}},
@@ -453,28 +453,28 @@ TEST(CardCssBlock, JoinAndSplitRoundTrip) {
       {"a start without an end is no block",
        std::string(kBlockHead) + "a{} B",
        {"", std::string(kBlockHead) + "a{} B"}},
-      {"a body starting with LF keeps it", card_editor::embed_card_css("a{}", "\nB"), {"a{}", "\nB"}},
+      {"a body starting with LF keeps it", ui::embed_card_css("a{}", "\nB"), {"a{}", "\nB"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(card_editor::extract_card_css(c.front), c.split);
+    EXPECT_EQ(ui::extract_card_css(c.front), c.split);
   }
-  EXPECT_EQ(card_editor::embed_card_css("", "B"), "B");
+  EXPECT_EQ(ui::embed_card_css("", "B"), "B");
 }
 
 TEST(CardCssBlock, CssCannotCloseItsStyleElementOrEndTheBlock) {
   const std::string css = "a::after { content: \"</style><script>x()</script><!--TRAVIK-CSS-END-->\"; }";
-  const std::string joined = card_editor::embed_card_css(css, "<p>Body</p>");
+  const std::string joined = ui::embed_card_css(css, "<p>Body</p>");
   EXPECT_EQ(joined.find("</style>"), joined.rfind("</style>"));  // only the block's own
   EXPECT_EQ(joined.find("</script>"), std::string::npos);
-  const card_editor::CardCssSplit split = card_editor::extract_card_css(joined);
+  const ui::CardCssSplit split = ui::extract_card_css(joined);
   EXPECT_EQ(split.body, "<p>Body</p>");
   EXPECT_EQ(split.css, css);  // the escapes are undone on reading
 }
 
 TEST(EditorBuffers, OpeningAnotherCardKeepsUnsavedEdits) {
   EditorBuffers buffers;
-  const std::string stored_a = card_editor::embed_card_css("b{}", "Front A");
+  const std::string stored_a = ui::embed_card_css("b{}", "Front A");
   buffers.open("A", stored_a, "Back A");
   ASSERT_NE(buffers.current(), nullptr);
   EXPECT_EQ(*buffers.current(), (CardFaces{"Front A", "Back A", "b{}"}));
@@ -501,7 +501,7 @@ TEST(EditorBuffers, CleanOnlyOnceTheSentContentWasStored) {
   const auto request = buffers.save_request();
   ASSERT_TRUE(request.has_value());
   EXPECT_EQ(request->card_id, "A");
-  EXPECT_EQ(request->front, card_editor::embed_card_css(".x{}", "Front 2"));
+  EXPECT_EQ(request->front, ui::embed_card_css(".x{}", "Front 2"));
   EXPECT_EQ(request->back, "Back");
   EXPECT_TRUE(buffers.current_dirty());  // asking to save marks nothing
 

@@ -352,7 +352,7 @@ TEST_F(BrowserViewModelTest, OpeningAnotherCardKeepsUnsavedEditsAndSaveErrorsSta
   EXPECT_EQ(vm_->save_error(), "");
   EXPECT_FALSE(vm_->is_dirty());
   ASSERT_EQ(core_->saves.size(), 2u);
-  EXPECT_EQ(core_->saves[1].front, card_editor::embed_card_css(".x { color: red; }", "la casa grande"));
+  EXPECT_EQ(core_->saves[1].front, ui::embed_card_css(".x { color: red; }", "la casa grande"));
   EXPECT_EQ(core_->saves[1].back, "back of a");
   // The reload that follows shows the stored card and keeps the panel clean.
   wait_idle();

@@ -753,11 +753,11 @@ TEST_F(ExplainOverFacadeTest, AHugeCachedAnswerIsDrawnInSlices) {
   for (const auto& slice : slices) {
     // A slice of text, plus the open piece parsed again and a fence line.
     EXPECT_LE(slice.first - before.first,
-              ExplainMarkdownModel::kSliceBytes + ::travik::tutor::StreamingMarkdown::kOpenPieceLimit + 8);
+              ExplainMarkdownModel::kSliceBytes + ui::StreamingMarkdown::kOpenPieceLimit + 8);
     EXPECT_LE(slice.second - before.second, ExplainMarkdownModel::kSliceRows);
     before = slice;
   }
-  ::travik::tutor::StreamingMarkdown whole;
+  ui::StreamingMarkdown whole;
   whole.append(sent);
   EXPECT_EQ(markdown.count(), static_cast<int>(whole.closed().size() + whole.open().size()));
 }

@@ -15,9 +15,8 @@
 namespace travik::features::generate {
 namespace {
 
-namespace ws = ::travik::websources;
 using facade::FfiPendingCard;
-using K = ws::CommonsImageErrorKind;
+using K = app::CommonsImageErrorKind;
 
 // Only the drafts matter here; every other call is unused.
 class DraftsCore final : public GenerationCore {
@@ -89,16 +88,16 @@ class DraftsCore final : public GenerationCore {
   std::vector<FfiPendingCard> saved;  // id, front, back and selected as stored
 };
 
-ws::CommonsImageCandidate hit(const std::string& title) {
-  ws::CommonsImageCandidate c;
+app::CommonsImageCandidate hit(const std::string& title) {
+  app::CommonsImageCandidate c;
   c.id = "File:" + title + ".png";
   c.title = title;
   c.full_url = c.thumb_url = "https://upload.example.org/" + title + ".png";
   c.license_short = "CC0";
   return c;
 }
-websources::CommonsSearchOutcome found(std::vector<ws::CommonsImageCandidate> hits) { return hits; }
-websources::CommonsSearchOutcome failed(K kind) { return std::unexpected(ws::CommonsImageError{kind, "x", 0}); }
+app::CommonsSearchOutcome found(std::vector<app::CommonsImageCandidate> hits) { return hits; }
+app::CommonsSearchOutcome failed(K kind) { return std::unexpected(app::CommonsImageError{kind, "x", 0}); }
 
 FfiPendingCard draft(const std::string& id, const std::string& front, const std::string& back, bool selected = true) {
   return {id, "d1", "doc", front, back, "basic", selected, ""};
@@ -109,15 +108,15 @@ class IllustrateTest : public ::testing::Test {
   IllustrateTest() {
     app::test::ensure_qt_application();
     model_.pictures()->set_image_lookup(
-        {[this](const QString& query, int limit, websources::CommonsSearchDone done) {
+        {[this](const QString& query, int limit, app::CommonsSearchDone done) {
            searches_.push_back({query, limit});
            search_answers_.push_back(std::move(done));
          },
-         [this](const ws::CommonsImageCandidate& candidate, const QString& folder,
-                websources::CommonsDownloadDone done) {
+         [this](const app::CommonsImageCandidate& candidate, const QString& folder,
+                app::CommonsDownloadDone done) {
            downloads_.push_back({candidate.title, folder.toStdString()});
-           if (download_error_) return done(std::unexpected(ws::CommonsImageError{*download_error_, "", 0}));
-           done(ws::AttachedWebImage{candidate.title + ".png", candidate});
+           if (download_error_) return done(std::unexpected(app::CommonsImageError{*download_error_, "", 0}));
+           done(app::AttachedWebImage{candidate.title + ".png", candidate});
          }});
   }
   ~IllustrateTest() override { pool_.waitForDone(); }
@@ -134,14 +133,14 @@ class IllustrateTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model_.busy(); }, 5000));
   }
   // Answers the oldest open search, then lets the attach settle.
-  void answer(websources::CommonsSearchOutcome outcome) {
+  void answer(app::CommonsSearchOutcome outcome) {
     ASSERT_FALSE(search_answers_.empty());
     auto done = std::move(search_answers_.front());
     search_answers_.pop_front();
     done(std::move(outcome));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model_.busy(); }, 5000));
   }
-  QString attach(const ws::CommonsImageCandidate& candidate, const QString& id) {
+  QString attach(const app::CommonsImageCandidate& candidate, const QString& id) {
     std::optional<QString> result;
     model_.pictures()->attach_web_image(candidate, id, [&](const QString& failure) { result = failure; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
@@ -166,7 +165,7 @@ class IllustrateTest : public ::testing::Test {
   travik::app::WaitingPool pool_;
   GenerateViewModel model_{core_, &pool_, [] {}, [](const QString&) {}};
   std::vector<Search> searches_;
-  std::deque<websources::CommonsSearchDone> search_answers_;
+  std::deque<app::CommonsSearchDone> search_answers_;
   std::vector<Download> downloads_;
   std::optional<K> download_error_;
 };

@@ -90,32 +90,30 @@ TEST_F(SourcesViewModelTest, UploadsAreCheckedBeforeTheCoreSeesThem) {
   EXPECT_EQ(model_.error(), "");
 }
 
-namespace ws = ::travik::websources;
-
-ws::WebSource article_named(const std::string& title) {
+app::WebSource article_named(const std::string& title) {
   return {title, "https://en.wikipedia.org/wiki/" + title, std::string(250, 'x'), "Source: " + title};
 }
 
 class WebSourceTest : public GenerateScreenTest {
  protected:
   WebSourceTest() {
-    model_.sources()->set_source_lookup({[this](const QString& topic, websources::SourceDone done) {
+    model_.sources()->set_source_lookup({[this](const QString& topic, app::SourceDone done) {
                                            ask({topic, "topic"}, std::move(done));
                                          },
-                                         [this](const QString& link, websources::SourceDone done) {
+                                         [this](const QString& link, app::SourceDone done) {
                                            ask({link, "link"}, std::move(done));
                                          }});
   }
-  void ask(std::pair<QString, QString> what, websources::SourceDone done) {
+  void ask(std::pair<QString, QString> what, app::SourceDone done) {
     asked_.push_back(std::move(what));
     pending_.push_back(std::move(done));
   }
-  static websources::SourceOutcome failing(ws::WebSourceErrorKind kind, int status = 0) {
-    return std::unexpected(ws::WebSourceError{kind, {}, status});
+  static app::SourceOutcome failing(app::WebSourceErrorKind kind, int status = 0) {
+    return std::unexpected(app::WebSourceError{kind, {}, status});
   }
   using Asked = std::pair<QString, QString>;
   std::vector<Asked> asked_;
-  std::vector<websources::SourceDone> pending_;
+  std::vector<app::SourceDone> pending_;
 };
 
 TEST_F(WebSourceTest, ATopicIsLookedUpStoredAndDraftedFrom) {
@@ -153,7 +151,7 @@ TEST_F(WebSourceTest, APageIsStoredAsASourceWithoutDrafting) {
   ASSERT_EQ(asked_.size(), 1u);
   EXPECT_EQ(asked_[0], (Asked{"https://example.com/foxes", "link"}));
   EXPECT_EQ(model_.sources()->upload_status(), QString::fromUtf8("Fetching page\u2026"));
-  pending_[0](ws::WebSource{"Foxes: a guide", "https://example.com/foxes", std::string(250, 'x'), "Source: x"});
+  pending_[0](app::WebSource{"Foxes: a guide", "https://example.com/foxes", std::string(250, 'x'), "Source: x"});
   ASSERT_TRUE(settle());
   ASSERT_EQ(core_->processed.size(), 1u);
   EXPECT_EQ(core_->processed[0].filename, "Foxes a guide.txt");
@@ -168,7 +166,7 @@ TEST_F(WebSourceTest, AReplacedOrCancelledFetchEndsSilently) {
   ASSERT_EQ(asked_.size(), 2u);
   EXPECT_EQ(asked_[1], (Asked{"https://de.wikipedia.org/wiki/Roter_Fuchs", "link"}));
   // The first answer comes late, failing: nothing shows.
-  pending_[0](failing(ws::WebSourceErrorKind::Network));
+  pending_[0](failing(app::WebSourceErrorKind::Network));
   EXPECT_EQ(model_.error(), "");
   EXPECT_TRUE(model_.sources()->is_uploading());
   model_.sources()->cancelWebFetch();
@@ -184,28 +182,28 @@ TEST_F(WebSourceTest, TheOfflineActionRunsOnlyForTheCurrentLookup) {
   int first = 0, second = 0;
   model_.sources()->add_topic_source("first", [&] { ++first; });
   model_.sources()->add_topic_source("second", [&] { ++second; });
-  pending_[0](failing(ws::WebSourceErrorKind::Offline));
+  pending_[0](failing(app::WebSourceErrorKind::Offline));
   EXPECT_EQ(first, 0);
   EXPECT_TRUE(model_.sources()->is_uploading());
-  pending_[1](failing(ws::WebSourceErrorKind::Offline));
+  pending_[1](failing(app::WebSourceErrorKind::Offline));
   EXPECT_EQ(second, 1);
   EXPECT_EQ(model_.error(), "");  // the action decides what shows
   EXPECT_FALSE(model_.sources()->is_uploading());
   // A cancelled lookup runs no action either.
   model_.sources()->add_topic_source("third", [&] { ++first; });
   model_.sources()->cancelWebFetch();
-  pending_[2](failing(ws::WebSourceErrorKind::Offline));
+  pending_[2](failing(app::WebSourceErrorKind::Offline));
   EXPECT_EQ(first, 0);
   // Typed in the field, an offline topic says so.
   core_->local_answers = false;
   model_.sources()->submitSource("fourth");
-  pending_[3](failing(ws::WebSourceErrorKind::Offline));
+  pending_[3](failing(app::WebSourceErrorKind::Offline));
   ASSERT_TRUE(settle());
   EXPECT_EQ(model_.error(), "You're offline. Connect to the internet to pull from the web.");
 }
 
 TEST_F(WebSourceTest, ALinkWithoutSchemeThatIsNoPageIsLookedUpAsATopic) {
-  using K = ws::WebSourceErrorKind;
+  using K = app::WebSourceErrorKind;
   struct Case {
     const char* typed;
     K failure;
@@ -231,7 +229,7 @@ TEST_F(WebSourceTest, ALinkWithoutSchemeThatIsNoPageIsLookedUpAsATopic) {
       pending_[1](failing(K::Offline));  // a fallback lookup found offline shows nothing
       EXPECT_EQ(model_.error(), "");
     } else {
-      EXPECT_EQ(model_.error(), QString::fromStdString(ws::web_source_error_text({c.failure, {}, 404})));
+      EXPECT_EQ(model_.error(), QString::fromStdString(app::web_source_error_text({c.failure, {}, 404})));
     }
     EXPECT_FALSE(model_.sources()->is_uploading());
   }
@@ -240,7 +238,7 @@ TEST_F(WebSourceTest, ALinkWithoutSchemeThatIsNoPageIsLookedUpAsATopic) {
 TEST_F(WebSourceTest, AFailedLookupSaysWhy) {
   load();
   model_.sources()->submitSource("zzzz qqqq");
-  pending_[0](std::unexpected(ws::WebSourceError{ws::WebSourceErrorKind::NoArticle, "zzzz qqqq", 0}));
+  pending_[0](std::unexpected(app::WebSourceError{app::WebSourceErrorKind::NoArticle, "zzzz qqqq", 0}));
   EXPECT_EQ(model_.error(), QString::fromUtf8("Couldn't find a Wikipedia article for \u201czzzz qqqq\u201d. "
                                               "Try a more specific topic, or paste a link."));
   EXPECT_FALSE(model_.sources()->is_uploading());
@@ -250,7 +248,7 @@ TEST_F(WebSourceTest, AFetchWhoseSourceCannotBeStoredEnds) {
   load();
   core_->fail_processing = "disk full";
   model_.sources()->submitSource("https://example.com/foxes");
-  pending_[0](ws::WebSource{"Foxes", "https://example.com/foxes", std::string(250, 'x'), "Source: x"});
+  pending_[0](app::WebSource{"Foxes", "https://example.com/foxes", std::string(250, 'x'), "Source: x"});
   ASSERT_TRUE(QTest::qWaitFor([&] { return !model_.sources()->is_uploading(); }, 5000));
   EXPECT_EQ(model_.error(), "Upload failed: disk full");
 }
@@ -258,9 +256,9 @@ TEST_F(WebSourceTest, AFetchWhoseSourceCannotBeStoredEnds) {
 TEST_F(WebSourceTest, AVideoLinkBecomesItsCaptionTranscript) {
   load();
   std::vector<QString> links;
-  std::vector<websources::TranscriptDone> videos;
+  std::vector<app::TranscriptDone> videos;
   model_.sources()->set_video_lookup(
-      [&](const QString& link, websources::TranscriptDone done) {
+      [&](const QString& link, app::TranscriptDone done) {
         links.push_back(link);
         videos.push_back(std::move(done));
       },
@@ -275,10 +273,10 @@ TEST_F(WebSourceTest, AVideoLinkBecomesItsCaptionTranscript) {
   EXPECT_TRUE(asked_.empty());
   EXPECT_TRUE(model_.sources()->is_uploading());
   // Both run: neither replaces the other.
-  videos[1](std::unexpected(ws::YouTubeError::NoVideoId));
+  videos[1](std::unexpected(app::YouTubeError::NoVideoId));
   EXPECT_EQ(model_.error(), "Couldn't extract video ID from that URL.");
   EXPECT_TRUE(model_.sources()->is_uploading());
-  videos[0](websources::VideoTranscript{"dQw4w9WgXcQ", "Never gonna give you up"});
+  videos[0](app::VideoTranscript{"dQw4w9WgXcQ", "Never gonna give you up"});
   ASSERT_TRUE(QTest::qWaitFor([&] { return !model_.sources()->is_uploading(); }, 5000));
   ASSERT_EQ(core_->processed.size(), 1u);
   EXPECT_EQ(core_->processed[0].filename, "Video dQw4w9WgXcQ (captions).txt");
@@ -289,7 +287,7 @@ TEST_F(WebSourceTest, OfflineATopicIsDraftedByThisMachinesModelWhenItAnswers) {
   load();
   core_->local_reply = kThreeCards;
   model_.sources()->submitSource("Mitochondria");
-  pending_[0](failing(ws::WebSourceErrorKind::Offline));
+  pending_[0](failing(app::WebSourceErrorKind::Offline));
   ASSERT_TRUE(QTest::qWaitFor([&] { return model_.topic_cards()->local_ai_cards_added() == 3; }, 5000));
   ASSERT_TRUE(settle());
   EXPECT_NE(core_->local_prompts.at(0).find("for the topic: Mitochondria"), std::string::npos);
@@ -305,7 +303,7 @@ TEST_F(WebSourceTest, OfflineATopicIsDraftedByThisMachinesModelWhenItAnswers) {
     core_->local_answers = c.model;
     model_.set_selected_deck_id(c.deck ? "d1" : "");
     model_.sources()->submitSource("Ribosomes");
-    pending_.back()(failing(ws::WebSourceErrorKind::Offline));
+    pending_.back()(failing(app::WebSourceErrorKind::Offline));
     ASSERT_TRUE(settle());
     EXPECT_EQ(model_.error(), QString::fromUtf8(c.error));
     EXPECT_FALSE(model_.topic_cards()->is_local_ai_generating());

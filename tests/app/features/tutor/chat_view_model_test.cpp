@@ -418,17 +418,17 @@ TEST_F(ChatOverFacadeTest, AHugeReplyIsCutAndDrawnInBoundedSlices) {
         model.messages()->data(model.messages()->index(1), ChatMessageList::BlocksRole).toList();
     ASSERT_FALSE(blocks.isEmpty());
     EXPECT_LE(blocks.size(),
-              static_cast<qsizetype>(::travik::tutor::StreamingMarkdown::kMaxBlocks +
-                                     reply.size() / ::travik::tutor::StreamingMarkdown::kOpenPieceLimit + 2));
+              static_cast<qsizetype>(ui::StreamingMarkdown::kMaxBlocks +
+                                     reply.size() / ui::StreamingMarkdown::kOpenPieceLimit + 2));
     for (const QVariant& block : blocks) {
       ASSERT_LE(block.toMap().value("plain").toString().size(),
-                static_cast<qsizetype>(::travik::tutor::StreamingMarkdown::kOpenPieceLimit));
+                static_cast<qsizetype>(ui::StreamingMarkdown::kOpenPieceLimit));
     }
-    MarkdownBlockRows rows;
+    ui::MarkdownBlockRows rows;
     rows.set_blocks(blocks);
     // The first turn shows at least one row and no more than one slice.
     EXPECT_GE(rows.count(), 1);
-    EXPECT_LE(rows.count(), std::min<int>(kSliceRows, static_cast<int>(blocks.size())));
+    EXPECT_LE(rows.count(), std::min<int>(ui::kSliceRows, static_cast<int>(blocks.size())));
     ASSERT_TRUE(QTest::qWaitFor([&] { return rows.count() == blocks.size(); }, 10000));
   }
 }

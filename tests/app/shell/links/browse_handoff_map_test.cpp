@@ -4,7 +4,7 @@
 
 #include "app/shell/links/browse_handoff_map.h"
 
-namespace travik::features::browser {
+namespace travik::app {
 namespace {
 
 using Kind = BrowseHandoff::Kind;
@@ -36,4 +36,4 @@ TEST(BrowseHandoffMap, MapsNamingNoCaseAreRefused) {
 }
 
 }  // namespace
-}  // namespace travik::features::browser
+}  // namespace travik::app

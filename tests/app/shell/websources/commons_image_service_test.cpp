@@ -15,11 +15,10 @@
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/llm_test_server.h"
 
-namespace travik::features::websources {
+namespace travik::app {
 namespace {
 
-namespace ws = ::travik::websources;
-using K = ws::CommonsImageErrorKind;
+using K = CommonsImageErrorKind;
 using testing::LlmTestServer;
 using testing::ScriptedReply;
 
@@ -63,15 +62,15 @@ class CommonsImageServiceTest : public ::testing::Test {
     std::optional<CommonsSearchOutcome> outcome;
     service_.search(QString::fromStdString(query), limit, [&](CommonsSearchOutcome o) { outcome = std::move(o); });
     EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 20'000));
-    return outcome.value_or(std::unexpected(ws::CommonsImageError{K::Network, "no answer", 0}));
+    return outcome.value_or(std::unexpected(CommonsImageError{K::Network, "no answer", 0}));
   }
   CommonsDownloadOutcome download(const std::string& address) {
-    ws::CommonsImageCandidate candidate;
+    CommonsImageCandidate candidate;
     candidate.full_url = candidate.thumb_url = address;
     std::optional<CommonsDownloadOutcome> outcome;
     service_.download(candidate, folder(), [&](CommonsDownloadOutcome o) { outcome = std::move(o); });
     EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 20'000));
-    return outcome.value_or(std::unexpected(ws::CommonsImageError{K::Network, "no answer", 0}));
+    return outcome.value_or(std::unexpected(CommonsImageError{K::Network, "no answer", 0}));
   }
   QString folder() const { return root_.filePath("media"); }
   // Every file under the temporary root, so nothing lands beside the folder.
@@ -106,7 +105,7 @@ TEST_F(CommonsImageServiceTest, SearchAsksForTheFreeRenditionsAndReadsTheAnswer)
   for (const auto& c : cases) {
     api_.enqueue(ScriptedReply::json(200, answer({media("/a.png?width=960"), media("/b.png")})));
     const auto found = search("  red fox\n", c.limit);
-    ASSERT_TRUE(found.has_value()) << ws::commons_error_text(found.error());
+    ASSERT_TRUE(found.has_value()) << commons_error_text(found.error());
     ASSERT_EQ(found->size(), 2u);
     EXPECT_EQ(found->front().full_url, media("/a.png"));
     const auto request = api_.last_request();
@@ -130,7 +129,7 @@ TEST_F(CommonsImageServiceTest, PicturesFromElsewhereAreNeverOffered) {
       200, answer({"file:///etc/passwd", "https://evil.example/x.png", media("/ok.png").replace(0, 4, "ftp")})));
   const auto found = search("fox", 3);
   ASSERT_FALSE(found.has_value());
-  EXPECT_EQ(ws::commons_error_text(found.error()),
+  EXPECT_EQ(commons_error_text(found.error()),
             "No freely licensed images found for \u201Cfox\u201D. Try a shorter, more specific search.");
   // A candidate made up elsewhere is not fetched either.
   for (const std::string address : {std::string("file:///etc/passwd"), std::string("https://evil.example/x.png")}) {
@@ -146,7 +145,7 @@ TEST_F(CommonsImageServiceTest, RefusalsSayWhy) {
   api_.enqueue(ScriptedReply::json(503, "{}"));
   const auto refused = search("fox", 3);
   ASSERT_FALSE(refused.has_value());
-  EXPECT_EQ(ws::commons_error_text(refused.error()),
+  EXPECT_EQ(commons_error_text(refused.error()),
             "Wikimedia Commons refused the request (HTTP 503). Try again in a moment.");
   // The API answers where it is asked: a redirect is a refusal.
   ScriptedReply moved = ScriptedReply::text(302, "");
@@ -159,7 +158,7 @@ TEST_F(CommonsImageServiceTest, APictureIsSavedUnderANewNameInTheMediaFolder) {
   const std::string bytes = png_of_size(4096);
   media_.enqueue(picture(bytes));
   const auto saved = download(media("/thumb/fox.png"));
-  ASSERT_TRUE(saved.has_value()) << ws::commons_error_text(saved.error());
+  ASSERT_TRUE(saved.has_value()) << commons_error_text(saved.error());
   EXPECT_TRUE(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.png$")
                   .match(QString::fromStdString(saved->filename))
                   .hasMatch())
@@ -198,9 +197,9 @@ TEST_F(CommonsImageServiceTest, HostileDownloadsLeaveNothingBehind) {
     EXPECT_TRUE(files().isEmpty()) << c.name << ": " << files().join(", ").toStdString();
   }
   media_.enqueue(ScriptedReply::text(404, "gone"));
-  EXPECT_EQ(ws::commons_error_text(download(media("/gone")).error()),
+  EXPECT_EQ(commons_error_text(download(media("/gone")).error()),
             "Wikimedia Commons refused the request (HTTP 404). Try again in a moment.");
 }
 
 }  // namespace
-}  // namespace travik::features::websources
+}  // namespace travik::app

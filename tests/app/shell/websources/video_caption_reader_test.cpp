@@ -8,10 +8,9 @@
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/llm_test_server.h"
 
-namespace travik::features::websources {
+namespace travik::app {
 namespace {
 
-namespace ws = ::travik::websources;
 using testing::LlmTestServer;
 using testing::ScriptedReply;
 
@@ -38,7 +37,7 @@ class VideoCaptionReaderTest : public ::testing::Test {
     reader_.transcript(QString::fromStdString(link), [&](TranscriptOutcome o) { outcome = std::move(o); });
     EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 20'000));
     if (!outcome) return "no answer";
-    return *outcome ? outcome->value().text.toStdString() : ws::youtube_error_text(outcome->error());
+    return *outcome ? outcome->value().text.toStdString() : youtube_error_text(outcome->error());
   }
 
   LlmTestServer server_;
@@ -96,4 +95,4 @@ TEST(VideoHosts, AnyTextNamingAVideoHostIsAVideoLink) {
 }
 
 }  // namespace
-}  // namespace travik::features::websources
+}  // namespace travik::app

@@ -12,11 +12,10 @@
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/llm_test_server.h"
 
-namespace travik::features::websources {
+namespace travik::app {
 namespace {
 
-namespace ws = ::travik::websources;
-using K = ws::WebSourceErrorKind;
+using K = WebSourceErrorKind;
 using testing::LlmTestServer;
 using testing::ScriptedReply;
 
@@ -24,10 +23,10 @@ std::string prose(std::size_t length) { return std::string(length - 1, 'p') + ".
 
 // What a fetch gave, for messages that say it.
 std::string said(const SourceOutcome& outcome) {
-  return outcome ? "source " + outcome->title : ws::web_source_error_text(outcome.error());
+  return outcome ? "source " + outcome->title : web_source_error_text(outcome.error());
 }
 std::string said(K kind, int status = 0, std::string payload = {}) {
-  return ws::web_source_error_text({kind, std::move(payload), status});
+  return web_source_error_text({kind, std::move(payload), status});
 }
 
 ScriptedReply page(std::string body, std::string type = "text/html; charset=utf-8") {
@@ -50,7 +49,7 @@ class WebSourceServiceTest : public ::testing::Test {
     std::optional<SourceOutcome> outcome;
     service_.fetch(QString::fromStdString(typed), [&](SourceOutcome o) { outcome = std::move(o); });
     EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 20'000));
-    return outcome.value_or(std::unexpected(ws::WebSourceError{K::Cancelled, "no answer", 0}));
+    return outcome.value_or(std::unexpected(WebSourceError{K::Cancelled, "no answer", 0}));
   }
   std::string address(const std::string& path) const { return server_.base_url() + path; }
 
@@ -64,7 +63,7 @@ TEST_F(WebSourceServiceTest, APageIsReadAsItsReadableText) {
   server_.enqueue(page("<html><head><title>Red foxes</title></head><body><nav><p>" + prose(80) + "</p></nav><p>" +
                        prose(240) + "</p></body></html>"));
   const auto source = fetch(address("/foxes"));
-  ASSERT_TRUE(source.has_value()) << ws::web_source_error_text(source.error());
+  ASSERT_TRUE(source.has_value()) << web_source_error_text(source.error());
   EXPECT_EQ(source->title, "Red foxes");
   EXPECT_EQ(source->text, prose(240));
   EXPECT_EQ(source->attribution, "Source: \u201CRed foxes\u201D \u2014 127.0.0.1. " + address("/foxes"));
@@ -82,7 +81,7 @@ TEST_F(WebSourceServiceTest, TheCharacterSetOfTheAnswerIsHonoured) {
 }
 
 TEST_F(WebSourceServiceTest, BodiesAreCappedAt5MiB) {
-  server_.enqueue(page(std::string(ws::kMaxWebBodyBytes - 1, 'x') + ".", "text/plain"));
+  server_.enqueue(page(std::string(kMaxWebBodyBytes - 1, 'x') + ".", "text/plain"));
   EXPECT_EQ(said(fetch(address("/exactly"))), "source exactly");
   server_.enqueue(page(std::string(6 * 1024 * 1024, 'x'), "text/html"));
   EXPECT_EQ(said(fetch(address("/six"))), said(K::TooLarge, 0, ""));
@@ -159,4 +158,4 @@ TEST(TransportFailure, OfflineIsToldApartExplicitly) {
 }
 
 }  // namespace
-}  // namespace travik::features::websources
+}  // namespace travik::app

@@ -6,7 +6,7 @@
 
 #include "tests/app/shell/qt_application.h"
 
-namespace travik::features::tutor {
+namespace travik::ui {
 namespace {
 
 QVariantList paragraphs(int count, int characters) {
@@ -49,4 +49,4 @@ TEST(MarkdownBlockRowsTest, ListsAndTablesCountTheirItemsText) {
 }
 
 }  // namespace
-}  // namespace travik::features::tutor
+}  // namespace travik::ui

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-namespace travik::tutor {
+namespace travik::ui {
 namespace {
 
-using Kind = MarkdownBlock::Kind;
+using BlockKind = MarkdownBlock::Kind;
 
-std::vector<Kind> kinds(const std::vector<MarkdownBlock>& blocks) {
-  std::vector<Kind> out;
+std::vector<BlockKind> kinds(const std::vector<MarkdownBlock>& blocks) {
+  std::vector<BlockKind> out;
   for (const auto& block : blocks) out.push_back(block.kind);
   return out;
 }
@@ -24,21 +24,21 @@ std::vector<std::string> plains(const std::vector<MarkdownText>& texts) {
 TEST(MarkdownBlocksTest, BlockKindsAndTexts) {
   struct Case {
     const char* markdown;
-    std::vector<Kind> kinds;
+    std::vector<BlockKind> kinds;
     std::vector<std::string> texts;  // the text of each heading, paragraph, quote or code block
   } cases[] = {
       {"", {}, {}},
       {" \n\t\n ", {}, {}},
-      {"word", {Kind::paragraph}, {"word"}},
-      {"# T\n\nbody", {Kind::heading, Kind::paragraph}, {"T", "body"}},
-      {"```swift\n  let x = 1\n\n```", {Kind::codeBlock}, {"let x = 1"}},
-      {"```\n\n\n```", {Kind::paragraph}, {"```\n\n\n```"}},  // nothing to show: the message as it is
-      {"> word", {Kind::blockQuote}, {"word"}},
-      {"> end.\n>\n> Next", {Kind::blockQuote}, {"end.\nNext"}},  // quoted paragraphs keep apart
-      {"one\n\n---\n\ntwo", {Kind::paragraph, Kind::divider, Kind::paragraph}, {"one", "", "two"}},
-      {"soft\nbreak", {Kind::paragraph}, {"soft break"}},
-      {"<script>alert(1)</script>", {Kind::paragraph}, {"<script>alert(1)</script>"}},
-      {"AT&amp;T &#x41;", {Kind::paragraph}, {"AT&T A"}},
+      {"word", {BlockKind::paragraph}, {"word"}},
+      {"# T\n\nbody", {BlockKind::heading, BlockKind::paragraph}, {"T", "body"}},
+      {"```swift\n  let x = 1\n\n```", {BlockKind::codeBlock}, {"let x = 1"}},
+      {"```\n\n\n```", {BlockKind::paragraph}, {"```\n\n\n```"}},  // nothing to show: the message as it is
+      {"> word", {BlockKind::blockQuote}, {"word"}},
+      {"> end.\n>\n> Next", {BlockKind::blockQuote}, {"end.\nNext"}},  // quoted paragraphs keep apart
+      {"one\n\n---\n\ntwo", {BlockKind::paragraph, BlockKind::divider, BlockKind::paragraph}, {"one", "", "two"}},
+      {"soft\nbreak", {BlockKind::paragraph}, {"soft break"}},
+      {"<script>alert(1)</script>", {BlockKind::paragraph}, {"<script>alert(1)</script>"}},
+      {"AT&amp;T &#x41;", {BlockKind::paragraph}, {"AT&T A"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.markdown);
@@ -67,7 +67,7 @@ TEST(MarkdownBlocksTest, ListsAreFlat) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.markdown);
     const auto blocks = parse_markdown(c.markdown);
-    ASSERT_EQ(kinds(blocks), std::vector<Kind>{Kind::list});
+    ASSERT_EQ(kinds(blocks), std::vector<BlockKind>{BlockKind::list});
     EXPECT_EQ(blocks[0].ordered, c.ordered);
     EXPECT_EQ(plains(blocks[0].items), c.items);
   }
@@ -75,7 +75,7 @@ TEST(MarkdownBlocksTest, ListsAreFlat) {
 
 TEST(MarkdownBlocksTest, TableCellsStayInTheirColumns) {
   const auto blocks = parse_markdown("| Term | Meaning |\n|---|---|\n| | empty first |\n| only |");
-  ASSERT_EQ(kinds(blocks), std::vector<Kind>{Kind::table});
+  ASSERT_EQ(kinds(blocks), std::vector<BlockKind>{BlockKind::table});
   EXPECT_EQ(plains(blocks[0].header), (std::vector<std::string>{"Term", "Meaning"}));
   ASSERT_EQ(blocks[0].rows.size(), 2u);
   EXPECT_EQ(plains(blocks[0].rows[0]), (std::vector<std::string>{"", "empty first"}));
@@ -122,7 +122,7 @@ TEST(MarkdownBlocksTest, HostileInputIsBounded) {
   // A quote nested past the bound is flattened into the deepest one kept:
   // its text stays, in one quote.
   const auto flattened = parse_markdown("> > > > > > > > > > > > one\n>>>>>>>>>>>>>>> two\n\nafter");
-  ASSERT_EQ(kinds(flattened), (std::vector<Kind>{Kind::blockQuote, Kind::paragraph}));
+  ASSERT_EQ(kinds(flattened), (std::vector<BlockKind>{BlockKind::blockQuote, BlockKind::paragraph}));
   EXPECT_EQ(flattened[0].text.plain, "one two");
   // A table row is shown up to kMaxTableColumns cells; the rest joins the last.
   std::string header = "|", rule = "|";
@@ -131,7 +131,7 @@ TEST(MarkdownBlocksTest, HostileInputIsBounded) {
     rule += "---|";
   }
   const auto table = parse_markdown(header + "\n" + rule + "\n|a|b|\n");
-  ASSERT_EQ(kinds(table), std::vector<Kind>{Kind::table});
+  ASSERT_EQ(kinds(table), std::vector<BlockKind>{BlockKind::table});
   ASSERT_EQ(table[0].header.size(), kMaxTableColumns);
   EXPECT_EQ(table[0].header[30].plain, "h30");
   EXPECT_EQ(table[0].header.back().plain, "h31 | h32 | h33 | h34 | h35 | h36 | h37 | h38 | h39");
@@ -139,7 +139,7 @@ TEST(MarkdownBlocksTest, HostileInputIsBounded) {
   std::string rows = "|a|b|\n|---|---|\n";
   for (int i = 0; i < 120; ++i) rows += "|" + std::to_string(i) + "|x|\n";
   const auto tables = parse_markdown(rows);
-  ASSERT_EQ(kinds(tables), (std::vector<Kind>{Kind::table, Kind::table, Kind::table}));
+  ASSERT_EQ(kinds(tables), (std::vector<BlockKind>{BlockKind::table, BlockKind::table, BlockKind::table}));
   EXPECT_EQ(plains(tables[0].header), (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(tables[1].header.empty());
   EXPECT_EQ(tables[0].rows.size() + tables[1].rows.size() + tables[2].rows.size(), 120u);
@@ -197,4 +197,4 @@ TEST(MarkdownBlocksTest, HugeAnswersAreParsedInBoundedPieces) {
 }
 
 }  // namespace
-}  // namespace travik::tutor
+}  // namespace travik::ui

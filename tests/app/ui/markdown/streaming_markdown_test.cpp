@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-namespace travik::tutor {
+namespace travik::ui {
 namespace {
-
-using ::travik::tutor::MarkdownBlock;
 
 std::vector<MarkdownBlock> streamed(std::string_view text, std::size_t piece) {
   StreamingMarkdown markdown;
@@ -76,4 +74,4 @@ TEST(StreamingMarkdown, TheParsersWorkGrowsLinearlyWithTheText) {
 }
 
 }  // namespace
-}  // namespace travik::tutor
+}  // namespace travik::ui

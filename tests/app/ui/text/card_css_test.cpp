@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace travik::card_editor {
+namespace travik::ui {
 namespace {
 
 // The block as stored, built by hand from its pieces.
@@ -69,4 +69,4 @@ TEST(CardCssTest, EscapeIsTheCssEscapeOfTheSameCharacters) {
 }
 
 }  // namespace
-}  // namespace travik::card_editor
+}  // namespace travik::ui

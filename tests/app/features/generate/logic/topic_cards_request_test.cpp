@@ -7,7 +7,7 @@
 namespace travik::generate {
 namespace {
 
-using websources::TopicCard;
+using app::TopicCard;
 
 TEST(TopicCardsRequest, ThePromptNamesTheTopicThenTheRules) {
   const std::string prompt = topic_prompt("Cell biology");

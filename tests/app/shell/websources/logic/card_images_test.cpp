@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace travik::websources {
+namespace travik::app {
 namespace {
 
 TEST(CardImages, ASideShowsOnlyAPlainMediaFile) {
@@ -76,4 +76,4 @@ TEST(CardImages, ANewPictureTakesThePlaceOfTheOldOne) {
 }
 
 }  // namespace
-}  // namespace travik::websources
+}  // namespace travik::app

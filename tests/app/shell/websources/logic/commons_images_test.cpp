@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-namespace travik::websources {
+namespace travik::app {
 namespace {
 
 using Json = nlohmann::json;
@@ -227,4 +227,4 @@ TEST(CommonsImages, ErrorTexts) {
 }
 
 }  // namespace
-}  // namespace travik::websources
+}  // namespace travik::app

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace travik::websources {
+namespace travik::app {
 namespace {
 
 // A sentence of exactly `length` ASCII characters ending in ".".
@@ -112,4 +112,4 @@ TEST(HtmlText, CaptureGroupsSkipsWhatDidNotTakePart) {
 }
 
 }  // namespace
-}  // namespace travik::websources
+}  // namespace travik::app

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace travik::websources {
+namespace travik::app {
 namespace {
 
 TEST(ImageSearchWords, ClozeAnswersInOrderWithoutHintsOrRepeats) {
@@ -54,4 +54,4 @@ TEST(ImageSearchWords, TheFallbackIsCutAtSixtyCharacters) {
 }
 
 }  // namespace
-}  // namespace travik::websources
+}  // namespace travik::app

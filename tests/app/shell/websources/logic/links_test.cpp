@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace travik::websources {
+namespace travik::app {
 namespace {
 
 TEST(Links, TypedTextIsALinkOrATopic) {
@@ -67,4 +67,4 @@ TEST(Links, ExtractsLoseTheirTrailingSections) {
 }
 
 }  // namespace
-}  // namespace travik::websources
+}  // namespace travik::app

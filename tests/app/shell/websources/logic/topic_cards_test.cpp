@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace travik::websources {
+namespace travik::app {
 namespace {
 
 TEST(TopicCards, BlocksBecomeCardsOfTheirType) {
@@ -41,4 +41,4 @@ TEST(TopicCards, QuestionAnswerPairsNeedTheAnswerRightAfter) {
 }
 
 }  // namespace
-}  // namespace travik::websources
+}  // namespace travik::app

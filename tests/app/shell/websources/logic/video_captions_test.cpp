@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace travik::websources {
+namespace travik::app {
 namespace {
 
 constexpr char kShortHost[] = "youtu.be";
@@ -61,4 +61,4 @@ TEST(VideoCaptions, Json3EventsBecomeOneTranscript) {
 }
 
 }  // namespace
-}  // namespace travik::websources
+}  // namespace travik::app

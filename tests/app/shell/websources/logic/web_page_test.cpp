@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace travik::websources {
+namespace travik::app {
 namespace {
 
 using K = WebSourceErrorKind;
@@ -149,4 +149,4 @@ TEST(WebPage, RedirectsStayOnTheWebAndOutOfTheLocalNetwork) {
 }
 
 }  // namespace
-}  // namespace travik::websources
+}  // namespace travik::app

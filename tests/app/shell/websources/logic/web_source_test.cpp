@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace travik::websources {
+namespace travik::app {
 namespace {
 
 std::string article_answer(const std::string& title, const std::string& extract, const char* canonical = nullptr) {
@@ -79,4 +79,4 @@ TEST(WebSource, ShortMissingOrMalformedArticlesAreRefused) {
 }
 
 }  // namespace
-}  // namespace travik::websources
+}  // namespace travik::app
