@@ -151,176 +151,183 @@ FocusScope {
         contentItem: BrowserIcon { name: chrome.glyph; size: 14; color: chrome.tint }
     }
 
-    SplitView {
-        id: split
-        visible: !view.compact
+    // The screen fades and rises into place each time it is shown.
+    PageEntrance {
+        id: entrance
+        objectName: "browserEntrance"
         anchors.fill: parent
-        orientation: Qt.Horizontal
-        handle: Rectangle { implicitWidth: 1; color: TravikColor.white8 }
 
-        Item {
-            id: listColumn
-            objectName: "browserListColumn"
-            visible: view.listVisible
-            SplitView.preferredWidth: 480
-            SplitView.minimumWidth: 340
-            SplitView.maximumWidth: 860
+        SplitView {
+            id: split
+            visible: !view.compact
+            anchors.fill: parent
+            orientation: Qt.Horizontal
+            handle: Rectangle { implicitWidth: 1; color: TravikColor.white8 }
 
             Item {
-                id: listHeader
-                anchors { left: parent.left; right: parent.right; top: parent.top }
-                height: 32
+                id: listColumn
+                objectName: "browserListColumn"
+                visible: view.listVisible
+                SplitView.preferredWidth: 480
+                SplitView.minimumWidth: 340
+                SplitView.maximumWidth: 860
+
+                Item {
+                    id: listHeader
+                    anchors { left: parent.left; right: parent.right; top: parent.top }
+                    height: 32
+                    ChromeButton {
+                        objectName: "hideListButton"
+                        anchors { left: parent.left; leftMargin: 16; bottom: parent.bottom }
+                        glyph: "sidebar.left"
+                        text: "Hide card list"
+                        tip: "Hide Cards"
+                        onClicked: view.listVisible = false
+                    }
+                    ChromeButton {
+                        objectName: "selectModeButton"
+                        anchors { right: parent.right; rightMargin: 16; bottom: parent.bottom }
+                        glyph: view.viewModel.isMultiSelectMode ? "checkmark.circle.fill" : "checkmark.circle"
+                        tint: view.viewModel.isMultiSelectMode ? TravikColor.accent : TravikColor.textTertiary
+                        text: view.viewModel.isMultiSelectMode ? "Exit selection" : "Select cards"
+                        onClicked: view.viewModel.setMultiSelectMode(!view.viewModel.isMultiSelectMode)
+                    }
+                }
+
+                BrowserTablePanel {
+                    id: table
+                    anchors { left: parent.left; right: parent.right; top: listHeader.bottom; bottom: parent.bottom; topMargin: 4 }
+                    viewModel: view.viewModel
+                    tier: view.tier
+                    activeCardId: view.viewModel.activeCardId
+                    onCardTapped: function(cardId) { view.tapCard(cardId) }
+                    onCardLongPressed: function(cardId) { view.longPressCard(cardId) }
+                }
+
+                BrowserBulkToolbar {
+                    objectName: "browserBulkToolbar"
+                    visible: view.toolbarShown
+                    anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                    selectedCount: view.viewModel.selectedCount
+                    totalVisibleCount: view.viewModel.cardCount
+                    onDeleteRequested: view.confirmDelete()
+                    onFlagRequested: function(flag) { view.viewModel.bulkFlag(flag) }
+                    onSuspendRequested: view.confirmSuspend()
+                    onTagRequested: view.openTagSheet()
+                    onMoveRequested: view.openMoveSheet()
+                    onSelectAllRequested: view.viewModel.selectAll()
+                    onCancelRequested: view.viewModel.cancelSelection()
+                }
+            }
+
+            Item {
+                id: editorColumn
+                SplitView.fillWidth: true
+                SplitView.minimumWidth: 320
+
+                BrowserEditorPanel {
+                    id: editor
+                    visible: view.viewModel.activeCardId !== ""
+                    anchors { fill: parent; leftMargin: 8; rightMargin: 8; bottomMargin: 8 }
+                    viewModel: view.viewModel
+                    profile: cardProfile
+                    onCloseRequested: view.viewModel.closeEditor()
+                    onFullEditorRequested: function(cardId) { view.openFullEditor(cardId) }
+                }
+
+                Column {
+                    objectName: "editorPlaceholder"
+                    visible: view.viewModel.activeCardId === ""
+                    anchors.centerIn: parent
+                    width: Math.min(parent.width - 32, 360)
+                    spacing: TravikSpacing.lg
+                    BrowserIcon {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        name: "rectangle.and.pencil.and.ellipsis"
+                        size: 48
+                        color: Qt.rgba(TravikColor.accent.r, TravikColor.accent.g, TravikColor.accent.b, 0.4)
+                    }
+                    Text {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: "Select a card"
+                        textFormat: Text.PlainText
+                        font: TravikFont.titleRounded
+                        color: TravikColor.textPrimary
+                    }
+                    Text {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        text: "Pick a card from the list to edit it."
+                        textFormat: Text.PlainText
+                        font: TravikFont.body
+                        color: TravikColor.textSecondary
+                    }
+                }
+
                 ChromeButton {
-                    objectName: "hideListButton"
-                    anchors { left: parent.left; leftMargin: 16; bottom: parent.bottom }
+                    objectName: "showListButton"
+                    visible: !view.listVisible
+                    anchors { left: parent.left; leftMargin: 16; top: parent.top; topMargin: 8 }
                     glyph: "sidebar.left"
-                    text: "Hide card list"
-                    tip: "Hide Cards"
-                    onClicked: view.listVisible = false
+                    text: "Show card list"
+                    tip: "Show Cards"
+                    onClicked: view.listVisible = true
                 }
-                ChromeButton {
-                    objectName: "selectModeButton"
-                    anchors { right: parent.right; rightMargin: 16; bottom: parent.bottom }
-                    glyph: view.viewModel.isMultiSelectMode ? "checkmark.circle.fill" : "checkmark.circle"
-                    tint: view.viewModel.isMultiSelectMode ? TravikColor.accent : TravikColor.textTertiary
-                    text: view.viewModel.isMultiSelectMode ? "Exit selection" : "Select cards"
-                    onClicked: view.viewModel.setMultiSelectMode(!view.viewModel.isMultiSelectMode)
-                }
-            }
-
-            BrowserTablePanel {
-                id: table
-                anchors { left: parent.left; right: parent.right; top: listHeader.bottom; bottom: parent.bottom; topMargin: 4 }
-                viewModel: view.viewModel
-                tier: view.tier
-                activeCardId: view.viewModel.activeCardId
-                onCardTapped: function(cardId) { view.tapCard(cardId) }
-                onCardLongPressed: function(cardId) { view.longPressCard(cardId) }
-            }
-
-            BrowserBulkToolbar {
-                objectName: "browserBulkToolbar"
-                visible: view.toolbarShown
-                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-                selectedCount: view.viewModel.selectedCount
-                totalVisibleCount: view.viewModel.cardCount
-                onDeleteRequested: view.confirmDelete()
-                onFlagRequested: function(flag) { view.viewModel.bulkFlag(flag) }
-                onSuspendRequested: view.confirmSuspend()
-                onTagRequested: view.openTagSheet()
-                onMoveRequested: view.openMoveSheet()
-                onSelectAllRequested: view.viewModel.selectAll()
-                onCancelRequested: view.viewModel.cancelSelection()
             }
         }
 
-        Item {
-            id: editorColumn
-            SplitView.fillWidth: true
-            SplitView.minimumWidth: 320
-
-            BrowserEditorPanel {
-                id: editor
+        // The compact tier: the list alone, the editor in a sheet. Press and hold
+        // is the way into selection mode here, so the bulk toolbar shows too.
+        Loader {
+            objectName: "compactLayout"
+            active: view.compact
+            anchors.fill: parent
+            sourceComponent: Item {
+                BrowserTablePanel {
+                    anchors.fill: parent
+                    viewModel: view.viewModel
+                    tier: view.tier
+                    activeCardId: view.viewModel.activeCardId
+                    onCardTapped: function(cardId) { view.tapCard(cardId) }
+                    onCardLongPressed: function(cardId) { view.longPressCard(cardId) }
+                }
+                BrowserBulkToolbar {
+                    objectName: "compactBulkToolbar"
+                    visible: view.toolbarShown
+                    anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                    selectedCount: view.viewModel.selectedCount
+                    totalVisibleCount: view.viewModel.cardCount
+                    onDeleteRequested: view.confirmDelete()
+                    onFlagRequested: function(flag) { view.viewModel.bulkFlag(flag) }
+                    onSuspendRequested: view.confirmSuspend()
+                    onTagRequested: view.openTagSheet()
+                    onMoveRequested: view.openMoveSheet()
+                    onSelectAllRequested: view.viewModel.selectAll()
+                    onCancelRequested: view.viewModel.cancelSelection()
+                }
+            }
+        }
+        Loader {
+            active: view.compact
+            sourceComponent: Popup {
+                objectName: "compactEditorSheet"
+                parent: T.Overlay.overlay
                 visible: view.viewModel.activeCardId !== ""
-                anchors { fill: parent; leftMargin: 8; rightMargin: 8; bottomMargin: 8 }
-                viewModel: view.viewModel
-                profile: cardProfile
-                onCloseRequested: view.viewModel.closeEditor()
-                onFullEditorRequested: function(cardId) { view.openFullEditor(cardId) }
-            }
-
-            Column {
-                objectName: "editorPlaceholder"
-                visible: view.viewModel.activeCardId === ""
                 anchors.centerIn: parent
-                width: Math.min(parent.width - 32, 360)
-                spacing: TravikSpacing.lg
-                BrowserIcon {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    name: "rectangle.and.pencil.and.ellipsis"
-                    size: 48
-                    color: Qt.rgba(TravikColor.accent.r, TravikColor.accent.g, TravikColor.accent.b, 0.4)
+                width: parent ? parent.width - 32 : 0
+                height: parent ? parent.height - 64 : 0
+                modal: true
+                onClosed: view.viewModel.closeEditor()
+                background: Rectangle { radius: TravikRadius.lg; color: TravikColor.backgroundIndigo }
+                BrowserEditorPanel {
+                    anchors.fill: parent
+                    viewModel: view.viewModel
+                    profile: cardProfile
+                    onCloseRequested: view.viewModel.closeEditor()
+                    onFullEditorRequested: function(cardId) { view.openFullEditor(cardId) }
                 }
-                Text {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: "Select a card"
-                    textFormat: Text.PlainText
-                    font: TravikFont.titleRounded
-                    color: TravikColor.textPrimary
-                }
-                Text {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    text: "Pick a card from the list to edit it."
-                    textFormat: Text.PlainText
-                    font: TravikFont.body
-                    color: TravikColor.textSecondary
-                }
-            }
-
-            ChromeButton {
-                objectName: "showListButton"
-                visible: !view.listVisible
-                anchors { left: parent.left; leftMargin: 16; top: parent.top; topMargin: 8 }
-                glyph: "sidebar.left"
-                text: "Show card list"
-                tip: "Show Cards"
-                onClicked: view.listVisible = true
-            }
-        }
-    }
-
-    // The compact tier: the list alone, the editor in a sheet. Press and hold
-    // is the way into selection mode here, so the bulk toolbar shows too.
-    Loader {
-        objectName: "compactLayout"
-        active: view.compact
-        anchors.fill: parent
-        sourceComponent: Item {
-            BrowserTablePanel {
-                anchors.fill: parent
-                viewModel: view.viewModel
-                tier: view.tier
-                activeCardId: view.viewModel.activeCardId
-                onCardTapped: function(cardId) { view.tapCard(cardId) }
-                onCardLongPressed: function(cardId) { view.longPressCard(cardId) }
-            }
-            BrowserBulkToolbar {
-                objectName: "compactBulkToolbar"
-                visible: view.toolbarShown
-                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-                selectedCount: view.viewModel.selectedCount
-                totalVisibleCount: view.viewModel.cardCount
-                onDeleteRequested: view.confirmDelete()
-                onFlagRequested: function(flag) { view.viewModel.bulkFlag(flag) }
-                onSuspendRequested: view.confirmSuspend()
-                onTagRequested: view.openTagSheet()
-                onMoveRequested: view.openMoveSheet()
-                onSelectAllRequested: view.viewModel.selectAll()
-                onCancelRequested: view.viewModel.cancelSelection()
-            }
-        }
-    }
-    Loader {
-        active: view.compact
-        sourceComponent: Popup {
-            objectName: "compactEditorSheet"
-            parent: T.Overlay.overlay
-            visible: view.viewModel.activeCardId !== ""
-            anchors.centerIn: parent
-            width: parent ? parent.width - 32 : 0
-            height: parent ? parent.height - 64 : 0
-            modal: true
-            onClosed: view.viewModel.closeEditor()
-            background: Rectangle { radius: TravikRadius.lg; color: TravikColor.backgroundIndigo }
-            BrowserEditorPanel {
-                anchors.fill: parent
-                viewModel: view.viewModel
-                profile: cardProfile
-                onCloseRequested: view.viewModel.closeEditor()
-                onFullEditorRequested: function(cardId) { view.openFullEditor(cardId) }
             }
         }
     }

@@ -133,49 +133,56 @@ TravikSheet {
             }
             Repeater {
                 model: sheet.availableTags
-                delegate: ScaleButton {
-                    id: applyRow
+                delegate: TapPulse {
+                    id: applyRowPulse
                     required property var modelData
-                    readonly property bool applied: sheet.isApplied(modelData.id)
-                    objectName: "applyTag_" + modelData.id
+                    objectName: "applyTagPulse_" + modelData.id
                     width: parent.width
-                    text: modelData.name
-                    Accessible.name: sheet.accessibilityFor(modelData.name, applied, sheet.selectedCount)
-                    onClicked: {
-                        sheet.applyRequested(modelData.id)
-                        sheet.close()
-                    }
-                    background: GlassPanel { tier: "light" }
-                    contentItem: Row {
-                        leftPadding: 16
-                        rightPadding: 16
-                        topPadding: 8
-                        bottomPadding: 8
-                        spacing: TravikSpacing.sm
-                        BrowserIcon { anchors.verticalCenter: parent.verticalCenter; name: "tag.fill"; size: 12; color: TravikColor.accent }
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: applyRow.width - 32 - 20 - statusText.width - 40
-                            text: applyRow.modelData.name
-                            textFormat: Text.PlainText
-                            font: TravikFont.bodySemibold
-                            color: TravikColor.textPrimary
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
+                    height: applyRow.implicitHeight
+                    KeyboardButton {
+                        id: applyRow
+                        readonly property var modelData: applyRowPulse.modelData
+                        readonly property bool applied: sheet.isApplied(modelData.id)
+                        objectName: "applyTag_" + modelData.id
+                        anchors.fill: parent
+                        text: modelData.name
+                        Accessible.name: sheet.accessibilityFor(modelData.name, applied, sheet.selectedCount)
+                        onClicked: {
+                            sheet.applyRequested(modelData.id)
+                            sheet.close()
                         }
-                        Text {
-                            id: statusText
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: sheet.statusFor(applyRow.applied, sheet.selectedCount)
-                            textFormat: Text.PlainText
-                            font: TravikFont.label11
-                            color: TravikColor.textTertiary
-                        }
-                        BrowserIcon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: applyRow.applied ? "checkmark.circle.fill" : "plus.circle"
-                            size: 14
-                            color: applyRow.applied ? TravikColor.accent : TravikColor.textTertiary
+                        background: GlassPanel { tier: "light" }
+                        contentItem: Row {
+                            leftPadding: 16
+                            rightPadding: 16
+                            topPadding: 8
+                            bottomPadding: 8
+                            spacing: TravikSpacing.sm
+                            BrowserIcon { anchors.verticalCenter: parent.verticalCenter; name: "tag.fill"; size: 12; color: TravikColor.accent }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: applyRow.width - 32 - 20 - statusText.width - 40
+                                text: applyRow.modelData.name
+                                textFormat: Text.PlainText
+                                font: TravikFont.bodySemibold
+                                color: TravikColor.textPrimary
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                            }
+                            Text {
+                                id: statusText
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: sheet.statusFor(applyRow.applied, sheet.selectedCount)
+                                textFormat: Text.PlainText
+                                font: TravikFont.label11
+                                color: TravikColor.textTertiary
+                            }
+                            BrowserIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: applyRow.applied ? "checkmark.circle.fill" : "plus.circle"
+                                size: 14
+                                color: applyRow.applied ? TravikColor.accent : TravikColor.textTertiary
+                            }
                         }
                     }
                 }
@@ -197,36 +204,43 @@ TravikSheet {
             }
             Repeater {
                 model: sheet.removableTags
-                delegate: ScaleButton {
-                    id: removeRow
+                delegate: TapPulse {
+                    id: removeRowPulse
                     required property var modelData
-                    objectName: "removeTag_" + modelData.id
+                    objectName: "removeTagPulse_" + modelData.id
                     width: parent.width
-                    text: modelData.name
-                    Accessible.name: "Remove tag " + modelData.name
-                    onClicked: {
-                        sheet.removeRequested(modelData.id)
-                        sheet.close()
-                    }
-                    background: GlassPanel { tier: "light" }
-                    contentItem: Row {
-                        leftPadding: 16
-                        rightPadding: 16
-                        topPadding: 8
-                        bottomPadding: 8
-                        spacing: TravikSpacing.sm
-                        BrowserIcon { anchors.verticalCenter: parent.verticalCenter; name: "tag.slash"; size: 12; color: TravikColor.danger }
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: removeRow.width - 32 - 60
-                            text: removeRow.modelData.name
-                            textFormat: Text.PlainText
-                            font: TravikFont.bodySemibold
-                            color: TravikColor.textPrimary
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
+                    height: removeRow.implicitHeight
+                    KeyboardButton {
+                        id: removeRow
+                        readonly property var modelData: removeRowPulse.modelData
+                        objectName: "removeTag_" + modelData.id
+                        anchors.fill: parent
+                        text: modelData.name
+                        Accessible.name: "Remove tag " + modelData.name
+                        onClicked: {
+                            sheet.removeRequested(modelData.id)
+                            sheet.close()
                         }
-                        BrowserIcon { anchors.verticalCenter: parent.verticalCenter; name: "minus.circle"; size: 14; color: TravikColor.textTertiary }
+                        background: GlassPanel { tier: "light" }
+                        contentItem: Row {
+                            leftPadding: 16
+                            rightPadding: 16
+                            topPadding: 8
+                            bottomPadding: 8
+                            spacing: TravikSpacing.sm
+                            BrowserIcon { anchors.verticalCenter: parent.verticalCenter; name: "tag.slash"; size: 12; color: TravikColor.danger }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: removeRow.width - 32 - 60
+                                text: removeRow.modelData.name
+                                textFormat: Text.PlainText
+                                font: TravikFont.bodySemibold
+                                color: TravikColor.textPrimary
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                            }
+                            BrowserIcon { anchors.verticalCenter: parent.verticalCenter; name: "minus.circle"; size: 14; color: TravikColor.textTertiary }
+                        }
                     }
                 }
             }

@@ -73,24 +73,34 @@ FocusScope {
             height: parent.height - y - 56
             clip: true
             model: sheet.candidates
-            delegate: ItemDelegate {
+            // Each row shrinks and glows while pressed; nothing responds
+            // while a move runs.
+            delegate: TapPulse {
+                id: targetPulse
                 required property var modelData
-                objectName: "moveTarget_" + (modelData.id === "" ? "top" : modelData.id)
-                width: ListView.view.width
-                enabled: !sheet.moving && modelData.id !== sheet.deck.parentId
-                onClicked: {
-                    sheet.moving = true
-                    sheet.errorMessage = ""
-                    sheet.moveRequested(modelData.id)
+                width: ListView.view ? ListView.view.width : 0
+                height: target.implicitHeight
+                enabled: !sheet.moving
+                ItemDelegate {
+                    id: target
+                    readonly property var modelData: targetPulse.modelData
+                    objectName: "moveTarget_" + (modelData.id === "" ? "top" : modelData.id)
+                    anchors.fill: parent
+                    enabled: modelData.id !== sheet.deck.parentId
+                    onClicked: {
+                        sheet.moving = true
+                        sheet.errorMessage = ""
+                        sheet.moveRequested(modelData.id)
+                    }
+                    contentItem: Text {
+                        text: modelData.id === "" ? modelData.displayName : modelData.name
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font: TravikFont.body
+                        color: parent.enabled ? TravikColor.textPrimary : TravikColor.textMuted
+                    }
+                    background: Rectangle { color: parent.hovered ? TravikColor.white8 : "transparent"; radius: TravikRadius.sm }
                 }
-                contentItem: Text {
-                    text: modelData.id === "" ? modelData.displayName : modelData.name
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font: TravikFont.body
-                    color: parent.enabled ? TravikColor.textPrimary : TravikColor.textMuted
-                }
-                background: Rectangle { color: parent.hovered ? TravikColor.white8 : "transparent"; radius: TravikRadius.sm }
             }
         }
         LiquidButton {

@@ -23,53 +23,63 @@ Row {
     spacing: TravikSpacing.sm
     objectName: "statTiles"
 
-    component Tile: AbstractButton {
+    // Each tile shrinks and glows while pressed; a disabled tile does neither.
+    component Tile: TapPulse {
         id: tile
         property string value: ""
         property color valueColor: TravikColor.textPrimary
         property string caption: ""
         property bool chevron: true
+        property string spokenName: ""
+        property string spokenHint: ""
+        signal clicked()
         width: (tiles.width - 2 * tiles.spacing) / 3
-        implicitHeight: column.implicitHeight + (tiles.compact ? 20 : 28)
-        hoverEnabled: true
+        height: button.implicitHeight
         opacity: enabled ? 1 : 0.6
-        scale: pressed ? 0.97 : 1
-        Behavior on scale { NumberAnimation { duration: 120 } }
-        background: GlassPanel { tier: "light" }
-        contentItem: Item {
-            Column {
-                id: column
-                anchors.centerIn: parent
-                width: parent.width - 16
-                spacing: TravikSpacing.xs
-                Text {
-                    objectName: "tileValue"
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: tile.value
-                    font: TravikFont.display24
-                    fontSizeMode: Text.HorizontalFit
-                    minimumPointSize: 12
-                    color: tile.valueColor
-                }
-                Row {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    spacing: 3
+        AbstractButton {
+            id: button
+            anchors.fill: parent
+            implicitHeight: column.implicitHeight + (tiles.compact ? 20 : 28)
+            hoverEnabled: true
+            Accessible.name: tile.spokenName
+            Accessible.description: tile.spokenHint
+            onClicked: tile.clicked()
+            background: GlassPanel { tier: "light" }
+            contentItem: Item {
+                Column {
+                    id: column
+                    anchors.centerIn: parent
+                    width: parent.width - 16
+                    spacing: TravikSpacing.xs
                     Text {
-                        text: tile.caption
-                        font.family: TravikFont.label11Semibold.family
-                        font.pixelSize: TravikFont.label11Semibold.pixelSize
-                        font.weight: Font.DemiBold
-                        font.letterSpacing: 1.2
-                        color: TravikColor.textMuted
+                        objectName: "tileValue"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: tile.value
+                        font: TravikFont.display24
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPointSize: 12
+                        color: tile.valueColor
                     }
-                    SymbolIcon {
-                        visible: tile.chevron
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "chevron.right"
-                        size: 9
-                        bold: true
-                        color: TravikColor.textMuted
+                    Row {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        spacing: 3
+                        Text {
+                            text: tile.caption
+                            font.family: TravikFont.label11Semibold.family
+                            font.pixelSize: TravikFont.label11Semibold.pixelSize
+                            font.weight: Font.DemiBold
+                            font.letterSpacing: 1.2
+                            color: TravikColor.textMuted
+                        }
+                        SymbolIcon {
+                            visible: tile.chevron
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "chevron.right"
+                            size: 9
+                            bold: true
+                            color: TravikColor.textMuted
+                        }
                     }
                 }
             }
@@ -81,8 +91,8 @@ Row {
         value: tiles.retention.value
         valueColor: tiles.toneColors[tiles.retention.tone]
         caption: "RETENTION"
-        Accessible.name: tiles.retention.spoken
-        Accessible.description: "View stats"
+        spokenName: tiles.retention.spoken
+        spokenHint: "View stats"
         onClicked: tiles.statsRequested()
     }
     Tile {
@@ -92,8 +102,8 @@ Row {
         caption: "DUE TODAY"
         chevron: tiles.due.enabled
         enabled: tiles.due.enabled
-        Accessible.name: tiles.due.spoken
-        Accessible.description: tiles.due.hint
+        spokenName: tiles.due.spoken
+        spokenHint: tiles.due.hint
         onClicked: tiles.studyRequested()
     }
     Tile {
@@ -101,8 +111,8 @@ Row {
         value: String(tiles.viewModel.studiedToday)
         valueColor: TravikColor.blue
         caption: "STUDIED"
-        Accessible.name: tiles.viewModel.studiedToday + " cards studied today"
-        Accessible.description: "View stats"
+        spokenName: tiles.viewModel.studiedToday + " cards studied today"
+        spokenHint: "View stats"
         onClicked: tiles.statsRequested()
     }
 }

@@ -130,53 +130,61 @@ FocusScope {
 
             Repeater {
                 model: sheet.rows
-                delegate: AbstractButton {
-                    id: destination
+                // Each row shrinks and glows while pressed; nothing responds
+                // while a move runs (the list is disabled).
+                delegate: TapPulse {
+                    id: rowPulse
                     required property var modelData
-                    readonly property bool topLevel: modelData.id === ""
-                    objectName: "moveRow_" + (topLevel ? "top" : modelData.id)
-                    width: content.width
+                    objectName: "movePulse_" + (modelData.id === "" ? "top" : modelData.id)
+                    width: parent ? parent.width : 0  // the list column
                     height: 44
-                    hoverEnabled: true
-                    Accessible.name: modelData.isCurrent ? modelData.title + ", current location"
-                                                         : "Move to " + modelData.title
-                    onClicked: {
-                        sheet.errorMessage = ""
-                        sheet.viewModel.moveDeck(modelData.id)
-                    }
-                    background: Item {
-                        GlassPanel { anchors.fill: parent; tier: "light" }
-                        Rectangle {
-                            anchors.fill: parent
-                            radius: TravikRadius.xl
-                            color: destination.hovered ? TravikColor.violet8 : "transparent"
+                    AbstractButton {
+                        id: destination
+                        readonly property var modelData: rowPulse.modelData
+                        readonly property bool topLevel: modelData.id === ""
+                        objectName: "moveRow_" + (topLevel ? "top" : modelData.id)
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        Accessible.name: modelData.isCurrent ? modelData.title + ", current location"
+                                                             : "Move to " + modelData.title
+                        onClicked: {
+                            sheet.errorMessage = ""
+                            sheet.viewModel.moveDeck(modelData.id)
                         }
-                    }
-                    contentItem: Row {
-                        leftPadding: 16 + destination.modelData.depth * 20
-                        spacing: TravikSpacing.sm
-                        SymbolIcon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: destination.topLevel ? "square.stack" : "rectangle.stack.fill"
-                            size: 14
-                            color: TravikColor.textTertiary
+                        background: Item {
+                            GlassPanel { anchors.fill: parent; tier: "light" }
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: TravikRadius.xl
+                                color: destination.hovered ? TravikColor.violet8 : "transparent"
+                            }
                         }
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: destination.width - 16 - destination.modelData.depth * 20 - 14 - 8 - 40
-                            text: destination.modelData.title
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            font: TravikFont.calloutMedium
-                            color: TravikColor.textPrimary
-                        }
-                        SymbolIcon {
-                            objectName: "currentMark"
-                            anchors.verticalCenter: parent.verticalCenter
-                            visible: destination.modelData.isCurrent
-                            name: "checkmark"
-                            size: 13
-                            color: TravikColor.accent
+                        contentItem: Row {
+                            leftPadding: 16 + destination.modelData.depth * 20
+                            spacing: TravikSpacing.sm
+                            SymbolIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: destination.topLevel ? "square.stack" : "rectangle.stack.fill"
+                                size: 14
+                                color: TravikColor.textTertiary
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: destination.width - 16 - destination.modelData.depth * 20 - 14 - 8 - 40
+                                text: destination.modelData.title
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                font: TravikFont.calloutMedium
+                                color: TravikColor.textPrimary
+                            }
+                            SymbolIcon {
+                                objectName: "currentMark"
+                                anchors.verticalCenter: parent.verticalCenter
+                                visible: destination.modelData.isCurrent
+                                name: "checkmark"
+                                size: 13
+                                color: TravikColor.accent
+                            }
                         }
                     }
                 }

@@ -9,6 +9,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Travik.UI
+import Travik.Mascot
 import Travik.Features.Explanations
 
 FocusScope {
@@ -136,12 +137,10 @@ FocusScope {
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: TravikSpacing.xs
-                MascotSlot {
-                    Layout.preferredWidth: 18
-                    Layout.preferredHeight: 18
-                    size: 18
-                    showMoodOverlay: false
+                MascotGlyph {
+                    objectName: "explainModeGlyph"
                     mood: overlay.mode.mood
+                    size: 18
                 }
                 SymbolIcon {
                     name: overlay.mode.symbol

@@ -10,6 +10,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtWebEngine
 import Travik.UI
+import Travik.Mascot
 import Travik.Features.Generate
 
 Item {
@@ -522,7 +523,7 @@ Item {
                     anchors.fill: parent
                     anchors.margins: 16
                     spacing: TravikSpacing.sm
-                    SymbolIcon { Layout.alignment: Qt.AlignTop; name: "exclamationmark.triangle.fill"; size: 16; color: TravikColor.danger }
+                    MascotGlyph { objectName: "generationErrorGlyph"; Layout.alignment: Qt.AlignTop; mood: "sad"; size: 40 }
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: TravikSpacing.sm

@@ -99,12 +99,20 @@ Item {
                 overlays: screen.navigation ? screen.navigation.overlays : null
                 header: Component { InsightsHeader { viewModel: screen.viewModel } }
                 footer: Component { InsightsForecastCard { viewModel: screen.viewModel } }
+                // The section shrinks and glows while pressed; its rows and
+                // "See all" keep their clicks.
                 struggling: Component {
-                    StrugglingSection {
-                        services: screen.services
-                        overlays: screen.navigation ? screen.navigation.overlays : null
-                        viewModel: WeakSpotsViewModel { services: screen.services; Component.onCompleted: load() }
-                        onSeeAllRequested: if (screen.navigation) screen.navigation.push("weakSpots")
+                    TapPulse {
+                        objectName: "strugglingPulse"
+                        implicitHeight: weakSpotsSection.visible ? weakSpotsSection.implicitHeight : 0
+                        StrugglingSection {
+                            id: weakSpotsSection
+                            width: parent.width
+                            services: screen.services
+                            overlays: screen.navigation ? screen.navigation.overlays : null
+                            viewModel: WeakSpotsViewModel { services: screen.services; Component.onCompleted: load() }
+                            onSeeAllRequested: if (screen.navigation) screen.navigation.push("weakSpots")
+                        }
                     }
                 }
                 onOpenCard: (cardId) => screen.viewModel.openInBrowser({ cardId: cardId })

@@ -1,6 +1,7 @@
 // The figures of a loaded range, in their entrance order: the tiles,
 // "Review Activity", the two rings (when either has data), "Activity" and
-// the time leaderboard (when any card has answer time).
+// the time leaderboard (when any card has answer time). The chart cards
+// shrink and glow while pressed.
 import QtQuick
 import Travik.UI
 import Travik.Features.Insights
@@ -23,16 +24,20 @@ Column {
     StaggerItem {
         index: sections.stagger.reviewActivity
         width: sections.width
-        StatsCard {
-            objectName: "reviewActivityCard"
+        TapPulse {
+            objectName: "reviewActivityPulse"
             width: parent.width
-            title: "Review Activity"
-            TravikBarChart {
-                objectName: "reviewActivityChart"
+            StatsCard {
+                objectName: "reviewActivityCard"
                 width: parent.width
-                data: sections.viewModel.reviewHistory
-                chartHeight: 200
-                dateRange: sections.viewModel.chartDateRange === undefined ? null : sections.viewModel.chartDateRange
+                title: "Review Activity"
+                TravikBarChart {
+                    objectName: "reviewActivityChart"
+                    width: parent.width
+                    data: sections.viewModel.reviewHistory
+                    chartHeight: 200
+                    dateRange: sections.viewModel.chartDateRange === undefined ? null : sections.viewModel.chartDateRange
+                }
             }
         }
     }
@@ -40,39 +45,51 @@ Column {
         index: sections.stagger.rating
         width: sections.width
         visible: sections.viewModel.showsDistributions
-        DistributionCard {
-            objectName: "ratingDistributionCard"
+        TapPulse {
+            objectName: "ratingDistributionPulse"
             width: parent.width
-            title: "Rating Distribution"
-            slices: sections.viewModel.ratingSlices
-            centerLabel: "Total"
+            DistributionCard {
+                objectName: "ratingDistributionCard"
+                width: parent.width
+                title: "Rating Distribution"
+                slices: sections.viewModel.ratingSlices
+                centerLabel: "Total"
+            }
         }
     }
     StaggerItem {
         index: sections.stagger.state
         width: sections.width
         visible: sections.viewModel.showsDistributions
-        DistributionCard {
-            objectName: "cardStateCard"
+        TapPulse {
+            objectName: "cardStatePulse"
             width: parent.width
-            title: "Card State"
-            slices: sections.viewModel.stateSlices
-            centerLabel: "Cards"
+            DistributionCard {
+                objectName: "cardStateCard"
+                width: parent.width
+                title: "Card State"
+                slices: sections.viewModel.stateSlices
+                centerLabel: "Cards"
+            }
         }
     }
     StaggerItem {
         index: sections.stagger.heatmap
         width: sections.width
-        ActivityHeatmapSection { width: parent.width; viewModel: sections.viewModel }
-    }
-    StaggerItem {
-        index: sections.stagger.leaderboard
-        width: sections.width
-        visible: sections.viewModel.rankedCardCount > 0
-        TimeLeaderboard {
+        TapPulse {
+            objectName: "activityPulse"
             width: parent.width
-            viewModel: sections.viewModel
-            onOpenCard: (cardId) => sections.openCard(cardId)
+            ActivityHeatmapSection { width: parent.width; viewModel: sections.viewModel }
+        }
+        StaggerItem {
+            index: sections.stagger.leaderboard
+            width: sections.width
+            visible: sections.viewModel.rankedCardCount > 0
+            TimeLeaderboard {
+                width: parent.width
+                viewModel: sections.viewModel
+                onOpenCard: (cardId) => sections.openCard(cardId)
+            }
         }
     }
 }

@@ -162,46 +162,50 @@ FocusScope {
                     anchors.fill: parent
                     index: Math.min(entry.index, 12)
                     delay: 0.05
-                    ScaleButton {
-                        objectName: "pickDeck_" + entry.modelData.id
-                        width: entry.width
-                        height: entry.height
-                        Accessible.name: entry.modelData.accessibleName
-                        onClicked: sheet.share(entry.modelData)
-                        contentItem: GlassPanel {
-                            tier: "light"
-                            Column {
-                                anchors.left: parent.left
-                                anchors.leftMargin: 16
-                                anchors.right: arrow.left
-                                anchors.rightMargin: 8
-                                anchors.verticalCenter: parent.verticalCenter
-                                spacing: TravikSpacing.xxs
-                                Text {
-                                    width: parent.width
-                                    text: entry.modelData.name
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
-                                    font.family: TravikFont.body.family
-                                    font.pixelSize: TravikFont.body.pixelSize
-                                    font.weight: Font.Medium
-                                    color: TravikColor.textPrimary
+                    // Pressed, the row shrinks and glows; its button keeps the click.
+                    TapPulse {
+                        objectName: "pickDeckPulse_" + entry.modelData.id
+                        anchors.fill: parent
+                        KeyboardButton {
+                            objectName: "pickDeck_" + entry.modelData.id
+                            anchors.fill: parent
+                            Accessible.name: entry.modelData.accessibleName
+                            onClicked: sheet.share(entry.modelData)
+                            contentItem: GlassPanel {
+                                tier: "light"
+                                Column {
+                                    anchors.left: parent.left
+                                    anchors.leftMargin: 16
+                                    anchors.right: arrow.left
+                                    anchors.rightMargin: 8
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    spacing: TravikSpacing.xxs
+                                    Text {
+                                        width: parent.width
+                                        text: entry.modelData.name
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        font.family: TravikFont.body.family
+                                        font.pixelSize: TravikFont.body.pixelSize
+                                        font.weight: Font.Medium
+                                        color: TravikColor.textPrimary
+                                    }
+                                    Text {
+                                        text: entry.modelData.countText
+                                        textFormat: Text.PlainText
+                                        font: TravikFont.footnote
+                                        color: TravikColor.textTertiary
+                                    }
                                 }
-                                Text {
-                                    text: entry.modelData.countText
-                                    textFormat: Text.PlainText
-                                    font: TravikFont.footnote
+                                SymbolIcon {
+                                    id: arrow
+                                    anchors.right: parent.right
+                                    anchors.rightMargin: 16
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: "square.and.arrow.up"
+                                    size: 14
                                     color: TravikColor.textTertiary
                                 }
-                            }
-                            SymbolIcon {
-                                id: arrow
-                                anchors.right: parent.right
-                                anchors.rightMargin: 16
-                                anchors.verticalCenter: parent.verticalCenter
-                                name: "square.and.arrow.up"
-                                size: 14
-                                color: TravikColor.textTertiary
                             }
                         }
                     }

@@ -128,49 +128,58 @@ Item {
             spacing: TravikSpacing.sm
             model: root.viewModel.filteredCards
             ScrollBar.vertical: TravikScrollBar {}
-            delegate: ScaleButton {
-                id: cardRow
+            // The whole row shrinks and glows while pressed; the row's own
+            // button keeps its click.
+            delegate: TapPulse {
+                id: rowPulse
                 required property var modelData
-                objectName: "explainCardRow"
+                objectName: "explainCardPulse"
                 width: cardList.width
-                implicitHeight: rowPanel.implicitHeight
-                Accessible.name: "Explain card: " + modelData.front
-                Accessible.description: "Opens an AI explanation"
-                onClicked: root.explainRequested(modelData.id, modelData.deckId)
-                contentItem: GlassPanel {
-                    id: rowPanel
-                    implicitHeight: rowContent.implicitHeight + 16
-                    RowLayout {
-                        id: rowContent
-                        anchors.fill: parent
-                        anchors.leftMargin: 16
-                        anchors.rightMargin: 16
-                        spacing: TravikSpacing.lg
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            spacing: TravikSpacing.xxs
-                            Text {
+                height: cardRow.implicitHeight
+                KeyboardButton {
+                    id: cardRow
+                    readonly property var modelData: rowPulse.modelData
+                    objectName: "explainCardRow"
+                    anchors.fill: parent
+                    implicitHeight: rowPanel.implicitHeight
+                    Accessible.name: "Explain card: " + modelData.front
+                    Accessible.description: "Opens an AI explanation"
+                    onClicked: root.explainRequested(modelData.id, modelData.deckId)
+                    contentItem: GlassPanel {
+                        id: rowPanel
+                        implicitHeight: rowContent.implicitHeight + 16
+                        RowLayout {
+                            id: rowContent
+                            anchors.fill: parent
+                            anchors.leftMargin: 16
+                            anchors.rightMargin: 16
+                            spacing: TravikSpacing.lg
+                            ColumnLayout {
                                 Layout.fillWidth: true
-                                text: cardRow.modelData.front !== "" ? cardRow.modelData.front : "Untitled card"
-                                textFormat: Text.PlainText
-                                font: TravikFont.bodySemibold
-                                color: TravikColor.textPrimary
-                                wrapMode: Text.Wrap
-                                maximumLineCount: 2
-                                elide: Text.ElideRight
+                                spacing: TravikSpacing.xxs
+                                Text {
+                                    Layout.fillWidth: true
+                                    text: cardRow.modelData.front !== "" ? cardRow.modelData.front : "Untitled card"
+                                    textFormat: Text.PlainText
+                                    font: TravikFont.bodySemibold
+                                    color: TravikColor.textPrimary
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 2
+                                    elide: Text.ElideRight
+                                }
+                                Text {
+                                    visible: cardRow.modelData.back !== ""
+                                    Layout.fillWidth: true
+                                    text: cardRow.modelData.back
+                                    textFormat: Text.PlainText
+                                    font: TravikFont.footnote
+                                    color: TravikColor.textTertiary
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
+                                }
                             }
-                            Text {
-                                visible: cardRow.modelData.back !== ""
-                                Layout.fillWidth: true
-                                text: cardRow.modelData.back
-                                textFormat: Text.PlainText
-                                font: TravikFont.footnote
-                                color: TravikColor.textTertiary
-                                elide: Text.ElideRight
-                                maximumLineCount: 1
-                            }
+                            TrBrainIconChip { systemName: "lightbulb"; tint: TravikColor.accent }
                         }
-                        TrBrainIconChip { systemName: "lightbulb"; tint: TravikColor.accent }
                     }
                 }
             }

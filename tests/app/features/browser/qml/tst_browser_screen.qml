@@ -295,6 +295,37 @@ TestCase {
         }, 5000)
     }
 
+    // A tag row of the sheet shrinks and glows while pressed, and its click
+    // still adds the tag to the selected cards.
+    function test_tagSheetRowPulsesAndAddsItsTag() {
+        const screen = makeScreen()
+        const vm = screen.viewModel
+        const tagged = browserFixture.searchIds("tag:x")
+        const untagged = vm.paginatedCards.map(function(card) { return card.id })
+                           .filter(function(id) { return tagged.indexOf(id) < 0 }).slice(0, 2)
+        compare(untagged.length, 2)
+        mouseClick(child(screen, "selectModeButton"))
+        for (const id of untagged) mouseClick(child(screen, "rowButton_" + id))
+        compare(vm.selectedCount, 2)
+        screen.openTagSheet()
+        const sheet = child(screen, "bulkTagSheet")
+        tryVerify(function() { return sheet.opened })
+        const tag = vm.availableTags.filter(function(t) { return t.name === "x" })[0]
+        verify(tag !== undefined, "the tag x is offered")
+        const pulse = child(sheet.contentItem, "applyTagPulse_" + tag.id)
+        const row = child(pulse, "applyTag_" + tag.id)
+        compare(row.width, pulse.width)
+        compare(row.height, pulse.height)
+        mousePress(row)
+        tryVerify(function() { return pulse.glow > 0 && pulse.scale < 1 }, 2000, "no pulse")
+        mouseRelease(row)
+        tryVerify(function() { return !sheet.opened })
+        tryVerify(function() {
+            const now = browserFixture.searchIds("tag:x")
+            return untagged.every(function(id) { return now.indexOf(id) >= 0 })
+        }, 5000)
+    }
+
     function test_indexFiltersShowOnceCardsAreIndexedAndNarrowTheList() {
         compare(browserFixture.storeIndex(), "")
         const screen = makeScreen()

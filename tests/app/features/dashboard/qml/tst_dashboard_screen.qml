@@ -480,4 +480,32 @@ TestCase {
         compare(column.x, 10)
         compare(overviewToggle.contentItem.rotation, 0)
     }
+
+    // The tiles and cards that lead to the statistics shrink and glow while
+    // pressed, and still lead there when released.
+    Component { id: statsSpy; SignalSpy { signalName: "statsRequested" } }
+    function test_o_the_ways_to_the_statistics_pulse_and_still_lead_there_data() {
+        return [{ tag: "retention tile", pulse: "retentionTile", button: "" },
+                { tag: "activity card", pulse: "activityHeatmapPulse", button: "activityHeatmapCard" },
+                { tag: "forecast card", pulse: "reviewForecastPulse", button: "reviewForecastCard" }]
+    }
+    function test_o_the_ways_to_the_statistics_pulse_and_still_lead_there(data) {
+        const h = loaded()
+        h.width = 800
+        h.height = 600
+        tryVerify(() => findVisible(h.screen, data.pulse) !== null)
+        const pulse = findVisible(h.screen, data.pulse)
+        const button = data.button === "" ? pulse : findChild(pulse, data.button)
+        verify(button !== null)
+        tryVerify(() => pulse.height > 0 && button.height === pulse.height)
+        const flickable = findChild(h.screen, "singleColumnScroll").contentItem
+        const top = pulse.mapToItem(flickable.contentItem, 0, 0).y
+        flickable.contentY = Math.max(0, Math.min(top - 16, flickable.contentHeight - flickable.height))
+        waitForRendering(h.screen)
+        const spy = createTemporaryObject(statsSpy, testCase, { target: h.screen })
+        mousePress(button)
+        tryVerify(() => pulse.glow > 0, 2000, "no pulse")
+        mouseRelease(button)
+        compare(spy.count, 1)
+    }
 }

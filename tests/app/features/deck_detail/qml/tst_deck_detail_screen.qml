@@ -293,8 +293,14 @@ TestCase {
         verify(findChild(sheet, "moveRow_" + moving.id) === null)
         const row = findChild(sheet, "moveRow_" + target.id)
         compare(row.Accessible.name, "Move to Empty deck")
+        // The row fills its press pulse, which shows while it is pressed.
+        const pulse = findChild(sheet, "movePulse_" + target.id)
+        verify(pulse !== null)
+        verify(row.width > 0 && row.width === pulse.width, "the row is " + row.width + " wide")
         shoot(screen, "deck-move-sheet")
-        mouseClick(row)
+        mousePress(row)
+        tryVerify(function() { return pulse.glow > 0 }, 2000, "no pulse")
+        mouseRelease(row)
         tryVerify(function() { return overlays.overlays.length === 0 })
         compare(deckNamed("Caught up").parentId, target.id)
     }

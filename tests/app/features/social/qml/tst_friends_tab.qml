@@ -167,6 +167,20 @@ Item {
             compare(rowOf("dan_tab").rank, 3)
             shot("leaderboard")
 
+            // The user's own line: its button is disabled, yet the pulse
+            // around it still answers a press, and nothing opens.
+            const mine = tab.viewModel.rows[0].handle
+            const ownPulse = find("friendPulse_" + mine), ownRow = find("friendRow_" + mine)
+            verify(ownPulse !== null && ownRow !== null)
+            verify(!ownRow.enabled && ownPulse.enabled)
+            compare(ownRow.width, ownPulse.width)
+            const sheetsBefore = root.sheets.length
+            waitForItemPolished(ownPulse.parent)
+            mousePress(ownRow)
+            tryVerify(function() { return ownPulse.glow > 0 }, 2000, "the own line does not pulse")
+            mouseRelease(ownRow)
+            compare(root.sheets.length, sheetsBefore)
+
             // 20 days back is outside the week; the 30-day window asks for it.
             const days = []
             for (let i = 0; i < 21; ++i) days.push(i === 20 ? 40 : 0)
