@@ -446,8 +446,11 @@ TestCase {
         tryCompare(overviewToggle.contentItem, "rotation", 180)
         verify(findVisible(overviewHeader, "addMenuButton") !== null)
         verify(findChild(h.screen, "overviewDeckList").visible)
-        const overviewLeft = findChild(h.screen, "overviewPane").mapToItem(h, 0, 0).x
-        verify(overviewLeft <= 0, "the overview starts at " + overviewLeft)
+        // The screen's entrance grows it from 0.97 for half a second after
+        // it loads: the overview reaches the edge when it has grown.
+        const overviewPane = findChild(h.screen, "overviewPane")
+        tryVerify(() => overviewPane.mapToItem(h, 0, 0).x <= 0, 5000,
+                  "the overview starts at " + overviewPane.mapToItem(h, 0, 0).x)
 
         h.width = 800
         verify(findChild(h.screen, "singleColumn").visible)

@@ -62,8 +62,9 @@ Item {
         function clickItem(item) {
             verify(item, "nothing to click")
             tryVerify(function() { return item.visible && item.width > 0 })
-            // A list's new rows take their places when their column lays out.
-            if (item.parent) waitForItemPolished(item.parent)
+            // A list's new rows take their places when their column lays out;
+            // a row inside a wrapper (the press pulse) sits below its column.
+            for (let p = item.parent; p && p !== root; p = p.parent) waitForItemPolished(p)
             mouseClick(item)
         }
         function rowOf(handle) {
