@@ -2,9 +2,10 @@
 #
 # Most of a cold build is the compiler reading the same headers again: the
 # standard library, GoogleTest, Qt and the core's own records for every file.
-# Compiled eight files to a run, a target's files share that work (about 40 %
-# of the CPU time the files take one by one; docs/PERFORMANCE.md). Editing one
-# file recompiles its batch, so developers' own trees keep the option off.
+# Compiled eight files to a run, a target's files share that work: a batch
+# takes 35 to 40 % of the CPU its files take one by one, the whole sanitizer
+# tree about two thirds (docs/PERFORMANCE.md). Editing one file recompiles its
+# batch, so developers' own trees keep the option off.
 #
 # The files of a batch share one translation unit, so what each keeps to
 # itself (an anonymous namespace, `static`, a `using namespace`, a macro)
