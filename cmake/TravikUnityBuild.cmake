@@ -17,17 +17,6 @@ if(TRAVIK_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 endif()
 
-# The targets made in <directory> and the directories below it.
-function(travik_targets_below directory out)
-  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
-  foreach(subdirectory IN LISTS subdirectories)
-    travik_targets_below(${subdirectory} below)
-    list(APPEND targets ${below})
-  endforeach()
-  set(${out} ${targets} PARENT_SCOPE)
-endfunction()
-
 # travik_keep_apart_in_unity_builds(<list file>)
 #
 # Compiles the sources the list names (one path below the checkout a line;
@@ -43,6 +32,7 @@ function(travik_keep_apart_in_unity_builds list_file)
       list(APPEND kept_apart ${PROJECT_SOURCE_DIR}/${line})
     endif()
   endforeach()
+  # travik_targets_below: cmake/TravikPrecompiledHeaders.cmake.
   travik_targets_below(${PROJECT_SOURCE_DIR} targets)
   foreach(target IN LISTS targets)
     get_target_property(sources ${target} SOURCES)
