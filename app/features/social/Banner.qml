@@ -35,6 +35,7 @@ GlassPanel {
     }
     KeyboardButton {
         id: close
+        objectName: "bannerDismiss"
         anchors.right: parent.right
         anchors.rightMargin: 4
         anchors.verticalCenter: parent.verticalCenter

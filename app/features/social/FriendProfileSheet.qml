@@ -29,6 +29,7 @@ FocusScope {
         onRemoved: sheet.closeRequested()
     }
     readonly property var friend: profile.friend
+    readonly property FriendProfileViewModel vm: profile
 
     // The picker opens over this sheet, for the friend shown now.
     function openDeckPicker() {
@@ -65,7 +66,7 @@ FocusScope {
         Banner {
             width: parent.width
             text: profile.banner
-            onDismissed: profile.load()
+            onDismissed: profile.dismissBanner()
         }
 
         Column {
@@ -101,21 +102,31 @@ FocusScope {
             Row {
                 spacing: TravikSpacing.md
                 Repeater {
-                    model: [["Together", sheet.friend.friendStreak || 0, "Co-study streak together: "],
-                            ["Best run", sheet.friend.longestFriendStreak || 0, "Longest co-study streak together: "]]
+                    model: [["Together", sheet.friend.friendStreak || 0, "Co-study streak together: ", "flame.fill", TravikColor.warning],
+                            ["Best run", sheet.friend.longestFriendStreak || 0, "Longest co-study streak together: ", "trophy.fill", TravikColor.success]]
                     GlassPanel {
                         required property var modelData
+                        objectName: "streakTile_" + modelData[0]
                         tier: "light"
                         width: 140
-                        height: 72
+                        height: 96
+                        Accessible.role: Accessible.StaticText
                         Accessible.name: modelData[2] + modelData[1] + " days"
                         Column {
                             anchors.centerIn: parent
-                            Text {
+                            spacing: TravikSpacing.xs
+                            SymbolIcon {
                                 anchors.horizontalCenter: parent.horizontalCenter
-                                text: modelData[1] + " days"
+                                name: modelData[3]
+                                size: 18
+                                color: modelData[4]
+                            }
+                            Text {
+                                objectName: "streakNumber"
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: String(modelData[1])
                                 textFormat: Text.PlainText
-                                font: TravikFont.bodyRoundedBold
+                                font: TravikFont.titleRounded
                                 color: TravikColor.textPrimary
                             }
                             Text {
@@ -156,6 +167,7 @@ FocusScope {
                 GlassButton {
                     objectName: "blockFriend"
                     text: "Block"
+                    Accessible.name: "Block this person"
                     onClicked: sheet.confirm("Block this person?",
                         "They won't be able to see your profile or send you requests. This is silent \u2014 they're never notified.",
                         "Block", "Don't block", function() { profile.block() })

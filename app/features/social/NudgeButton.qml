@@ -4,8 +4,8 @@ import Travik.UI
 import Travik.Features.Social
 
 // Sends a nudge to one friend: "Nudge" (a tap), or another kind from the
-// menu; "Sending", then "Nudged ✓" for 2 s, or "Sent today" once the
-// friend was nudged today. A failure shakes the button and shows its text.
+// menu; "Sending", then "Nudged ✓" for 2 s and "Nudge" again, or "Sent
+// today" once the backend says the friend was nudged today. A failure shakes the button and shows its text.
 KeyboardButton {
     id: root
     required property FriendGraphViewModel graph
@@ -47,7 +47,7 @@ KeyboardButton {
             shake.restart()
         }
     }
-    Timer { id: doneTimer; interval: 2000; onTriggered: root.phase = "alreadySent" }
+    Timer { id: doneTimer; interval: 2000; onTriggered: root.phase = "idle" }
     Timer { id: toastTimer; interval: 2500; onTriggered: root.toast = "" }
     // Three shakes: x = sin(t·π·6)·4 over 0.3 s.
     property real shakeProgress: 0
@@ -63,15 +63,18 @@ KeyboardButton {
 
     background: Rectangle {
         radius: height / 2
-        color: root.phase === "sending" ? TravikColor.accent60 : root.phase === "idle" ? TravikColor.accent : TravikColor.white10
+        color: root.phase === "alreadySent" ? TravikColor.surfaceFill
+             : root.phase === "sending" ? Qt.rgba(TravikColor.accent.r, TravikColor.accent.g, TravikColor.accent.b, 0.7)
+             : TravikColor.accent
     }
     contentItem: Text {
         id: label
+        objectName: "nudgeLabel"
         text: root.phase === "sending" ? "Sending" : root.phase === "done" ? "Nudged \u2713"
             : root.phase === "alreadySent" ? "Sent today" : "Nudge"
         textFormat: Text.PlainText
         font: TravikFont.label14Bold
-        color: root.phase === "idle" || root.phase === "sending" ? TravikColor.black : TravikColor.textSecondary
+        color: root.phase === "alreadySent" ? TravikColor.textSecondary : TravikColor.black
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }

@@ -4,14 +4,15 @@ import Travik.UI
 import Travik.Shell
 import Travik.Features.Social
 
-// The Friends tab: signed out, a card that leads to sign-in; under 13, the
-// restricted note; with no friends yet, a way to find some; otherwise the
-// pending requests, the user's handle, the activity chart over 7 or 30
-// days, recent activity, the leaderboard and an invitation to the user's own
-// handle (with no friends yet, under the way to find some); a failed friends
-// load says so above the list. Sheets open over the window:
-// the search (also from an add-friend link, with the handle as its query),
-// a friend's profile and the pending requests.
+// The Friends tab: signed out, a card that leads to sign-in; with no
+// friends yet, the user's handle and a way to find some; otherwise the
+// pending requests, a search that filters the leaderboard, the activity
+// chart over 7 or 30 days, recent activity, the leaderboard and an
+// invitation to the user's own handle; a failed friends load says so above
+// the list. A learner under 13 sees the same tab with no way to find
+// friends. Sheets open over the window: the search (also from an add-friend
+// link, whose handle also filters the leaderboard), a friend's profile and
+// the pending requests. A shared streak milestone shows a card at the foot.
 Item {
     id: view
     required property FriendGraphViewModel graph
@@ -19,7 +20,16 @@ Item {
     property AppServices appServices: null
     property var navigation
     readonly property var overlays: navigation ? navigation.overlays : null
-    readonly property bool open: graph.signedIn && !graph.under13
+    readonly property bool open: graph.signedIn
+    // Looking for friends is not offered under 13.
+    readonly property bool canFindFriends: graph.signedIn && !graph.under13
+    readonly property bool searching: viewModel.searchText !== ""
+    // The search matches no friend (only the user's own row is left).
+    readonly property bool noFriendMatches: {
+        const rows = viewModel.filteredRows
+        for (let i = 0; i < rows.length; ++i) if (!rows[i].isLocalUser) return false
+        return true
+    }
     property bool copied: false
 
     objectName: "friendsTab"
@@ -31,7 +41,7 @@ Item {
         else if (navigation) navigation.push("signInPanel")
     }
     function openSearch(query) {
-        if (!overlays || !appServices || !open) return null
+        if (!overlays || !appServices || !canFindFriends) return null
         return overlays.openSheet(searchSheet, { services: appServices, initialQuery: query || "" })
     }
     function openProfile(userId) {
@@ -50,19 +60,22 @@ Item {
     Component { id: profileSheet; FriendProfileSheet {} }
     Component { id: requestsSheet; PendingRequestsSheet {} }
 
+    property alias inviteLinks: inviteLinks
     DeeplinkConsumer {
+        id: inviteLinks
         intents: view.appServices ? view.appServices.deeplinks : null
         kind: "friendInvite"
-        onReceived: function(payload) { view.openSearch(payload) }
+        onReceived: function(payload) {
+            if (!view.canFindFriends) return
+            view.viewModel.searchText = payload || ""
+            view.openSearch(payload)
+        }
     }
 
     Connections {
         target: view.graph
         function onRecentMilestoneChanged() {
-            const m = view.graph.recentMilestone
-            if (!m || !view.appServices) return
-            view.appServices.appState.showToast("@" + m.handle + " \u00B7 " + m.streak + "-day streak. "
-                + "You two have been studying together for " + m.streak + " days.", "celebration")
+            milestoneToast.show(view.graph.recentMilestone)
         }
     }
 
@@ -80,22 +93,10 @@ Item {
             width: Math.min(parent.width - 48, 560)
             height: implicitHeight
             visible: !view.graph.signedIn
-            icon: "person.2.fill"
+            mascotMood: "encouraging"
             title: "Sign in to compare with friends"
             bodyText: "See your study buddies' progress next to yours."
             primaryCTA: ({ label: "Sign in", action: function() { view.signIn() } })
-        }
-
-        EmptyStateView {
-            objectName: "friendsRestricted"
-            anchors.centerIn: parent
-            width: Math.min(parent.width - 48, 560)
-            height: implicitHeight
-            visible: view.graph.signedIn && view.graph.under13
-            style: "info"
-            icon: "person.2.fill"
-            title: "Friends aren't available on this account."
-            bodyText: ""
         }
 
         Flickable {
@@ -124,59 +125,33 @@ Item {
                     Accessible.description: "Opens requests inbox"
                     onClicked: view.openRequests()
                     background: GlassPanel { tier: "light" }
-                    contentItem: Text {
-                        leftPadding: 16
-                        verticalAlignment: Text.AlignVCenter
-                        text: parent.n + (parent.n === 1 ? " friend request" : " friend requests")
-                        textFormat: Text.PlainText
-                        font: TravikFont.bodySemibold
-                        color: TravikColor.accent
-                    }
-                }
-
-                Row {
-                    spacing: TravikSpacing.md
-                    visible: view.graph.myHandle !== ""
-                    Text {
-                        objectName: "myHandle"
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "@" + view.graph.myHandle
-                        textFormat: Text.PlainText
-                        font: TravikFont.title3Bold
-                        color: TravikColor.textPrimary
-                    }
-                    ToolbarIconButton {
-                        anchors.verticalCenter: parent.verticalCenter
-                        systemImage: view.copied ? "checkmark.circle.fill" : "doc.on.doc"
-                        Accessible.name: view.copied ? "Copied" : "Copy handle"
-                        onClicked: {
-                            clipboard.text = view.graph.myHandle
-                            clipboard.selectAll()
-                            clipboard.copy()
-                            view.copied = true
-                            copiedTimer.restart()
+                    contentItem: Item {
+                        SymbolIcon {
+                            id: requestsSymbol
+                            x: 16
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "person.2.badge.key"
+                            size: 18
+                            color: TravikColor.accent
                         }
-                    }
-                    TextEdit { id: clipboard; visible: false }
-                    Timer { id: copiedTimer; interval: 1500; onTriggered: view.copied = false }
-                }
-
-                Row {
-                    width: parent.width
-                    spacing: TravikSpacing.md
-                    TravikTextField {
-                        id: filter
-                        objectName: "friendsFilter"
-                        width: parent.width - addButton.width - 12
-                        placeholderText: "Search friends"
-                        Accessible.name: "Search friends"
-                        onTextEdited: view.viewModel.searchText = text
-                    }
-                    GlassButton {
-                        id: addButton
-                        objectName: "addFriendButton"
-                        text: "Add friend"
-                        onClicked: view.openSearch("")
+                        Text {
+                            objectName: "pendingRequestsText"
+                            anchors.left: requestsSymbol.right
+                            anchors.leftMargin: TravikSpacing.sm
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: parent.parent.n + (parent.parent.n === 1 ? " friend request" : " friend requests")
+                            textFormat: Text.PlainText
+                            font: TravikFont.bodySemibold
+                            color: TravikColor.textPrimary
+                        }
+                        SymbolIcon {
+                            anchors.right: parent.right
+                            anchors.rightMargin: 16
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "chevron.right"
+                            size: 12
+                            color: TravikColor.textTertiary
+                        }
                     }
                 }
 
@@ -204,30 +179,159 @@ Item {
                     }
                 }
 
-                EmptyStateView {
-                    objectName: "friendsEmpty"
+                // ---- no friends yet ----
+                Column {
+                    objectName: "friendsEmptyState"
+                    width: parent.width
+                    spacing: TravikSpacing.lg
                     visible: view.graph.friends.length === 0
-                    width: parent.width
-                    height: implicitHeight
-                    style: "compact"
-                    icon: "person.2.fill"
-                    title: "Find your study buddies"
-                    bodyText: "Search for friends by handle to compare review activity."
-                    primaryCTA: ({ label: "Find Friends", action: function() { view.openSearch("") } })
+
+                    EmptyStateView {
+                        objectName: "friendsEmpty"
+                        width: parent.width
+                        height: implicitHeight
+                        mascotMood: "pleading"
+                        title: "Find your study buddies"
+                        bodyText: "Search for friends by handle to compare review activity."
+                        primaryCTA: view.canFindFriends ? ({ label: "Find Friends", action: function() { view.openSearch("") } }) : null
+                    }
+
+                    // The user's own handle, with a button that copies it.
+                    Row {
+                        objectName: "handleRow"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        spacing: TravikSpacing.xs
+                        visible: view.graph.myHandle !== ""
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Your handle:"
+                            textFormat: Text.PlainText
+                            font: TravikFont.footnote
+                            color: TravikColor.textTertiary
+                        }
+                        Text {
+                            objectName: "myHandle"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "@" + view.graph.myHandle
+                            textFormat: Text.PlainText
+                            font: TravikFont.caption2Semibold
+                            color: TravikColor.textSecondary
+                        }
+                        KeyboardButton {
+                            objectName: "copyHandleButton"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 24
+                            height: 24
+                            Accessible.name: view.copied ? "Copied" : "Copy handle @" + view.graph.myHandle
+                            Accessible.description: "Copies your handle to the clipboard"
+                            onClicked: {
+                                clipboard.text = view.graph.myHandle
+                                clipboard.selectAll()
+                                clipboard.copy()
+                                TravikHaptics.perform("levelChange")
+                                view.copied = true
+                                copiedTimer.restart()
+                            }
+                            background: Item {}
+                            contentItem: SymbolIcon {
+                                name: view.copied ? "checkmark.circle.fill" : "doc.on.clipboard"
+                                size: 14
+                                color: view.copied ? TravikColor.success : TravikColor.textTertiary
+                            }
+                        }
+                        TextEdit { id: clipboard; visible: false }
+                        Timer { id: copiedTimer; interval: 1500; onTriggered: view.copied = false }
+                    }
+
+                    InviteLinkButton {
+                        objectName: "inviteFriendEmpty"
+                        visible: available && view.canFindFriends
+                        width: parent.width
+                        handle: view.graph.myHandle
+                        notify: view.notifyCopied
+                    }
                 }
 
-                InviteLinkButton {
-                    objectName: "inviteFriendEmpty"
-                    visible: available && view.graph.friends.length === 0
-                    width: parent.width
-                    handle: view.graph.myHandle
-                    notify: view.notifyCopied
-                }
-
+                // ---- with friends ----
                 Column {
                     width: parent.width
                     spacing: TravikSpacing.lg
                     visible: view.graph.friends.length > 0
+
+                    // The search filters the leaderboard as it is typed.
+                    Row {
+                        width: parent.width
+                        spacing: TravikSpacing.sm
+                        Rectangle {
+                            width: parent.width - (addButton.visible ? addButton.width + parent.spacing : 0)
+                            height: 50
+                            radius: TravikRadius.lg
+                            color: TravikColor.surfaceFill
+                            border.width: 1
+                            border.color: TravikColor.surfaceFillStrong
+                            SymbolIcon {
+                                id: magnifier
+                                x: 16
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "magnifyingglass"
+                                size: 16
+                                color: TravikColor.textTertiary
+                                Accessible.ignored: true
+                            }
+                            TravikTextField {
+                                id: filter
+                                objectName: "friendsFilter"
+                                anchors.left: magnifier.right
+                                anchors.leftMargin: TravikSpacing.sm
+                                anchors.right: clearSearch.visible ? clearSearch.left : parent.right
+                                anchors.rightMargin: TravikSpacing.sm
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: view.viewModel.searchText
+                                placeholderText: "Search friends"
+                                Accessible.name: "Search friends by handle"
+                                background: Item {}
+                                onTextEdited: view.viewModel.searchText = text
+                            }
+                            KeyboardButton {
+                                id: clearSearch
+                                objectName: "clearFriendsSearch"
+                                anchors.right: parent.right
+                                anchors.rightMargin: 12
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 24
+                                height: 24
+                                visible: view.searching
+                                Accessible.name: "Clear search"
+                                onClicked: view.viewModel.searchText = ""
+                                background: Item {}
+                                contentItem: SymbolIcon {
+                                    name: "xmark.circle.fill"
+                                    size: 16
+                                    color: TravikColor.textTertiary
+                                }
+                            }
+                        }
+                        KeyboardButton {
+                            id: addButton
+                            objectName: "addFriendButton"
+                            visible: view.canFindFriends
+                            width: 50
+                            height: 50
+                            Accessible.name: "Find friends"
+                            onClicked: view.openSearch("")
+                            background: Rectangle {
+                                radius: TravikRadius.lg
+                                color: TravikColor.surfaceFill
+                                border.width: 1
+                                border.color: TravikColor.surfaceFillStrong
+                            }
+                            contentItem: SymbolIcon {
+                                name: "person.badge.plus"
+                                size: 20
+                                color: TravikColor.accent
+                            }
+                        }
+                    }
 
                     Row {
                         width: parent.width
@@ -262,18 +366,80 @@ Item {
                         }
                     }
 
+                    // Each friend's latest day with reviews this week.
                     Column {
+                        objectName: "recentActivity"
                         width: parent.width
-                        spacing: 6
                         visible: view.viewModel.recentActivity.length > 0
-                        Repeater {
-                            model: view.viewModel.recentActivity
-                            Text {
-                                required property var modelData
-                                text: "@" + modelData.handle + " reviewed " + modelData.countText + " " + modelData.dayText
-                                textFormat: Text.PlainText
-                                font: TravikFont.footnote
-                                color: TravikColor.textSecondary
+                        Text {
+                            objectName: "recentActivityHeader"
+                            leftPadding: 8
+                            bottomPadding: 4
+                            text: "Recent activity"
+                            textFormat: Text.PlainText
+                            font: TravikFont.caption2Semibold
+                            color: TravikColor.textTertiary
+                        }
+                        GlassPanel {
+                            width: parent.width
+                            height: activityRows.implicitHeight
+                            tier: "light"
+                            Column {
+                                id: activityRows
+                                width: parent.width
+                                spacing: 1
+                                Repeater {
+                                    model: view.viewModel.recentActivity
+                                    Item {
+                                        id: activityRow
+                                        required property var modelData
+                                        required property int index
+                                        objectName: "activity_" + modelData.handle
+                                        width: activityRows.width
+                                        height: 38
+                                        Accessible.role: Accessible.StaticText
+                                        Accessible.name: "@" + modelData.handle + " reviewed " + modelData.countText + " " + modelData.dayText
+                                        Row {
+                                            x: 16
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            spacing: TravikSpacing.sm
+                                            SymbolIcon {
+                                                anchors.verticalCenter: parent.verticalCenter
+                                                width: 18
+                                                name: "clock"
+                                                size: 13
+                                                color: TravikColor.textTertiary
+                                            }
+                                            Text {
+                                                text: "@" + activityRow.modelData.handle
+                                                textFormat: Text.PlainText
+                                                font: TravikFont.caption2Semibold
+                                                color: TravikColor.textSecondary
+                                            }
+                                            Text {
+                                                text: "reviewed"
+                                                textFormat: Text.PlainText
+                                                font: TravikFont.footnote
+                                                color: TravikColor.textTertiary
+                                            }
+                                            Text {
+                                                text: activityRow.modelData.countText
+                                                textFormat: Text.PlainText
+                                                font: TravikFont.caption2Semibold
+                                                color: TravikColor.textSecondary
+                                            }
+                                        }
+                                        Text {
+                                            anchors.right: parent.right
+                                            anchors.rightMargin: 16
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: activityRow.modelData.dayText
+                                            textFormat: Text.PlainText
+                                            font: TravikFont.footnote
+                                            color: TravikColor.textTertiary
+                                        }
+                                    }
+                                }
                             }
                         }
                     }
@@ -294,22 +460,68 @@ Item {
                         }
                     }
 
-                    GlassButton {
-                        objectName: "findInSearch"
-                        visible: view.viewModel.searchText !== ""
-                        text: "Find \"" + view.viewModel.searchText + "\""
-                        Accessible.name: "Find " + view.viewModel.searchText + " in friends search"
-                        onClicked: view.openSearch(view.viewModel.searchText)
-                    }
-
                     InviteLinkButton {
                         objectName: "inviteFriendBelowLeaderboard"
                         width: parent.width
                         handle: view.graph.myHandle
                         notify: view.notifyCopied
                     }
+
+                    // Offered only when the search matches none of the friends.
+                    KeyboardButton {
+                        objectName: "findInSearch"
+                        visible: view.searching && view.noFriendMatches
+                        width: parent.width
+                        height: visible ? 44 : 0
+                        Accessible.name: "Find " + view.viewModel.searchText + " in friends search"
+                        Accessible.description: "Opens friend search"
+                        onClicked: view.openSearch(view.viewModel.searchText)
+                        background: GlassPanel { tier: "light" }
+                        contentItem: Item {
+                            SymbolIcon {
+                                id: findSymbol
+                                x: 16
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "person.badge.plus"
+                                size: 16
+                                color: TravikColor.accent
+                            }
+                            Text {
+                                objectName: "findInSearchText"
+                                anchors.left: findSymbol.right
+                                anchors.leftMargin: TravikSpacing.sm
+                                anchors.right: findChevron.left
+                                anchors.rightMargin: TravikSpacing.sm
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "Find \"" + view.viewModel.searchText + "\""
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                font: TravikFont.body
+                                color: TravikColor.accent
+                            }
+                            SymbolIcon {
+                                id: findChevron
+                                anchors.right: parent.right
+                                anchors.rightMargin: 16
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "chevron.right"
+                                size: 12
+                                color: TravikColor.textTertiary
+                            }
+                        }
+                    }
                 }
             }
+        }
+
+        MilestoneToast {
+            id: milestoneToast
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            anchors.bottomMargin: 32
         }
     }
 }

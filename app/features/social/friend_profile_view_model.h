@@ -38,6 +38,8 @@ class FriendProfileViewModel : public QObject {
   Q_INVOKABLE void load();
   Q_INVOKABLE void unfriend();
   Q_INVOKABLE void block();
+  // Hides the banner until the next failure.
+  Q_INVOKABLE void dismissBanner() { set_banner({}); }
 
  signals:
   void servicesChanged();

@@ -9,9 +9,11 @@
 #include <QJsonArray>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QSettings>
 #include <QUuid>
 
 #include "app/features/social/friend_graph_service.h"
+#include "app/shell/account/age_bracket.h"
 #include "app/shell/links/deferred_deeplink_queue.h"
 #include "app/shell/frame/app_services.h"
 #include "app/ui/settings_file.h"
@@ -161,6 +163,16 @@ class SocialTest : public QObject {
     while (!finished && timer.elapsed() < 30'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   void set_services(travik::app::AppServices* services) { services_ = services; }
+  // The age bracket the first run stored ("" for none); it counts from the
+  // next sign-in.
+  Q_INVOKABLE void storeAgeBracket(const QString& raw) {
+    QSettings settings(services_->settings_file(), QSettings::IniFormat);
+    if (raw.isEmpty()) {
+      settings.remove(travik::app::kAgeBracketKey);
+    } else {
+      settings.setValue(travik::app::kAgeBracketKey, raw);
+    }
+  }
   // An add-friend link for `handle` arrives.
   Q_INVOKABLE void openInvite(const QString& handle) {
     links_.enqueue(travik::app::DeeplinkIntent::friend_invite(handle));

@@ -4,11 +4,12 @@ import Travik.Shell
 import Travik.Features.Social
 
 // The Friends tab over the real services and the local backend, in the
-// order a new user meets it: signed out, empty, a request sent from the
-// search sheet, requests answered, a leaderboard whose window refetches and
-// whose filter keeps ranks, a profile with nudge, remove and block, an
-// invitation to the user's handle and an add-friend link; last, a friends
-// load that failed and came back.
+// order a new user meets it: signed out, empty (with the handle to copy), a
+// request sent from the search sheet, requests answered, a leaderboard whose
+// window refetches and whose search filters it and keeps ranks, recent
+// activity, a profile with nudge, remove and block, a shared streak's card,
+// an invitation to the user's handle and an add-friend link; then a friends
+// load that failed and came back; last, a learner under 13.
 Item {
     id: root
     width: 1000
@@ -92,7 +93,18 @@ Item {
             tryVerify(function() { return find("friendsEmpty").visible }, 15000)
             tryCompare(find("myHandle"), "text", "@mia_tab", 15000)
             verify(!find("friendsSignedOut").visible)
+            compare(findChild(find("friendsEmpty"), "emptyStatePrimary").text, "Find Friends")
             shot("empty")
+
+            // The copy button puts the bare handle on the clipboard.
+            const copy = find("copyHandleButton")
+            compare(copy.Accessible.name, "Copy handle @mia_tab")
+            compare(copy.Accessible.description, "Copies your handle to the clipboard")
+            clickItem(copy)
+            compare(copy.Accessible.name, "Copied")
+            pasteTarget.text = ""
+            pasteTarget.paste()
+            compare(pasteTarget.text, "mia_tab")
         }
 
         // The invitation under the empty state: its menu copies the link to
@@ -118,7 +130,7 @@ Item {
 
         function test_3_the_search_sheet_sends_a_request() {
             socialTest.stranger("zoe_tab")
-            clickItem(find("addFriendButton"))
+            clickItem(findChild(find("friendsEmpty"), "emptyStatePrimary"))
             const sheet = openSheet()
             verify(sheet)
             const field = findChild(sheet, "friendSearchField")
@@ -193,16 +205,56 @@ Item {
 
             // A filtered list keeps each row's real rank.
             const filter = find("friendsFilter")
+            compare(filter.Accessible.name, "Search friends by handle")
+            verify(!find("clearFriendsSearch").visible)
+            verify(!find("findInSearch").visible)
             filter.forceActiveFocus()
             keyClick(Qt.Key_D); keyClick(Qt.Key_A); keyClick(Qt.Key_N)
             tryCompare(tab.viewModel.filteredRows, "length", 2)
             compare(tab.viewModel.filteredRows[1].handle, "dan_tab")
             compare(tab.viewModel.filteredRows[1].rank, 3)
-            verify(find("findInSearch").visible)
+            verify(find("clearFriendsSearch").visible)
+            verify(!find("findInSearch").visible, "a friend matches: nothing to look for")
             verify(find("inviteFriendBelowLeaderboard").visible)
             verify(!find("inviteFriendEmpty").visible)
-            filter.selectAll(); keyClick(Qt.Key_Backspace)
-            tab.viewModel.searchText = ""
+
+            // Typed on: no friend matches, and the search sheet is offered
+            // for the text (spaces count as text too).
+            const cases = [["danx", "Find \"danx\""], ["  ", "Find \"  \""]]
+            for (const [typed, offer] of cases) {
+                filter.selectAll()
+                keyClick(Qt.Key_Backspace)
+                for (const ch of typed) keyClick(ch === " " ? Qt.Key_Space : ch.toUpperCase().charCodeAt(0))
+                tryCompare(tab.viewModel, "searchText", typed)
+                compare(tab.viewModel.filteredRows.length, 1, typed)
+                verify(tab.viewModel.filteredRows[0].isLocalUser)
+                tryVerify(function() { return find("findInSearch").visible }, 2000, typed)
+                compare(find("findInSearchText").text, offer)
+                compare(find("findInSearch").Accessible.name, "Find " + typed + " in friends search")
+            }
+            shot("search-no-match")
+            clickItem(find("findInSearch"))
+            const offered = openSheet()
+            verify(offered && offered.objectName === "friendSearchSheet")
+            offered.closeRequested()
+            tryVerify(function() { return openSheet() === null }, 2000, "the sheet stays over the tab")
+
+            // Clearing shows every row again and takes both buttons away.
+            clickItem(find("clearFriendsSearch"))
+            compare(tab.viewModel.searchText, "")
+            compare(filter.text, "")
+            compare(tab.viewModel.filteredRows.length, tab.viewModel.rows.length)
+            verify(!find("clearFriendsSearch").visible)
+            verify(!find("findInSearch").visible)
+        }
+
+        // Each friend's latest day with reviews, under its header.
+        function test_5b_recent_activity() {
+            const panel = find("recentActivity")
+            tryVerify(function() { return panel.visible && find("activity_dan_tab") !== null }, 15000)
+            compare(find("recentActivityHeader").text, "Recent activity")
+            compare(find("activity_cat_tab").Accessible.name, "@cat_tab reviewed 5 cards today")
+            compare(find("activity_dan_tab").Accessible.name, "@dan_tab reviewed 1 card today")
         }
 
         function test_6_profile_nudges_removes_and_blocks() {
@@ -212,9 +264,29 @@ Item {
             verify(sheet)
             tryCompare(sheet.friend, "handle", "cat_tab", 15000)
             shot("profile")
+            // Both streak tiles show the bare number (no shared streak yet).
+            for (const [tile, said] of [["Together", "Co-study streak together: 0 days"],
+                                        ["Best run", "Longest co-study streak together: 0 days"]]) {
+                const t = findChild(sheet, "streakTile_" + tile)
+                compare(findChild(t, "streakNumber").text, "0")
+                compare(t.Accessible.name, said)
+            }
+            compare(findChild(sheet, "blockFriend").Accessible.name, "Block this person")
+
+            // A nudge: "Nudged ✓", then "Nudge" again; the backend turns a
+            // second one the same day away.
             const nudge = findChild(sheet, "nudgeButton")
             clickItem(nudge)
             tryCompare(nudge, "phase", "done", 15000)
+            compare(findChild(nudge, "nudgeLabel").text, "Nudged \u2713")
+            tryCompare(nudge, "phase", "idle", 5000)
+            compare(findChild(nudge, "nudgeLabel").text, "Nudge")
+            verify(nudge.enabled)
+            clickItem(nudge)
+            tryCompare(nudge, "phase", "alreadySent", 15000)
+            compare(findChild(nudge, "nudgeLabel").text, "Sent today")
+            compare(findChild(nudge, "nudgeToast").text, "You already nudged @cat_tab today.")
+            verify(!nudge.enabled)
             clickItem(findChild(sheet, "removeFriend"))
             verify(root.dialogs.indexOf("Remove this friend?") >= 0)
             tryVerify(function() { return rowOf("cat_tab") === null }, 15000)
@@ -229,12 +301,40 @@ Item {
             compare(tab.graph.blockedUsers[0].handle, "dan_tab")
         }
 
+        // A profile opened for someone who is no friend says so; a dismissed
+        // banner stays dismissed (nothing is fetched again to bring it back).
+        function test_6b_a_dismissed_banner_stays_dismissed() {
+            const stranger = socialTest.stranger("eve_tab")
+            const sheet = tab.openProfile(stranger)
+            verify(sheet)
+            tryCompare(sheet.vm, "banner", "You're not friends with this person yet. Send them a request to see their profile.", 15000)
+            compare(sheet.vm.isLoading, false)
+            clickItem(findChild(sheet, "bannerDismiss"))
+            compare(sheet.vm.banner, "")
+            compare(sheet.vm.isLoading, false)
+            verify(!findChild(sheet, "bannerText").visible)
+            sheet.closeRequested()
+        }
+
+        // The card at the foot: two lines, read out as one; "Dismiss" hides
+        // it and it is hidden again 4 s after a milestone on its own.
         function test_8_a_shared_streak_is_announced() {
+            const toast = find("milestoneToast")
+            verify(!toast.visible)
             socialTest.announceMilestone("ann_tab", 7)
-            tryVerify(function() {
-                const toast = testServices.appState.activeToast
-                return toast && toast.message === "@ann_tab \u00B7 7-day streak. You two have been studying together for 7 days."
-            })
+            tryVerify(function() { return toast.shown && toast.visible })
+            compare(findChild(toast, "milestoneTitle").text, "@ann_tab \u00B7 7-day streak")
+            compare(findChild(toast, "milestoneLine").text, "You two have been studying together for 7 days.")
+            shot("milestone")
+            clickItem(findChild(toast, "milestoneDismiss"))
+            verify(!toast.shown)
+            tryVerify(function() { return !toast.visible })
+
+            socialTest.announceMilestone("ann_tab", 1)
+            tryVerify(function() { return toast.shown })
+            compare(findChild(toast, "milestoneTitle").text, "@ann_tab \u00B7 1-day streak")
+            compare(findChild(toast, "milestoneLine").text, "You two have been studying together for 1 days.")
+            tryVerify(function() { return !toast.shown && !toast.visible }, 8000, "the card does not go by itself")
         }
 
         function test_7_an_add_friend_link_opens_the_search_with_its_handle() {
@@ -244,7 +344,13 @@ Item {
             const sheet = openSheet()
             tryCompare(sheet.vm, "query", "zoe_tab")
             compare(findChild(sheet, "friendSearchField").text, "zoe_tab")
+            // The handle filters the leaderboard too.
+            compare(tab.viewModel.searchText, "zoe_tab")
+            compare(find("friendsFilter").text, "zoe_tab")
             sheet.closeRequested()
+            tryVerify(function() { return openSheet() === null }, 2000, "the sheet stays over the tab")
+            clickItem(find("clearFriendsSearch"))
+            compare(tab.viewModel.searchText, "")
         }
 
         // A friends load the backend refuses says so, and the next good
@@ -263,5 +369,33 @@ Item {
             tryCompare(tab.graph, "friendsLoadError", "", 15000)
             verify(!line.visible)
         }
+
+        // Under 13 the tab is there without any way to look for friends, and
+        // an add-friend link does nothing.
+        function test_z_under_13_has_no_friend_finding() {
+            socialTest.storeAgeBracket("under13")
+            socialTest.signIn("kid_tab")
+            tryVerify(function() { return find("friendsEmpty").visible }, 15000)
+            tryCompare(find("myHandle"), "text", "@kid_tab", 15000)
+            verify(tab.open)
+            verify(!findChild(find("friendsEmpty"), "emptyStatePrimary").visible, "no \"Find Friends\"")
+            verify(!find("inviteFriendEmpty").visible)
+            shot("under-13-empty")
+
+            socialTest.friendWith("pal_tab", [2])
+            tab.graph.refresh()
+            tryVerify(function() { return find("friendsFilter").visible }, 15000)
+            verify(!find("addFriendButton").visible)
+
+            const spy = createTemporaryObject(signalSpy, root, { target: tab.inviteLinks, signalName: "received" })
+            const before = root.sheets.length
+            socialTest.openInvite("zoe_tab")
+            spy.wait(5000)
+            compare(root.sheets.length, before)
+            compare(tab.viewModel.searchText, "")
+            shot("under-13-friends")
+            socialTest.storeAgeBracket("")
+        }
     }
+    Component { id: signalSpy; SignalSpy {} }
 }
