@@ -36,6 +36,15 @@ Rectangle {
         }
     }
 
+    // The line under a widget's name that says what it shows.
+    component Description: Text {
+        width: parent ? parent.width : 0
+        textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        color: Qt.rgba(1, 1, 1, 0.7)
+        font.pixelSize: 13
+    }
+
     component GalleryButton: Rectangle {
         id: button
         property string text: ""
@@ -93,6 +102,7 @@ Rectangle {
                 font.pixelSize: 17
                 font.weight: Font.DemiBold
             }
+            Description { objectName: "galleryStudyDescription"; text: "See your due cards, streak, and study progress" }
             Flow {
                 width: parent.width
                 spacing: 24
@@ -108,6 +118,7 @@ Rectangle {
                 font.pixelSize: 17
                 font.weight: Font.DemiBold
             }
+            Description { objectName: "galleryMoodDescription"; text: "Just the mascot \u2014 no stats, no chrome" }
             Choice { kind: "TravikMinimalWidget"; family: "minimal"; label: "Mood"; entry: gallery.preview }
             GalleryButton {
                 objectName: "galleryDone"

@@ -7,7 +7,8 @@ import Travik.Shell
 // The settings' "Account" section. Signed out: "Sign in to back up", which
 // opens the sign-in panel; with a keychain that could not be read, why the
 // sign-in is not shown and "Try Again". Signed in: the address, "Sync now", "Sign Out"
-// behind a confirmation and "Delete Account" behind the delete dialog.
+// behind a confirmation and "Delete Account", which asks the settings
+// screen for its delete dialog.
 // "Sync now" tells when the last sync succeeded, against a clock that moves
 // once a minute, and waits while a sync runs. Failures show as the view
 // model's error.
@@ -35,22 +36,6 @@ ColumnLayout {
                 { title: "Keep account", role: "cancel", action: function() {} }
             ]
         })
-    }
-    // The delete dialog opens whenever a screen sets showDeleteConfirm.
-    function showDeleteDialog() {
-        if (!navigation) return
-        navigation.overlays.showDialog({
-            title: "Delete your Travik account?",
-            message: "This removes your backup from Travik servers. Your decks and reviews stay on this device. This cannot be undone.",
-            actions: [
-                { title: "Delete account", role: "destructive", action: function() { root.viewModel.showDeleteConfirm = false; root.viewModel.deleteAccount() } },
-                { title: "Keep account", role: "cancel", action: function() { root.viewModel.showDeleteConfirm = false } }
-            ]
-        })
-    }
-    Connections {
-        target: root.viewModel
-        function onShowDeleteConfirmChanged() { if (root.viewModel.showDeleteConfirm) root.showDeleteDialog() }
     }
 
     // ---- signed out ----

@@ -94,7 +94,8 @@ Rectangle {
                 objectName: "signInNotNowButton"
                 Layout.alignment: Qt.AlignHCenter
                 text: "Not now"
-                color: TravikColor.textSecondary
+                color: TravikColor.accent
+                Accessible.description: "Close sign-in and continue without an account"
                 enabled: !signInForm.authenticating
                 onClicked: root.dismissed()
             }

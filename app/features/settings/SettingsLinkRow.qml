@@ -1,5 +1,6 @@
 // A row that does something when clicked: a title, an optional detail and
-// a chevron. A marked note (no action) when `note` is set.
+// a trailing symbol (a chevron unless told; "arrow.up.right" for a page
+// that opens in the browser). `hint` is read out, not shown.
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
@@ -10,12 +11,16 @@ KeyboardButton {
     property string title: ""
     property string detail: ""
     property color titleColor: TravikColor.textPrimary
+    property color detailColor: TravikColor.textSecondary
+    property string symbol: "chevron.right"
+    property string hint: ""
 
     objectName: "row:" + title
     width: parent ? parent.width : 0
     height: Math.max(40, label.implicitHeight + 12)
     Accessible.role: Accessible.Button
     Accessible.name: title
+    Accessible.description: hint
     opacity: enabled ? 1 : TravikColor.disabledOpacity
 
     contentItem: Item {
@@ -39,13 +44,13 @@ KeyboardButton {
             text: row.detail
             textFormat: Text.PlainText
             font: TravikFont.footnote
-            color: TravikColor.textSecondary
+            color: row.detailColor
         }
         SymbolIcon {
             id: chevron
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            name: "chevron.right"
+            name: row.symbol
             size: 12
             color: TravikColor.textTertiary
         }

@@ -1,5 +1,6 @@
 // A collapsible section of the settings screen: a header that opens and
-// closes it, and its rows on a glass card while open.
+// closes it (with a count badge beside the title while the count is 1 or
+// more), and its rows on a glass card while open.
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
@@ -11,6 +12,7 @@ Column {
     property color titleColor: TravikColor.textPrimary
     property bool expanded: false
     property string accessibleName: title
+    property int badgeCount: 0
     default property alias rows: card.data
     signal toggled(bool expanded)
 
@@ -29,14 +31,40 @@ Column {
             section.toggled(section.expanded)
         }
         contentItem: Item {
-            Text {
+            Row {
                 anchors.left: parent.left
                 anchors.leftMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
-                text: section.title
-                textFormat: Text.PlainText
-                font: TravikFont.bodySemibold
-                color: section.titleColor
+                spacing: TravikSpacing.xs
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: section.title
+                    textFormat: Text.PlainText
+                    font: TravikFont.bodySemibold
+                    color: section.titleColor
+                }
+                Rectangle {
+                    objectName: "sectionBadge:" + section.title
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: section.badgeCount >= 1
+                    width: badgeText.implicitWidth + 12
+                    height: badgeText.implicitHeight + 4
+                    radius: height / 2
+                    color: TravikColor.accent
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: section.badgeCount + " pending"
+                    Text {
+                        id: badgeText
+                        objectName: "sectionBadgeText"
+                        anchors.centerIn: parent
+                        text: section.badgeCount
+                        textFormat: Text.PlainText
+                        font.family: TravikFont.footnote.family
+                        font.pixelSize: TravikFont.footnote.pixelSize
+                        font.bold: true
+                        color: TravikColor.black
+                    }
+                }
             }
             SymbolIcon {
                 anchors.right: parent.right

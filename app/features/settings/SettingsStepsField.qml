@@ -7,6 +7,7 @@ Column {
     property string label: ""
     property string text: ""
     property string hint: ""
+    property string placeholder: "1, 10"
     signal edited(string text)
 
     width: parent ? parent.width : 0
@@ -22,7 +23,7 @@ Column {
         objectName: "steps:" + field.label
         width: Math.min(parent.width, 320)
         text: field.text
-        placeholderText: "1, 10"
+        placeholderText: field.placeholder
         Accessible.name: field.label
         onTextEdited: field.edited(text)
     }

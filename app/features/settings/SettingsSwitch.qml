@@ -8,6 +8,8 @@ Column {
     property alias text: toggle.text
     property alias checked: toggle.checked
     property string caption: ""
+    property color captionColor: TravikColor.textSecondary
+    property string hint: ""
     signal toggled(bool on)
 
     width: parent ? parent.width : 0
@@ -18,6 +20,7 @@ Column {
         objectName: "switch:" + row.text
         width: parent.width
         Accessible.name: row.text
+        Accessible.description: row.hint
         onToggled: row.toggled(checked)
     }
     Text {
@@ -27,6 +30,6 @@ Column {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font: TravikFont.footnote
-        color: TravikColor.textSecondary
+        color: row.captionColor
     }
 }

@@ -46,6 +46,35 @@ Item {
         else view.pinEnabled = Qt.binding(function() { return view.lock ? view.lock.pinConfigured : false })
     }
 
+    // The delete dialog opens whenever a row sets showDeleteConfirm.
+    readonly property AccountViewModel account: services ? services.account : null
+    function showDeleteDialog() {
+        if (!navigation || !account) return
+        navigation.overlays.showDialog({
+            title: "Delete your Travik account?",
+            message: "This removes your backup from Travik servers. Your decks and reviews stay on this device. This cannot be undone.",
+            actions: [
+                { title: "Delete account", role: "destructive", action: function() { view.account.showDeleteConfirm = false; view.account.deleteAccount() } },
+                { title: "Keep account", role: "cancel", action: function() { view.account.showDeleteConfirm = false } }
+            ]
+        })
+    }
+    Connections {
+        target: view.account
+        function onShowDeleteConfirmChanged() { if (view.account.showDeleteConfirm) view.showDeleteDialog() }
+    }
+
+    // The friend requests waiting, for the friends section's badge (when
+    // the friends feature is part of this build).
+    Loader {
+        id: friendRequests
+        readonly property int count: item ? item.count : 0
+        Component.onCompleted: {
+            const url = view.routeUrl("friendRequestCount")
+            if (url.toString() !== "" && view.services) setSource(url, { services: view.services })
+        }
+    }
+
     function openResetConfirmation() {
         if (!navigation) return
         navigation.overlays.showDialog({
@@ -92,14 +121,19 @@ Item {
                         y: 8
                         spacing: TravikSpacing.sm
                         SymbolIcon { name: "exclamationmark.triangle.fill"; size: 14; color: TravikColor.warning }
-                        Text {
+                        TextEdit {
                             id: errorText
+                            objectName: "settingsErrorText"
                             width: column.width - 40
                             text: view.viewModel.error
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
+                            textFormat: TextEdit.PlainText
+                            wrapMode: TextEdit.Wrap
+                            readOnly: true
+                            selectByMouse: true
                             font: TravikFont.footnote
-                            color: TravikColor.textPrimary
+                            color: TravikColor.danger
+                            selectionColor: TravikColor.accent
+                            selectedTextColor: TravikColor.black
                         }
                     }
                 }
@@ -130,6 +164,7 @@ Item {
                     }
                     SettingsStepsField {
                         label: "Relearning steps (min)"
+                        placeholder: "10"
                         text: view.viewModel.relearningSteps
                         hint: view.viewModel.relearningStepsError
                         onEdited: function(t) { view.viewModel.relearningSteps = t }
@@ -197,6 +232,15 @@ Item {
 
                 SettingsSection {
                     title: "Optimize scheduling"
+                    Text {
+                        objectName: "optimizeDescription"
+                        width: parent.width
+                        text: "Personalize the FSRS scheduler to your own memory by re-fitting its parameters from your review history. Needs at least 100 reviews."
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font: TravikFont.footnote
+                        color: TravikColor.textSecondary
+                    }
                     Row {
                         spacing: TravikSpacing.md
                         LiquidButton {
@@ -235,6 +279,7 @@ Item {
                     title: "Experimental"
                     SettingsSwitch {
                         text: "Knowledge-graph teaching"
+                        caption: "When you tap Explain, ground the lesson in your own cards that share this card's theme, instead of the whole deck. Experimental \u2014 quality varies by how your deck is tagged."
                         checked: view.switches.kgTeaching
                         onToggled: function(on) { view.switches.kgTeaching = on }
                     }
@@ -264,16 +309,18 @@ Item {
                         width: parent.width
                         spacing: 10
                         visible: view.switches.musicEnabled
-                        Text { text: "Music scope"; textFormat: Text.PlainText; font: TravikFont.footnote; color: TravikColor.textSecondary }
+                        Text { objectName: "musicScopeTitle"; text: "Play music"; textFormat: Text.PlainText; font: TravikFont.body; color: TravikColor.textPrimary }
                         TravikSegmentedControl {
                             objectName: "musicScope"
+                            Accessible.name: "Music scope"
                             segments: ["Reviews only", "App-wide"]
                             currentIndex: view.switches.musicScope === "everywhere" ? 1 : 0
                             onActivated: function(index) { view.switches.musicScope = index === 1 ? "everywhere" : "reviewsOnly" }
                         }
-                        Text { text: "Track"; textFormat: Text.PlainText; font: TravikFont.footnote; color: TravikColor.textSecondary }
+                        Text { text: "Track"; textFormat: Text.PlainText; font: TravikFont.body; color: TravikColor.textPrimary }
                         TravikSegmentedControl {
                             objectName: "musicTrack"
+                            Accessible.name: "Music track"
                             segments: view.switches.musicTrackNames
                             currentIndex: view.switches.musicTracks.indexOf(view.switches.musicTrack)
                             onActivated: function(index) { view.switches.musicTrack = view.switches.musicTracks[index] }
@@ -295,7 +342,8 @@ Item {
                                 anchors.rightMargin: 8
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: Math.min(parent.width * 0.5, 280)
-                                from: 0; to: 1
+                                from: 0; to: 1; stepSize: 0.05
+                                snapMode: Slider.SnapAlways
                                 value: view.switches.musicVolume
                                 Accessible.name: "Music volume, " + view.switches.musicVolumePercent + " percent"
                                 onMoved: view.switches.musicVolume = value
@@ -308,8 +356,8 @@ Item {
                                 horizontalAlignment: Text.AlignRight
                                 text: view.switches.musicVolumePercent + "%"
                                 textFormat: Text.PlainText
-                                font: TravikFont.bodySemibold
-                                color: TravikColor.textPrimary
+                                font: TravikFont.caption2Digits
+                                color: TravikColor.textSecondary
                             }
                         }
                         Text {
@@ -342,6 +390,8 @@ Item {
                     }
                     SettingsSwitch {
                         text: "Start reviews in deep focus"
+                        caption: "Mutes mascot reactions and celebration sounds during review. The moon button in a session can always change it."
+                        captionColor: TravikColor.textTertiary
                         checked: view.switches.deepFocusDefault
                         onToggled: function(on) { view.switches.deepFocusDefault = on }
                     }
@@ -366,7 +416,8 @@ Item {
 
                 // Only while signed in: handles, requests and blocks are the account's.
                 SettingsEmbeddedSection {
-                    title: "Friends"
+                    title: "FRIENDS"
+                    badgeCount: friendRequests.count
                     visible: view.services && view.services.account ? view.services.account.signedIn : false
                     url: view.routeUrl("friendsSettings"); services: view.services; navigation: view.navigation
                 }
@@ -438,12 +489,14 @@ Item {
                     SettingsLinkRow { title: "Algorithm"; detail: "FSRS-6"; enabled: false }
                     SettingsLinkRow {
                         title: "Replay Tutorial"
-                        detail: "Shows the welcome flow again"
+                        symbol: "arrow.clockwise"
+                        hint: "Shows the welcome flow again"
                         onClicked: view.about.replayTutorial()
                     }
                     SettingsLinkRow {
                         title: "Take the Tour"
-                        detail: "Walks through what each part of Travik does"
+                        symbol: "sparkles"
+                        hint: "Walks through what each part of Travik does"
                         onClicked: view.about.replayTour()
                     }
                     Repeater {
@@ -451,6 +504,8 @@ Item {
                         SettingsLinkRow {
                             required property var modelData
                             title: modelData.title
+                            symbol: "arrow.up.right"
+                            hint: "Opens in your browser"
                             onClicked: Qt.openUrlExternally(modelData.url)
                         }
                     }
@@ -463,6 +518,8 @@ Item {
                         ? "Diagnostics, " + view.errorCount + " error" + (view.errorCount === 1 ? "" : "s") : "Diagnostics"
                     SettingsSwitch {
                         text: "Two-way sync (experimental)"
+                        caption: "Pulls cloud changes and pushes local edits on every sync. Off means this device uploads once and never again."
+                        hint: "Enables pull-and-merge delta sync. Experimental until multi-device convergence is validated."
                         checked: view.switches.bidirectionalSync
                         onToggled: function(on) { view.switches.bidirectionalSync = on }
                     }
@@ -487,6 +544,31 @@ Item {
                     titleColor: TravikColor.danger
                     expanded: view.switches.dangerZoneExpanded
                     onToggled: function(open) { view.switches.dangerZoneExpanded = open }
+                    // Signed in: deleting the account, apart from the reset below.
+                    SettingsLinkRow {
+                        objectName: "dangerZoneDeleteAccount"
+                        readonly property bool deleting: view.account ? view.account.isDeletingAccount : false
+                        visible: view.account ? view.account.signedIn : false
+                        title: "Delete Account"
+                        titleColor: TravikColor.danger
+                        enabled: !deleting
+                        onClicked: view.account.showDeleteConfirm = true
+                        BusyIndicator {
+                            anchors.right: parent.right
+                            anchors.rightMargin: 24
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 16
+                            height: 16
+                            running: parent.deleting
+                            visible: running
+                        }
+                    }
+                    Rectangle {
+                        visible: view.account ? view.account.signedIn : false
+                        width: parent.width
+                        height: 1
+                        color: TravikColor.surfaceStroke
+                    }
                     SettingsLinkRow {
                         title: "Reset to Defaults"
                         titleColor: TravikColor.danger

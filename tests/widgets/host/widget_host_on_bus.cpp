@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
+#include <QQuickItem>
 #include <QTest>
 
 #include "app/system/deck_search_index.h"
@@ -79,6 +80,13 @@ TEST_F(HostFixture, WithNothingPlacedTheGalleryOpensAndPlacesWhatIsChosen) {
   auto host = start_host();
   ASSERT_NE(host->gallery(), nullptr);
   EXPECT_TRUE(host->widgets().empty());
+  // Under each widget's name, what it shows.
+  const auto said = [&](const char* name) {
+    QObject* line = host->gallery()->rootObject()->findChild<QObject*>(name);
+    return line ? line->property("text").toString() : QString();
+  };
+  EXPECT_EQ(said("galleryStudyDescription"), "See your due cards, streak, and study progress");
+  EXPECT_EQ(said("galleryMoodDescription"), QString::fromUtf8("Just the mascot \u2014 no stats, no chrome"));
   shot(host->gallery(), "gallery-sample");
   host->addWidget("TravikWidget", "medium");
   host->addWidget("TravikMinimalWidget", "small");

@@ -140,13 +140,15 @@ WholeAppWalk {
             click("birthYearContinueButton")
         }
         tryVerify(function() { return find("signInPanel") === null }, slow, "the panel closes itself")
-        click("deleteAccountRow")
+        click("section:Danger zone")
+        click("dangerZoneDeleteAccount")
         waitFor("dialogAction_Delete account")
         shot("account-13-delete-confirmation")
         click("dialogAction_Delete account")
         tryVerify(function() { return firstHour.accountUserId() === "local" }, slow, "the account is gone")
         tryVerify(function() { return firstHour.deckCount("local") === 1 }, slow, "the deck stays on this computer")
         waitFor("signInToBackUpRow")
+        verify(find("dangerZoneDeleteAccount") === null, "signed out, nothing to delete")
         shot("account-14-deleted")
 
         // A sign-up with the same address afterwards (a new account): the

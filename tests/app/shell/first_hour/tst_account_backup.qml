@@ -51,6 +51,7 @@ WholeAppWalk {
         const panel = waitFor("signInPanel")
         waitFor("appleSignInButton", panel)
         picture("account-backup-03-narrow-panel")
+        compare(find("signInNotNowButton", panel).Accessible.description, "Close sign-in and continue without an account")
         click("signInNotNowButton", panel)
         tryVerify(function() { return find("signInPanel") === null }, slow, "the panel closes")
 

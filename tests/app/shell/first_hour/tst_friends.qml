@@ -135,7 +135,7 @@ WholeAppWalk {
         firstHour.catchOpenedUrls("mailto")
         inviteThrough("inviteFriendEmpty", handle, "friends-02-invite-empty")
 
-        click("addFriendButton")
+        click("emptyStatePrimary", waitFor("friendsEmpty"))  // "Find Friends"
         const field = waitFor("friendSearchField")
         field.forceActiveFocus()
         type("nobody_here")
@@ -193,10 +193,15 @@ WholeAppWalk {
         click("sheetClose", sheet)
         tryVerify(function() { return find("friendProfileSheet") === null }, slow)
 
-        // The settings' friends section: a handle of the user's own, and the
-        // (empty) blocked accounts.
+        // The settings' friends section: its header counts the requests
+        // waiting; a handle of the user's own, and the (empty) blocked
+        // accounts.
+        verify(firstHour.addFriend("dee_walk", [], true))
         click("tabButton_settings")
-        click("section:Friends")
+        const badge = waitFor("sectionBadge:FRIENDS")
+        compare(find("sectionBadgeText", badge).text, "1")
+        compare(badge.Accessible.name, "1 pending")
+        click("section:FRIENDS")
         waitFor("friendsSection")
         tryVerify(function() { return find("handleText").text.indexOf("@user_") === 0 }, slow)
         shot("friends-09-settings")

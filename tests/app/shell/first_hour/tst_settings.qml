@@ -119,6 +119,24 @@ WholeAppWalk {
         find("settingsScroll").contentY = 0
         shot("settings-03-all-open")
 
+        // What the open sections say under their rows.
+        for (const title of ["Optimize scheduling", "Learning", "Experimental", "Display", "Diagnostics"]) {
+            const header = waitFor("section:" + title)
+            if (!header.parent.expanded) openSection(title)
+            tryVerify(function() { return header.parent.expanded }, slow, title + " does not open")
+        }
+        compare(waitFor("optimizeDescription").text, "Personalize the FSRS scheduler to your own memory by re-fitting its parameters from your review history. Needs at least 100 reviews.")
+        compare(waitFor("steps:Relearning steps (min)").placeholderText, "10")
+        compare(waitFor("steps:Learning steps (min)").placeholderText, "1, 10")
+        for (const [title, caption] of [
+                 ["Knowledge-graph teaching", "When you tap Explain, ground the lesson in your own cards that share this card's theme, instead of the whole deck. Experimental \u2014 quality varies by how your deck is tagged."],
+                 ["Start reviews in deep focus", "Mutes mascot reactions and celebration sounds during review. The moon button in a session can always change it."],
+                 ["Two-way sync (experimental)", "Pulls cloud changes and pushes local edits on every sync. Off means this device uploads once and never again."]]) {
+            compare(waitFor("switch:" + title).parent.caption, caption, title)
+        }
+        compare(waitFor("switch:Two-way sync (experimental)").Accessible.description,
+                "Enables pull-and-merge delta sync. Experimental until multi-device convergence is validated.")
+
         // A PIN: the set-up sheet asks twice; a mismatch starts again.
         const pinSwitch = waitFor("switch:Require PIN on launch")
         scrollTo(pinSwitch)
@@ -167,6 +185,22 @@ WholeAppWalk {
         mouseClick(check)
         tryCompare(waitFor("toastMessage"), "text", "Travik can't check for updates: no update feed is configured.", slow)
         shot("settings-07-update-check")
+
+        // Music: where it plays, and a volume that moves in steps of 5 %.
+        const music = waitFor("switch:Background Music")
+        scrollTo(music)
+        mouseClick(music)
+        compare(waitFor("musicScopeTitle").text, "Play music")
+        const volume = waitFor("musicVolume")
+        scrollTo(volume)
+        compare(volume.Accessible.name, "Music volume, 35 percent")  // a new user's volume
+        volume.forceActiveFocus()
+        keyClick(Qt.Key_Right)
+        tryVerify(function() { return volume.Accessible.name === "Music volume, 40 percent" }, slow, volume.Accessible.name)
+        verify(Math.abs(Number(firstHour.storedSetting("travik.audio.music.volume")) - 0.40) < 1e-9, "one step is 0.05")
+        scrollTo(music)
+        mouseClick(music)
+        verify(!music.checked)
         closeWindow()
     }
 
