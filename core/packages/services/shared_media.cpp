@@ -17,14 +17,13 @@ namespace {
 // 6 bare "/media/" path; a web address matches with no group and is
 // passed over whole, so that a "/media/" in its path names nothing here.
 const RE2& media_reference_pattern() {
-  static const FixedPattern pattern(
-      R"re("imageSrc"\s*:\s*"((?:[^"\\]|\\.)*)")re"
-      R"re(|\[sound:([^\[\]<>]+)\])re"
-      R"re(|!\[[^\]]*\]\(\s*<?([^)\s<>]+))re"
-      R"re(|"/media/([^"<>]+)")re"
-      R"re(|'/media/([^'<>]+)')re"
-      R"re(|/media/([^)\s"'<>]+))re"
-      R"re(|https?://[^\s"'<>)]*)re");
+  static const FixedPattern pattern(R"re("imageSrc"\s*:\s*"((?:[^"\\]|\\.)*)")re"
+                                    R"re(|\[sound:([^\[\]<>]+)\])re"
+                                    R"re(|!\[[^\]]*\]\(\s*<?([^)\s<>]+))re"
+                                    R"re(|"/media/([^"<>]+)")re"
+                                    R"re(|'/media/([^'<>]+)')re"
+                                    R"re(|/media/([^)\s"'<>]+))re"
+                                    R"re(|https?://[^\s"'<>)]*)re");
   return pattern;
 }
 

@@ -58,8 +58,7 @@ const std::vector<Form>& forms() {
       {"Markdown picture", "Look ![image](/media/three%20x.png)", "basic", "three x.png", R"(src="three x.png")"},
       {"sound marker", "Hear [sound:four.mp3]", "basic", "four.mp3", "[sound:four.mp3]"},
       {"audio element", R"(<audio controls src="/media/five.mp3"></audio>)", "basic", "five.mp3", "[sound:five.mp3]"},
-      {"occlusion picture", occlusion_front("/media/six.png"), "image_occlusion", "six.png",
-       R"("imageSrc":"six.png")"},
+      {"occlusion picture", occlusion_front("/media/six.png"), "image_occlusion", "six.png", R"("imageSrc":"six.png")"},
   };
   return all;
 }
