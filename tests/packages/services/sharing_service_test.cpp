@@ -649,6 +649,36 @@ TEST_F(SharingServiceTest, EmptyDeckRoundTrips) {
   EXPECT_TRUE(cards_of(*imported).empty());
 }
 
+// Card text as this program stores it arrives as it was written, by file
+// and by code: a line break stays a <br>, a picture stays where it was.
+TEST_F(SharingServiceTest, StoredHtmlArrivesAsWritten) {
+  const std::string texts[] = {
+      "<p>Line one<br>Line two</p>",
+      R"(<p>What is this?<br><img src="/media/pic.png" alt="image"></p>)",
+      "<b>Bold</b><br><br>after a blank line",
+      "plain line\nwith a line feed",
+  };
+  std::ofstream(media() / "pic.png", std::ios::binary) << "PNG";
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    std::string deck = make_deck("Html");
+    add_card(deck, text, text);
+    auto bytes = service().export_travik_file(deck, media(), false);
+    ASSERT_TRUE(bytes.has_value());
+    auto code = service().generate_share_code(deck, false);
+    ASSERT_TRUE(code.has_value());
+    for (bool via_code : {false, true}) {
+      auto imported = via_code ? service().import_from_share_code(code->share_code, "u2")
+                               : service().import_travik_file(*bytes, "u2", dir_.path() / "arrived");
+      ASSERT_TRUE(imported.has_value()) << imported.error().display();
+      auto cards = cards_of(*imported);
+      ASSERT_EQ(cards.size(), 1u);
+      EXPECT_EQ(cards[0].front_content, text);
+      EXPECT_EQ(cards[0].back_content, text);
+    }
+  }
+}
+
 // The file names card text references, in each form it is stored or
 // imported in, and the texts that name no file of the media folder.
 TEST_F(SharingServiceTest, MediaNames) {
