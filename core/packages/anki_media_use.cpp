@@ -3,7 +3,7 @@
 #include "core/packages/html_cleaner.h"
 #include "core/packages/media_names.h"
 #include "core/packages/regex_passes.h"
-#include "core/store/types/text_replace.h"
+#include "core/packages/utf8_text.h"
 
 namespace travik::packages {
 namespace {
@@ -33,9 +33,9 @@ AnkiMediaUse AnkiMediaUse::read(const std::vector<AnkiNote>& notes, const AnkiCo
 }
 
 bool AnkiMediaUse::uses(std::string_view listed) const {
-  if (names_.contains(std::string(listed))) return true;
+  if (names_.contains(to_lower_unicode(listed))) return true;
   auto file_name = safe_media_name(listed);
-  return file_name && names_.contains(*file_name);
+  return file_name && names_.contains(to_lower_unicode(*file_name));
 }
 
 void AnkiMediaUse::add_from(std::string_view text) {
@@ -55,12 +55,14 @@ void AnkiMediaUse::add_from(std::string_view text) {
   }
 }
 
+// Names are kept lower-cased: the import finds a picture whatever the case
+// of its name.
 void AnkiMediaUse::add(std::string_view reference) {
   if (reference.empty()) return;
-  for (const std::string& form : {std::string(reference), replace_text(reference, "&amp;", "&")}) {
+  for (const std::string& form : {std::string(reference), decode_markup_entities(reference)}) {
     for (const std::string& name : {form, percent_decode_media_ref(form)}) {
-      names_.insert(name);
-      if (auto file_name = safe_media_name(name)) names_.insert(*file_name);
+      names_.insert(to_lower_unicode(name));
+      if (auto file_name = safe_media_name(name)) names_.insert(to_lower_unicode(*file_name));
     }
   }
 }

@@ -17,9 +17,9 @@ class AnkiMediaUse {
   // The names the fields of `notes` and the templates and styles of the
   // collection's note types give as a source or link (`src`, `href`,
   // `data`, quoted or not), a "[sound:...]" or a CSS url(), each as written,
-  // percent-decoded and with "&amp;" read as "&", and each one's last path
-  // part. Generous on purpose: a file kept here that no card ends up using
-  // is removed after the import.
+  // percent-decoded and with its character entities read, and each one's
+  // last path part, in any letter case. Generous on purpose: a file kept
+  // here that no card ends up using is removed after the import.
   static AnkiMediaUse read(const std::vector<AnkiNote>& notes, const AnkiCollection& collection);
 
   // True when the media list's name `listed` (or its file name) is named.
