@@ -3,12 +3,14 @@
 #include <fmt/format.h>
 #include <zstd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "core/packages/anki_media_use.h"
 #include "core/packages/bounded_read.h"
 #include "core/packages/media_names.h"
 #include "core/packages/media_writer.h"
@@ -170,6 +172,11 @@ class MediaContent {
   std::vector<char> buffer_ = std::vector<char>(65536);
 };
 
+std::uint64_t declared_size(const ZipArchive& archive, std::uint64_t index) {
+  auto entry = archive.entry(index);
+  return entry ? entry->declared_size : 0;
+}
+
 enum class EntryOutcome { Written, Skipped, BudgetExceeded };
 
 struct WrittenEntry {
@@ -182,10 +189,13 @@ WrittenEntry write_entry(const ZipArchive& archive, std::uint64_t index, bool ma
                          const std::string& stored_name, std::uint64_t& spent, std::uint64_t budget) {
   auto writer = dir.start_file();
   if (!writer) return {};
+  // An entry that produces more than it declares is damaged or forged.
+  const std::uint64_t file_limit =
+      maybe_zstd ? kMaxMediaFileBytes : std::min(kMaxMediaFileBytes, declared_size(archive, index));
   std::uint64_t size = 0;
   bool too_large = false, over_budget = false, write_failed = false;
   MediaContent content(maybe_zstd, [&](std::string_view bytes) {
-    if (bytes.size() > kMaxMediaFileBytes - size) {
+    if (bytes.size() > file_limit - size) {
       too_large = true;
       return false;
     }
@@ -215,6 +225,27 @@ WrittenEntry write_entry(const ZipArchive& archive, std::uint64_t index, bool ma
   return {EntryOutcome::Written, *placed, writer->created()};
 }
 
+// The bytes the media of `archive` may take together.
+std::uint64_t media_budget(const ZipArchive& archive, std::uint64_t total_budget) {
+  const std::uint64_t package = archive.byte_size();
+  if (package > total_budget / kMaxMediaExpansion) return total_budget;
+  return package * kMaxMediaExpansion;
+}
+
+// What the size the archive declares for an entry decides before a byte of
+// it is written: too large for one file, or past what the budget has left.
+// A compressed media file (the newest generation's) declares only its
+// compressed size, which bounds nothing of what it decodes to; its bytes
+// are counted as they are written.
+std::optional<WrittenEntry> declared_outcome(const ZipArchive& archive, std::uint64_t index, bool maybe_zstd,
+                                             std::uint64_t spent, std::uint64_t budget) {
+  if (maybe_zstd) return std::nullopt;
+  const std::uint64_t declared = declared_size(archive, index);
+  if (declared > kMaxMediaFileBytes) return WrittenEntry{};
+  if (declared > budget - spent) return WrittenEntry{EntryOutcome::BudgetExceeded, {}};
+  return std::nullopt;
+}
+
 void report(ImportProgressSink* progress, std::size_t k, std::size_t total) {
   if (!progress || k % 10 != 0) return;
   progress->report({fmt::format("Media {}/{}", k + 1, total), static_cast<std::uint32_t>(k + 1),
@@ -239,7 +270,7 @@ Result<MediaNameMap> made_durable(const MediaDirectory& dir, MediaNameMap map) {
 
 Result<MediaNameMap> extract_media(const ZipArchive& archive, const std::string& media_dir, ImportResult& result,
                                    ImportProgressSink* progress, MediaPlacement* placement, std::stop_token stop,
-                                   std::uint64_t total_budget) {
+                                   std::uint64_t total_budget, const AnkiMediaUse* use) {
   MediaNameMap map;
   auto read = read_manifest(archive);
   if (!read) return fail(read.error());
@@ -259,10 +290,17 @@ Result<MediaNameMap> extract_media(const ZipArchive& archive, const std::string&
   if (!dir) return fail(TravikError::internal(fmt::format("Failed to create media dir: {}", dir.error().message())));
 
   const std::size_t total = manifest->entries.size();
+  const std::uint64_t budget = media_budget(archive, total_budget);
   std::uint64_t spent = 0;
+  std::size_t unused = 0;
   for (std::size_t k = 0; k < total; ++k) {
     if (stop.stop_requested()) return map;
     const auto& entry = manifest->entries[k];
+    if (use && !use->uses(entry.listed_name)) {
+      ++unused;
+      report(progress, k, total);
+      continue;
+    }
     auto index = archive.find(entry.zip_name);
     if (!index || !archive.check_readable(*index)) {
       report_skipped(result, entry.listed_name);
@@ -278,25 +316,27 @@ Result<MediaNameMap> extract_media(const ZipArchive& archive, const std::string&
     }
     // One file under the listed name's file name; a different file that
     // already has that name keeps it, and this one takes a numbered name.
-    auto written = write_entry(archive, *index, manifest->zstd_media, *dir, *file_name, spent, total_budget);
-    if (written.outcome == EntryOutcome::BudgetExceeded) {
+    auto written = declared_outcome(archive, *index, manifest->zstd_media, spent, budget);
+    if (!written) written = write_entry(archive, *index, manifest->zstd_media, *dir, *file_name, spent, budget);
+    if (written->outcome == EntryOutcome::BudgetExceeded) {
       std::string message = fmt::format(
           "apkg media extraction stopped: exceeded {} MiB total media budget after {} of {} files "
           "(possible decompression bomb)",
-          total_budget / 1048576, result.media_extracted, total);
+          budget / 1048576, result.media_extracted, total);
       std::fprintf(stderr, "%s\n", message.c_str());
       result.errors.push_back(std::move(message));
       for (std::size_t rest = k; rest < total; ++rest) report_skipped(result, manifest->entries[rest].listed_name);
       return made_durable(*dir, std::move(map));
     }
-    if (written.outcome == EntryOutcome::Skipped) report_skipped(result, entry.listed_name);
-    if (written.outcome == EntryOutcome::Written) {
-      if (written.created) placed.add_file(dir_path / written.stored_name);
-      map[entry.listed_name] = written.stored_name;
+    if (written->outcome == EntryOutcome::Skipped) report_skipped(result, entry.listed_name);
+    if (written->outcome == EntryOutcome::Written) {
+      if (written->created) placed.add_file(dir_path / written->stored_name);
+      map[entry.listed_name] = written->stored_name;
       ++result.media_extracted;
     }
     report(progress, k, total);
   }
+  if (unused > 0) std::fprintf(stderr, "apkg import: %zu media files no note uses were not copied\n", unused);
   return made_durable(*dir, std::move(map));
 }
 

@@ -15,6 +15,12 @@ namespace travik::packages {
 inline constexpr std::uint64_t kMaxMediaManifestBytes = 67108864;
 inline constexpr std::uint64_t kMaxMediaFileBytes = 134217728;
 inline constexpr std::uint64_t kMaxMediaTotalBytes = 2147483648;
+// How many times its package's size the media of one package may take
+// together: media are mostly compressed already (pictures, sounds), so a
+// package whose media grow further is a bomb.
+inline constexpr std::uint64_t kMaxMediaExpansion = 64;
+
+class AnkiMediaUse;
 
 // Streams every listed file to the media directory once, under the listed
 // name's file name (a numbered one, "x-1.png", where a different file has
@@ -37,9 +43,16 @@ inline constexpr std::uint64_t kMaxMediaTotalBytes = 2147483648;
 // `result.warnings` as MediaReferenceUnresolved with an empty card id; an
 // unreadable media list and a spent total budget also add a text to
 // `result.errors`. `total_budget` bounds the bytes all files together may
-// take.
+// take, and never more than kMaxMediaExpansion times the archive's size.
+// The sizes the archive declares are checked before a file is written (one
+// declared over the per-file limit is skipped, one past the budget stops
+// the copy) and the bytes really produced while it is written.
+//
+// With `use`, a listed file that it does not name is not written at all
+// (and is not a warning: no card misses it).
 Result<MediaNameMap> extract_media(const ZipArchive& archive, const std::string& media_dir, ImportResult& result,
                                    ImportProgressSink* progress, MediaPlacement* placement = nullptr,
-                                   std::stop_token stop = {}, std::uint64_t total_budget = kMaxMediaTotalBytes);
+                                   std::stop_token stop = {}, std::uint64_t total_budget = kMaxMediaTotalBytes,
+                                   const AnkiMediaUse* use = nullptr);
 
 }  // namespace travik::packages

@@ -7,12 +7,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <thread>
 #include <unordered_set>
 
 #include "core/packages/anki_collection_reader.h"
 #include "core/packages/anki_media.h"
+#include "core/packages/anki_media_use.h"
 #include "core/packages/anki_schedule.h"
 #include "core/packages/anki_sqlite.h"
 #include "core/packages/collection_copy.h"
@@ -78,7 +80,10 @@ void derive_card_maps(const std::vector<AnkiCard>& cards, std::int64_t crt_days,
 
 // The collection entry, copied privately and read: everything of the
 // package but its media.
-Result<ParsedApkg> read_collection(const ZipArchive& zip, std::uint64_t index, ImportProgressSink* progress) {
+// `notes_read` is called once the notes and note types are in: what
+// they name decides which media are copied.
+Result<ParsedApkg> read_collection(const ZipArchive& zip, std::uint64_t index, ImportProgressSink* progress,
+                                   const std::function<void(const ParsedApkg&)>& notes_read) {
   std::string name = zip.entry(index).value().name;
   bool zstd = name.size() >= 8 && name.ends_with(".anki21b");
   auto copy = CollectionCopy::extract(zip, index, zstd, kMaxAnkiDatabaseBytes);
@@ -100,6 +105,7 @@ Result<ParsedApkg> read_collection(const ZipArchive& zip, std::uint64_t index, I
   parsed.notes = std::move(*notes);
   auto n = static_cast<std::uint32_t>(parsed.notes.size());
   report(progress, fmt::format("Read {} notes", n), n, n, 1);
+  notes_read(parsed);
   auto cards = read_anki_cards(db->handle());
   if (db->budget_spent()) return over_budget();
   if (!cards) return fail(cards.error());
@@ -110,9 +116,9 @@ Result<ParsedApkg> read_collection(const ZipArchive& zip, std::uint64_t index, I
 }
 
 Result<ParsedApkg> with_media(ParsedApkg parsed, const ZipArchive& zip, const std::string& media_dir,
-                              ImportProgressSink* progress) {
+                              ImportProgressSink* progress, const AnkiMediaUse& use) {
   MediaPlacement placement;
-  auto extracted = extract_media(zip, media_dir, parsed.result, progress, &placement);
+  auto extracted = extract_media(zip, media_dir, parsed.result, progress, &placement, {}, kMaxMediaTotalBytes, &use);
   auto rollback = std::make_shared<MediaRollback>(std::move(placement));
   if (!extracted) return fail(extracted.error());
   parsed.media = std::move(*extracted);
@@ -130,10 +136,11 @@ Result<ParsedApkg> with_media(ParsedApkg parsed, const ZipArchive& zip, const st
 // directory it made is removed again.
 class MediaAlongside {
  public:
-  MediaAlongside(ZipArchive archive, std::string media_dir, bool with_progress)
+  MediaAlongside(ZipArchive archive, std::string media_dir, bool with_progress, const AnkiMediaUse& use)
       : archive_(std::move(archive)),
         media_dir_(std::move(media_dir)),
         with_progress_(with_progress),
+        use_(use),
         thread_([this](std::stop_token stop) { run(stop); }) {}
   MediaAlongside(const MediaAlongside&) = delete;
   MediaAlongside& operator=(const MediaAlongside&) = delete;
@@ -162,13 +169,15 @@ class MediaAlongside {
 
  private:
   void run(std::stop_token stop) {
-    media_ = extract_media(archive_, media_dir_, result_, with_progress_ ? &relay_ : nullptr, &placement_, stop);
+    media_ = extract_media(archive_, media_dir_, result_, with_progress_ ? &relay_ : nullptr, &placement_, stop,
+                           kMaxMediaTotalBytes, &use_);
     relay_.close();
   }
 
   ZipArchive archive_;
   std::string media_dir_;
   bool with_progress_;
+  const AnkiMediaUse& use_;
   ProgressRelay relay_;
   ImportResult result_;
   MediaPlacement placement_;
@@ -218,16 +227,20 @@ Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_
 
   bool alongside = media == MediaExtraction::Alongside ||
                    (media == MediaExtraction::Automatic && count >= kMinEntriesForSecondThread);
+  std::optional<AnkiMediaUse> use;
   std::optional<MediaAlongside> media_thread;
-  if (alongside) {
-    // Without a second handle the media simply come after the collection.
-    if (auto again = zip->open_again()) media_thread.emplace(std::move(*again), media_dir, progress != nullptr);
-  }
+  // The media are copied once the notes are read, while the rest of the
+  // collection is; without a second handle they simply come after it.
+  auto notes_read = [&](const ParsedApkg& read) {
+    use.emplace(AnkiMediaUse::read(read.notes, read.collection));
+    if (!alongside) return;
+    if (auto again = zip->open_again()) media_thread.emplace(std::move(*again), media_dir, progress != nullptr, *use);
+  };
   // A failing collection is the error to report; media copied alongside are
   // taken back when media_thread goes.
-  auto parsed = read_collection(*zip, *chosen, progress);
+  auto parsed = read_collection(*zip, *chosen, progress, notes_read);
   if (!parsed) return fail(parsed.error());
-  if (!media_thread) return with_media(std::move(*parsed), *zip, media_dir, progress);
+  if (!media_thread) return with_media(std::move(*parsed), *zip, media_dir, progress, *use);
   auto extracted = media_thread->finish(parsed->result, progress);
   if (!extracted) return fail(extracted.error());
   parsed->media = std::move(*extracted);

@@ -151,17 +151,27 @@ class FrameDecoder {
 
 Result<CollectionCopy> CollectionCopy::extract(const ZipArchive& zip, std::uint64_t index, bool zstd,
                                                std::uint64_t limit) {
+  const Growth growth{limit, zip.byte_size()};
+  // The size the archive declares for the entry is known before a byte of
+  // it is written; the bytes it really produces are held to it.
+  auto entry = zip.entry(index);
+  if (!entry) return fail(TravikError::internal(fmt::format("Failed to read {}: {}", kEntryLabel, entry.error())));
+  if (auto too_large = growth.fault(kEntryLabel, 0, entry->declared_size)) return fail(*too_large);
+  const std::uint64_t declared = entry->declared_size;
   auto dir = make_private_dir();
   if (!dir) return fail(dir.error());
   CollectionCopy copy(std::move(*dir));  // from here on the directory goes on every path
   CopyFile file(copy.file());
-  const Growth growth{limit, zip.byte_size()};
   std::optional<FrameDecoder> decoder;
   if (zstd) decoder.emplace(file, growth);
   std::uint64_t size = 0;
   std::optional<TravikError> too_large;
   auto read = zip.read(index, [&](std::string_view chunk) {
     too_large = growth.fault(kEntryLabel, size, chunk.size());
+    if (!too_large && chunk.size() > declared - size) {
+      too_large = TravikError::invalid_input(
+          fmt::format("Invalid .apkg file: the {} holds more than the {} bytes it declares", kEntryLabel, declared));
+    }
     if (too_large) return false;
     size += chunk.size();
     if (decoder)

@@ -19,8 +19,10 @@ class CollectionCopy {
   // Streams archive entry `index` into the copy, at most `limit` bytes of
   // it, decoding it on the way when it is a zstd stream (`zstd`; at most
   // `limit` decoded bytes). Neither the entry nor the stream may grow past
-  // kMaxCollectionExpansion times the archive's size either; a zstd frame
-  // that declares more is refused before anything is written. Nothing of it
+  // kMaxCollectionExpansion times the archive's size either; an entry whose
+  // declared size is over either bound, and a zstd frame that declares more,
+  // is refused before anything is written, and an entry that produces more
+  // than it declares is refused as it does. Nothing of it
   // is held in memory. Errors, in this order of precedence: "Temp file
   // error: {}" (Internal) for the directory; the entry's own ("Anki
   // database entry exceeds ...", "Anki database entry expands to more than

@@ -114,15 +114,6 @@ std::optional<std::string> non_empty_attribute(std::string_view tag, std::string
   return value;
 }
 
-// The entities an HTML editor writes into a file name.
-std::string decode_markup_entities(std::string_view text) {
-  std::string out = replace_text(text, "&lt;", "<");
-  out = replace_text(out, "&gt;", ">");
-  out = replace_text(out, "&quot;", "\"");
-  out = replace_text(out, "&#39;", "'");
-  return replace_text(out, "&amp;", "&");
-}
-
 std::string image_line(std::string_view target) { return fmt::format("\n![image]({})\n", target); }
 std::string local_image_line(std::string_view name) { return image_line("/media/" + percent_encode_media_name(name)); }
 
@@ -285,6 +276,14 @@ bool needs_font_size_wrap(const ModelStyle& style, std::string_view text) {
 }
 
 }  // namespace
+
+std::string decode_markup_entities(std::string_view text) {
+  std::string out = replace_text(text, "&lt;", "<");
+  out = replace_text(out, "&gt;", ">");
+  out = replace_text(out, "&quot;", "\"");
+  out = replace_text(out, "&#39;", "'");
+  return replace_text(out, "&amp;", "&");
+}
 
 std::string percent_encode_media_name(std::string_view name) {
   std::string out;

@@ -19,6 +19,10 @@ namespace travik::packages {
 // allow-list pass (sanitize_imported_card_html) before it is stored.
 std::string clean_anki_html(std::string_view text, const MediaNameMap& media, const ModelStyle& style);
 
+// The entities an HTML editor writes into a file name (&lt; &gt; &quot;
+// &#39;, then &amp;) read as their characters.
+std::string decode_markup_entities(std::string_view text);
+
 // Percent-encodes every byte but A-Z a-z 0-9 - . _ ~ ("a b.png" -> "a%20b.png").
 std::string percent_encode_media_name(std::string_view name);
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "card_editor/logic/occlusion_document.h"
+#include "card_editor/logic/occlusion_words.h"
 #include "app/ui/text/card_text_markers.h"
 #include "app/ui/text/text_entities.h"
 
@@ -94,6 +96,7 @@ std::vector<TitleRun> highlighted_template_fields(std::string_view text) {
 }
 
 std::vector<TitleRun> row_title(const std::string& card_type, std::string_view front, std::string_view back) {
+  if (card_type == card_editor::kImageOcclusionCardType) return {TitleRun{card_editor::occlusion_title(front), false}};
   if (card_type == "cloze") return highlighted_template_fields(plain_text(ui::without_markdown_markers(front)));
   std::string title = plain_text(ui::with_cloze_answers(ui::without_markdown_markers(back)));
   if (title.empty()) title = plain_text(ui::without_markdown_markers(front));
@@ -102,6 +105,12 @@ std::vector<TitleRun> row_title(const std::string& card_type, std::string_view f
 }
 
 std::optional<std::string> row_subtitle(const std::string& card_type, std::string_view front, std::string_view back) {
+  if (card_type == card_editor::kImageOcclusionCardType) {
+    // Under the label, the header it belongs to.
+    auto words = card_editor::occlusion_words(front);
+    if (!words || !words->label || words->header.empty()) return std::nullopt;
+    return plain_text(words->header);
+  }
   if (card_type == "cloze" || back.empty()) return std::nullopt;
   return plain_text(ui::without_markdown_markers(front));
 }

@@ -29,14 +29,16 @@ struct TitleRun {
 // "::hint"); the text between stays plain, in order.
 std::vector<TitleRun> highlighted_template_fields(std::string_view text);
 
-// A cloze card shows its highlighted front; any other card its back (cloze
+// An image-occlusion card shows its words (card_editor::occlusion_title),
+// never its document; a cloze card its highlighted front; any other card its back (cloze
 // deletions showing their answers), or its front when the back's text is
 // empty. Markdown markers read as the card shows them
 // (ui::without_markdown_markers), here and in the subtitle.
 std::vector<TitleRun> row_title(const std::string& card_type, std::string_view front, std::string_view back);
 
 // The front's text under a non-cloze card whose stored back is not empty
-// (even when that back is only markup).
+// (even when that back is only markup); under an image-occlusion card titled
+// by its label, its header.
 std::optional<std::string> row_subtitle(const std::string& card_type, std::string_view front, std::string_view back);
 
 }  // namespace travik::features::browser

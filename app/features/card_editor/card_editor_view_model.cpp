@@ -1,5 +1,7 @@
 #include "card_editor_view_model.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <algorithm>
 #include <variant>
 
@@ -8,6 +10,7 @@
 #include "card_editor/logic/dictionary_lookup.h"
 #include "card_editor/logic/html_canonicalizer.h"
 #include "card_editor/logic/markdown_field.h"
+#include "card_editor/logic/drawable_picture.h"
 #include "card_editor/logic/pasted_media.h"
 #include "card_editor/logic/tag_rules.h"
 #include "facade_card_editor_store.h"
@@ -433,6 +436,14 @@ void CardEditorViewModel::storePastedImage(const QString& temp_id, const QString
   const auto store = store_;
   run_action<std::string>(
       [store, image]() -> app::Outcome<std::string> {
+        // A picture the editor and the card page cannot draw is refused by its size.
+        const QByteArray bytes(reinterpret_cast<const char*>(image->bytes.data()),
+                               static_cast<qsizetype>(image->bytes.size()));
+        QBuffer buffer;
+        buffer.setData(bytes);
+        const QSize size = QImageReader(&buffer).size();
+        if (auto too_large = logic::too_large_to_draw(size.width(), size.height(), "The pasted image"))
+          return std::unexpected(q(*too_large));
         auto src = store->store_media(image->bytes, image->extension);
         if (!src) return std::unexpected("The image could not be saved: " + q(src.error()));
         return *src;

@@ -5,6 +5,15 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
 namespace travik::features::sharing {
 
 std::expected<QString, QString> chosen_save_path(const QUrl& chosen, const QString& suffix) {
@@ -52,32 +61,97 @@ std::expected<void, QString> save_png(const QImage& image, const QString& target
   return {};
 }
 
+namespace {
+
+// One file written beside its target and renamed over it. Every write, the
+// flush and the close are checked, with the system's reason kept; a file
+// that does not end as the target is removed.
+class FileBeside {
+ public:
+  explicit FileBeside(const QString& target) : target_(QFile::encodeName(target)) {
+    const QFileInfo info(target);
+    temp_ = QFile::encodeName(info.dir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".XXXXXX")));
+    fd_ = mkstemp(temp_.data());
+    created_ = fd_ >= 0;
+    if (!created_)
+      fail(errno);
+    else if (fchmod(fd_, 0644) != 0)
+      fail(errno);
+  }
+  FileBeside(const FileBeside&) = delete;
+  FileBeside& operator=(const FileBeside&) = delete;
+  ~FileBeside() {
+    if (fd_ >= 0) close(fd_);
+    if (created_ && !done_) unlink(temp_.constData());
+  }
+
+  bool write(std::string_view bytes) {
+    while (error_ == 0 && !bytes.empty()) {
+      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return fail(errno);
+      if (n == 0) return fail(ENOSPC);
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return error_ == 0;
+  }
+
+  // Flushed, closed and renamed over the target.
+  bool commit() {
+    if (error_ != 0) return false;
+    if (fsync(fd_) != 0) return fail(errno);
+    const int fd = std::exchange(fd_, -1);
+    if (close(fd) != 0) return fail(errno);
+    if (rename(temp_.constData(), target_.constData()) != 0) return fail(errno);
+    done_ = true;
+    return true;
+  }
+
+  SaveFailure failure(const QString& target) const {
+    return SaveFailure{target + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error_)),
+                       error_ == ENOSPC || error_ == EDQUOT};
+  }
+
+ private:
+  bool fail(int error) {
+    if (error_ == 0) error_ = error;
+    return false;
+  }
+
+  QByteArray target_;
+  QByteArray temp_;
+  int fd_ = -1;
+  int error_ = 0;
+  bool created_ = false;
+  bool done_ = false;
+};
+
+std::expected<void, SaveFailure> refused(const QString& target, const QString& reason) {
+  return std::unexpected(SaveFailure{target + QStringLiteral(": ") + reason, false});
+}
+
+}  // namespace
+
 std::expected<void, SaveFailure> save_copy(const QString& source, const QString& target) {
-  auto failed = [&](const QString& reason, bool out_of_space = false) {
-    return std::unexpected(SaveFailure{target + QStringLiteral(": ") + reason, out_of_space});
-  };
-  // Qt reports a write that found the disk full as a resource error.
-  auto failed_writing = [&](const QSaveFile& out) {
-    return failed(out.errorString(), out.error() == QFileDevice::ResourceError);
-  };
   QFile in(source);
-  if (!in.open(QIODevice::ReadOnly)) return failed(QStringLiteral("the exported file can no longer be read"));
-  if (QFileInfo(target).isDir()) return failed(QStringLiteral("a folder has that name"));
-  QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly)) return failed(out.errorString());
+  if (!in.open(QIODevice::ReadOnly)) return refused(target, QStringLiteral("the exported file can no longer be read"));
+  if (QFileInfo(target).isDir()) return refused(target, QStringLiteral("a folder has that name"));
+  FileBeside out(target);
   while (!in.atEnd()) {
     const QByteArray chunk = in.read(1 << 20);
-    if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-      out.cancelWriting();
-      return failed(in.errorString());
-    }
-    if (out.write(chunk) != chunk.size()) {
-      auto failure = failed_writing(out);
-      out.cancelWriting();
-      return failure;
+    if (chunk.isEmpty() && in.error() != QFileDevice::NoError) return refused(target, in.errorString());
+    if (!out.write({chunk.constData(), static_cast<std::size_t>(chunk.size())})) {
+      return std::unexpected(out.failure(target));
     }
   }
-  if (!out.commit()) return failed_writing(out);
+  if (!out.commit()) return std::unexpected(out.failure(target));
+  return {};
+}
+
+std::expected<void, SaveFailure> save_bytes(std::string_view bytes, const QString& target) {
+  if (QFileInfo(target).isDir()) return refused(target, QStringLiteral("a folder has that name"));
+  FileBeside out(target);
+  if (!out.write(bytes) || !out.commit()) return std::unexpected(out.failure(target));
   return {};
 }
 

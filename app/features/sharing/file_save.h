@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUrl>
 #include <expected>
+#include <string_view>
 
 namespace travik::features::sharing {
 
@@ -37,5 +38,8 @@ struct SaveFailure {
 // folder, flushed, then renamed over the target. On failure the target is
 // as it was and nothing else is left. Blocks: run it off the UI thread.
 std::expected<void, SaveFailure> save_copy(const QString& source, const QString& target);
+
+// Writes `bytes` as `target` the same way.
+std::expected<void, SaveFailure> save_bytes(std::string_view bytes, const QString& target);
 
 }  // namespace travik::features::sharing

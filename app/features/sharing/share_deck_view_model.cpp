@@ -27,14 +27,9 @@ QString text_of(ShareError error) {
 // Runs on the worker: the archive goes to disk there, not on the UI thread.
 app::Outcome<QString> write_archive(const std::string& bytes, const QString& directory) {
   const QString path = directory + "/" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + ".travik";
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
-      file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-      !file.flush()) {
-    const QString reason = file.errorString();
-    file.close();
-    QFile::remove(path);
-    return std::unexpected(text_of(classify_share_error(FileFailure{reason.toStdString()}, true)));
+  auto written = save_bytes(bytes, path);
+  if (!written) {
+    return std::unexpected(text_of(classify_share_error(FileFailure{written.error().text.toStdString()}, true)));
   }
   return path;
 }

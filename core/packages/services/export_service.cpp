@@ -13,6 +13,7 @@
 #include "core/packages/cloze.h"
 #include "core/packages/media_names.h"
 #include "core/packages/services/anki_field_html.h"
+#include "core/packages/services/shared_media.h"
 #include "core/packages/utf8_text.h"
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/deck_repo.h"
@@ -139,15 +140,7 @@ Result<std::string> ExportService::export_apkg(const std::string& deck_id, const
   model.deck_name = (*deck)->name;
   model.deck_description = (*deck)->description.value_or("");
   model.notes.reserve(cards->size());
-  std::vector<std::string> media_names;
-  std::set<std::string> seen;
-  auto as_html = [&](const std::string& text) {
-    AnkiFieldHtml field = anki_field_html(text);
-    for (auto& name : field.media) {
-      if (seen.insert(name).second) media_names.push_back(std::move(name));
-    }
-    return std::move(field.html);
-  };
+  auto as_html = [](const std::string& text) { return anki_field_html(text).html; };
   for (const Card& card : *cards) {
     ApkgExportNote note = export_note_for(card);
     if (note.kind == ApkgNoteKind::Cloze) {
@@ -160,7 +153,7 @@ Result<std::string> ExportService::export_apkg(const std::string& deck_id, const
   }
   if (!media_dir.empty()) {
     std::uint64_t budget_left = kMaxExportMediaBytes;
-    for (const auto& name : media_names) {
+    for (const auto& name : collect_media_names(*cards)) {
       if (auto data = media_file_bytes(media_dir, name, budget_left)) model.media.push_back({name, std::move(*data)});
     }
   }

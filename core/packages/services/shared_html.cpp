@@ -10,6 +10,7 @@
 #include "core/packages/model_style.h"
 #include "core/packages/regex_passes.h"
 #include "core/packages/utf8_text.h"
+#include "core/store/types/text_replace.h"
 
 namespace travik::packages {
 
@@ -29,6 +30,17 @@ const RE2& brace_marker_pattern() {
 
 const RE2& mark_pattern() {
   static const FixedPattern pattern("\xEE\x80\x80([0-9]+)\xEE\x80\x81");
+  return pattern;
+}
+
+// A line break this program's own card text holds as <br> stays one: the
+// cleaner and the allow list would turn it into a line feed, which inside
+// a paragraph reads as a space. It stands aside as a private-use character
+// (text that holds that character keeps the passes' line feeds).
+constexpr std::string_view kBreakMark = "\xEE\x80\x82";  // U+E002
+
+const RE2& break_pattern() {
+  static const FixedPattern pattern(R"re((?i)<br\s*/?>)re");
   return pattern;
 }
 
@@ -182,8 +194,11 @@ std::string sanitize_shared_html(std::string_view text) {
   // Markers are set aside in tags read the way the cleaner reads them, so
   // that one inside an attribute value comes back as part of that value.
   ProtectedText guarded = protect_markers(canonicalise_tags(sounds_as_markers(text)));
+  const bool keeps_breaks = guarded.text.find(kBreakMark) == std::string::npos;
+  if (keeps_breaks) guarded.text = replace_all(guarded.text, break_pattern(), kBreakMark);
   std::string cleaned = neutralize_outside_values(clean_anki_html(guarded.text, MediaNameMap{}, ModelStyle{}));
-  return sanitize_imported_card_html(restore_markers(cleaned, guarded.markers));
+  std::string safe = sanitize_imported_card_html(restore_markers(cleaned, guarded.markers));
+  return keeps_breaks ? replace_text(safe, kBreakMark, "<br>") : safe;
 }
 
 }  // namespace travik::packages

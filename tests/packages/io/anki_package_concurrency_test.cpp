@@ -74,12 +74,15 @@ std::vector<std::pair<std::string, std::string>> sample_media() {
 }
 
 // Notes of both types, cards in every state (two with one key), reviews
-// with one row the reader drops.
+// with one row the reader drops; the notes show every media file.
 std::string sample_collection() {
+  std::string pictures;
+  for (const auto& [name, bytes] : sample_media()) pictures += "<img src=\"" + name + "\">";
   return testing::legacy_collection(R"sql(
 INSERT INTO notes VALUES (10, 1700, 'front <img src="m1.png">' || char(31) || 'back', ' verb ');
 INSERT INTO notes VALUES (11, 1800, '{{c1::x}} [sound:same.mp3]' || char(31) || '', '');
-INSERT INTO notes VALUES (12, 1700, 'a' || char(31) || 'b', 'tag');
+INSERT INTO notes VALUES (12, 1700, 'a )sql" +
+                                    pictures + R"sql(' || char(31) || 'b', 'tag');
 INSERT INTO cards VALUES (100, 10, 55, 0, 2, 2, 100, 7, 2500, 3, 0, 0, 2, '{"lrt":1714552200}');
 INSERT INTO cards VALUES (101, 11, 1, 0, 1, 1, 1700000000, 0, 0, 1, 0, 1002, 0, NULL);
 INSERT INTO cards VALUES (102, 12, 55, 0, 0, 0, 1, 0, 0, 0, 0, 0, NULL, NULL);

@@ -32,6 +32,14 @@ std::string legacy_collection(const std::string& rows) {
                                     rows);
 }
 
+// A note whose field shows each of `names`, so that the package's media
+// list names files a note uses.
+std::string note_using(const std::vector<std::string>& names) {
+  std::string field;
+  for (const auto& name : names) field += "<img src=\"" + name + "\">";
+  return "INSERT INTO notes VALUES (9, 1700, '" + field + "', '');";
+}
+
 std::string zstd_of(const std::string& bytes) {
   std::string out(ZSTD_compressBound(bytes.size()), '\0');
   out.resize(ZSTD_compress(out.data(), out.size(), bytes.data(), bytes.size(), 3));
@@ -155,7 +163,8 @@ TEST_F(AnkiPackageTest, ChoosesTheCollectionEntryByRank) {
 }
 
 TEST_F(AnkiPackageTest, MediaWithUnsafeNamesLinksAndBombs) {
-  std::string db = legacy_collection("");
+  std::string db = legacy_collection(
+      note_using({"../../x.png", "..", "/etc/cron.d/job", "link.png", "bomb.bin", "absent.png", "UP.JPG"}));
   auto link = stored_entry("3", "/etc/passwd");
   link.unix_mode = 0120777;
   auto bomb = testing::deflated_entry("4", std::string(134217729, 'z'));
@@ -326,8 +335,8 @@ TEST_F(AnkiPackageTest, UnreadableMediaListIsReported) {
 }
 
 TEST_F(AnkiPackageTest, MediaGoWithTheParsedPackageUnlessKept) {
-  std::string package = build_zip({stored_entry("collection.anki2", legacy_collection("")), stored_entry("0", "png"),
-                                   stored_entry("media", R"({"0":"a.png"})")});
+  std::string package = build_zip({stored_entry("collection.anki2", legacy_collection(note_using({"a.png"}))),
+                                   stored_entry("0", "png"), stored_entry("media", R"({"0":"a.png"})")});
   for (auto mode : {MediaExtraction::After, MediaExtraction::Alongside}) {
     std::filesystem::path stored;
     {
@@ -352,8 +361,8 @@ TEST_F(AnkiPackageTest, MediaGoWithTheParsedPackageUnlessKept) {
 TEST_F(AnkiPackageTest, MediaNeverReplaceAnotherFile) {
   std::filesystem::create_directories(media_dir());
   std::ofstream(std::filesystem::path(media_dir()) / "x.png") << "mine";
-  auto parsed = parse(build_zip({stored_entry("collection.anki2", legacy_collection("")), stored_entry("0", "theirs"),
-                                 stored_entry("media", R"({"0":"x.png"})")}));
+  auto parsed = parse(build_zip({stored_entry("collection.anki2", legacy_collection(note_using({"x.png"}))),
+                                 stored_entry("0", "theirs"), stored_entry("media", R"({"0":"x.png"})")}));
   ASSERT_TRUE(parsed.has_value());
   std::ifstream in(std::filesystem::path(media_dir()) / "x.png");
   std::string content((std::istreambuf_iterator<char>(in)), {});
@@ -365,7 +374,9 @@ TEST_F(AnkiPackageTest, MediaNeverReplaceAnotherFile) {
 // the package brings, each of its bytes once; the same package again adds
 // none.
 TEST_F(AnkiPackageTest, EachMediaFileIsStoredOnce) {
-  std::vector<testing::RawZipEntry> entries = {stored_entry("collection.anki2", legacy_collection(""))};
+  std::vector<testing::RawZipEntry> entries = {
+      stored_entry("collection.anki2",
+                   legacy_collection(note_using({"pic 0.png", "pic 1.png", "pic 2.png", "pic 3.png", "pic 4.png"})))};
   std::string manifest = "{";
   for (int i = 0; i < 5; ++i) {
     entries.push_back(stored_entry(std::to_string(i), "bytes of file " + std::to_string(i)));
@@ -403,9 +414,10 @@ TEST_F(AnkiPackageTest, NewestGenerationMediaList) {
     return std::string(1, '\x0a') + static_cast<char>(inner.size()) + inner;
   };
   std::string list = entry("a.png") + entry("b c.mp3");
-  auto parsed = parse(build_zip({stored_entry("collection.anki21b", zstd_of(legacy_collection(""))),
-                                 stored_entry("0", zstd_of("first")), stored_entry("1", zstd_of("second")),
-                                 stored_entry("media", zstd_of(list))}));
+  auto parsed =
+      parse(build_zip({stored_entry("collection.anki21b", zstd_of(legacy_collection(note_using({"a.png", "b c.mp3"})))),
+                       stored_entry("0", zstd_of("first")), stored_entry("1", zstd_of("second")),
+                       stored_entry("media", zstd_of(list))}));
   ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
   ASSERT_EQ(parsed->media.size(), 2u);
   std::ifstream in(std::filesystem::path(media_dir()) / "b c.mp3");

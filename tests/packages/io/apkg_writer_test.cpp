@@ -52,7 +52,7 @@ TEST(ApkgWriter, ExportedPackageReadsBackWithEveryCardAndBack) {
   ApkgExport model{"deck-1",
                    "Lang::French",
                    "",
-                   {{"Bonjour", "Hello", "greeting, fr", "card-1", ApkgNoteKind::Basic},
+                   {{"Bonjour <img src=\"a.png\">", "Hello", "greeting, fr", "card-1", ApkgNoteKind::Basic},
                     {"The capital is {{Paris}}.", "extra", "", "card-2", ApkgNoteKind::Cloze},
                     {"", "", "", "card-3", ApkgNoteKind::Basic}},
                    {{"a.png", "png"}}};
@@ -77,7 +77,7 @@ TEST(ApkgWriter, ExportedPackageReadsBackWithEveryCardAndBack) {
     EXPECT_NE(found, parsed->notes.end()) << stored_id;
     return found == parsed->notes.end() ? parsed->notes.front() : *found;
   };
-  EXPECT_EQ(note("card-1").flds, "Bonjour\x1fHello");
+  EXPECT_EQ(note("card-1").flds, "Bonjour <img src=\"a.png\">\x1fHello");
   EXPECT_EQ(note("card-1").tags, " greeting fr ");
   EXPECT_EQ(parsed->collection.note_types.at(note("card-1").mid).kind, 0);
   EXPECT_EQ(note("card-2").flds,

@@ -264,7 +264,7 @@ TEST_F(SharingServiceTest, ArchiveRoundTripWithAndWithoutScheduling) {
     ASSERT_TRUE(bytes.has_value()) << bytes.error().display();
     auto archive = import_travik_file(*bytes);
     ASSERT_TRUE(archive.has_value());
-    EXPECT_EQ(archive->deck.media_files, (std::vector<std::string>{"/media/a b.png", "c.png"}));
+    EXPECT_EQ(archive->deck.media_files, (std::vector<std::string>{"a b.png", "c.png"}));
     ASSERT_EQ(archive->media.size(), 2u);
 
     // Into a fresh media directory: the files arrive under their names.
@@ -337,7 +337,7 @@ TEST_F(SharingServiceTest, AnEditedPictureCardKeepsItsPicture) {
     EXPECT_EQ(cards[0].back_content, "<p>The heart</p>");
     // Stored again, the card names the same file and reads the same.
     EXPECT_EQ(sanitize_shared_html(cards[0].front_content), stored);
-    EXPECT_EQ(collect_media_names(cards), std::vector<std::string>{"/media/my heart.png"});
+    EXPECT_EQ(collect_media_names(cards), std::vector<std::string>{"my heart.png"});
     if (!via_code) {
       EXPECT_EQ(files_in(elsewhere), std::vector<std::string>{"my heart.png"});
       EXPECT_EQ(read_file(elsewhere / "my heart.png"), "PNG");
@@ -621,7 +621,7 @@ TEST_F(SharingServiceTest, AParentDeckCarriesItsSubdecksCards) {
   std::vector<std::string> archived;
   for (const ShareCard& card : archive->deck.cards) archived.push_back(card.front_content);
   EXPECT_EQ(archived, fronts);
-  EXPECT_EQ(archive->deck.media_files, std::vector<std::string>{"/media/go.png"});
+  EXPECT_EQ(archive->deck.media_files, std::vector<std::string>{"go.png"});
   ASSERT_EQ(archive->media.size(), 1u);
 
   auto code = service().generate_share_code(lang, false);
@@ -649,19 +649,64 @@ TEST_F(SharingServiceTest, EmptyDeckRoundTrips) {
   EXPECT_TRUE(cards_of(*imported).empty());
 }
 
+// Card text as this program stores it arrives as it was written, by file
+// and by code: a line break stays a <br>, a picture stays where it was.
+TEST_F(SharingServiceTest, StoredHtmlArrivesAsWritten) {
+  const std::string texts[] = {
+      "<p>Line one<br>Line two</p>",
+      R"(<p>What is this?<br><img src="/media/pic.png" alt="image"></p>)",
+      "<b>Bold</b><br><br>after a blank line",
+      "plain line\nwith a line feed",
+  };
+  std::ofstream(media() / "pic.png", std::ios::binary) << "PNG";
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    std::string deck = make_deck("Html");
+    add_card(deck, text, text);
+    auto bytes = service().export_travik_file(deck, media(), false);
+    ASSERT_TRUE(bytes.has_value());
+    auto code = service().generate_share_code(deck, false);
+    ASSERT_TRUE(code.has_value());
+    for (bool via_code : {false, true}) {
+      auto imported = via_code ? service().import_from_share_code(code->share_code, "u2")
+                               : service().import_travik_file(*bytes, "u2", dir_.path() / "arrived");
+      ASSERT_TRUE(imported.has_value()) << imported.error().display();
+      auto cards = cards_of(*imported);
+      ASSERT_EQ(cards.size(), 1u);
+      EXPECT_EQ(cards[0].front_content, text);
+      EXPECT_EQ(cards[0].back_content, text);
+    }
+  }
+}
+
+// The file names card text references, in each form it is stored or
+// imported in, and the texts that name no file of the media folder.
 TEST_F(SharingServiceTest, MediaNames) {
-  Card a;
-  a.front_content = "![image](a.png) ![x](b.png)";
-  a.back_content = "![image](b.png) ![image](http://localhost:5555/media/c%20d.png) ![i](/media/e.png)";
-  EXPECT_EQ(collect_media_names({a}), (std::vector<std::string>{"a.png", "b.png", "c d.png", "/media/e.png"}));
-  Card sound;
-  sound.front_content = "<audio controls src=\"/media/beat%201.wav\"></audio> ![image](/media/e.png)";
-  sound.back_content = "<img src=\"/media/f.png\"> <audio controls src=\"/media/beat%201.wav\"></audio>";
-  EXPECT_EQ(collect_media_names({sound}),
-            (std::vector<std::string>{"/media/e.png", "/media/beat 1.wav", "/media/f.png"}));
-  EXPECT_EQ(rewrite_media_references("![image](/media/c%20d.png) <a href=\"/media/c d.png\">x</a> /media/f.png",
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"![image](a.png) ![x](b.png) ![image](b.png)", {"a.png", "b.png"}},
+      {"![image](http://localhost:5555/media/c%20d.png) ![i](/media/e.png \"title\")", {"c d.png", "e.png"}},
+      {"<img src=\"/media/f.png\"> <img alt='x' src='/media/g h.png'>", {"f.png", "g h.png"}},
+      {"<audio controls src=\"/media/beat%201.wav\"></audio> [sound:drum 2.mp3]", {"beat 1.wav", "drum 2.mp3"}},
+      {"<audio controls><source src=\"/media/s.ogg\"></audio>", {"s.ogg"}},
+      {R"({"header":"H","imageSrc":"/media/pic%201.png","regions":[]})", {"pic 1.png"}},
+      {R"t(<span style="background:url(/media/bg.png)">x</span> [link](/media/doc.pdf))t", {"bg.png", "doc.pdf"}},
+      {"![remote](https://example.com/media/x.png) <img src=\"https://example.com/media/y.png\">", {}},
+      {"/media/../secret [sound:] ![x](/media/) plain text", {}},
+  };
+  for (const auto& [text, names] : cases) {
+    Card card;
+    card.front_content = text;
+    EXPECT_EQ(collect_media_names({card}), names) << text;
+  }
+  Card both;
+  both.front_content = "![i](/media/e.png) [sound:x.mp3]";
+  both.back_content = "<img src=\"/media/f.png\"> [sound:x.mp3]";
+  EXPECT_EQ(collect_media_names({both}), (std::vector<std::string>{"e.png", "x.mp3", "f.png"}));
+  EXPECT_EQ(rewrite_media_references("![image](/media/c%20d.png) <a href=\"/media/c d.png\">x</a> /media/f.png "
+                                     "[sound:c d.png] <img src='/media/c%20d.png'>",
                                      std::map<std::string, std::string>{{"c d.png", "c d-1.png"}}),
-            "![image](/media/c%20d-1.png) <a href=\"/media/c%20d-1.png\">x</a> /media/f.png");
+            "![image](/media/c%20d-1.png) <a href=\"/media/c%20d-1.png\">x</a> /media/f.png "
+            "[sound:c d-1.png] <img src='/media/c%20d-1.png'>");
 }
 
 }  // namespace

@@ -42,7 +42,9 @@ INSERT INTO cards VALUES (110, 11, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, NULL);
 
   auto parsed = ImportService::parse_apkg(path, media.string(), nullptr);
   ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
-  ASSERT_EQ(parsed->media.size(), 4u);
+  // A file no note names is never written.
+  ASSERT_EQ(parsed->media.size(), 3u);
+  EXPECT_FALSE(parsed->media.contains("unused.png"));
   const std::string used_picture = parsed->media.at("used.png");
   const std::string used_sound = parsed->media.at("used.mp3");
 

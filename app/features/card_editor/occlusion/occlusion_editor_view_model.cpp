@@ -11,6 +11,7 @@
 #include "app/features/card_editor/auto_detect_picture.h"
 #include "app/features/card_editor/facade_card_editor_store.h"
 #include "card_editor/logic/auto_detect.h"
+#include "card_editor/logic/drawable_picture.h"
 #include "core/store/types/bounded_json.h"
 
 namespace travik::features::card_editor {
@@ -199,6 +200,9 @@ void OcclusionEditorViewModel::stageImage(const QUrl& file) {
         const QSize size = reader.size().isValid() ? reader.size() : reader.read().size();
         if (size.width() <= 0 || size.height() <= 0)
           return refused(QStringLiteral("Could not read the image dimensions."));
+        // Refused before it is copied: the canvas would stay blank.
+        if (auto too_large = logic::too_large_to_draw(size.width(), size.height(), "That image"))
+          return refused(QString::fromStdString(*too_large));
         const std::vector<unsigned char> data(bytes->begin(), bytes->end());
         auto src = store->store_media(data, extension.toStdString());
         if (!src) return std::unexpected("Could not save the image: " + QString::fromStdString(src.error()));

@@ -352,6 +352,31 @@ TEST(BrowserRowText, PlainTextDropsTagsDecodesEntitiesAmpersandLastAndCollapsesS
   }
 }
 
+// An image-occlusion card reads by its words, never by its document.
+TEST(BrowserRowText, AnOcclusionCardShowsItsWords) {
+  using Runs = std::vector<TitleRun>;
+  const std::string regions = R"("regions":[{"label":"aorta","x":1},{"label":null,"x":2}])";
+  struct Case {
+    std::string front;
+    std::string title;
+    std::optional<std::string> subtitle;
+  };
+  const Case cases[] = {
+      {R"({"activeRegion":0,"header":"The heart",)" + regions + "}", "aorta", "The heart"},
+      {R"({"activeRegion":0,"header":"",)" + regions + "}", "aorta", std::nullopt},
+      {R"({"activeRegion":1,"header":"The heart",)" + regions + "}", "The heart", std::nullopt},
+      {R"({"activeRegion":7,"header":" ",)" + regions + "}", "Image occlusion", std::nullopt},
+      {"not a document", "Image occlusion", std::nullopt},
+      {std::string(200, '[') + std::string(200, ']'), "Image occlusion", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.front);
+    const std::string back = c.front;  // the answer side differs only in "showAnswer"
+    EXPECT_EQ(row_title("image_occlusion", c.front, back), (Runs{{c.title, false}}));
+    EXPECT_EQ(row_subtitle("image_occlusion", c.front, back), c.subtitle);
+  }
+}
+
 TEST(BrowserRowText, TitleAndSubtitleFollowTheCardType) {
   using Runs = std::vector<TitleRun>;
   EXPECT_EQ(row_title("basic", "What is <b>2+2</b>?", "4"), (Runs{{"4", false}}));
@@ -360,8 +385,8 @@ TEST(BrowserRowText, TitleAndSubtitleFollowTheCardType) {
   EXPECT_EQ(row_title("basic", "Front", ""), (Runs{{"Front", false}}));
   EXPECT_EQ(row_subtitle("basic", "Front", ""), std::nullopt);
   // A back of markup only: the front shows on both lines.
-  EXPECT_EQ(row_title("image_occlusion", "Front", "<br>"), (Runs{{"Front", false}}));
-  EXPECT_EQ(row_subtitle("image_occlusion", "Front", "<br>"), "Front");
+  EXPECT_EQ(row_title("basic", "Front", "<br>"), (Runs{{"Front", false}}));
+  EXPECT_EQ(row_subtitle("basic", "Front", "<br>"), "Front");
   // A cloze card shows its front with each answer highlighted; never its back.
   EXPECT_EQ(row_title("cloze", "The <i>capital</i> is {{c1::Paris}}, not {{Lyon}}.", "Extra"),
             (Runs{{"The capital is ", false}, {"[Paris]", true}, {", not ", false}, {"[Lyon]", true}, {".", false}}));

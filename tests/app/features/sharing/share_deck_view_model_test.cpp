@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <sys/mount.h>
 #include <atomic>
 #include <future>
 #include <mutex>
@@ -301,6 +302,78 @@ TEST_F(ShareDeckViewModelTest, CopiedFallsBackTwoSecondsAfterTheFirstOfTwoCopies
   // The first copy's reset (at 2 s) ends it; the second one's would come at 3 s.
   EXPECT_GE(since_first.elapsed(), 1900);
   EXPECT_LT(since_first.elapsed(), 2900);
+}
+
+}  // namespace
+}  // namespace travik::features::sharing
+
+namespace travik::features::sharing {
+namespace {
+
+// A 64 KiB file system of its own, where the test may mount one.
+class TinyDisk {
+ public:
+  TinyDisk() {
+    mounted_ =
+        folder_.isValid() && ::mount("tmpfs", folder_.path().toLocal8Bit().constData(), "tmpfs", 0, "size=64k") == 0;
+  }
+  ~TinyDisk() {
+    if (mounted_) ::umount(folder_.path().toLocal8Bit().constData());
+  }
+  bool mounted() const { return mounted_; }
+  QString path() const { return folder_.path(); }
+  QStringList files() const { return QDir(path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+
+ private:
+  QTemporaryDir folder_;
+  bool mounted_ = false;
+};
+
+// A file larger than the disk left: the copy fails while it is written or
+// flushed, says so and asks for space, and leaves nothing on that disk;
+// with some room taken first, the same. A later save elsewhere works.
+TEST_F(ShareDeckViewModelTest, SavingToAFullDiskSaysWhyAndLeavesNothing) {
+  TinyDisk disk;
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+  fake->bytes = std::string(200 * 1024, 'x');
+  model->exportFile();
+  ASSERT_TRUE(wait_until([&] { return !model->is_exporting(); }));
+  ASSERT_TRUE(model->exported_file_url().isLocalFile());
+
+  for (int taken_kib : {0, 56}) {
+    SCOPED_TRACE(taken_kib);
+    if (taken_kib) write_text(disk.path() + "/taken", QByteArray(taken_kib * 1024, 't'));
+    const QString target = disk.path() + "/Verbs.travik";
+    model->saveExportAs(QUrl::fromLocalFile(target));
+    ASSERT_TRUE(wait_until([&] { return !model->is_saving(); }));
+    EXPECT_EQ(model->saved_path(), "");
+    EXPECT_TRUE(model->save_error().startsWith("Couldn't save the deck file.")) << model->save_error().toStdString();
+    EXPECT_TRUE(model->save_error().contains(target)) << model->save_error().toStdString();
+    EXPECT_TRUE(model->save_error().contains("free space")) << model->save_error().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(disk.files(), taken_kib ? QStringList{"taken"} : QStringList{});
+  }
+  QTemporaryDir roomy;
+  model->saveExportAs(QUrl::fromLocalFile(roomy.filePath("Verbs.travik")));
+  ASSERT_TRUE(wait_until([&] { return !model->is_saving(); }));
+  EXPECT_EQ(model->save_error(), "");
+  EXPECT_EQ(model->saved_path(), roomy.filePath("Verbs.travik"));
+}
+
+// The export itself written to a full disk: an error, no file kept.
+TEST(ShareDeckExport, AnExportToAFullDiskFailsAndKeepsNoFile) {
+  app::test::ensure_qt_application();
+  TinyDisk disk;
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+  auto fake = std::make_shared<FakeSharer>();
+  fake->bytes = std::string(200 * 1024, 'x');
+  ShareDeckViewModel model([fake] { return fake; }, disk.path());
+  model.set_deck_id("deck-1");
+  model.exportFile();
+  ASSERT_TRUE(wait_until([&] { return !model.is_exporting(); }));
+  EXPECT_TRUE(model.exported_file_url().isEmpty());
+  EXPECT_EQ(model.error().toStdString(), text(ShareError::disk_write_failed).toStdString());
+  EXPECT_EQ(disk.files(), QStringList{});
 }
 
 }  // namespace

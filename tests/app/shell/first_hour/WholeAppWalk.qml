@@ -73,6 +73,25 @@ TestCase {
         wait(0)
         firstHour.closeApp()
     }
+    // Asks a web view until `accepts(answer)` holds; a failure names the
+    // last answer.
+    function pageAnswer(view, script, accepts, message) {
+        let answer = null
+        let last = "(no answer)"
+        let asked = false
+        for (const started = Date.now(); Date.now() - started < slow; wait(50)) {
+            if (answer !== null) {
+                last = String(answer)
+                if (accepts(last)) return
+            }
+            if (!asked || answer !== null) {
+                asked = true
+                answer = null
+                view.runJavaScript(script, function(result) { answer = result === undefined ? "" : result })
+            }
+        }
+        fail((message || script) + "; the page answered: " + last)
+    }
     // The window at both sizes a learner's screen may have, each step laid
     // out at 800x600 too (a QML warning there fails the walk); its images
     // when they are kept.

@@ -150,23 +150,4 @@ WholeAppWalk {
         }, slow, "no " + prefix + " shown")
         return row
     }
-    // Asks a web view until `accepts(answer)` holds; a failure names the
-    // last answer.
-    function pageAnswer(view, script, accepts, message) {
-        let answer = null
-        let last = "(no answer)"
-        let asked = false
-        for (const started = Date.now(); Date.now() - started < slow; wait(50)) {
-            if (answer !== null) {
-                last = String(answer)
-                if (accepts(last)) return
-            }
-            if (!asked || answer !== null) {
-                asked = true
-                answer = null
-                view.runJavaScript(script, function(result) { answer = result === undefined ? "" : result })
-            }
-        }
-        fail((message || script) + "; the page answered: " + last)
-    }
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
@@ -383,6 +386,21 @@ TEST_F(EditorFixture, PastedImageIsAnsweredOnlyAfterItIsWritten) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return refused.count() == 2; }, 5000));
   EXPECT_EQ(refused[1][0].toString(), "t3");
   EXPECT_EQ(stored.count(), 1);
+}
+
+// A pasted picture the editor could not draw is refused as too large, with
+// the limit, and never written.
+TEST_F(EditorFixture, APastedPictureTooLargeToDrawSaysSo) {
+  auto model = make();
+  QSignalSpy refused(model.get(), &CardEditorViewModel::pastedImageRefused);
+  QByteArray png;
+  QBuffer out(&png);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(QImage(12000, 4, QImage::Format_Mono).save(&out, "PNG"));
+  model->storePastedImage("t1", "data:image/png;base64," + QString::fromLatin1(png.toBase64()), "png");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return refused.count() == 1; }, 5000));
+  EXPECT_EQ(model->error(), "The pasted image is too large (12000 x 4 pixels; at most 8192 x 8192).");
+  EXPECT_TRUE(store->media.empty());
 }
 
 }  // namespace

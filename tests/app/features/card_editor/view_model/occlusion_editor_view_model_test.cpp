@@ -91,6 +91,31 @@ TEST_F(OcclusionFixture, StagesTheImageUnderTheExtensionOfItsRealFormat) {
   EXPECT_EQ(store->media.size(), before);
 }
 
+// A picture wider or taller than the canvas can draw is refused with its
+// limit before it is copied; one at the limit is staged.
+TEST_F(OcclusionFixture, APictureTooLargeToDrawIsRefusedBeforeItIsCopied) {
+  struct Case {
+    int width;
+    int height;
+    QString error;
+  };
+  const Case cases[] = {
+      {9000, 10, "That image is too large (9000 x 10 pixels; at most 8192 x 8192)."},
+      {10, 16000, "That image is too large (10 x 16000 pixels; at most 8192 x 8192)."},
+      {8192, 8, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    const QString file = dir.filePath(QString("wide-%1.png").arg(c.width));
+    ASSERT_TRUE(QImage(c.width, c.height, QImage::Format_Mono).save(file, "PNG"));
+    const auto before = store->media.size();
+    model.stageImage(QUrl::fromLocalFile(file));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(model.error(), c.error);
+    EXPECT_EQ(store->media.size(), before + (c.error.isEmpty() ? 1 : 0));
+  }
+}
+
 // The picture is read where nothing waits for it: a file that gives its
 // bytes only when a writer comes (a pipe) leaves the window free meanwhile.
 TEST_F(OcclusionFixture, StagingReadsThePictureOffTheMainThread) {
