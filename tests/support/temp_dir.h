@@ -42,6 +42,9 @@ class PrivateTmpdir {
   std::optional<std::string> previous_;
 };
 
+// The whole content of the file at `path`; empty when it cannot be read.
+std::string file_bytes(const std::filesystem::path& path);
+
 // The repository's tests/fixtures directory (set by CTest; falls back to the
 // working directory's tests/fixtures).
 std::filesystem::path fixtures_dir();

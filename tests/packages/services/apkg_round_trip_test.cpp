@@ -43,12 +43,7 @@ INSERT INTO cards VALUES (112, 11, 1, 2, 0, 0, 4, 0, 0, 0, 0, 0, 0, NULL);
                                kMedia);
 }
 
-std::string file_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using testing::file_bytes;
 
 // One store with its media directory.
 struct Store {
