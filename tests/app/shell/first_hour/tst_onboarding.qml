@@ -250,9 +250,19 @@ WholeAppWalk {
         click("subjectContinueButton")
         const goal = waitFor("intentStep")
         compare(waitFor("stepTitle", goal).text, "When is your test?")
-        waitFor("pacingRow", goal)  // the day shown is the day answered
+        // At first the day 30 days ahead is only a suggestion: no date is
+        // answered, so there is no pace and no way on but skipping.
+        compare(waitFor("dateHintRow", goal).visible, true)
+        verify(find("dateHintRow", goal).Accessible.name === "Pick a test date to continue.")
+        verify(!find("pacingRow", goal).visible)
+        verify(!find("getStarterDeckButton").enabled)
+        compare(goal.viewModel.intentType, "skipped")
+        verify(!goal.viewModel.hasIntentValue)
         click("calendarNextMonth", goal)
         click("calendarDay_15", goal)
+        tryVerify(function() { return find("pacingRow", goal).visible }, slow, "a picked day shows no pace")
+        verify(!find("dateHintRow", goal).visible)
+        verify(find("getStarterDeckButton").enabled)
         verify(waitFor("pacingText", goal).text.indexOf(" cards/day until your test") > 0)
         shot("onb-30-test-date")
         click("getStarterDeckButton")
@@ -299,6 +309,70 @@ WholeAppWalk {
         waitFor("deckList")
         compare(waitFor("deckName").text, "German Starter Deck")
         compare(JSON.parse(stored("travik.onboarding.profile")).subject, { kind: "curated", value: "german" })
+
+        // The tutorial again from Settings: the German deck is there, so the
+        // flow says so and goes on to the tour, with no second deck.
+        replayTutorial()
+        click("subjectTile_german", waitFor("subjectStep"))
+        click("subjectContinueButton")
+        click("getStarterDeckButton", waitFor("intentStep"))
+        const again = waitFor("downloadSuccessScreen")
+        compare(waitFor("downloadSuccessText", again).text,
+                "German Starter Deck is installed already. Travik uses the deck you have.")
+        shot("onb-36-replay-installed-deck")
+        click("downloadContinueButton", again)
+        click("tourSkipButton", waitFor("tourView"))
+        click("remindersNotNowButton", waitFor("remindersStep"))
+        waitFor("dashboardView")
+        compare(firstHour.storedCards().length, 51)
+
+        // "Other" with the name of a deck made before uses that deck.
+        for (let round = 0; round < 2; ++round) {
+            replayTutorial()
+            click("subjectTile_other", waitFor("subjectStep"))
+            tryVerify(function() { return focusWithin(find("customSubjectField")) }, slow)
+            type("Piano")
+            click("subjectContinueButton")
+            click("skipGoalButton", waitFor("intentStep"))
+            const made = waitFor("downloadSuccessScreen")
+            compare(waitFor("downloadSuccessText", made).text,
+                    round === 0 ? "Your blank deck \u201cPiano\u201d is ready."
+                                : "Piano is installed already. Travik uses the deck you have.")
+            click("downloadContinueButton", made)
+            click("tourSkipButton", waitFor("tourView"))
+            click("remindersNotNowButton", waitFor("remindersStep"))
+            waitFor("dashboardView")
+        }
+        compare(firstHour.deckNames("local").filter(function(name) { return name === "Piano" }).length, 1)
+    }
+    // Settings > About > Replay Tutorial, from the dashboard.
+    function replayTutorial() {
+        click("tabButton_settings")
+        const about = waitFor("settingsScroll")
+        let row = findRowTitled("Replay Tutorial")
+        if (row === null) {
+            const header = waitFor("section:About")
+            about.contentY = Math.max(0, Math.min(header.mapToItem(about.contentItem, 0, 0).y - 40, about.contentHeight - about.height))
+            settle(header)
+            mouseClick(header)
+            tryVerify(function() { row = findRowTitled("Replay Tutorial"); return row !== null }, slow, "no Replay Tutorial row")
+        }
+        about.contentY = Math.max(0, Math.min(about.contentHeight - about.height, row.mapToItem(about.contentItem, 0, 0).y - 100))
+        settle(row)
+        mouseClick(row)
+        waitFor("onboardingFlow")
+        if (find("ageGate") !== null) click("ageContinueButton", waitFor("ageGate"))
+        const auth = find("authStep")
+        if (auth !== null) click("exploreWithoutAccountButton", auth)
+    }
+    function findRowTitled(title) {
+        const stack = [window.contentItem]
+        while (stack.length > 0) {
+            const node = stack.pop()
+            if (node.title === title && node.clicked !== undefined && node.visible) return node
+            for (let i = 0; i < node.children.length; ++i) stack.push(node.children[i])
+        }
+        return null
     }
 
     function test_4_under_13_stays_blocked_across_a_relaunch() {
@@ -308,20 +382,11 @@ WholeAppWalk {
         shot("onb-40-under-13-notice")
         click("ageContinueButton")
         waitFor("coppaBlocked")
-        verify(!waitFor("coppaGoBackButton").enabled)
-        verify(waitFor("coppaHoldText").text.startsWith("You can change this answer after "))
         shot("onb-41-blocked")
 
         closeWindow()
         openWindowAgain()
-        waitFor("coppaBlocked")
-        verify(!waitFor("coppaGoBackButton").enabled)
-
-        // A day later the answer can be changed.
-        const dayAgo = new Date(Date.now() - 25 * 3600 * 1000)
-        firstHour.storeSetting("travik.user.ageBracketAnsweredAt", dayAgo.toISOString().replace(/\.\d+Z$/, "Z"))
-        closeWindow()
-        openWindowAgain()
+        // Still blocked after a relaunch; "Go back" asks the question again at once.
         click("coppaGoBackButton", waitFor("coppaBlocked"))
         waitFor("ageGate")
         verify(!waitFor("ageContinueButton").enabled)
