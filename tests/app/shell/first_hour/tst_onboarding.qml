@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Travik.Mascot
 
 // The first run as a new user meets it, in the real window over the real
 // services: the age question, sign-in declined, a subject and a goal, the
@@ -149,10 +150,24 @@ WholeAppWalk {
 
         const rating = waitFor("ratingStep")
         shot("onb-09-rating")
+        // The stars are Tab stops, each showing the focus ring.
+        const star = waitFor("ratingStar_1", rating)
+        star.forceActiveFocus(Qt.TabFocusReason)
+        for (let n = 1; n <= 5; ++n) {
+            const focused = waitFor("ratingStar_" + n, rating)
+            tryVerify(function() { return focused.activeFocus }, slow, "star " + n + " is no Tab stop")
+            verify(waitFor("focusRing", focused).visible, "star " + n + " shows no focus ring")
+            keyClick(Qt.Key_Tab)
+        }
         click("ratingStar_2", rating)
         shot("onb-10-rating-low")
         compare(find("sendFeedbackButton"), null)  // no support address configured
+        // Without an address to write to, the words promise no note.
+        compare(waitFor("stepSubtitle", rating).text, "We'd rather fix it than get the star.")
+        const sounds = MascotSounds.requested.length
         click("ratingStar_5", rating)
+        compare(MascotSounds.requested.length, sounds + 1)
+        compare(MascotSounds.requested[MascotSounds.requested.length - 1], "achievementUnlock")
         tryVerify(function() { return rating.viewModel.storeReviewRequests === 1 }, slow, "no review request after 5 stars")
         // No program here handles the software centre's links: nothing
         // opens, and the words do not speak of one.
@@ -254,14 +269,14 @@ WholeAppWalk {
         // answered, so there is no pace and no way on but skipping.
         compare(waitFor("dateHintRow", goal).visible, true)
         verify(find("dateHintRow", goal).Accessible.name === "Pick a test date to continue.")
-        verify(!find("pacingRow", goal).visible)
+        compare(find("pacingRow", goal), null)
         verify(!find("getStarterDeckButton").enabled)
         compare(goal.viewModel.intentType, "skipped")
         verify(!goal.viewModel.hasIntentValue)
         click("calendarNextMonth", goal)
         click("calendarDay_15", goal)
-        tryVerify(function() { return find("pacingRow", goal).visible }, slow, "a picked day shows no pace")
-        verify(!find("dateHintRow", goal).visible)
+        tryVerify(function() { return find("pacingRow", goal) !== null }, slow, "a picked day shows no pace")
+        compare(find("dateHintRow", goal), null)
         verify(find("getStarterDeckButton").enabled)
         verify(waitFor("pacingText", goal).text.indexOf(" cards/day until your test") > 0)
         shot("onb-30-test-date")
@@ -309,6 +324,9 @@ WholeAppWalk {
         waitFor("deckList")
         compare(waitFor("deckName").text, "German Starter Deck")
         compare(JSON.parse(stored("travik.onboarding.profile")).subject, { kind: "curated", value: "german" })
+        // The shop's shelf knows the deck is installed, without a press.
+        const shelf = stored("travik.starterDecks.installedSubjectIds")
+        verify(String(shelf).split(",").indexOf("german") >= 0, "the shelf does not know: " + shelf)
 
         // The tutorial again from Settings: the German deck is there, so the
         // flow says so and goes on to the tour, with no second deck.
@@ -323,7 +341,7 @@ WholeAppWalk {
         click("downloadContinueButton", again)
         click("tourSkipButton", waitFor("tourView"))
         click("remindersNotNowButton", waitFor("remindersStep"))
-        waitFor("dashboardView")
+        tryVerify(function() { return find("onboardingFlow") === null }, slow, "the replayed first run does not end")
         compare(firstHour.storedCards().length, 51)
 
         // "Other" with the name of a deck made before uses that deck.
@@ -341,38 +359,26 @@ WholeAppWalk {
             click("downloadContinueButton", made)
             click("tourSkipButton", waitFor("tourView"))
             click("remindersNotNowButton", waitFor("remindersStep"))
-            waitFor("dashboardView")
+            tryVerify(function() { return find("onboardingFlow") === null }, slow, "the replayed first run does not end")
         }
         compare(firstHour.deckNames("local").filter(function(name) { return name === "Piano" }).length, 1)
     }
-    // Settings > About > Replay Tutorial, from the dashboard.
+    // Settings > About > Replay Tutorial, from the dashboard, by keys.
     function replayTutorial() {
         click("tabButton_settings")
-        const about = waitFor("settingsScroll")
-        let row = findRowTitled("Replay Tutorial")
+        waitFor("settingsScroll")
+        let row = find("row:Replay Tutorial")
         if (row === null) {
             const header = waitFor("section:About")
-            about.contentY = Math.max(0, Math.min(header.mapToItem(about.contentItem, 0, 0).y - 40, about.contentHeight - about.height))
-            settle(header)
-            mouseClick(header)
-            tryVerify(function() { row = findRowTitled("Replay Tutorial"); return row !== null }, slow, "no Replay Tutorial row")
+            header.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            row = waitFor("row:Replay Tutorial")
         }
-        about.contentY = Math.max(0, Math.min(about.contentHeight - about.height, row.mapToItem(about.contentItem, 0, 0).y - 100))
-        settle(row)
-        mouseClick(row)
+        row.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Return)
         waitFor("onboardingFlow")
-        if (find("ageGate") !== null) click("ageContinueButton", waitFor("ageGate"))
-        const auth = find("authStep")
-        if (auth !== null) click("exploreWithoutAccountButton", auth)
-    }
-    function findRowTitled(title) {
-        const stack = [window.contentItem]
-        while (stack.length > 0) {
-            const node = stack.pop()
-            if (node.title === title && node.clicked !== undefined && node.visible) return node
-            for (let i = 0; i < node.children.length; ++i) stack.push(node.children[i])
-        }
-        return null
+        const auth = waitFor("authStep")
+        click("exploreWithoutAccountButton", auth)
     }
 
     function test_4_under_13_stays_blocked_across_a_relaunch() {

@@ -131,6 +131,17 @@ TestCase {
         compare(host.overlays.length, 0)
     }
 
+    // A sheet that opens for typing has the keyboard in its first field:
+    // the first letters typed land there.
+    function test_the_sheet_opens_with_the_keyboard_in_its_first_field() {
+        const sheet = openSheet()
+        const front = frontEditor(sheet)
+        tryVerify(function() { return front.activeFocus }, 5000, "the first field has no keyboard focus")
+        keyClick(Qt.Key_Q)
+        tryVerify(function() { return String(sheet.viewModel.fieldValues["Front"]).indexOf("q") >= 0 }, 5000,
+                  "the typed letter went elsewhere")
+    }
+
     // Ctrl+Q asks the host before the window closes: unsaved text asks the
     // sheet's question, and only "Discard Changes" lets the quit go on.
     function test_quitting_with_unsaved_changes_asks_first() {
