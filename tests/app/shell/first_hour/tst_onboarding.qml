@@ -105,7 +105,7 @@ WholeAppWalk {
 
         const goal = waitFor("intentStep")
         compare(waitFor("stepTitle", goal).text, "What's your target proficiency?")
-        verify(levelsFit(), "a level's label runs past its button")
+        tryVerify(levelsFit, slow, "a level's label runs past its button")  // once the step has slid in
         holdsAtSmallWindow(levelsFit, "a level's label runs past its button at 800x600")
         click("proficiency_Fluency", goal)
         verify(levelsFit(), "the chosen level's label runs past its button")
