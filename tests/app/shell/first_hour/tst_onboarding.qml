@@ -287,6 +287,12 @@ WholeAppWalk {
         shot("onb-31-install-failed")
         const retry = waitFor("downloadRetryButton", failure)
         settle(retry)
+        // The buttons stand centred under the centred heading.
+        for (const name of ["downloadRetryButton", "chooseDifferentSubjectButton", "useOfflineButton"]) {
+            const button = waitFor(name, failure)
+            const middle = button.mapToItem(null, button.width / 2, 0).x
+            verify(Math.abs(middle - window.width / 2) < 1, name + " sits off centre, at " + middle)
+        }
         mouseDoubleClickSequence(retry)
         waitFor("downloadSuccessScreen")
         wait(500)  // a second install would have started by now
