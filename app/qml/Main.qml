@@ -56,12 +56,13 @@ ApplicationWindow {
 
     // Reminders are delivered by the desktop's timers without a running
     // Travik, so the window is the application: closing it, or Ctrl+Q from
-    // anywhere in it (a dialog open or not), ends Travik.
+    // anywhere in it (a dialog open or not), ends Travik; a sheet holding
+    // unsaved work (a card being written) asks first.
     onClosing: app.quit()
     Shortcut {
         sequence: "Ctrl+Q"
         context: Qt.ApplicationShortcut
-        onActivated: window.close()
+        onActivated: if (!overlays.askBeforeQuit(function() { window.close() })) window.close()
     }
 
     // The mascot every MascotSlot shows (empty states, the tutor header).

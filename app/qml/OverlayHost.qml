@@ -51,6 +51,17 @@ FocusScope {
         return content
     }
 
+    // Before the application quits: an open overlay holding unsaved work
+    // (one whose content declares confirmQuit(quit)) asks first. True when
+    // one asks; `quit` runs once the learner lets the work go.
+    function askBeforeQuit(quit) {
+        for (let i = overlays.length - 1; i >= 0; --i) {
+            const content = overlays[i].content
+            if (content && typeof content.confirmQuit === "function" && content.confirmQuit(quit)) return true
+        }
+        return false
+    }
+
     // The opens waiting for the host to be free: [{ owner, open }].
     property var waiting: []
     function whenFree(owner, open) {

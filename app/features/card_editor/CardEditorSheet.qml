@@ -44,20 +44,37 @@ FocusScope {
     // The user asked to close the sheet without saving.
     function requestClose() {
         if (discardDialog) return
-        if (showsOcclusion || !editor.viewModel.hasUnsavedChanges() || !overlays) {
+        if (!holdsUnsavedChanges()) {
             closeRequested()
             return
         }
+        if (!askToDiscard(function() { sheet.closeRequested() })) closeRequested()
+    }
+    // Quitting the application (Ctrl+Q) asks the same question while the
+    // card has unsaved changes; "Discard Changes" then runs `quit`. True
+    // when the question stands (asked now or already open).
+    function confirmQuit(quit) {
+        if (discardDialog) return true
+        if (!holdsUnsavedChanges()) return false
+        return askToDiscard(function() {
+            sheet.closeRequested()
+            quit()
+        })
+    }
+    function holdsUnsavedChanges() {
+        return !showsOcclusion && editor.viewModel.hasUnsavedChanges() && overlays !== null
+    }
+    function askToDiscard(discard) {
         discardDialog = overlays.showDialog({
             title: "Discard unsaved changes?",
             message: "Your changes to this card have not been saved.",
             actions: [
-                { title: "Discard Changes", role: "destructive", action: function() { sheet.closeRequested() } },
+                { title: "Discard Changes", role: "destructive", action: discard },
                 { title: "Keep Editing", role: "cancel" }
             ]
         })
         if (discardDialog) discardDialog.closed.connect(function() { sheet.discardDialog = null })
-        else closeRequested()
+        return discardDialog !== null
     }
     // The sheet going another way (a save) takes its open dialog along.
     onClosed: if (discardDialog) overlays.close(discardDialog)

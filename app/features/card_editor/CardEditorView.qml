@@ -80,6 +80,21 @@ FocusScope {
         if (other) other.forceActiveFocus()
     }
 
+    // Opened for typing: once the card's fields are there, the keyboard
+    // starts in the first of them (once; the learner moves it after that).
+    property bool startedInFirstField: false
+    function focusFirstField() {
+        if (startedInFirstField || !viewModel.loaded) return
+        const stops = focusStops()
+        if (stops.length === 0) return
+        startedInFirstField = true
+        stops[0].focusEditor()
+    }
+    Connections {
+        target: view.viewModel
+        function onLoadedChanged() { Qt.callLater(view.focusFirstField) }
+    }
+
     // Scrolls the page so that `item` is wholly in view.
     function ensureVisible(item) {
         const flick = scroll.contentItem

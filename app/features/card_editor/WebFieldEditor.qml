@@ -107,6 +107,9 @@ Item {
         }
         // Nothing opens outside the editor.
         onNewWindowRequested: function(request) {}
+        // Reached by Tab: the caret goes into the page's editor, so typed
+        // letters land in the field.
+        onActiveFocusChanged: if (activeFocus && root.loaded) runJavaScript("typeof focusEditor === 'function' && focusEditor()")
         onLoadingChanged: function(request) {
             if (request.status === WebEngineView.LoadStartedStatus) root.loaded = false
             // A load of the page this view showed before the switch is over.

@@ -36,9 +36,11 @@ Row {
         width: (tiles.width - 2 * tiles.spacing) / 3
         height: button.implicitHeight
         opacity: enabled ? 1 : 0.6
-        AbstractButton {
+        // A keyboard button: a Tab stop that shows the focus ring.
+        KeyboardButton {
             id: button
             anchors.fill: parent
+            focusRingRadius: TravikRadius.lg
             implicitHeight: column.implicitHeight + (tiles.compact ? 20 : 28)
             hoverEnabled: true
             Accessible.name: tile.spokenName

@@ -36,7 +36,10 @@ GlassPanel {
     opacity: card.selected ? 1 : 0.6
     implicitHeight: content.implicitHeight + 24
     Accessible.role: Accessible.ListItem
-    Accessible.name: "Card " + (index + 1) + ", " + (card.selected ? "selected" : "not selected")
+    Accessible.name: "Card " + (index + 1) + ", " + typeName + ", " + (card.selected ? "selected" : "not selected")
+    // The type as a screen reader says it (the exact stored type, as the
+    // badge's is not).
+    readonly property string typeName: card.cardType === "cloze" ? "Cloze" : card.cardType === "mcq" ? "Multiple Choice" : "Basic"
 
     readonly property string typeLabel: card.cardType.toLowerCase() === "cloze" ? "CLOZE"
                                       : card.cardType.toLowerCase() === "mcq" ? "MCQ" : "BASIC"

@@ -29,22 +29,8 @@ OnboardingStepFrame {
             Layout.rightMargin: 24
             text: "Go back"
             variant: "outline"
-            enabled: blocked.viewModel.canReturnToAgeGate
             Accessible.description: "Return to the age question to change your answer"
             onClicked: blocked.viewModel.returnToAgeGate()
-        },
-        Text {
-            objectName: "coppaHoldText"
-            visible: text !== ""
-            Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
-            text: blocked.viewModel.ageHoldText
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignHCenter
-            font: TravikFont.footnote
-            color: TravikColor.textSecondary
         },
         Text {
             Layout.fillWidth: true

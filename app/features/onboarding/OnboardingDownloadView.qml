@@ -193,9 +193,11 @@ Rectangle {
         Text {
             Layout.fillWidth: true
             objectName: "downloadSuccessText"
-            // A subject in the learner's own words starts with a blank deck.
-            text: view.viewModel.subjectKind === "other" ? "Your blank deck \u201c" + view.subjectText + "\u201d is ready."
-                                                         : "Your starter deck is ready."
+            // A subject in the learner's own words starts with a blank deck;
+            // a deck already in the store is used as it is.
+            text: view.viewModel.deckWasThere !== "" ? view.viewModel.deckWasThere + " Travik uses the deck you have."
+                  : view.viewModel.subjectKind === "other" ? "Your blank deck \u201c" + view.subjectText + "\u201d is ready."
+                  : "Your starter deck is ready."
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             font: TravikFont.body
@@ -285,8 +287,11 @@ Rectangle {
             color: TravikColor.textSecondary
         }
         Item { Layout.fillHeight: true }
+        // Its width is the buttons' (at most 480), centred under the heading.
         ColumnLayout {
+            objectName: "downloadFailureActions"
             Layout.fillWidth: true
+            Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 24
             spacing: TravikSpacing.sm
             OnboardingButton {

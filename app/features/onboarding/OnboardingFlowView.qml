@@ -1,5 +1,7 @@
-// The first run: one screen per step of the view model, changing with a
-// fade (none with reduce motion). Every way out ends in viewModel.finish().
+// The first run: one screen per step of the view model. The age question,
+// sign-in and the download fade in; the other steps slide in from the
+// trailing edge as they fade in (at once with reduce motion). Every way out
+// ends in viewModel.finish().
 import QtQuick
 import Travik.UI
 import Travik.Features.Onboarding
@@ -16,6 +18,9 @@ Rectangle {
     color: TravikColor.backgroundIndigo
 
     readonly property var screens: [ageGate, blocked, auth, subject, intent, download, tour, rating, reminders]
+    // By step: whether its screen slides in (the block screen, subject,
+    // goal, tour, rating and reminders).
+    readonly property var slides: [false, true, false, true, true, false, true, true, true]
 
     Loader {
         id: current
@@ -26,16 +31,28 @@ Rectangle {
             item.focus = true
             if (flow.reduceMotion) return
             item.opacity = 0
-            fadeIn.restart()
+            slideIn.from = flow.slides[flow.viewModel.step] ? flow.width : 0
+            item.x = slideIn.from
+            entrance.restart()
         }
     }
-    NumberAnimation {
-        id: fadeIn
-        target: current.item
-        property: "opacity"
-        to: 1
-        duration: 420
-        easing.type: Easing.OutCubic
+    ParallelAnimation {
+        id: entrance
+        NumberAnimation {
+            target: current.item
+            property: "opacity"
+            to: 1
+            duration: 420
+            easing.type: Easing.OutCubic
+        }
+        NumberAnimation {
+            id: slideIn
+            target: current.item
+            property: "x"
+            to: 0
+            duration: 500
+            easing.type: Easing.OutCubic
+        }
     }
 
     Component { id: ageGate; OnboardingAgeGateView { viewModel: flow.viewModel } }

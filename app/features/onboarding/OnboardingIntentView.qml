@@ -19,8 +19,11 @@ OnboardingStepFrame {
     property string freeText: ""
     property bool isSubmitting: false
     readonly property int freeTextLength: OnboardingTexts.graphemeCount(freeText)
+    // A test date counts as chosen once the learner picks a day (or the view
+    // model already held one): the day shown at first is only a suggestion.
+    property bool hasPickedDate: false
     readonly property int pace: viewModel.intentType === "test_date" ? viewModel.cardsPerDay(50) : -1
-    readonly property bool canSubmit: question.kind === "testDate" ? viewModel.intentType === "test_date" && viewModel.hasIntentValue
+    readonly property bool canSubmit: question.kind === "testDate" ? hasPickedDate
                                       : question.kind === "proficiency" ? true
                                       : freeText.trim() !== ""
 
@@ -131,12 +134,38 @@ OnboardingStepFrame {
             GoalCalendar {
                 id: calendar
                 anchors { fill: parent; margins: 24 }
-                onPicked: function(day) { step.viewModel.setTestDate(day.getFullYear(), day.getMonth() + 1, day.getDate()) }
+                onPicked: function(day) {
+                    step.hasPickedDate = true
+                    step.viewModel.setTestDate(day.getFullYear(), day.getMonth() + 1, day.getDate())
+                }
+            }
+        }
+        GlassPanel {
+            objectName: "dateHintRow"
+            visible: !step.hasPickedDate
+            tier: "light"
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: hintRow.implicitWidth + 32
+            implicitHeight: hintRow.implicitHeight + 16
+            Accessible.role: Accessible.StaticText
+            Accessible.name: hintText.text
+            RowLayout {
+                id: hintRow
+                anchors.centerIn: parent
+                spacing: TravikSpacing.xs
+                OnboardingSymbol { name: "calendar.badge.exclamationmark"; size: 12; color: TravikColor.textSecondary }
+                Text {
+                    id: hintText
+                    text: "Pick a test date to continue."
+                    textFormat: Text.PlainText
+                    font: TravikFont.footnote
+                    color: TravikColor.textSecondary
+                }
             }
         }
         GlassPanel {
             objectName: "pacingRow"
-            visible: step.pace > 0
+            visible: step.hasPickedDate && step.pace > 0
             tier: "light"
             Layout.alignment: Qt.AlignHCenter
             implicitWidth: paceRow.implicitWidth + 32
@@ -159,13 +188,16 @@ OnboardingStepFrame {
         }
         Component.onCompleted: {
             if (step.question.kind !== "testDate") return
+            // A held test date is shown as the chosen day; otherwise the day
+            // 30 days ahead is suggested and the goal is not answered yet.
             const held = step.viewModel.intentType === "test_date" ? OnboardingTexts.testDateDay(step.viewModel.intentValue) : ({})
             let day = new Date()
             if (held.year !== undefined) {
                 day = new Date(held.year, held.month - 1, held.day)
+                step.hasPickedDate = true
             } else {
                 day.setDate(day.getDate() + 30)
-                step.viewModel.setTestDate(day.getFullYear(), day.getMonth() + 1, day.getDate())
+                step.viewModel.setIntent("skipped", "")
             }
             calendar.selectedDate = day
             calendar.shownMonth = day.getMonth()

@@ -6,6 +6,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Travik.UI
+import Travik.Mascot
 import Travik.Features.Onboarding
 
 OnboardingStepFrame {
@@ -27,6 +28,7 @@ OnboardingStepFrame {
         didRespond = true
         TravikHaptics.perform("levelChange")
         viewModel.rate(stars)
+        if (stars >= 4) MascotSounds.play("achievementUnlock")
     }
     function leave() { viewModel.finishRating(selectedStars) }
 
@@ -45,7 +47,9 @@ OnboardingStepFrame {
                   : rating.high ? (rating.viewModel.storePageOpened
                                    ? "Your software centre is showing Travik's page: a rating there is what gets Travik in front of other people."
                                    : "A word to a friend who studies is what gets Travik in front of other people.")
-                  : "We'd rather fix it than get the star. Send a note and it lands with the person who builds this."
+                  // A note is promised only where there is an address to send it to.
+                  : rating.feedbackUrl !== "" ? "We'd rather fix it than get the star. Send a note and it lands with the person who builds this."
+                  : "We'd rather fix it than get the star."
     }
     Row {
         Layout.alignment: Qt.AlignHCenter
@@ -54,13 +58,15 @@ OnboardingStepFrame {
         Accessible.name: "Rate Travik"
         Repeater {
             model: 5
-            delegate: AbstractButton {
+            // Keyboard buttons: each star is a Tab stop with the focus ring.
+            delegate: KeyboardButton {
                 id: star
                 required property int index
                 readonly property int stars: index + 1
                 objectName: "ratingStar_" + stars
                 implicitWidth: 40
                 implicitHeight: 40
+                focusRingRadius: 20
                 scale: stars === rating.selectedStars ? 1.12 : 1
                 Behavior on scale { enabled: !rating.reduceMotion; NumberAnimation { duration: 300; easing.type: Easing.OutBack } }
                 Accessible.role: Accessible.Button

@@ -32,7 +32,9 @@ OnboardingStepFrame {
         topPadding: 0
         symbol: ""
         title: "Want a nudge when cards are due?"
-        subtitle: "Spaced repetition only works if you come back. One reminder a day, at a time you choose \u2014 nothing else."
+        // What "Turn on reminders" turns on: the daily reminder and the
+        // streak heads-up, and nothing more.
+        subtitle: "Spaced repetition only works if you come back. A reminder a day at a time you choose, and a heads-up before a streak runs out \u2014 nothing else."
     }
     ColumnLayout {
         Layout.alignment: Qt.AlignHCenter

@@ -45,7 +45,6 @@ Rectangle {
         id: viewModel
         services: panel.services
         starterService: starter
-        savesProfileOnInstall: true
     }
 
     Flickable {

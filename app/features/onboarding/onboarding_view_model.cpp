@@ -16,9 +16,6 @@ namespace {
 using Phase = sharing::StarterDeckService::Phase;
 using ErrorKind = sharing::StarterDeckError::Kind;
 
-// When the under-13 answer was given, beside the answer itself.
-constexpr char kAgeAnsweredAtKey[] = "travik.user.ageBracketAnsweredAt";
-constexpr qint64 kUnder13HoldSeconds = 24 * 60 * 60;
 constexpr int kInstallTimeoutSeconds = 60;
 constexpr int kPacingCards = 50;
 constexpr int kStoreReviewDelayMs = 450;
@@ -30,8 +27,6 @@ using ui::q;
 OnboardingViewModel::OnboardingViewModel(QObject* parent) : OnboardingViewModel(Parts{}, parent) {}
 
 OnboardingViewModel::OnboardingViewModel(Parts parts, QObject* parent) : QObject(parent), parts_(std::move(parts)) {
-  age_hold_timer_.setSingleShot(true);
-  connect(&age_hold_timer_, &QTimer::timeout, this, &OnboardingViewModel::ageHoldChanged);
   if (!parts_.delay) {
     parts_.delay = [this](int milliseconds, std::function<void()> then) {
       QTimer::singleShot(milliseconds, this, std::move(then));
@@ -118,7 +113,6 @@ void OnboardingViewModel::load_initial_step() {
     set_step(Step::AgeGate);
   } else if (*age_bracket_ == app::AgeBracket::under13) {
     set_step(Step::CoppaBlocked);
-    arm_age_hold_timer();
   } else {
     set_step(Step::Auth);
   }
@@ -139,69 +133,22 @@ QString OnboardingViewModel::age_bracket() const {
   return age_bracket_ ? app::age_bracket_raw(*age_bracket_) : QString();
 }
 
-// A missing or unreadable time of the answer holds from now on; one in the
-// future (a clock set back) holds no longer than 24 hours from now.
-std::optional<QDateTime> OnboardingViewModel::age_hold_until() const {
-  if (age_bracket_ != app::AgeBracket::under13) return std::nullopt;
-  const QDateTime now = parts_.clock();
-  const QSettings settings(settings_file(), QSettings::IniFormat);
-  QDateTime answered = QDateTime::fromString(settings.value(kAgeAnsweredAtKey).toString(), Qt::ISODate);
-  if (!answered.isValid() || answered > now) answered = now;
-  const QDateTime until = answered.addSecs(kUnder13HoldSeconds);
-  return until > now ? std::optional(until) : std::nullopt;
-}
-
-bool OnboardingViewModel::can_return_to_age_gate() const { return !age_hold_until(); }
-
-QString OnboardingViewModel::age_hold_text() const {
-  auto until = age_hold_until();
-  if (!until) return {};
-  return "You can change this answer after " + until->toLocalTime().toString("d MMM yyyy, HH:mm") + ".";
-}
-
-void OnboardingViewModel::arm_age_hold_timer() {
-  auto until = age_hold_until();
-  if (!until) return age_hold_timer_.stop();
-  const qint64 wait_ms = parts_.clock().msecsTo(*until);
-  age_hold_timer_.start(static_cast<int>(std::clamp<qint64>(wait_ms + 1000, 0, kUnder13HoldSeconds * 1000)));
-}
-
 void OnboardingViewModel::completeAgeGate(const QString& bracket) {
   auto answer = app::age_bracket_from_raw(bracket);
   if (!answer || step_ != Step::AgeGate) return;
   age_bracket_ = answer;
-  {
-    QSettings settings(settings_file(), QSettings::IniFormat);
-    settings.setValue(app::kAgeBracketKey, bracket);
-    if (*answer == app::AgeBracket::under13) {
-      settings.setValue(kAgeAnsweredAtKey, parts_.clock().toUTC().toString(Qt::ISODate));
-    } else {
-      settings.remove(kAgeAnsweredAtKey);
-    }
-  }
-  if (*answer != app::AgeBracket::under13) {
-    track("age_gate_completed");
-    set_step(Step::Auth);
-    emit ageHoldChanged();
-    return;
-  }
+  QSettings(settings_file(), QSettings::IniFormat).setValue(app::kAgeBracketKey, bracket);
+  track("age_gate_completed", {{"bracket", bracket}, {"is_minor", app::counts_as_minor(*answer) ? "true" : "false"}});
+  if (*answer != app::AgeBracket::under13) return set_step(Step::Auth);
   set_step(Step::CoppaBlocked);
-  arm_age_hold_timer();
-  emit ageHoldChanged();
   if (parts_.account->signed_in()) parts_.account->sign_out();
 }
 
 void OnboardingViewModel::returnToAgeGate() {
-  if (step_ != Step::CoppaBlocked || !can_return_to_age_gate()) return;
+  if (step_ != Step::CoppaBlocked) return;
   age_bracket_.reset();
-  {
-    QSettings settings(settings_file(), QSettings::IniFormat);
-    settings.remove(app::kAgeBracketKey);
-    settings.remove(kAgeAnsweredAtKey);
-  }
-  age_hold_timer_.stop();
+  QSettings(settings_file(), QSettings::IniFormat).remove(app::kAgeBracketKey);
   set_step(Step::AgeGate);
-  emit ageHoldChanged();
 }
 
 void OnboardingViewModel::exploreWithoutAccount() {
@@ -273,6 +220,7 @@ int OnboardingViewModel::tourCardsPerDay() const {
 
 int OnboardingViewModel::download_phase() const {
   if (local_failure_) return static_cast<int>(Phase::Failure);
+  if (!deck_was_there_.isEmpty()) return static_cast<int>(Phase::Success);
   return static_cast<int>(parts_.starter ? parts_.starter->phase() : Phase::Idle);
 }
 
@@ -284,6 +232,7 @@ void OnboardingViewModel::startDownload() {
   error_.clear();
   last_error_code_.clear();
   local_failure_ = false;
+  deck_was_there_.clear();
   // The download screen asks for a download when it appears and none runs,
   // and it appears during set_step: the install is under way, or refused,
   // before the step changes, so that request finds it.
@@ -325,6 +274,12 @@ void OnboardingViewModel::fail_install(const sharing::StarterDeckError& error) {
 void OnboardingViewModel::on_starter_phase() {
   if (installing_ && parts_.starter->phase() == Phase::Failure) {
     installing_ = false;
+    // A deck of that name is in the store already (a replayed first run):
+    // the learner has it, so the flow goes on as after an install.
+    if (parts_.starter->failure_code() == "already_installed") {
+      deck_was_there_ = parts_.starter->failure_text();
+      return install_succeeded(0);
+    }
     error_ = parts_.starter->failure_text();
     last_error_code_ = parts_.starter->failure_code();
     emit downloadChanged();
@@ -338,14 +293,16 @@ void OnboardingViewModel::on_starter_phase() {
 void OnboardingViewModel::on_installed(int cards_imported) {
   if (!installing_) return;
   installing_ = false;
+  install_succeeded(cards_imported);
+}
+
+void OnboardingViewModel::install_succeeded(int cards_imported) {
   cards_imported_ = cards_imported;
   emit downloadChanged();
+  OnboardingProfile profile{*installing_subject_, intent_type_, intent_value_, parts_.clock()};
+  OnboardingProfileStore(settings_file(), *parts_.mirror).save(profile);
   track("onboarding_completed",
         {{"subject", onboarding_subject_tag(*installing_subject_)}, {"intent_type", intent_type_raw(intent_type_)}});
-  if (saves_profile_on_install_) {
-    OnboardingProfile profile{*installing_subject_, intent_type_, intent_value_, parts_.clock()};
-    OnboardingProfileStore(settings_file(), *parts_.mirror).save(profile);
-  }
 }
 
 void OnboardingViewModel::restartAtSubject() {
@@ -357,6 +314,7 @@ void OnboardingViewModel::restartAtSubject() {
   error_.clear();
   last_error_code_.clear();
   local_failure_ = false;
+  deck_was_there_.clear();
   cards_imported_ = 0;
   emit answersChanged();
   emit downloadChanged();
@@ -451,10 +409,6 @@ void OnboardingViewModel::answerReminders(bool turn_on) {
 void OnboardingViewModel::finish() {
   if (finished_) return;
   finished_ = true;
-  if (subject_) {
-    OnboardingProfile profile{*subject_, intent_type_, intent_value_, parts_.clock()};
-    OnboardingProfileStore(settings_file(), *parts_.mirror).save(profile);
-  }
   emit finished();
 }
 

@@ -40,9 +40,6 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(Step step READ step NOTIFY stepChanged)
   // The stored age answer's raw value; empty when none.
   Q_PROPERTY(QString ageBracket READ age_bracket NOTIFY stepChanged)
-  // Under 13: "Go back" waits until this text's moment has passed.
-  Q_PROPERTY(bool canReturnToAgeGate READ can_return_to_age_gate NOTIFY ageHoldChanged)
-  Q_PROPERTY(QString ageHoldText READ age_hold_text NOTIFY ageHoldChanged)
   // "", "curated" or "other"; the subject id or the text as typed.
   Q_PROPERTY(QString subjectKind READ subject_kind NOTIFY answersChanged)
   Q_PROPERTY(QString subjectValue READ subject_value NOTIFY answersChanged)
@@ -76,9 +73,9 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   // stored hour at first), and the labels of the 24 hours.
   Q_PROPERTY(int reminderHour READ reminder_hour WRITE set_reminder_hour NOTIFY reminderHourChanged)
   Q_PROPERTY(QStringList hourLabels READ hour_labels CONSTANT)
-  // The dashboard's starter-deck panel: a success stores the profile (goal
-  // skipped) at once, as no flow ends there.
-  Q_PROPERTY(bool savesProfileOnInstall MEMBER saves_profile_on_install_ NOTIFY servicesChanged)
+  // Set when the subject's deck was in the store already: what the download
+  // step says instead of a fresh install's words.
+  Q_PROPERTY(QString deckWasThere MEMBER deck_was_there_ NOTIFY downloadChanged)
 
  public:
   enum class Step { AgeGate, CoppaBlocked, Auth, Subject, Intent, Download, Tour, Rating, Reminders };
@@ -117,8 +114,6 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
 
   Step step() const { return step_; }
   QString age_bracket() const;
-  bool can_return_to_age_gate() const;
-  QString age_hold_text() const;
   QString subject_kind() const;
   QString subject_value() const;
   QString subject_label() const;
@@ -143,7 +138,7 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
 
   // The age answer ("under13", "teen", "adult"); any other text is ignored.
   Q_INVOKABLE void completeAgeGate(const QString& bracket);
-  // Back from the block screen; ignored while the under-13 answer holds.
+  // Back from the block screen: the stored answer goes.
   Q_INVOKABLE void returnToAgeGate();
   // The sign-in step's "Explore without an account".
   Q_INVOKABLE void exploreWithoutAccount();
@@ -183,7 +178,7 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   // The reminders step's answer (turning on asks for the daily reminder at
   // `reminderHour` and the streak heads-up); the flow ends once it is given.
   Q_INVOKABLE void answerReminders(bool turn_on);
-  // Ends the flow: saves the profile when a subject was chosen.
+  // Ends the flow; the profile was stored when the deck installed.
   Q_INVOKABLE void finish();
 
  signals:
@@ -192,7 +187,6 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   void signedInChanged();
   void syncPhaseChanged();
   void stepChanged();
-  void ageHoldChanged();
   void answersChanged();
   void downloadChanged();
   void storeReviewRequested();
@@ -210,8 +204,7 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   void fail_install(const sharing::StarterDeckError& error);
   void on_starter_phase();
   void on_installed(int cards_imported);
-  std::optional<QDateTime> age_hold_until() const;
-  void arm_age_hold_timer();
+  void install_succeeded(int cards_imported);
 
   Parts parts_;
   QPointer<app::AppServices> services_;
@@ -225,6 +218,7 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   bool installing_ = false;
   std::optional<SubjectChoice> installing_subject_;
   bool local_failure_ = false;
+  QString deck_was_there_;
   QString error_;
   QString last_error_code_;
   int cards_imported_ = 0;
@@ -235,8 +229,6 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   bool reminders_requested_ = false;
   std::optional<int> reminder_hour_;  // none: the stored hour
   bool finished_ = false;
-  bool saves_profile_on_install_ = false;
-  QTimer age_hold_timer_;
 };
 
 }  // namespace travik::features::onboarding

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 #include <memory>
 
@@ -15,7 +16,17 @@ constexpr qint64 kAnswerLimit = 4096;
 
 QUrl software_centre_page_url() { return QUrl(QStringLiteral("appstream://travik.desktop")); }
 
+bool software_centre_knows_travik() {
+  return !QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("metainfo/travik.metainfo.xml"))
+              .isEmpty();
+}
+
 void open_software_centre_page(std::function<void(bool opened)> done) {
+  // Without Travik's metainfo a software centre has no page to show.
+  if (!software_centre_knows_travik()) {
+    QTimer::singleShot(0, [done = std::move(done)] { done(false); });
+    return;
+  }
   auto* process = new QProcess;
   // Whichever comes first answers; the rest find the answer given.
   auto answer = std::make_shared<std::function<void(bool)>>(std::move(done));

@@ -12,7 +12,11 @@ namespace travik::features::onboarding {
 // The link to Travik's entry (its component is named after its desktop file).
 QUrl software_centre_page_url();
 
-// Asks `xdg-mime` for the default program of "x-scheme-handler/appstream"
+// Whether Travik's AppStream metainfo is installed where software centres
+// read it ("metainfo/travik.metainfo.xml" under the desktop's data folders).
+bool software_centre_knows_travik();
+
+// Without that metainfo the answer is no at once. Otherwise asks `xdg-mime` for the default program of "x-scheme-handler/appstream"
 // (at most 5 s, its answer cut at 4 KiB); with one named, opens the page
 // through the desktop. `done(true)` once the desktop took the link;
 // `done(false)` without a handler, without xdg-mime, or when the desktop

@@ -87,6 +87,9 @@ Item {
             height: 0
             clip: true
             visible: card.hasAnswerRenderer
+            // The hidden answer loads but takes no keyboard focus (a Tab
+            // would land on nothing to be seen).
+            enabled: card.isAnswerShown
             opacity: 0
             states: State {
                 name: "shown"
@@ -112,6 +115,20 @@ Item {
                 content: card.faces.answer || ({})
             }
         }
+    }
+
+    // A Tab into the card's text (its links) shows the focus ring round
+    // the card, as on every control.
+    readonly property bool textFocused: {
+        for (let node = Window.activeFocusItem; node; node = node.parent) {
+            if (node === question || node === answer) return true
+        }
+        return false
+    }
+    FocusRing {
+        target: card
+        targetRadius: TravikRadius.lg
+        visible: card.textFocused
     }
 
     component Caption: Text {

@@ -80,6 +80,7 @@ ReviewSessionViewModel::ReviewSessionViewModel(QObject* parent) : AsyncViewModel
   use_settings_file(app::settings_file_of(nullptr));
   own_speaker_ = std::make_unique<rv::QtCardSpeaker>();
   speaker_ = own_speaker_.get();
+  listen_to_speaker();
   drain_timer_.setInterval(kDrainTickMs);
   drain_timer_.setTimerType(Qt::PreciseTimer);
   connect(&drain_timer_, &QTimer::timeout, this, &ReviewSessionViewModel::drain_tick);
@@ -95,6 +96,7 @@ ReviewSessionViewModel::ReviewSessionViewModel(Parts parts, QObject* parent)
       backend_(parts.backend),
       clock_(std::move(parts.clock)) {
   follow_music(parts.music);
+  listen_to_speaker();
   if (settings_) quiet_session_ = deep_focus_by_default(*settings_);
   drain_timer_.setInterval(kDrainTickMs);
   drain_timer_.setTimerType(Qt::PreciseTimer);
@@ -237,6 +239,14 @@ void ReviewSessionViewModel::toggleMusicMute() {
 
 void ReviewSessionViewModel::play(rv::ReviewSound sound) {
   if (sounds_) sounds_->play(sound);
+}
+
+// A reading that fails once under way says why, as a refused one does.
+void ReviewSessionViewModel::listen_to_speaker() {
+  if (!speaker_) return;
+  speaker_->on_failure([self = QPointer<ReviewSessionViewModel>(this)](const QString& reason) {
+    if (self) emit self->speechUnavailable(reason);
+  });
 }
 
 void ReviewSessionViewModel::stop_speech() {

@@ -277,6 +277,7 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   // The session's own store over `file`, and the sounds that read it.
   void use_settings_file(const QString& file);
   void game_over();
+  void listen_to_speaker();
   void stop_speech();
   void stop_running();  // the drain, the heartbeat and speech
   void set_submitting(bool on);

@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include "file_digest.h"
+#include "installed_starter_subjects.h"
 #include "app/starter_decks/starter_deck_catalogue.h"
 #include "private_temp_directory.h"
 #include "subject.h"
@@ -373,7 +374,10 @@ void StarterDeckService::import_file(const std::shared_ptr<Install>& install) {
       },
       [this, install, deck_name](Imported& cards) {
         if (!is_current(install)) return;
-        if (!cards) return fail(install, StarterDeckError(Kind::already_installed, deck_name));
+        if (!cards) {
+          remember_installed(install->subject);
+          return fail(install, StarterDeckError(Kind::already_installed, deck_name));
+        }
         succeed(install, *cards);
       },
       [this, install](const QString& reason) {
@@ -388,14 +392,19 @@ void StarterDeckService::installEmptyDeck(const QString& subject) {
   set_phase(Phase::Importing);
   auto importer = parts_.importers ? parts_.importers() : nullptr;
   if (!importer) return fail(install, StarterDeckError(Kind::db_not_initialized));
-  run_action<int>(
-      [importer, name = name.toStdString(), user = app::current_user_id_of(services_)]() -> app::Outcome<int> {
+  // A deck of that name is kept, not made twice.
+  using Made = std::optional<int>;
+  run_action<Made>(
+      [importer, name = name.toStdString(), user = app::current_user_id_of(services_)]() -> app::Outcome<Made> {
+        if (importer->holds_deck_named(name, user)) return Made();
         auto made = importer->create_empty_deck(name, user);
         if (!made) return std::unexpected(q(made.error().description));
-        return 0;
+        return Made(0);
       },
-      [this, install](int& cards) {
-        if (is_current(install)) succeed(install, cards);
+      [this, install, name](Made& cards) {
+        if (!is_current(install)) return;
+        if (!cards) return fail(install, StarterDeckError(Kind::already_installed, name.toStdString()));
+        succeed(install, *cards);
       },
       [this, install](const QString& reason) {
         if (is_current(install)) fail(install, error_of(Kind::import_failed, reason));
@@ -431,8 +440,14 @@ void StarterDeckService::publish_card_counts(const StarterDeckManifest& manifest
   emit catalogueChanged();
 }
 
+void StarterDeckService::remember_installed(const QString& subject) const {
+  if (services_ && subject_from_raw_value(subject.toStdString()))
+    remember_installed_starter_subject(services_->settings_file(), subject);
+}
+
 void StarterDeckService::succeed(const std::shared_ptr<Install>& install, int cards_imported) {
   current_.reset();
+  remember_installed(install->subject);
   set_phase(Phase::Success);
   emit installed(install->subject, cards_imported);
 }

@@ -117,6 +117,8 @@ class StarterDeckService : public app::AsyncViewModel {
 
   // Abandons the install in flight and starts this one's record at idle.
   std::shared_ptr<Install> begin_install(const QString& subject);
+  // A curated subject's deck is in the store: the shop's shelf says so.
+  void remember_installed(const QString& subject) const;
   bool has_backend() const { return !parts_.backend_url.isEmpty() && parts_.get; }
   void install_from_backend(const std::shared_ptr<Install>& install);
   void install_from_catalogue(const std::shared_ptr<Install>& install);

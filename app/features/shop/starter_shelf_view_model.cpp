@@ -2,6 +2,7 @@
 
 #include <QSettings>
 
+#include "app/features/sharing/installed_starter_subjects.h"
 #include "shop_records.h"
 
 namespace travik::features::shop {
@@ -55,21 +56,7 @@ QString StarterShelfViewModel::settings_file() const {
 }
 
 void StarterShelfViewModel::loadInstalled() {
-  const QSettings settings(settings_file(), QSettings::IniFormat);
-  const QVariant stored = settings.value(kInstalledKey);
-  QStringList installed;
-  // Only a list of texts counts; anything else reads as nothing installed.
-  if (stored.typeId() == QMetaType::QStringList || stored.typeId() == QMetaType::QVariantList) {
-    for (const QVariant& entry : stored.toList()) {
-      if (entry.typeId() != QMetaType::QString) {
-        installed.clear();
-        break;
-      }
-      if (!installed.contains(entry.toString())) installed << entry.toString();
-    }
-  } else if (stored.typeId() == QMetaType::QString && !stored.toString().isEmpty()) {
-    installed << stored.toString();  // a list of one is stored as its text
-  }
+  const QStringList installed = sharing::installed_starter_subjects(settings_file());
   if (installed == installed_) return;
   installed_ = installed;
   emit installedChanged();
@@ -136,10 +123,8 @@ void StarterShelfViewModel::on_phase() {
 }
 
 void StarterShelfViewModel::remember_installed(const QString& subject) {
-  if (!installed_.contains(subject)) installed_ << subject;
-  QSettings settings(settings_file(), QSettings::IniFormat);
-  settings.setValue(kInstalledKey, installed_);
-  settings.sync();
+  if (installed_.contains(subject)) return;
+  installed_ = sharing::remember_installed_starter_subject(settings_file(), subject);
   emit installedChanged();
 }
 

@@ -42,7 +42,6 @@ class StarterShelfViewModel : public QObject {
   Q_PROPERTY(QVariantMap cardCountTexts READ card_count_texts NOTIFY cardCountsChanged)
 
  public:
-  static constexpr const char* kInstalledKey = "travik.starterDecks.installedSubjectIds";
 
   struct Parts {
     sharing::StarterDeckService* service = nullptr;  // borrowed

@@ -151,6 +151,7 @@ FocusScope {
                 GlassButton {
                     objectName: "shareDeckWithFriend"
                     text: "Share a deck"
+                    Accessible.name: "Share a deck with this friend"
                     onClicked: sheet.openDeckPicker()
                 }
             }

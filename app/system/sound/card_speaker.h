@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QTextToSpeech;
@@ -19,6 +20,17 @@ class CardSpeaker {
   // Why nothing can be read aloud here, in words for the learner; empty
   // when the speaker can speak.
   virtual QString unavailable_reason() { return {}; }
+  // Called with the reason, in the same words, when a reading that was
+  // started fails (no sound output, an engine that broke down).
+  void on_failure(std::function<void(const QString& reason)> listener) { failure_listener_ = std::move(listener); }
+
+ protected:
+  void report_failure(const QString& reason) const {
+    if (failure_listener_ && !reason.isEmpty()) failure_listener_(reason);
+  }
+
+ private:
+  std::function<void(const QString&)> failure_listener_;
 };
 
 class SilentCardSpeaker final : public CardSpeaker {
@@ -32,7 +44,16 @@ namespace speech_text {
 inline constexpr const char* no_engine =
     "Travik can't read cards aloud: no speech engine is installed (on Debian, install qt6-speech-flite-plugin).";
 inline constexpr const char* no_voice = "Travik can't read cards aloud: the speech engine has no voice installed.";
-inline constexpr const char* engine_failed = "Travik can't read cards aloud: the speech engine did not start (%1).";
+inline constexpr const char* engine_failed = "Travik can't read cards aloud: the speech engine did not start.";
+inline constexpr const char* no_sound_output = "Travik can't read cards aloud: no sound output is working.";
+inline constexpr const char* unreadable_text = "Travik can't read this card aloud: the speech engine refused its text.";
+}  // namespace speech_text
+
+// The learner's words for an engine failure, never the engine's own text
+// (which names audio formats and such); `reason` is QTextToSpeech::ErrorReason.
+QString speech_failure_text(int reason);
+
+namespace speech_text {
 }  // namespace speech_text
 
 // Speaks with the system's default voice. The engine is opened on the
@@ -52,6 +73,7 @@ class QtCardSpeaker final : public CardSpeaker {
  private:
   bool open();
   std::unique_ptr<QTextToSpeech> speech_;
+  QString failure_;  // the words of the engine's last failure
 };
 
 }  // namespace travik::system

@@ -35,6 +35,7 @@ FocusScope {
     implicitHeight: 32
     opacity: enabled ? 1 : TravikColor.disabledOpacity
     activeFocusOnTab: true
+    FocusRing { target: root; targetRadius: height / 2 }
     Accessible.role: Accessible.PageTabList
 
     function choose(index) {

@@ -11,6 +11,9 @@ Switch {
     spacing: TravikSpacing.md
     opacity: enabled ? 1 : TravikColor.disabledOpacity
 
+    // The keyboard's place, as on every control of the design system.
+    FocusRing { target: control; targetRadius: 8 }
+
     indicator: Rectangle {
         objectName: "toggleTrack"
         implicitWidth: 38

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QTextToSpeech>
 
 #include "tests/app/shell/qt_application.h"
 
@@ -28,6 +29,22 @@ TEST(QtCardSpeakerTest, WithoutAnEngineItSaysSoAndReadsNothing) {
     EXPECT_EQ(speaker.unavailable_reason(), speech_text::no_engine);
   }
   QCoreApplication::setLibraryPaths(paths);
+}
+
+// The engine's failures in the learner's words; its own text (an audio
+// format's description) never reaches the screen.
+TEST(SpeechFailureTextTest, SaysWhatFailedInPlainWords) {
+  const struct {
+    QTextToSpeech::ErrorReason reason;
+    QString words;
+  } cases[] = {
+      {QTextToSpeech::ErrorReason::NoError, ""},
+      {QTextToSpeech::ErrorReason::Playback, "Travik can't read cards aloud: no sound output is working."},
+      {QTextToSpeech::ErrorReason::Initialization, "Travik can't read cards aloud: the speech engine did not start."},
+      {QTextToSpeech::ErrorReason::Configuration, "Travik can't read cards aloud: the speech engine did not start."},
+      {QTextToSpeech::ErrorReason::Input, "Travik can't read this card aloud: the speech engine refused its text."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(speech_failure_text(static_cast<int>(c.reason)), c.words);
 }
 
 }  // namespace

@@ -59,7 +59,17 @@ class CountingImporter : public sharing::DeckImporter {
                                                                               const std::string&) const override {
     std::lock_guard lock(mutex_);
     empty_decks_.push_back(name);
+    held_.push_back(name);
     return facade::FfiDeck{};
+  }
+  bool holds_deck_named(const std::string& name, const std::string&) const override {
+    std::lock_guard lock(mutex_);
+    return std::find(held_.begin(), held_.end(), name) != held_.end();
+  }
+  // A deck of this name is in the store, as after an earlier first run.
+  void hold(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    held_.push_back(name);
   }
   int calls() const {
     std::lock_guard lock(mutex_);
@@ -75,6 +85,7 @@ class CountingImporter : public sharing::DeckImporter {
   mutable std::mutex mutex_;
   mutable int calls_ = 0;
   mutable std::vector<std::string> empty_decks_;
+  mutable std::vector<std::string> held_;
 };
 
 class RecordingMirror : public ProfileMirror {
@@ -222,21 +233,29 @@ TEST_F(OnboardingViewModelTest, FirstStepFollowsTheStoredAnswer) {
   }
 }
 
-TEST_F(OnboardingViewModelTest, AgeAnswerStaysOnTheDevice) {
-  auto teen = view_model();
-  teen->completeAgeGate("teen");
-  EXPECT_EQ(teen->step(), Step::Auth);
-  EXPECT_EQ(stored("travik.user.ageBracket").toString(), "teen");
-  // The event says that the question was answered, not the answer.
-  EXPECT_EQ(events, (std::vector<Event>{{"age_gate_completed", {}}}));
+TEST_F(OnboardingViewModelTest, AgeAnswerIsStoredAndReported) {
+  const struct {
+    QString bracket;
+    Step next;
+    QString is_minor;
+  } cases[] = {{"under13", Step::CoppaBlocked, "true"}, {"teen", Step::Auth, "true"}, {"adult", Step::Auth, "false"}};
+  view_model();
+  for (const auto& c : cases) {
+    QSettings(settings_file(), QSettings::IniFormat).clear();
+    events.clear();
+    auto vm = make_view_model();
+    vm->completeAgeGate(c.bracket);
+    EXPECT_EQ(vm->step(), c.next) << c.bracket.toStdString();
+    EXPECT_EQ(stored("travik.user.ageBracket").toString(), c.bracket);
+    EXPECT_EQ(events, (std::vector<Event>{{"age_gate_completed", {{"bracket", c.bracket}, {"is_minor", c.is_minor}}}}));
+  }
+}
 
-  QSettings(settings_file(), QSettings::IniFormat).clear();
-  events.clear();
+TEST_F(OnboardingViewModelTest, Under13AnswerSignsTheAccountOutAndClosesTheAgeGate) {
   account->is_signed_in = true;
-  auto child = make_view_model();
+  auto child = view_model();
   child->completeAgeGate("under13");
   EXPECT_EQ(child->step(), Step::CoppaBlocked);
-  EXPECT_TRUE(events.empty());
   EXPECT_EQ(account->sign_outs, 1);
   child->completeAgeGate("adult");  // the age gate is not shown any more
   EXPECT_EQ(stored("travik.user.ageBracket").toString(), "under13");
@@ -248,23 +267,14 @@ TEST_F(OnboardingViewModelTest, SignedOutUnder13AnswerSignsNothingOut) {
   EXPECT_EQ(account->sign_outs, 0);
 }
 
-TEST_F(OnboardingViewModelTest, Under13AnswerHoldsForADayAcrossRelaunches) {
+TEST_F(OnboardingViewModelTest, GoBackReturnsToTheAgeQuestionAtOnce) {
   auto vm = view_model();
   vm->completeAgeGate("under13");
-  now = now.addSecs(23 * 3600);
   auto relaunched = make_view_model();
   EXPECT_EQ(relaunched->step(), Step::CoppaBlocked);
-  EXPECT_FALSE(relaunched->can_return_to_age_gate());
-  EXPECT_TRUE(relaunched->age_hold_text().startsWith("You can change this answer after "));
-  relaunched->returnToAgeGate();
-  EXPECT_EQ(relaunched->step(), Step::CoppaBlocked);
-  EXPECT_EQ(stored("travik.user.ageBracket").toString(), "under13");
-
-  now = now.addSecs(3600 + 1);
-  EXPECT_TRUE(relaunched->can_return_to_age_gate());
-  EXPECT_EQ(relaunched->age_hold_text(), "");
   relaunched->returnToAgeGate();
   EXPECT_EQ(relaunched->step(), Step::AgeGate);
+  EXPECT_EQ(relaunched->age_bracket(), "");
   EXPECT_FALSE(stored("travik.user.ageBracket").isValid());
   EXPECT_EQ(make_view_model()->step(), Step::AgeGate);
 }
@@ -409,31 +419,64 @@ TEST_F(OnboardingViewModelTest, TourPacingComesFromTheDeckOrFiftyCards) {
   EXPECT_EQ(vm->tourCardsPerDay(), 5);   // 50 cards over 10 days
 }
 
-TEST_F(OnboardingViewModelTest, FinishSavesTheProfileOnlyWithASubject) {
-  auto none = at_subject(false);
-  none->finish();
+// "Skip setup" after a tile leaves no profile; an install stores one, once.
+TEST_F(OnboardingViewModelTest, TheProfileIsStoredWhenTheDeckInstallsAndOnlyThen) {
+  auto skipped = at_subject(false);
+  skipped->chooseCurated("mcat");
+  skipped->finish();
   EXPECT_EQ(OnboardingProfileStore(settings_file(), *mirror).load(), std::nullopt);
   EXPECT_TRUE(mirror->rows.empty());
 
   auto vm = at_subject(false);
   vm->chooseOther(QString("\u2603").repeated(300));
   vm->setIntent("free_text", "Play a Chopin nocturne");
-  vm->startDownload();  // unavailable: "Use Travik offline" ends the flow
-  vm->finish();
-  vm->finish();
+  vm->startDownload();
+  ASSERT_TRUE(wait_for_install_end(*vm));
   const auto profile = OnboardingProfileStore(settings_file(), *mirror).load();
   ASSERT_TRUE(profile);
   EXPECT_EQ(std::get<sharing::OtherSubject>(profile->subject).text, QString("\u2603").repeated(280).toStdString());
   EXPECT_EQ(profile->intent_type, IntentType::free_text);
   EXPECT_EQ(profile->intent_value, QString("Play a Chopin nocturne"));
   EXPECT_EQ(profile->completed_at, now);
+  vm->finish();
   EXPECT_EQ(mirror->rows.size(), 1u);
+}
+
+// A first run replayed over decks it made before: the deck in the store is
+// the learner's, so the flow goes on as after an install and nothing is
+// made twice.
+TEST_F(OnboardingViewModelTest, AReplayedFirstRunUsesTheDeckAlreadyThere) {
+  serve_deck();
+  auto vm = at_subject();
+  importer->hold("Spanish");
+  importer->hold("Piano");
+  vm->chooseCurated("spanish");
+  vm->startDownload();
+  ASSERT_TRUE(wait_for_install_end(*vm));
+  EXPECT_EQ(vm->download_phase(), static_cast<int>(Phase::Success));
+  EXPECT_EQ(vm->property("deckWasThere").toString(), "Spanish is installed already.");
+  EXPECT_EQ(vm->error(), "");
+  EXPECT_EQ(importer->calls(), 0);
+  EXPECT_TRUE(OnboardingProfileStore(settings_file(), *mirror).load());
+  EXPECT_EQ(events.back().name, "onboarding_completed");
+  vm->continueToTour();
+  EXPECT_EQ(vm->step(), Step::Tour);
+
+  auto other = at_subject();
+  importer->hold("Piano");
+  other->chooseOther(" Piano");
+  other->startDownload();
+  ASSERT_TRUE(wait_for_install_end(*other));
+  EXPECT_EQ(other->download_phase(), static_cast<int>(Phase::Success));
+  EXPECT_EQ(importer->empty_decks(), std::vector<std::string>{});
+  EXPECT_EQ(other->property("deckWasThere").toString(), "Piano is installed already.");
+  other->restartAtSubject();
+  EXPECT_EQ(other->property("deckWasThere").toString(), "");
 }
 
 TEST_F(OnboardingViewModelTest, TheDashboardPanelStoresTheProfileWhenItsDeckInstalls) {
   serve_deck();
   auto panel = view_model();
-  panel->setProperty("savesProfileOnInstall", true);
   panel->setIntent("free_text", "left from before");
   panel->installStarterDeck("spanish");
   ASSERT_TRUE(wait_for_install_end(*panel));

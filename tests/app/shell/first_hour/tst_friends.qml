@@ -177,6 +177,7 @@ WholeAppWalk {
 
         // A deck goes to the friend through the picker and its share sheet.
         verify(firstHour.createDeckWithCards(firstHour.accountUserId(), "Walk Verbs", 3))
+        compare(find("shareDeckWithFriend", sheet).Accessible.name, "Share a deck with this friend")
         click("shareDeckWithFriend", sheet)
         const picker = waitFor("friendDeckPicker")
         tryVerify(function() { return picker.viewModel.phase === "content" }, slow, "the decks are not listed")

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Travik.Mascot
 
 // The first run as a new user meets it, in the real window over the real
 // services: the age question, sign-in declined, a subject and a goal, the
@@ -104,7 +105,7 @@ WholeAppWalk {
 
         const goal = waitFor("intentStep")
         compare(waitFor("stepTitle", goal).text, "What's your target proficiency?")
-        verify(levelsFit(), "a level's label runs past its button")
+        tryVerify(levelsFit, slow, "a level's label runs past its button")  // once the step has slid in
         holdsAtSmallWindow(levelsFit, "a level's label runs past its button at 800x600")
         click("proficiency_Fluency", goal)
         verify(levelsFit(), "the chosen level's label runs past its button")
@@ -149,10 +150,24 @@ WholeAppWalk {
 
         const rating = waitFor("ratingStep")
         shot("onb-09-rating")
+        // The stars are Tab stops, each showing the focus ring.
+        const star = waitFor("ratingStar_1", rating)
+        star.forceActiveFocus(Qt.TabFocusReason)
+        for (let n = 1; n <= 5; ++n) {
+            const focused = waitFor("ratingStar_" + n, rating)
+            tryVerify(function() { return focused.activeFocus }, slow, "star " + n + " is no Tab stop")
+            verify(waitFor("focusRing", focused).visible, "star " + n + " shows no focus ring")
+            keyClick(Qt.Key_Tab)
+        }
         click("ratingStar_2", rating)
         shot("onb-10-rating-low")
         compare(find("sendFeedbackButton"), null)  // no support address configured
+        // Without an address to write to, the words promise no note.
+        compare(waitFor("stepSubtitle", rating).text, "We'd rather fix it than get the star.")
+        const sounds = MascotSounds.requested.length
         click("ratingStar_5", rating)
+        compare(MascotSounds.requested.length, sounds + 1)
+        compare(MascotSounds.requested[MascotSounds.requested.length - 1], "achievementUnlock")
         tryVerify(function() { return rating.viewModel.storeReviewRequests === 1 }, slow, "no review request after 5 stars")
         // No program here handles the software centre's links: nothing
         // opens, and the words do not speak of one.
@@ -250,9 +265,19 @@ WholeAppWalk {
         click("subjectContinueButton")
         const goal = waitFor("intentStep")
         compare(waitFor("stepTitle", goal).text, "When is your test?")
-        waitFor("pacingRow", goal)  // the day shown is the day answered
+        // At first the day 30 days ahead is only a suggestion: no date is
+        // answered, so there is no pace and no way on but skipping.
+        compare(waitFor("dateHintRow", goal).visible, true)
+        verify(find("dateHintRow", goal).Accessible.name === "Pick a test date to continue.")
+        compare(find("pacingRow", goal), null)
+        verify(!find("getStarterDeckButton").enabled)
+        compare(goal.viewModel.intentType, "skipped")
+        verify(!goal.viewModel.hasIntentValue)
         click("calendarNextMonth", goal)
         click("calendarDay_15", goal)
+        tryVerify(function() { return find("pacingRow", goal) !== null }, slow, "a picked day shows no pace")
+        compare(find("dateHintRow", goal), null)
+        verify(find("getStarterDeckButton").enabled)
         verify(waitFor("pacingText", goal).text.indexOf(" cards/day until your test") > 0)
         shot("onb-30-test-date")
         click("getStarterDeckButton")
@@ -262,6 +287,12 @@ WholeAppWalk {
         shot("onb-31-install-failed")
         const retry = waitFor("downloadRetryButton", failure)
         settle(retry)
+        // The buttons stand centred under the centred heading.
+        for (const name of ["downloadRetryButton", "chooseDifferentSubjectButton", "useOfflineButton"]) {
+            const button = waitFor(name, failure)
+            const middle = button.mapToItem(null, button.width / 2, 0).x
+            verify(Math.abs(middle - window.width / 2) < 1, name + " sits off centre, at " + middle)
+        }
         mouseDoubleClickSequence(retry)
         waitFor("downloadSuccessScreen")
         wait(500)  // a second install would have started by now
@@ -299,6 +330,61 @@ WholeAppWalk {
         waitFor("deckList")
         compare(waitFor("deckName").text, "German Starter Deck")
         compare(JSON.parse(stored("travik.onboarding.profile")).subject, { kind: "curated", value: "german" })
+        // The shop's shelf knows the deck is installed, without a press.
+        const shelf = stored("travik.starterDecks.installedSubjectIds")
+        verify(String(shelf).split(",").indexOf("german") >= 0, "the shelf does not know: " + shelf)
+
+        // The tutorial again from Settings: the German deck is there, so the
+        // flow says so and goes on to the tour, with no second deck.
+        replayTutorial()
+        click("subjectTile_german", waitFor("subjectStep"))
+        click("subjectContinueButton")
+        click("getStarterDeckButton", waitFor("intentStep"))
+        const again = waitFor("downloadSuccessScreen")
+        compare(waitFor("downloadSuccessText", again).text,
+                "German Starter Deck is installed already. Travik uses the deck you have.")
+        shot("onb-36-replay-installed-deck")
+        click("downloadContinueButton", again)
+        click("tourSkipButton", waitFor("tourView"))
+        click("remindersNotNowButton", waitFor("remindersStep"))
+        tryVerify(function() { return find("onboardingFlow") === null }, slow, "the replayed first run does not end")
+        compare(firstHour.storedCards().length, 51)
+
+        // "Other" with the name of a deck made before uses that deck.
+        for (let round = 0; round < 2; ++round) {
+            replayTutorial()
+            click("subjectTile_other", waitFor("subjectStep"))
+            tryVerify(function() { return focusWithin(find("customSubjectField")) }, slow)
+            type("Piano")
+            click("subjectContinueButton")
+            click("skipGoalButton", waitFor("intentStep"))
+            const made = waitFor("downloadSuccessScreen")
+            compare(waitFor("downloadSuccessText", made).text,
+                    round === 0 ? "Your blank deck \u201cPiano\u201d is ready."
+                                : "Piano is installed already. Travik uses the deck you have.")
+            click("downloadContinueButton", made)
+            click("tourSkipButton", waitFor("tourView"))
+            click("remindersNotNowButton", waitFor("remindersStep"))
+            tryVerify(function() { return find("onboardingFlow") === null }, slow, "the replayed first run does not end")
+        }
+        compare(firstHour.deckNames("local").filter(function(name) { return name === "Piano" }).length, 1)
+    }
+    // Settings > About > Replay Tutorial, from the dashboard, by keys.
+    function replayTutorial() {
+        click("tabButton_settings")
+        waitFor("settingsScroll")
+        let row = find("row:Replay Tutorial")
+        if (row === null) {
+            const header = waitFor("section:About")
+            header.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            row = waitFor("row:Replay Tutorial")
+        }
+        row.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Return)
+        waitFor("onboardingFlow")
+        const auth = waitFor("authStep")
+        click("exploreWithoutAccountButton", auth)
     }
 
     function test_4_under_13_stays_blocked_across_a_relaunch() {
@@ -308,20 +394,11 @@ WholeAppWalk {
         shot("onb-40-under-13-notice")
         click("ageContinueButton")
         waitFor("coppaBlocked")
-        verify(!waitFor("coppaGoBackButton").enabled)
-        verify(waitFor("coppaHoldText").text.startsWith("You can change this answer after "))
         shot("onb-41-blocked")
 
         closeWindow()
         openWindowAgain()
-        waitFor("coppaBlocked")
-        verify(!waitFor("coppaGoBackButton").enabled)
-
-        // A day later the answer can be changed.
-        const dayAgo = new Date(Date.now() - 25 * 3600 * 1000)
-        firstHour.storeSetting("travik.user.ageBracketAnsweredAt", dayAgo.toISOString().replace(/\.\d+Z$/, "Z"))
-        closeWindow()
-        openWindowAgain()
+        // Still blocked after a relaunch; "Go back" asks the question again at once.
         click("coppaGoBackButton", waitFor("coppaBlocked"))
         waitFor("ageGate")
         verify(!waitFor("ageContinueButton").enabled)

@@ -79,7 +79,7 @@ TestCase {
         mouseClick(select)
         compare(drafts.get(150).selected, false)
         tryCompare(select.Accessible, "name", "Select card")
-        compare(row.Accessible.name, "Card 151, not selected")
+        compare(row.Accessible.name, "Card 151, Basic, not selected")
 
         mouseClick(findChild(builtRow(list, 151), "stagedDeleteButton"))
         compare(drafts.count, draftCount - 1)

@@ -59,6 +59,12 @@ class RecordingSpeaker final : public review::CardSpeaker {
   void stop() override { speaking = false; }
   bool is_speaking() const override { return speaking; }
   QString unavailable_reason() override { return reason; }
+  // The engine gives up on a reading it had begun.
+  void fail(const QString& why) {
+    speaking = false;
+    reason = why;
+    report_failure(why);
+  }
   QString reason;
   std::vector<QString> said;
   bool speaking = false;
@@ -605,6 +611,18 @@ TEST_F(ReviewSessionTest, SpeechWhereNothingCanSpeakSaysWhy) {
   ASSERT_EQ(unavailable.count(), 2);
   EXPECT_EQ(unavailable.at(0).at(0).toString(), speaker.reason);
   EXPECT_TRUE(speaker.said.empty());
+  EXPECT_FALSE(model.isSpeaking());
+}
+
+// No sound output shows only once a reading starts: the first "s" says why.
+TEST_F(ReviewSessionTest, AReadingThatFailsSaysWhyAtTheFirstAttempt) {
+  auto& model = loaded({card("b")});
+  QSignalSpy unavailable(&model, &ReviewSessionViewModel::speechUnavailable);
+  EXPECT_TRUE(model.handleKey(false, "s", false, false));
+  ASSERT_EQ(speaker.said.size(), 1u);
+  speaker.fail(QString::fromUtf8(system::speech_text::no_sound_output));
+  ASSERT_EQ(unavailable.count(), 1);
+  EXPECT_EQ(unavailable.at(0).at(0).toString(), "Travik can't read cards aloud: no sound output is working.");
   EXPECT_FALSE(model.isSpeaking());
 }
 

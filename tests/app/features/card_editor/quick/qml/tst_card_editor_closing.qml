@@ -131,6 +131,45 @@ TestCase {
         compare(host.overlays.length, 0)
     }
 
+    // A sheet that opens for typing has the keyboard in its first field:
+    // the first letters typed land there.
+    function test_the_sheet_opens_with_the_keyboard_in_its_first_field() {
+        const sheet = openSheet()
+        const front = frontEditor(sheet)
+        tryVerify(function() { return front.activeFocus }, 5000, "the first field has no keyboard focus")
+        keyClick(Qt.Key_Q)
+        tryVerify(function() { return String(sheet.viewModel.fieldValues["Front"]).indexOf("q") >= 0 }, 5000,
+                  "the typed letter went elsewhere")
+    }
+
+    // Ctrl+Q asks the host before the window closes: unsaved text asks the
+    // sheet's question, and only "Discard Changes" lets the quit go on.
+    function test_quitting_with_unsaved_changes_asks_first() {
+        let quits = 0
+        const quit = function() { ++quits }
+        const sheet = openSheet()
+        verify(!host.askBeforeQuit(quit))  // nothing typed: the quit goes on at once
+        const closed = createTemporaryObject(spyComponent, testCase, { target: sheet, signalName: "closed" })
+        sheet.viewModel.setFieldValue("Front", "<p>Half a card</p>")
+
+        verify(host.askBeforeQuit(quit))
+        overlaysOpen(2)
+        compare(host.topOverlay.title, "Discard unsaved changes?")
+        verify(host.askBeforeQuit(quit))  // asked again: one dialog
+        compare(host.overlays.length, 2)
+        mouseClick(dialogButton("Keep Editing"))
+        overlaysOpen(1)
+        compare(quits, 0)
+        compare(closed.count, 0)
+
+        verify(host.askBeforeQuit(quit))
+        overlaysOpen(2)
+        mouseClick(dialogButton("Discard Changes"))
+        overlaysOpen(0)
+        compare(closed.count, 1)
+        compare(quits, 1)
+    }
+
     // A click on the scrim beside the sheet closes nothing, so loses nothing.
     function test_a_click_beside_the_sheet_keeps_it() {
         const sheet = openSheet()
