@@ -39,7 +39,7 @@ inline const QString updateCheckRequested = "travik.updateCheckRequested";
 inline const QString streakResultKey = "streakResult";
 
 inline QStringList all() {
-  return {reviewSessionCompleted, cardMutated,      deckMutated,    cardsApproved,     starterDeckInstalled,
+  return {reviewSessionCompleted, cardMutated,      deckMutated,    cardsApproved,      starterDeckInstalled,
           deckImported,           localDataAdopted, kbIndexUpdated, notificationTapped, localDayChanged};
 }
 }  // namespace notification_name

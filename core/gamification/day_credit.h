@@ -17,8 +17,7 @@ namespace travik::gamification {
 
 // Counts `day` over the stored `stats` and writes the row; `day` is not the
 // stored last day.
-Result<StreakResult> count_day(store::Connection conn, std::string_view user_id, UserStats stats,
-                               const CivilDate& day);
+Result<StreakResult> count_day(store::Connection conn, std::string_view user_id, UserStats stats, const CivilDate& day);
 
 // The credit of a review stored on the local day `day`: the day counted
 // once, by its first review; nothing when that day or a later one has

@@ -104,19 +104,21 @@ TEST_F(DayCreditTest, TheFirstAnswerAfterAGapRestartsOrBridgesTheStreak) {
     int32_t streak;
     int64_t freezes_left;
   };
-  for (const Case& c : {Case{"one day missed, no freeze", 0, "2026-04-08", 1, 0},
-                        Case{"one day missed, one freeze", 1, "2026-04-08", 6, 0},
-                        Case{"two days missed, one freeze", 1, "2026-04-07", 1, 1},
-                        Case{"yesterday", 0, "2026-04-09", 6, 0}}) {
+  for (const Case& c :
+       {Case{"one day missed, no freeze", 0, "2026-04-08", 1, 0},
+        Case{"one day missed, one freeze", 1, "2026-04-08", 6, 0},
+        Case{"two days missed, one freeze", 1, "2026-04-07", 1, 1}, Case{"yesterday", 0, "2026-04-09", 6, 0}}) {
     SCOPED_TRACE(c.name);
-    exec(fmt::format("DELETE FROM user_items; DELETE FROM user_stats;"
-                     "INSERT INTO user_stats (user_id, streak, gems, last_review_date, longest_streak)"
-                     " VALUES ('local', 5, 0, '{}', 5);",
-                     c.last_day));
+    exec(
+        fmt::format("DELETE FROM user_items; DELETE FROM user_stats;"
+                    "INSERT INTO user_stats (user_id, streak, gems, last_review_date, longest_streak)"
+                    " VALUES ('local', 5, 0, '{}', 5);",
+                    c.last_day));
     if (c.freezes > 0) {
-      exec(fmt::format("INSERT INTO user_items (id, user_id, item_name, quantity) VALUES ('f', 'local', "
-                       "'streak_freeze', {})",
-                       c.freezes));
+      exec(
+          fmt::format("INSERT INTO user_items (id, user_id, item_name, quantity) VALUES ('f', 'local', "
+                      "'streak_freeze', {})",
+                      c.freezes));
     }
     const auto credit = answer("2026-04-10T09:00:00.000Z").day_credit;
     ASSERT_TRUE(credit);

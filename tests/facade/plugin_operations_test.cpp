@@ -246,8 +246,8 @@ TEST_F(PluginOperationsTest, APluginStoppedByALimitIsCalledNoMoreAndSaysWhyAfter
     EXPECT_EQ(runtime_of(*next, c.fixture), stopped) << c.fixture << " after a restart";
     EXPECT_FALSE(next->plugin_get(c.fixture)->enabled) << c.fixture;
     // Out of the registry, the row still names the key that signed it.
-    const FfiSignatureStatus signed_by{FfiSignatureStatus::Kind::Verified,
-                                       plugins::key_fingerprint(publisher_.public_key()), {}};
+    const FfiSignatureStatus signed_by{
+        FfiSignatureStatus::Kind::Verified, plugins::key_fingerprint(publisher_.public_key()), {}};
     EXPECT_EQ(next->plugin_get(c.fixture)->signature_status, signed_by) << c.fixture;
   }
 

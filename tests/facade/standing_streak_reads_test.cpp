@@ -17,9 +17,10 @@ class StandingStreakReadsTest : public testing::FacadeTest {
   // A streak of 5 whose last day lies `days_ago` local days back.
   void streak_of_five(int days_ago) {
     const CivilDate last = civil_from_days(days_from_civil(local_now().date) - days_ago);
-    exec(fmt::format("DELETE FROM user_stats; INSERT INTO user_stats (user_id, streak, gems, last_review_date, "
-                     "longest_streak) VALUES ('local', 5, 40, '{}', 9)",
-                     format_date(last)));
+    exec(
+        fmt::format("DELETE FROM user_stats; INSERT INTO user_stats (user_id, streak, gems, last_review_date, "
+                    "longest_streak) VALUES ('local', 5, 40, '{}', 9)",
+                    format_date(last)));
   }
 
   struct Reads {

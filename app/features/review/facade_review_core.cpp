@@ -58,9 +58,11 @@ CoreResult<facade::FfiIntervalPreview> FacadeReviewCore::preview_intervals(const
   return converted(d->preview_intervals(card_id, user_id, now));
 }
 
-CoreResult<std::optional<facade::FfiStreakResult>> FacadeReviewCore::submit_review(
-    const std::string& card_id, travik::review::Rating rating, const std::string& user_id, const std::string& now,
-    std::int32_t duration_ms) {
+CoreResult<std::optional<facade::FfiStreakResult>> FacadeReviewCore::submit_review(const std::string& card_id,
+                                                                                   travik::review::Rating rating,
+                                                                                   const std::string& user_id,
+                                                                                   const std::string& now,
+                                                                                   std::int32_t duration_ms) {
   const auto d = db();
   if (!d) return std::unexpected(app::kDatabaseNotAvailable);
   const auto stored = d->submit_review(card_id, ffi_rating(rating), user_id, now, duration_ms);

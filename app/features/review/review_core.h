@@ -42,9 +42,11 @@ class ReviewCore {
                                                                    const std::string& now) = 0;
   // Schedules the card and stores its review row; the streak update of the
   // answer's local day when the answer was that day's first.
-  virtual CoreResult<std::optional<facade::FfiStreakResult>> submit_review(const std::string& card_id, travik::review::Rating rating,
-                                         const std::string& user_id, const std::string& now,
-                                         std::int32_t duration_ms) = 0;
+  virtual CoreResult<std::optional<facade::FfiStreakResult>> submit_review(const std::string& card_id,
+                                                                           travik::review::Rating rating,
+                                                                           const std::string& user_id,
+                                                                           const std::string& now,
+                                                                           std::int32_t duration_ms) = 0;
   // Each returns the gems the core added to the balance.
   virtual CoreResult<std::int32_t> award_review_gems(const std::string& user_id, std::int32_t count,
                                                      bool is_double) = 0;

@@ -348,10 +348,10 @@ TEST_F(DashboardFixture, ApplicationEventsForceOneReloadEach) {
   model.set_services(&services);
   model.load(false);
   ASSERT_TRUE(settled());
+  // The last: an open dashboard at local midnight.
   const QStringList reloading{
       "travik.reviewSessionCompleted", "travik.cardsApproved", "travik.starterDeckInstalled", "travik.deckImported",
-      "travik.localDataAdopted",       "travik.deckMutated",   "travik.cardMutated",
-      "travik.localDayChanged"};  // an open dashboard at local midnight
+      "travik.localDataAdopted",       "travik.deckMutated",   "travik.cardMutated",         "travik.localDayChanged"};
   for (const QString& name : reloading) {
     const int before = core->loads;
     events.post(name);
