@@ -12,16 +12,10 @@
 #include <QTemporaryDir>
 
 #include "core/facade/travik_database.h"
+#include "tests/app/shell/app_process.h"
 #include "tests/app/shell/qt_application.h"
 
 namespace {
-
-void write_file(const QString& path, const QByteArray& text) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(text);
-}
 
 // A deck with cards due, so that the session the start opens has work.
 void seed_deck(const QString& data_dir) {
@@ -42,16 +36,9 @@ TEST(QuitOnSignal, TheApplicationEndsInOrderMidSession) {
     SCOPED_TRACE(signal_number);
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    write_file(home.filePath("config/Travik/settings.ini"), "[General]\ntravik.onboarding.completed=true\n");
+    QProcessEnvironment environment = travik::app::test::app_environment(home);
     const QString data_dir = home.filePath("data/Travik");
     seed_deck(data_dir);
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    environment.insert("XDG_DATA_HOME", home.filePath("data"));
-    environment.insert("XDG_RUNTIME_DIR", home.path());
     environment.insert("TRAVIK_STARTUP_PROBE", "1");  // says when start-up has finished
 
     QProcess app;

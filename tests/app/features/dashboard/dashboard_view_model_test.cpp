@@ -351,7 +351,7 @@ TEST_F(DashboardFixture, ApplicationEventsForceOneReloadEach) {
   // The last: an open dashboard at local midnight.
   const QStringList reloading{
       "travik.reviewSessionCompleted", "travik.cardsApproved", "travik.starterDeckInstalled", "travik.deckImported",
-      "travik.localDataAdopted",       "travik.deckMutated",   "travik.cardMutated",         "travik.localDayChanged"};
+      "travik.localDataAdopted",       "travik.deckMutated",   "travik.cardMutated",          "travik.localDayChanged"};
   for (const QString& name : reloading) {
     const int before = core->loads;
     events.post(name);
