@@ -20,6 +20,7 @@
 #include "app/shell/links/later_starts.h"
 #include "app/shell/links/opened_items.h"
 #include "app/shell/process_exit.h"
+#include "app/shell/quit_signals.h"
 #include "app/shell/scene_graph_backend.h"
 #include "app/shell/shell_module.h"
 #include "app/shell/links/single_instance.h"
@@ -83,6 +84,15 @@ int run(QGuiApplication& application, const QElapsedTimer& since_start,
   // Queued: the window finishes closing before the loop ends.
   QObject::connect(&app, &travik::app::TravikApp::quitRequested, &application, &QCoreApplication::quit,
                    Qt::QueuedConnection);
+  // A log-out or shutdown (SIGTERM) and Ctrl+C (SIGINT) close the window as
+  // Ctrl+Q does, so the same way out runs.
+  travik::app::QuitSignals quit_signals;
+  QObject::connect(&quit_signals, &travik::app::QuitSignals::received, &app, [window, &app] {
+    if (window)
+      window->close();
+    else
+      app.quit();
+  });
   QObject::connect(&application, &QGuiApplication::applicationStateChanged, &app,
                    [&app](Qt::ApplicationState state) { app.handleActiveChanged(state == Qt::ApplicationActive); });
   // The start-up task opens the database on a worker behind the loading

@@ -25,6 +25,8 @@ inline const QString deckImported = "travik.deckImported";
 inline const QString localDataAdopted = "travik.localDataAdopted";
 inline const QString kbIndexUpdated = "travik.kbIndexUpdated";
 inline const QString notificationTapped = "travik.notificationTapped";
+// A new local day began while Travik runs (midnight, or a wake past it).
+inline const QString localDayChanged = "travik.localDayChanged";
 // The settings screen asks the window to show the first-run flow or the
 // tour again.
 inline const QString onboardingReplayRequested = "travik.onboardingReplayRequested";
@@ -37,8 +39,8 @@ inline const QString updateCheckRequested = "travik.updateCheckRequested";
 inline const QString streakResultKey = "streakResult";
 
 inline QStringList all() {
-  return {reviewSessionCompleted, cardMutated,      deckMutated,    cardsApproved,     starterDeckInstalled,
-          deckImported,           localDataAdopted, kbIndexUpdated, notificationTapped};
+  return {reviewSessionCompleted, cardMutated,      deckMutated,    cardsApproved,      starterDeckInstalled,
+          deckImported,           localDataAdopted, kbIndexUpdated, notificationTapped, localDayChanged};
 }
 }  // namespace notification_name
 

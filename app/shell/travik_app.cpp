@@ -139,6 +139,10 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
   connect(&notifications_, &NotificationCenter::posted, this, [this](const QString& name, const QVariantMap&) {
     if (name == notification_name::notificationTapped) state_.set_selected_tab(NavigationItem::dashboard);
     if (name == notification_name::reviewSessionCompleted) reminders_->reschedule_all();
+    // The bar's streak and gems change with a session's end and a new day.
+    if (name == notification_name::reviewSessionCompleted || name == notification_name::localDayChanged) {
+      if (bar_figures_) bar_figures_->refresh();
+    }
     if (name == notification_name::onboardingReplayRequested) replay_onboarding();
     if (name == notification_name::tourReplayRequested) replayTour();
     if (name == notification_name::updateCheckRequested) checkForUpdates();
@@ -153,6 +157,8 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
   bar_figures_ = std::make_unique<BarFigures>(
       state_, *account_, [this] { return core_.db(); },
       [this](const QString& line) { logger_.error(line, "BarFigures"); });
+  connect(&local_day_, &LocalDayTimer::dayChanged, this,
+          [this] { notifications_.post(notification_name::localDayChanged); });
   run_one_time_steps();
   load_music_settings();
   sound_effects_ = std::make_unique<SharedSoundEffects>(paths_.settings_file, ui::kReviewArtFolder);

@@ -19,6 +19,7 @@
 #include "app/shell/analytics_service.h"
 #include "app/shell/app_notifications.h"
 #include "app/shell/app_state.h"
+#include "app/shell/local_day_timer.h"
 #include "app/shell/tabs/bar_figures.h"
 #include "app/shell/updates/app_update_checker.h"
 #include "app/shell/backend/backend_client.h"
@@ -217,6 +218,7 @@ class TravikApp : public QObject {
   std::unique_ptr<AccountViewModel> account_view_model_;
   // The navigation bar's streak and gems follow the signed-in user.
   std::unique_ptr<BarFigures> bar_figures_;
+  LocalDayTimer local_day_;
   MainThreadPost post_;
 };
 

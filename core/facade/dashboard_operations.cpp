@@ -7,7 +7,6 @@
 #include "core/clock/wall_clock.h"
 #include "core/facade/streak_warning.h"
 #include "core/facade/travik_database.h"
-#include "core/gamification/item_repo.h"
 #include "core/gamification/standing_streak.h"
 #include "core/gamification/stats_repo.h"
 #include "core/store/repos/deck_repo.h"
@@ -70,14 +69,11 @@ Result<Dashboard> gather(store::Connection conn, const std::string& user_id, boo
     out.total_new += out.decks.back().new_count;
   }
 
-  auto stats = stats_repo.find_by_user(user_id);
-  if (!stats) return fail(stats.error());
-  UserStats user_stats = stats->value_or(gamification::zero_stats(user_id));
-  auto freezes = gamification::ItemRepo(conn).find_by_user_and_name(user_id, "streak_freeze");
-  if (!freezes) return fail(freezes.error());
   // A streak already lost shows as lost, though the stored figure only
   // drops at the next review.
-  user_stats.streak = gamification::standing_streak(user_stats, local.date, *freezes ? (*freezes)->quantity : 0);
+  auto stats = gamification::read_standing_stats(conn, user_id, local.date);
+  if (!stats) return fail(stats.error());
+  const UserStats& user_stats = *stats;
 
   auto retention = review_repo.retention_pct(user_id, format_date(utc_now().date));
   if (!retention) return fail(retention.error());

@@ -3,11 +3,14 @@
 // the writing service calls open their own transaction.
 #include <algorithm>
 
+#include "core/clock/wall_clock.h"
+#include "core/facade/streak_result.h"
 #include "core/facade/travik_database.h"
 #include "core/gamification/gamification_service.h"
 #include "core/gamification/in_transaction.h"
 #include "core/gamification/item_repo.h"
 #include "core/gamification/shop_catalog.h"
+#include "core/gamification/standing_streak.h"
 #include "core/gamification/stats_repo.h"
 
 namespace travik::facade {
@@ -52,17 +55,6 @@ FfiConsumableResult to_ffi(const gamification::ConsumableResult& result) {
   };
 }
 
-FfiStreakResult to_ffi(const gamification::StreakResult& result) {
-  return FfiStreakResult{
-      .streak = result.streak,
-      .longest_streak = result.longest_streak,
-      .gems_earned = result.gems_earned,
-      .streak_updated = result.streak_updated,
-      .streak_freeze_used = result.streak_freeze_used,
-      .milestone_reached = result.milestone_reached,
-  };
-}
-
 FfiMascotState to_ffi(gamification::MascotState state) {
   return FfiMascotState{
       .mood = std::move(state.mood),
@@ -84,9 +76,10 @@ FfiMascotState to_ffi(gamification::MascotState state) {
 
 FfiResult<FfiUserStats> TravikDatabase::get_user_stats(const std::string& user_id) {
   return with_store([&](store::Connection conn) -> FfiResult<FfiUserStats> {
-    auto found = gamification::StatsRepo(conn).find_by_user(user_id);
-    if (!found) return ffi_fail(FfiError::from(found.error()));
-    return travik::facade::to_ffi(found->value_or(gamification::zero_stats(user_id)));
+    // The streak as the home screen shows it: a lapsed one reads 0.
+    auto stats = gamification::read_standing_stats(conn, user_id, local_now().date);
+    if (!stats) return ffi_fail(FfiError::from(stats.error()));
+    return travik::facade::to_ffi(*stats);
   });
 }
 

@@ -51,12 +51,17 @@ FfiCapability to_ffi(const plugins::CapabilityV1& capability) {
   return FfiCapability{static_cast<FfiCapability::Kind>(capability.kind), capability.hosts, capability.kb};
 }
 
-FfiSignatureStatus stored_signature_status(const Plugin& row) {
+constexpr const char* kStoredSignatureFailed = "stored signature did not verify";
+
+// `stored_key`: the fingerprint of the key the stored signature verifies
+// under today, for a row the registry does not hold.
+FfiSignatureStatus stored_signature_status(const Plugin& row, const std::optional<std::string>& stored_key) {
   if (row.signature_status == "verified") {
-    return {FfiSignatureStatus::Kind::Verified, row.content_sha256.substr(0, 16), {}};
+    if (stored_key) return {FfiSignatureStatus::Kind::Verified, *stored_key, {}};
+    return {FfiSignatureStatus::Kind::Rejected, {}, kStoredSignatureFailed};
   }
   if (row.signature_status == "rejected") {
-    return {FfiSignatureStatus::Kind::Rejected, {}, "stored signature did not verify"};
+    return {FfiSignatureStatus::Kind::Rejected, {}, kStoredSignatureFailed};
   }
   return {FfiSignatureStatus::Kind::Unsigned, {}, {}};
 }
@@ -65,6 +70,7 @@ struct RegistryView {
   std::optional<plugins::RuntimeStatus> runtime;
   std::optional<plugins::TrustInfo> trust;
   std::optional<std::string> stop_reason;  // stored: a limit stopped it in an earlier run
+  std::optional<std::string> stored_key;   // see stored_signature_status
 };
 
 FfiPlugin build_record(const Plugin& row, const RegistryView& view) {
@@ -85,7 +91,7 @@ FfiPlugin build_record(const Plugin& row, const RegistryView& view) {
   if (view.trust && view.trust->fingerprint && view.trust->signature_verified) {
     plugin.signature_status = {FfiSignatureStatus::Kind::Verified, *view.trust->fingerprint, {}};
   } else {
-    plugin.signature_status = stored_signature_status(row);
+    plugin.signature_status = stored_signature_status(row, view.stored_key);
   }
   if (view.runtime) {
     plugin.runtime_status = to_ffi(*view.runtime);
@@ -108,6 +114,19 @@ std::expected<std::vector<uint8_t>, std::string> read_file(const std::string& pa
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return std::unexpected(std::string("read error"));
   return bytes;
+}
+
+// The fingerprint of the trusted key the row's stored signature verifies
+// under, checked over the plugin file as stored; none when the file is
+// missing, changed or verifies under no trusted key.
+std::optional<std::string> stored_key_fingerprint(const Plugin& row, const plugins::TrustedKeys& keys) {
+  auto signature = plugins::sig_from_b64(row.signature_b64);
+  if (!signature) return std::nullopt;
+  auto bytes = read_file(row.wasm_path);
+  if (!bytes) return std::nullopt;
+  auto key = plugins::signing_key(*bytes, *signature, row.content_sha256, keys);
+  if (!key) return std::nullopt;
+  return std::move(*key);
 }
 
 plugins::SignedInstall install_record(const plugins::PluginManifest& manifest, const std::vector<uint8_t>& signature,
@@ -150,6 +169,10 @@ FfiPlugin TravikDatabase::plugin_record(const Plugin& row) {
   if (!seen.runtime && row.enabled == 0) {
     auto reason = with_store([&](store::Connection conn) { return PluginService(conn).stop_reason(row.id); });
     if (reason && *reason) seen.stop_reason = **reason;
+  }
+  if (!(seen.trust && seen.trust->fingerprint && seen.trust->signature_verified) &&
+      row.signature_status == "verified") {
+    seen.stored_key = stored_key_fingerprint(row, plugin_trust_state().keys);
   }
   return build_record(row, seen);
 }

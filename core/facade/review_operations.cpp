@@ -5,7 +5,9 @@
 // poisoned registry lock) leaves the result as it would be without plugins.
 #include <nlohmann/json.hpp>
 
+#include "core/facade/streak_result.h"
 #include "core/facade/travik_database.h"
+#include "core/gamification/day_credit.h"
 #include "core/srs/rating.h"
 #include "core/srs/state_machine.h"
 #include "core/store/repos/card_repo.h"
@@ -14,6 +16,7 @@
 #include "core/store/services/review_queue_service.h"
 #include "core/store/types/bounded_json.h"
 #include "core/store/types/calendar.h"
+#include "core/store/types/timestamp.h"
 #include "core/store/types/uuid.h"
 
 namespace travik::facade {
@@ -220,9 +223,13 @@ FfiResult<FfiReviewResult> TravikDatabase::submit_review(const std::string& card
   auto first = schedule(card);
   if (!first) return ffi_fail(FfiError::from(first.error()));
 
-  // The card and its review row are written together. The card is read again
-  // inside the transaction: when another answer changed it since the first
-  // read, this answer is scheduled on the fresh copy so neither is lost.
+  // The card, its review row and the credit of the local day the answer
+  // falls on are written together, so a stored answer never leaves its day
+  // uncounted, however the session ends. The card is read again inside the
+  // transaction: when another answer changed it since the first read, this
+  // answer is scheduled on the fresh copy so neither is lost.
+  const std::optional<int64_t> answered_at = parse_timestamp(now);
+  std::optional<gamification::StreakResult> day_credit;
   auto stored = with_store([&](store::Connection conn) -> Result<Card> {
     auto tx = store::Transaction::begin(conn);
     if (!tx) return fail(tx.error());
@@ -237,6 +244,11 @@ FfiResult<FfiReviewResult> TravikDatabase::submit_review(const std::string& card
     if (auto status = store::CardRepo(conn).update_answer(written, user_id); !status) return fail(status.error());
     Review review = review_row(card_id, user_id, rating, *current, written, now, duration_ms);
     if (auto status = store::ReviewRepo(conn).create(review); !status) return fail(status.error());
+    if (answered_at) {
+      auto credit = gamification::credit_study_day(conn, user_id, local_date_of(*answered_at));
+      if (!credit) return fail(credit.error());
+      day_credit = std::move(*credit);
+    }
     if (auto status = tx->commit(); !status) return fail(status.error());
     return written;
   });
@@ -260,7 +272,8 @@ FfiResult<FfiReviewResult> TravikDatabase::submit_review(const std::string& card
                          written.ease_factor,
                          written.due_date.value_or(""),
                          written.stability,
-                         written.difficulty};
+                         written.difficulty,
+                         day_credit ? std::optional(to_ffi(*day_credit)) : std::nullopt};
 }
 
 }  // namespace travik::facade

@@ -193,7 +193,8 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   // ---- gamification ----
   // Thin wrappers over the game economy; the game rules and their error
   // texts are the gamification service's. A user without a statistics row
-  // reads as all zeros.
+  // reads as all zeros. The streak is the one standing on the local day, as
+  // every screen shows it: a lapsed streak reads 0.
   FfiResult<FfiUserStats> get_user_stats(const std::string& user_id);
   FfiResult<std::vector<FfiUserItem>> get_user_items(const std::string& user_id);
   FfiResult<std::vector<FfiUserItem>> get_equipped_items(const std::string& user_id);

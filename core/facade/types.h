@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "core/facade/gamification_types.h"
 
 #include "core/store/types/card.h"
 #include "core/store/types/review.h"
@@ -88,6 +91,9 @@ struct FfiReviewResult {
   std::string new_due_date;
   double new_stability = 0.0;
   double new_difficulty = 0.0;
+  // The streak update of the day this answer studied, when it was that
+  // day's first stored answer; none for every later answer of the day.
+  std::optional<FfiStreakResult> day_credit;
 
   bool operator==(const FfiReviewResult&) const = default;
 };

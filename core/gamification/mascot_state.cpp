@@ -7,6 +7,7 @@
 #include "core/gamification/mascot_dialogue.h"
 #include "core/gamification/mascot_facts_repo.h"
 #include "core/gamification/mascot_mood.h"
+#include "core/gamification/standing_streak.h"
 #include "core/gamification/stats_repo.h"
 
 namespace travik::gamification {
@@ -36,9 +37,15 @@ int32_t hard_run(const std::vector<std::string>& newest_first) {
 Result<MascotState> GamificationService::compute_mascot_state_v2(std::string_view user_id, int32_t hour,
                                                                  std::string_view today,
                                                                  std::string_view current_surface) const {
+  // The streak every screen shows: a lapsed one reads 0 here too.
   auto found = StatsRepo(conn_).find_by_user(user_id);
   if (!found) return fail(found.error());
-  const UserStats stats = found->value_or(zero_stats(user_id));
+  UserStats stats = found->value_or(zero_stats(user_id));
+  if (auto day = parse_date(today)) {
+    auto standing = read_standing_stats(conn_, user_id, *day);
+    if (!standing) return fail(standing.error());
+    stats = std::move(*standing);
+  }
 
   MascotState state;
   state.completed_today = stats.last_review_date && *stats.last_review_date == today;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/gamification/day_text.h"
+#include "core/gamification/item_repo.h"
+#include "core/gamification/stats_repo.h"
 
 namespace travik::gamification {
 
@@ -13,6 +15,16 @@ int32_t standing_streak(const UserStats& stats, const CivilDate& today, int64_t 
   if (!last_day) return stored;
   const int64_t missed_days = days_between(*last_day, today) - 1;
   return missed_days <= std::max<int64_t>(freezes_held, 0) ? stored : 0;
+}
+
+Result<UserStats> read_standing_stats(store::Connection conn, std::string_view user_id, const CivilDate& today) {
+  auto found = StatsRepo(conn).find_by_user(user_id);
+  if (!found) return fail(found.error());
+  UserStats stats = found->value_or(zero_stats(user_id));
+  auto freezes = ItemRepo(conn).find_by_user_and_name(user_id, "streak_freeze");
+  if (!freezes) return fail(freezes.error());
+  stats.streak = standing_streak(stats, today, *freezes ? (*freezes)->quantity : 0);
+  return stats;
 }
 
 }  // namespace travik::gamification

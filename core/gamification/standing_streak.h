@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include <string_view>
+
+#include "core/store/sqlite.h"
 #include "core/store/types/calendar.h"
 #include "core/store/types/user_stats.h"
 
@@ -16,5 +19,10 @@ namespace travik::gamification {
 // today (the next review keeps the streak then); 0 once it is lost, and
 // without any last day.
 int32_t standing_streak(const UserStats& stats, const CivilDate& today, int64_t freezes_held);
+
+// The user's statistics as every screen shows them on the local day
+// `today`: the stored row (zeros without one) with the streak standing on
+// that day, so a lapsed streak reads 0 wherever it is shown.
+Result<UserStats> read_standing_stats(store::Connection conn, std::string_view user_id, const CivilDate& today);
 
 }  // namespace travik::gamification

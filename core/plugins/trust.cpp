@@ -46,16 +46,23 @@ bool constant_time_equal(const std::string& a, const std::string& b) {
   return difference == 0;
 }
 
-std::expected<VerifiedPlugin, TrustError> verify_and_load(const std::vector<uint8_t>& bytes,
-                                                          const std::vector<uint8_t>& signature, const ListingPin& pin,
-                                                          const TrustedKeys& keys) {
+std::expected<std::string, TrustError> signing_key(const std::vector<uint8_t>& bytes,
+                                                   const std::vector<uint8_t>& signature,
+                                                   const std::string& content_sha256, const TrustedKeys& keys) {
   auto digest = content_sha256_hex(bytes);
   if (!digest) return refuse(kHashFailed);
-  if (!constant_time_equal(*digest, pin.content_sha256)) return refuse(kHashMismatch);
-
+  if (!constant_time_equal(*digest, content_sha256)) return refuse(kHashMismatch);
   std::string_view message(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   auto fingerprint = keys.verify(message, signature);
   if (!fingerprint) return refuse(kNoTrustedKey);
+  return std::move(*fingerprint);
+}
+
+std::expected<VerifiedPlugin, TrustError> verify_and_load(const std::vector<uint8_t>& bytes,
+                                                          const std::vector<uint8_t>& signature, const ListingPin& pin,
+                                                          const TrustedKeys& keys) {
+  auto fingerprint = signing_key(bytes, signature, pin.content_sha256, keys);
+  if (!fingerprint) return std::unexpected(fingerprint.error());
 
   auto manifest = read_artifact_manifest(bytes);
   if (!manifest) return refuse(manifest.error().message());

@@ -35,6 +35,13 @@ std::expected<VerifiedPlugin, TrustError> verify_and_load(const std::vector<uint
                                                           const std::vector<uint8_t>& signature, const ListingPin& pin,
                                                           const TrustedKeys& keys);
 
+// The fingerprint of the trusted key under which `signature` signs
+// `bytes`, once their SHA-256 is `content_sha256`; the reason otherwise
+// (kHashFailed, kHashMismatch, kNoTrustedKey).
+std::expected<std::string, TrustError> signing_key(const std::vector<uint8_t>& bytes,
+                                                   const std::vector<uint8_t>& signature,
+                                                   const std::string& content_sha256, const TrustedKeys& keys);
+
 // Compares every byte of equal-length texts before deciding.
 bool constant_time_equal(const std::string& a, const std::string& b);
 

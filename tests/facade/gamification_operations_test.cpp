@@ -51,10 +51,15 @@ class GamificationOperationsTest : public testing::FacadeTest {
 TEST_F(GamificationOperationsTest, UserStatsOfAUserWithoutARowAreZeros) {
   EXPECT_EQ(ok(db_->get_user_stats("nobody")), (FfiUserStats{0, 0, "", 0}));
 
+  // The streak is the one standing today: none without a last day, none
+  // once days were missed, the stored one while it stands.
   exec("INSERT INTO user_stats (user_id, streak, gems, longest_streak) VALUES ('undated', 2, 9, 4)");
-  EXPECT_EQ(ok(db_->get_user_stats("undated")), (FfiUserStats{2, 9, "", 4}));
+  EXPECT_EQ(ok(db_->get_user_stats("undated")), (FfiUserStats{0, 9, "", 4}));
+  const std::string today = format_date(local_now().date);
+  stats(6, 140, today, 11);
+  EXPECT_EQ(ok(db_->get_user_stats("local")), (FfiUserStats{6, 140, today, 11}));
   stats(6, 140, "2026-03-09", 11);
-  EXPECT_EQ(ok(db_->get_user_stats("local")), (FfiUserStats{6, 140, "2026-03-09", 11}));
+  EXPECT_EQ(ok(db_->get_user_stats("local")), (FfiUserStats{0, 140, "2026-03-09", 11}));
 }
 
 TEST_F(GamificationOperationsTest, TheShopHoldsTheEightItemsInCatalogOrder) {
@@ -282,7 +287,7 @@ TEST_F(GamificationOperationsTest, StreakMilestonesPayTheirBonusesOnce) {
     EXPECT_EQ(ok(db_->update_streak("local", "2026-03-10")),
               (FfiStreakResult{c.milestone, c.milestone, 5 + c.bonus, true, false, c.milestone}))
         << c.milestone;
-    EXPECT_EQ(ok(db_->get_user_stats("local")), (FfiUserStats{c.milestone, 15 + c.bonus, "2026-03-10", c.milestone}));
+    EXPECT_EQ(stored_stats("local"), (FfiUserStats{c.milestone, 15 + c.bonus, "2026-03-10", c.milestone}));
     EXPECT_EQ(quantity("streak_freeze"), c.freezes) << c.milestone;
 
     // The same day again: nothing more.

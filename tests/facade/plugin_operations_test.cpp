@@ -245,6 +245,10 @@ TEST_F(PluginOperationsTest, APluginStoppedByALimitIsCalledNoMoreAndSaysWhyAfter
     EXPECT_EQ(runtime_of(*db_, c.fixture), stopped) << c.fixture;
     EXPECT_EQ(runtime_of(*next, c.fixture), stopped) << c.fixture << " after a restart";
     EXPECT_FALSE(next->plugin_get(c.fixture)->enabled) << c.fixture;
+    // Out of the registry, the row still names the key that signed it.
+    const FfiSignatureStatus signed_by{
+        FfiSignatureStatus::Kind::Verified, plugins::key_fingerprint(publisher_.public_key()), {}};
+    EXPECT_EQ(next->plugin_get(c.fixture)->signature_status, signed_by) << c.fixture;
   }
 
   // Switched on again, it runs again and the reason is forgotten.
@@ -370,8 +374,10 @@ TEST_F(PluginOperationsTest, RowReportsWithoutRegistryInformation) {
   EXPECT_EQ(plugin->signature_status.reason, "stored signature did not verify");
   EXPECT_TRUE(plugin->capabilities.empty());
   EXPECT_EQ(plugin->abi_min, 0u);
+  // Stored as verified, but no file verifies under a trusted key now.
   exec(R"(UPDATE plugins SET signature_status = 'verified', content_sha256 = '0123456789abcdef0123' WHERE id = 'm')");
-  EXPECT_EQ(db_->plugin_get("m")->signature_status.fingerprint, "0123456789abcdef");
+  EXPECT_EQ(db_->plugin_get("m")->signature_status,
+            (FfiSignatureStatus{FfiSignatureStatus::Kind::Rejected, {}, "stored signature did not verify"}));
 
   auto list = db_->plugin_list();
   ASSERT_TRUE(list.has_value());

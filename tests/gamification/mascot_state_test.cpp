@@ -81,8 +81,9 @@ TEST_F(MascotStateTest, ADoneDayIsCelebratedByStreakLength) {
 
 // Yesterday's learner has missed nothing yet and hears the line for the
 // time of day; missed days are the days strictly between the last day and
-// today.
+// today. Freezes enough for every gap keep the streak standing.
 TEST_F(MascotStateTest, MissedDaysChooseTheWorryingLines) {
+  put_item("f1", "local", "streak_freeze", 100);
   struct Case {
     const char* last_day;
     int32_t days_since;
@@ -106,6 +107,21 @@ TEST_F(MascotStateTest, MissedDaysChooseTheWorryingLines) {
     EXPECT_TRUE(s.streak_at_risk) << c.last_day;
     EXPECT_FALSE(s.is_first_ever_review);
     EXPECT_EQ(s.longest_streak, 9);
+  }
+}
+
+// A streak the missed days have broken (no freeze to bridge them) is no
+// streak: the mascot speaks as to a learner without one, as the home
+// screen shows it.
+TEST_F(MascotStateTest, ALapsedStreakIsSpokenToAsNoStreak) {
+  for (const char* last_day : {"2026-03-08", "2026-03-05"}) {
+    put_stats(UserStats{"local", 0, 0, last_day, 9});
+    const MascotState without = state(15, "2026-03-10");
+    put_stats(UserStats{"local", 4, 0, last_day, 9});
+    const MascotState lapsed = state(15, "2026-03-10");
+    EXPECT_EQ(lapsed.dialogue, without.dialogue) << last_day;
+    EXPECT_EQ(lapsed.mood, without.mood) << last_day;
+    EXPECT_FALSE(lapsed.streak_at_risk) << last_day;
   }
 }
 

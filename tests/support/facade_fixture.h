@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/facade/travik_database.h"
+#include "tests/support/stored_stats.h"
 #include "tests/support/temp_dir.h"
 
 namespace travik::testing {
@@ -47,6 +48,8 @@ class FacadeTest : public ::testing::Test {
     EXPECT_TRUE(value.has_value()) << sql;
     return value.value_or("<error>");
   }
+
+  facade::FfiUserStats stored_stats(const std::string& user_id) { return stored_user_stats(*db_, user_id); }
 
   TempDir dir_;
   std::shared_ptr<facade::TravikDatabase> db_;

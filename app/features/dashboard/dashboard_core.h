@@ -23,15 +23,6 @@ struct DashboardSnapshot {
   std::optional<std::string> streak_at_risk_message;
 };
 
-// What one streak update decided.
-struct StreakUpdate {
-  int64_t streak = 0;
-  int64_t longest_streak = 0;
-  int64_t gems_earned = 0;
-  bool freeze_used = false;
-  int64_t milestone_reached = 0;  // days; 0 when no milestone was reached
-};
-
 // What a package import did; `errors` are the core's texts per failure.
 struct PackageImport {
   int64_t decks_imported = 0;
@@ -65,9 +56,6 @@ class DashboardCore {
   virtual CoreResult<void> set_deck_parent(const std::string& deck_id, const std::string& parent_id) = 0;
   // Deletes the deck and every deck below it, with their cards.
   virtual CoreResult<void> delete_deck(const std::string& deck_id) = 0;
-  // Advances the streak for `today` (a day key); a later call on the same
-  // day answers with nothing earned and no milestone.
-  virtual CoreResult<StreakUpdate> update_streak(const std::string& user_id, const std::string& today) = 0;
   virtual CoreResult<void> dismiss_streak_alert(const std::string& user_id) = 0;
   // The bytes of a Travik deck archive; the caller bounds their size.
   virtual CoreResult<void> import_deck_archive(const std::string& user_id, const std::string& bytes) = 0;

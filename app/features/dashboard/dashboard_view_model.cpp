@@ -70,7 +70,8 @@ std::chrono::year_month_day ymd(const QDate& date) {
 bool reloads_on(const QString& name) {
   namespace n = app::notification_name;
   return name == n::reviewSessionCompleted || name == n::cardsApproved || name == n::starterDeckInstalled ||
-         name == n::deckImported || name == n::localDataAdopted || name == n::deckMutated || name == n::cardMutated;
+         name == n::deckImported || name == n::localDataAdopted || name == n::deckMutated || name == n::cardMutated ||
+         name == n::localDayChanged;
 }
 
 }  // namespace
@@ -273,7 +274,6 @@ void DashboardViewModel::apply(std::optional<DashboardSnapshot>& snapshot) {
   refresh_widget_snapshot();
   neighbours_->index_decks(decks_);
   finish_load();
-  if (stats_.studied_today >= 1) check_streak();
 }
 
 void DashboardViewModel::finish_load() {
@@ -316,33 +316,6 @@ void DashboardViewModel::refresh_widget_snapshot() {
     case dashboard::WidgetReviewDay::none: break;
   }
   neighbours_->write_widget_snapshot(stats_.total_due, stats_.streak, stats_.longest_streak, stats_.gems, last_review);
-}
-
-void DashboardViewModel::check_streak() {
-  if (checking_streak_ || !core_) return;
-  checking_streak_ = true;
-  const std::string today = dashboard::day_key(ymd(now().date()));
-  using Update = std::optional<dashboard::StreakUpdate>;
-  // A failed update is dropped silently; the next qualifying load tries again.
-  run_action<Update>(
-      [core = core_, user = user_id(), today]() -> app::Outcome<Update> {
-        auto updated = core->update_streak(user, today);
-        return updated ? Update(*updated) : Update();
-      },
-      [this](Update& update) {
-        checking_streak_ = false;
-        if (!update) return;
-        stats_.streak = update->streak;
-        stats_.longest_streak = update->longest_streak;
-        stats_.gems += update->gems_earned;
-        emit statsChanged();
-        if (update->milestone_reached > 0) neighbours_->streak_milestone_reached(update->milestone_reached);
-        refresh_widget_snapshot();
-        // A session's own result still waiting to be shown is the one that
-        // knows about milestones and freezes: it is not replaced.
-        if (celebrations_.streak_celebration().isEmpty())
-          publish_streak_celebration(update->freeze_used, update->milestone_reached, update->streak);
-      });
 }
 
 void DashboardViewModel::publish_streak_celebration(bool freeze_used, int64_t milestone, int64_t streak) {

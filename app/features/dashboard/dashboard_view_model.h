@@ -202,7 +202,6 @@ class DashboardViewModel : public app::AsyncViewModel {
   void rebuild_rows();
   void remove_subtree(const std::string& id);
   void refresh_widget_snapshot();
-  void check_streak();
   // `streak`: the length after the update that saw the milestone or freeze.
   void publish_streak_celebration(bool freeze_used, int64_t milestone, int64_t streak);
   void set_importing(int delta);
@@ -227,7 +226,6 @@ class DashboardViewModel : public app::AsyncViewModel {
   bool is_loading_ = true;
   bool has_loaded_once_ = false;
   int importing_ = 0;
-  bool checking_streak_ = false;
   std::vector<dashboard::DashboardDeck> decks_;
   std::set<std::string> collapsed_;
   dashboard::DashboardStats stats_;

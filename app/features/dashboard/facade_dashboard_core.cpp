@@ -59,15 +59,6 @@ CoreResult<void> FacadeDashboardCore::delete_deck(const std::string& deck_id) {
   return done(db->delete_deck(deck_id));
 }
 
-CoreResult<StreakUpdate> FacadeDashboardCore::update_streak(const std::string& user_id, const std::string& today) {
-  const auto db = core_ ? core_() : nullptr;
-  if (!db) return std::unexpected(kNoDatabase);
-  const auto result = db->update_streak(user_id, today);
-  if (!result) return std::unexpected(result.error().display());
-  return StreakUpdate{result->streak, result->longest_streak, result->gems_earned, result->streak_freeze_used,
-                      result->milestone_reached};
-}
-
 CoreResult<void> FacadeDashboardCore::dismiss_streak_alert(const std::string& user_id) {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(kNoDatabase);

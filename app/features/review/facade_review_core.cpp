@@ -58,14 +58,16 @@ CoreResult<facade::FfiIntervalPreview> FacadeReviewCore::preview_intervals(const
   return converted(d->preview_intervals(card_id, user_id, now));
 }
 
-CoreResult<void> FacadeReviewCore::submit_review(const std::string& card_id, travik::review::Rating rating,
-                                                 const std::string& user_id, const std::string& now,
-                                                 std::int32_t duration_ms) {
+CoreResult<std::optional<facade::FfiStreakResult>> FacadeReviewCore::submit_review(const std::string& card_id,
+                                                                                   travik::review::Rating rating,
+                                                                                   const std::string& user_id,
+                                                                                   const std::string& now,
+                                                                                   std::int32_t duration_ms) {
   const auto d = db();
   if (!d) return std::unexpected(app::kDatabaseNotAvailable);
   const auto stored = d->submit_review(card_id, ffi_rating(rating), user_id, now, duration_ms);
   if (!stored) return std::unexpected(stored.error().display());
-  return {};
+  return stored->day_credit;
 }
 
 CoreResult<std::int32_t> FacadeReviewCore::award_review_gems(const std::string& user_id, std::int32_t count,
@@ -79,13 +81,6 @@ CoreResult<std::int32_t> FacadeReviewCore::award_session_bonus(const std::string
   const auto d = db();
   if (!d) return std::unexpected(app::kDatabaseNotAvailable);
   return converted(d->award_session_bonus(user_id, is_double));
-}
-
-CoreResult<facade::FfiStreakResult> FacadeReviewCore::update_streak(const std::string& user_id,
-                                                                    const std::string& today) {
-  const auto d = db();
-  if (!d) return std::unexpected(app::kDatabaseNotAvailable);
-  return converted(d->update_streak(user_id, today));
 }
 
 CoreResult<bool> FacadeReviewCore::is_double_gems_active(const std::string& user_id, const std::string& now) {

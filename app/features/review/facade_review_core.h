@@ -17,11 +17,12 @@ class FacadeReviewCore final : public ReviewCore {
                                                      const std::string& today, const std::string& now) override;
   CoreResult<facade::FfiIntervalPreview> preview_intervals(const std::string& card_id, const std::string& user_id,
                                                            const std::string& now) override;
-  CoreResult<void> submit_review(const std::string& card_id, travik::review::Rating rating, const std::string& user_id,
-                                 const std::string& now, std::int32_t duration_ms) override;
+  CoreResult<std::optional<facade::FfiStreakResult>> submit_review(const std::string& card_id,
+                                                                   travik::review::Rating rating,
+                                                                   const std::string& user_id, const std::string& now,
+                                                                   std::int32_t duration_ms) override;
   CoreResult<std::int32_t> award_review_gems(const std::string& user_id, std::int32_t count, bool is_double) override;
   CoreResult<std::int32_t> award_session_bonus(const std::string& user_id, bool is_double) override;
-  CoreResult<facade::FfiStreakResult> update_streak(const std::string& user_id, const std::string& today) override;
   CoreResult<bool> is_double_gems_active(const std::string& user_id, const std::string& now) override;
   CoreResult<void> flag_card(const std::string& card_id, std::int32_t flag) override;
   CoreResult<void> suspend_card(const std::string& card_id) override;

@@ -40,16 +40,17 @@ class ReviewCore {
   virtual CoreResult<facade::FfiIntervalPreview> preview_intervals(const std::string& card_id,
                                                                    const std::string& user_id,
                                                                    const std::string& now) = 0;
-  // Schedules the card and stores its review row.
-  virtual CoreResult<void> submit_review(const std::string& card_id, travik::review::Rating rating,
-                                         const std::string& user_id, const std::string& now,
-                                         std::int32_t duration_ms) = 0;
+  // Schedules the card and stores its review row; the streak update of the
+  // answer's local day when the answer was that day's first.
+  virtual CoreResult<std::optional<facade::FfiStreakResult>> submit_review(const std::string& card_id,
+                                                                           travik::review::Rating rating,
+                                                                           const std::string& user_id,
+                                                                           const std::string& now,
+                                                                           std::int32_t duration_ms) = 0;
   // Each returns the gems the core added to the balance.
   virtual CoreResult<std::int32_t> award_review_gems(const std::string& user_id, std::int32_t count,
                                                      bool is_double) = 0;
   virtual CoreResult<std::int32_t> award_session_bonus(const std::string& user_id, bool is_double) = 0;
-  // Only the day's first call reports a milestone or a freeze used.
-  virtual CoreResult<facade::FfiStreakResult> update_streak(const std::string& user_id, const std::string& today) = 0;
   // `now` is compared to the stored expiry to the second: no fraction.
   virtual CoreResult<bool> is_double_gems_active(const std::string& user_id, const std::string& now) = 0;
   virtual CoreResult<void> flag_card(const std::string& card_id, std::int32_t flag) = 0;

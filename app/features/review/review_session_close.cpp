@@ -1,7 +1,9 @@
-// The close of a review session: the session bonus, the day's streak and
-// the friends' marker. A session left before its last card (End session,
-// the screen or the window closing, the application quitting) still counts
-// its day, once, by the same writes without the bonus.
+// The close of a review session: the session bonus and the friends' marker
+// with the day's total. The day's streak is not here: the core counts it
+// with the day's first stored answer, so a session killed, left or run past
+// midnight loses no day. A session left before its last card (End session,
+// the screen or the window closing, the application quitting) still sends
+// the marker, without the bonus.
 #include "review/logic/session_bonus.h"
 #include "review_session_support.h"
 #include "review_session_view_model.h"
@@ -29,10 +31,7 @@ struct ReviewSessionViewModel::CloseResult {
   bool database_open = false;
   bool bonus_wanted = false;
   std::optional<std::int64_t> bonus;
-  std::optional<facade::FfiStreakResult> streak;
-  std::string user;  // whose session closed
-  std::string day;
-  std::optional<int> day_total;  // cards studied today, for the friends' marker
+  std::optional<DayMarker> marker;  // the closing day's total, for friends
 };
 
 // ---- completion ----
@@ -46,7 +45,7 @@ void ReviewSessionViewModel::complete_session() {
   close_started_ = true;
   const bool bonus_wanted = bonus_gate_.should_pay(reviewed_count_);
   if (reviewed_count_ == 0) {
-    // Nothing was studied: no bonus and no streak day.
+    // Nothing was studied: no bonus and no marker.
     is_double_gems_ = is_double_gems_active_;
     emit countsChanged();
     set_submitting(false);
@@ -68,7 +67,7 @@ void ReviewSessionViewModel::close_left_session(bool model_going) {
   }
   if (reviewed_count_ == 0) return;
   close_started_ = true;
-  // The bonus is a finished session's; the day's streak is every studied day's.
+  // The bonus is a finished session's.
   auto writes = close_writes(false);
   if (model_going) {
     // Nobody hears the outcome any more; the writes still land.
@@ -81,7 +80,7 @@ void ReviewSessionViewModel::close_left_session(bool model_going) {
 
 // The application's ordered worker outlives every screen, and the
 // application waits for it when it ends, so a session closed by quitting
-// still has its day counted.
+// still pays what it owes.
 QThreadPool* ReviewSessionViewModel::close_pool() const { return services_ ? services_->ordered_worker() : nullptr; }
 
 std::function<app::Outcome<ReviewSessionViewModel::CloseResult>()> ReviewSessionViewModel::close_writes(
@@ -92,33 +91,38 @@ std::function<app::Outcome<ReviewSessionViewModel::CloseResult>()> ReviewSession
     result.database_open = core->is_open();
     result.bonus_wanted = bonus_wanted;
     if (!result.database_open) return result;
-    auto outcome = travik::review::run_session_close_writes<facade::FfiStreakResult>(
-        [&]() -> std::expected<std::int64_t, std::string> {
-          const auto bonus = core->award_session_bonus(user, is_double);
-          if (!bonus) return std::unexpected(bonus.error());
-          return *bonus;
-        },
-        [&] { return core->update_streak(user, today); },
-        [](int attempt, const std::string& error) {
-          diagnostic(QStringLiteral("Session-close write attempt %1 failed: %2").arg(attempt).arg(q(error)));
-        },
-        bonus_wanted);
-    result.bonus = outcome.bonus;
-    result.streak = outcome.streak;
-    result.user = user;
-    result.day = today;
-    if (const auto total = core->studied_today(user)) result.day_total = *total;
+    if (bonus_wanted) {
+      result.bonus = travik::review::award_with_retries(
+          [&]() -> std::expected<std::int64_t, std::string> {
+            const auto bonus = core->award_session_bonus(user, is_double);
+            if (!bonus) return std::unexpected(bonus.error());
+            return *bonus;
+          },
+          [](int attempt, const std::string& error) {
+            diagnostic(QStringLiteral("Session-close write attempt %1 failed: %2").arg(attempt).arg(q(error)));
+          });
+    }
+    if (const auto total = core->studied_today(user)) result.marker = DayMarker{user, today, *total};
     return result;
   };
 }
 
-void ReviewSessionViewModel::send_day_marker(const CloseResult& result) {
+void ReviewSessionViewModel::send_day_marker(const DayMarker& marker) {
   // The day's total, not this session's count: a later session of the same
   // day must add to the friends' count, never replace it.
-  if (backend_ && result.day_total && *result.day_total > 0) {
-    backend_->write_review_marker(QString::fromStdString(result.user), QString::fromStdString(result.day),
-                                  *result.day_total);
+  if (backend_ && marker.day_total > 0) {
+    backend_->write_review_marker(QString::fromStdString(marker.user), QString::fromStdString(marker.day),
+                                  marker.day_total);
   }
+}
+
+void ReviewSessionViewModel::apply_day_credit(const facade::FfiStreakResult& credit,
+                                              const std::optional<DayMarker>& marker) {
+  add_earned_gems(credit.gems_earned);
+  streak_result_ = streak_map(credit);
+  app::AppState* state = app_state_ ? app_state_ : (services_ ? services_->app_state() : nullptr);
+  if (state) state->set_streak(credit.streak);
+  if (marker) send_day_marker(*marker);
 }
 
 void ReviewSessionViewModel::apply_close(CloseResult& result) {
@@ -129,15 +133,9 @@ void ReviewSessionViewModel::apply_close(CloseResult& result) {
     } else if (result.bonus) {
       add_earned_gems(static_cast<int>(*result.bonus));
     }
-    if (result.streak) {
-      add_earned_gems(result.streak->gems_earned);
-      streak_result_ = streak_map(*result.streak);
-    } else {
-      diagnostic(QStringLiteral("Streak update did not land; dashboard load will retry it."));
-    }
   }
   is_double_gems_ = is_double_gems_active_;
-  send_day_marker(result);
+  if (result.marker) send_day_marker(*result.marker);
   emit countsChanged();
   // The last rating of a normal session waits for these writes; a life-drain
   // run does not, and a new run may already be storing a rating.

@@ -414,21 +414,32 @@ void ReviewSessionViewModel::rate(const QString& text) {
   const Rating rating = travik::review::parse_rating(text.toStdString()).value_or(Rating::Good);
   const QDateTime at = now();
   const double seconds = card_started_at_.isValid() ? card_started_at_.msecsTo(at) / 1000.0 : 0.0;
-  run_action<int>(
-      [core = core_, id = card->id, rating, user = user_id(), at_text = rv::core_time(at),
+  run_action<RatingResult>(
+      [core = core_, id = card->id, rating, user = user_id(), at_text = rv::core_time(at), day = rv::review_day(at),
        duration = travik::review::answer_duration_ms(seconds),
-       is_double = is_double_gems_active_]() -> app::Outcome<int> {
+       is_double = is_double_gems_active_]() -> app::Outcome<RatingResult> {
         const auto stored = core->submit_review(id, rating, user, at_text, duration);
         if (!stored) return std::unexpected(q(stored.error()));
+        RatingResult result;
+        if (*stored) {
+          // This answer was its day's first: friends hear of the day now,
+          // whatever becomes of the session.
+          result.day_credit = **stored;
+          result.credit = DayMarker{user, day, core->studied_today(user).value_or(0)};
+        }
         // Only gems the core reports count: a failed award shows none.
         const auto gems = core->award_review_gems(user, 1, is_double);
         if (!gems) {
           diagnostic(QStringLiteral("Review gems not awarded (card=%1): %2").arg(q(id), q(gems.error())));
-          return 0;
+        } else {
+          result.gems = *gems;
         }
-        return *gems;
+        return result;
       },
-      [this, text, rating](int& gems) { apply_rating(text, rating, gems); },
+      [this, text, rating](RatingResult& result) {
+        if (result.day_credit) apply_day_credit(*result.day_credit, result.credit);
+        apply_rating(text, rating, result.gems);
+      },
       [this](const QString&) {
         if (life_drain_mode_ && !is_game_over_) start_drain();
         set_submitting(false);

@@ -244,6 +244,17 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
  private:
   struct LoadResult;
   struct CloseResult;
+  // The day's total of studied cards that friends hear of for `day`.
+  struct DayMarker {
+    std::string user;
+    std::string day;
+    int day_total = 0;
+  };
+  struct RatingResult {
+    int gems = 0;
+    std::optional<facade::FfiStreakResult> day_credit;  // the answer was its day's first
+    std::optional<DayMarker> credit;
+  };
 
   std::string user_id() const { return app::current_user_id_of(services_.data()); }
   QDateTime now() const;
@@ -256,21 +267,24 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   // window's gem badge at once.
   void add_earned_gems(int gems);
   void apply_rating(const QString& text, travik::review::Rating rating, int gems);
+  // The streak the core counted with a day's first answer: its gems, the
+  // window's streak figure and the friends' marker, at once.
+  void apply_day_credit(const facade::FfiStreakResult& credit, const std::optional<DayMarker>& marker);
   void update_momentum(travik::review::Rating rating);
   void react(const QString& kind);
   bool apply_life_drain(travik::review::Rating rating);
   void move_to_next_card();
   void continue_after_card_change();
   void complete_session();
-  // A session left with stored ratings and no close yet: its day counts,
-  // and friends hear the day's total. Left while a rating is stored, it
-  // follows that rating.
+  // A session left with stored ratings and no close yet: friends hear the
+  // day's total (the day itself counted with its first answer). Left while
+  // a rating is stored, it follows that rating.
   // `model_going`: from the destructor, where no outcome can be applied.
   void close_left_session(bool model_going);
   std::function<app::Outcome<CloseResult>()> close_writes(bool bonus_wanted) const;
   QThreadPool* close_pool() const;
   void apply_close(CloseResult& result);
-  void send_day_marker(const CloseResult& result);
+  void send_day_marker(const DayMarker& marker);
   void start_drain();
   void stop_drain();
   void drain_tick();

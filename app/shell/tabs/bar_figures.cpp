@@ -17,9 +17,15 @@ void BarFigures::follow_user() {
   const std::string user_id = session_.user_id();
   if (user_id == user_id_) return;
   user_id_ = user_id;
-  const quint64 generation = ++generation_;
   state_.set_streak(0);
   state_.set_gems(0);
+  refresh();
+}
+
+void BarFigures::refresh() {
+  const std::string user_id = session_.user_id();
+  if (user_id != user_id_) return follow_user();
+  const quint64 generation = ++generation_;
   // No database: nothing to show, as on the home screen.
   auto db = core_ ? core_() : nullptr;
   if (!db) return;

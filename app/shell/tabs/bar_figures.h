@@ -2,7 +2,9 @@
 // signed in now. When the signed-in user changes, the last user's figures
 // leave the bar at once and the new user's are read from the core on a
 // worker; a reading that a later change of user overtook is dropped. The
-// home screen still refreshes the figures after each of its loads.
+// home screen still refreshes the figures after each of its loads, and
+// `refresh` reads them again for the same user (a session ended, a new
+// local day began).
 #pragma once
 
 #include <QObject>
@@ -26,6 +28,10 @@ class BarFigures : public QObject {
   // `state` and `session` must outlive this object. Its destruction waits
   // for a reading under way.
   BarFigures(AppState& state, AccountSession& session, CoreSource core, Log log_error, QObject* parent = nullptr);
+
+  // Reads the signed-in user's figures again; the bar keeps the present
+  // ones until the reading lands.
+  void refresh();
 
  private:
   struct Figures {

@@ -182,4 +182,11 @@ UtcSpan utc_span_of_local_day(const CivilDate& day) {
   return UtcSpan{from_unix_seconds(local_midnight(day)), from_unix_seconds(local_midnight(next))};
 }
 
+CivilDate local_date_of(int64_t unix_seconds) {
+  const auto instant = static_cast<std::time_t>(unix_seconds);
+  std::tm local{};
+  localtime_r(&instant, &local);
+  return CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
 }  // namespace travik

@@ -78,4 +78,8 @@ struct UtcSpan {
 };
 UtcSpan utc_span_of_local_day(const CivilDate& day);
 
+// The local day of the process's time zone on which the instant
+// `unix_seconds` falls.
+CivilDate local_date_of(int64_t unix_seconds);
+
 }  // namespace travik

@@ -10,16 +10,10 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include "tests/app/shell/app_process.h"
 #include "tests/app/shell/qt_application.h"
 
 namespace {
-
-void write_file(const QString& path, const QByteArray& text) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(text);
-}
 
 TEST(QuitDuringFetch, TheProcessDoesNotWaitForAStalledFetch) {
   travik::app::test::ensure_qt_application();
@@ -29,18 +23,12 @@ TEST(QuitDuringFetch, TheProcessDoesNotWaitForAStalledFetch) {
 
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
-  write_file(home.filePath("config/Travik/settings.ini"), "[General]\ntravik.onboarding.completed=true\n");
-  write_file(home.filePath("config/Travik/travik.json"),
-             QString(R"({"SupabaseURL": "http://127.0.0.1:%1", "SupabaseAnonKey": "anon"})")
-                 .arg(silent.serverPort())
-                 .toUtf8());
+  QProcessEnvironment environment = travik::app::test::app_environment(home);
+  travik::app::test::write_file(home.filePath("config/Travik/travik.json"),
+                                QString(R"({"SupabaseURL": "http://127.0.0.1:%1", "SupabaseAnonKey": "anon"})")
+                                    .arg(silent.serverPort())
+                                    .toUtf8());
 
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
-  environment.insert("HOME", home.path());
-  environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-  environment.insert("XDG_DATA_HOME", home.filePath("data"));
-  environment.insert("XDG_RUNTIME_DIR", home.path());
   environment.insert("TRAVIK_STARTUP_PROBE", "quit");  // quits shortly after the first frame
 
   QProcess app;

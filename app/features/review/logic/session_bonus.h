@@ -43,39 +43,18 @@ class SessionBonusGate {
   bool paid_ = false;
 };
 
-// The session-close writes: the bonus, then the day's streak, tried together
-// at most three times; a bonus stored by an earlier attempt is not awarded
-// again. `on_failure` gets each failed attempt's number (from 1) and error.
-template <class Streak>
-struct SessionCloseOutcome {
-  std::optional<std::int64_t> bonus;
-  std::optional<Streak> streak;
-};
-
-template <class Streak>
-SessionCloseOutcome<Streak> run_session_close_writes(
+// The session bonus, tried at most three times; none when every attempt
+// failed. `on_failure` gets each failed attempt's number (from 1) and error.
+inline std::optional<std::int64_t> award_with_retries(
     const std::function<std::expected<std::int64_t, std::string>()>& award_bonus,
-    const std::function<std::expected<Streak, std::string>()>& update_streak,
-    const std::function<void(int attempt, const std::string& error)>& on_failure, bool award = true) {
+    const std::function<void(int attempt, const std::string& error)>& on_failure) {
   constexpr int kAttempts = 3;
-  SessionCloseOutcome<Streak> outcome;
   for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-    if (award && !outcome.bonus) {
-      auto bonus = award_bonus();
-      if (!bonus) {
-        on_failure(attempt, bonus.error());
-        continue;
-      }
-      outcome.bonus = *bonus;
-    }
-    auto streak = update_streak();
-    if (streak) {
-      outcome.streak = std::move(*streak);
-      return outcome;
-    }
-    on_failure(attempt, streak.error());
+    auto bonus = award_bonus();
+    if (bonus) return *bonus;
+    on_failure(attempt, bonus.error());
   }
-  return outcome;
+  return std::nullopt;
 }
 
 }  // namespace travik::review

@@ -20,7 +20,6 @@ struct ImportCore : DashboardCore {
   CoreResult<void> create_deck(const std::string&, const std::string&, const std::string&) override { return {}; }
   CoreResult<void> set_deck_parent(const std::string&, const std::string&) override { return {}; }
   CoreResult<void> delete_deck(const std::string&) override { return {}; }
-  CoreResult<StreakUpdate> update_streak(const std::string&, const std::string&) override { return StreakUpdate{}; }
   CoreResult<void> dismiss_streak_alert(const std::string&) override { return {}; }
   CoreResult<void> import_deck_archive(const std::string&, const std::string&) override { return archive_answer; }
   CoreResult<PackageImport> import_package(const std::string&, const std::string&) override { return package_answer; }

@@ -72,16 +72,6 @@ class FakeCore : public dashboard::DashboardCore {
     return {};
   }
   bool available() const override { return open; }
-  CoreResult<dashboard::StreakUpdate> update_streak(const std::string&, const std::string& today) override {
-    std::shared_future<void> gate;
-    {
-      std::lock_guard lock(mutex);
-      streak_days.push_back(today);
-      gate = streak_gate;
-    }
-    if (gate.valid()) gate.wait();
-    return streak_answer;
-  }
   CoreResult<void> dismiss_streak_alert(const std::string&) override { return {}; }
   CoreResult<void> import_deck_archive(const std::string&, const std::string& bytes) override {
     std::lock_guard lock(mutex);
@@ -104,9 +94,6 @@ class FakeCore : public dashboard::DashboardCore {
   std::vector<std::pair<std::string, std::string>> moves;
   std::string move_error, delete_error;
   bool open = true;
-  std::vector<std::string> streak_days;
-  std::shared_future<void> streak_gate;
-  CoreResult<dashboard::StreakUpdate> streak_answer = dashboard::StreakUpdate{};
   std::vector<std::string> archives, package_paths;
   std::vector<bool> package_was_readable;
   CoreResult<dashboard::PackageImport> package_answer = dashboard::PackageImport{};
@@ -316,61 +303,22 @@ struct StreakFixture : DashboardFixture {
   std::shared_ptr<RecordingNeighbours> neighbours = std::make_shared<RecordingNeighbours>();
 };
 
-TEST_F(StreakFixture, OnlyALoadWithReviewsTodayUpdatesTheStreak) {
+// The widget is told the day of the last review the load saw: today once
+// something was studied today, yesterday for a streak still standing.
+TEST_F(StreakFixture, TheWidgetIsToldTheDayOfTheLastReview) {
   load_with(0);
-  EXPECT_TRUE(core->streak_days.empty());
-  // A live streak without a review today is shown as last reviewed yesterday.
   EXPECT_EQ(neighbours->last_review_days.back(), QDate(2024, 5, 12));
-
-  core->streak_answer = dashboard::StreakUpdate{7, 9, 10, false, 7};
   load_with(1);
-  EXPECT_EQ(core->streak_days, (std::vector<std::string>{"2024-05-13"}));
-  EXPECT_EQ(model.streak(), 7);
-  EXPECT_EQ(model.longest_streak(), 9);
-  EXPECT_EQ(model.gems(), 110);
-  EXPECT_EQ(neighbours->milestones, (std::vector<int64_t>{7}));
-  // The widget hears the new streak, the best one and the gems, dated today.
-  EXPECT_EQ(neighbours->snapshots.back(), (std::array<int64_t, 4>{7, 7, 9, 110}));
   EXPECT_EQ(neighbours->last_review_days.back(), kNow.date());
-  const QVariantMap celebration = model.streak_celebration();
-  EXPECT_EQ(celebration["milestone"].toLongLong(), 7);
-  EXPECT_EQ(celebration["bonusGems"].toLongLong(), 25);
-  EXPECT_FALSE(celebration["freezeUsed"].toBool());
+  EXPECT_EQ(neighbours->snapshots.back()[1], 6);
 }
 
-TEST_F(StreakFixture, OneUpdateAtATimeAndFailuresStaySilent) {
-  std::promise<void> release;
-  core->streak_gate = release.get_future().share();
-  core->streak_answer = std::unexpected(std::string("database is locked"));
-  auto s = snapshot({deck("a", "A")});
-  s.stats.studied_today = 1;
-  s.stats.streak = 6;
-  core->next_load = std::optional{s};
-  model.load(true);
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        std::lock_guard l(core->mutex);
-        return !core->streak_days.empty();
-      },
-      5000));
-  model.load(true);  // a second load while the first update still runs
-  ASSERT_TRUE(QTest::qWaitFor([&] { return core->loads == 2 && !model.is_loading(); }, 5000));
-  release.set_value();
-  ASSERT_TRUE(settled());
-  EXPECT_EQ(core->streak_days.size(), 1u);
-  EXPECT_TRUE(model.error().isEmpty());
-  EXPECT_TRUE(model.streak_celebration().isEmpty());
-  EXPECT_EQ(model.streak(), 6);
-}
-
-// The review session made the day's first streak update: its milestone and
-// freeze are what the celebration shows, not the dashboard's later update
-// of the same day, which earns nothing.
+// The review session's first answer of the day counted the day: its
+// milestone and freeze are what the celebration shows.
 TEST_F(StreakFixture, TheSessionsOwnStreakResultIsCelebrated) {
   app::NotificationCenter events;
   app::AppServices services(services_parts(&events));
   model.set_services(&services);
-  core->streak_answer = dashboard::StreakUpdate{30, 30, 0, false, 0};
   auto s = snapshot({deck("a", "A")});
   s.stats.studied_today = 12;
   core->next_load = std::optional{s};
@@ -380,7 +328,7 @@ TEST_F(StreakFixture, TheSessionsOwnStreakResultIsCelebrated) {
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         std::lock_guard l(core->mutex);
-        return core->streak_days.size() == 1;
+        return core->loads == 1;
       },
       5000));
   ASSERT_TRUE(settled());
@@ -400,9 +348,10 @@ TEST_F(DashboardFixture, ApplicationEventsForceOneReloadEach) {
   model.set_services(&services);
   model.load(false);
   ASSERT_TRUE(settled());
+  // The last: an open dashboard at local midnight.
   const QStringList reloading{
       "travik.reviewSessionCompleted", "travik.cardsApproved", "travik.starterDeckInstalled", "travik.deckImported",
-      "travik.localDataAdopted",       "travik.deckMutated",   "travik.cardMutated"};
+      "travik.localDataAdopted",       "travik.deckMutated",   "travik.cardMutated",          "travik.localDayChanged"};
   for (const QString& name : reloading) {
     const int before = core->loads;
     events.post(name);

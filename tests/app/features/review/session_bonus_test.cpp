@@ -56,61 +56,34 @@ TEST(SessionBonusGate, PaysOnceAndOnlyAfterAStoredRating) {
   EXPECT_FALSE(gate.should_pay(5));  // a second game over of the same session
 }
 
-struct Streak {
-  int gems;
-};
 using BonusResult = std::expected<std::int64_t, std::string>;
-using StreakResult = std::expected<Streak, std::string>;
 
 // Scripted facade answers, consumed in order.
 struct Script {
-  Script(std::vector<BonusResult> bonus_answers, std::vector<StreakResult> streak_answers)
-      : bonus(std::move(bonus_answers)), streak(std::move(streak_answers)) {}
-
   std::vector<BonusResult> bonus;
-  std::vector<StreakResult> streak;
-  int bonus_calls = 0, streak_calls = 0;
+  int calls = 0;
   std::vector<int> failed_attempts;
 
-  SessionCloseOutcome<Streak> run(bool award = true) {
-    return run_session_close_writes<Streak>(
-        [&] { return bonus.at(bonus_calls++); }, [&] { return streak.at(streak_calls++); },
-        [&](int attempt, const std::string&) { failed_attempts.push_back(attempt); }, award);
+  std::optional<std::int64_t> run() {
+    return award_with_retries([&] { return bonus.at(calls++); },
+                              [&](int attempt, const std::string&) { failed_attempts.push_back(attempt); });
   }
 };
 
-TEST(SessionCloseWrites, BonusAndStreakAddUp) {
-  Script script{{10}, {Streak{5}}};
-  const auto outcome = script.run();
-  EXPECT_EQ(outcome.bonus.value() + outcome.streak->gems, 15);
-}
-
-TEST(SessionCloseWrites, BonusFailingThreeTimesNeverTouchesTheStreak) {
-  const auto fail = std::unexpected(std::string("Database error: locked"));
-  Script script{{fail, fail, fail}, {}};
-  const auto outcome = script.run();
-  EXPECT_FALSE(outcome.bonus);
-  EXPECT_FALSE(outcome.streak);
-  EXPECT_EQ(script.streak_calls, 0);
-  EXPECT_EQ(script.failed_attempts, (std::vector<int>{1, 2, 3}));
-}
-
-TEST(SessionCloseWrites, StoredBonusIsNotAwardedAgainWhileTheStreakRetries) {
+TEST(SessionBonusRetries, AFailedAttemptIsTriedAgainAndTheBonusStoredOnce) {
   const auto fail = std::unexpected(std::string("Database error: busy"));
-  Script script{{20}, {fail, fail, Streak{3}}};
-  const auto outcome = script.run();
-  EXPECT_EQ(script.bonus_calls, 1);
-  EXPECT_EQ(outcome.bonus, 20);
-  EXPECT_EQ(outcome.streak->gems, 3);
-  EXPECT_EQ(script.failed_attempts, (std::vector<int>{1, 2}));
+  Script script{{fail, 20}};
+  EXPECT_EQ(script.run(), 20);
+  EXPECT_EQ(script.calls, 2);
+  EXPECT_EQ(script.failed_attempts, (std::vector<int>{1}));
 }
 
-TEST(SessionCloseWrites, WithoutABonusOnlyTheStreakIsWritten) {
-  Script script{{}, {Streak{0}}};
-  const auto outcome = script.run(false);
-  EXPECT_EQ(script.bonus_calls, 0);
-  EXPECT_FALSE(outcome.bonus);
-  EXPECT_TRUE(outcome.streak);
+TEST(SessionBonusRetries, GivesUpAfterThreeFailures) {
+  const auto fail = std::unexpected(std::string("Database error: locked"));
+  Script script{{fail, fail, fail, 10}};
+  EXPECT_FALSE(script.run());
+  EXPECT_EQ(script.calls, 3);
+  EXPECT_EQ(script.failed_attempts, (std::vector<int>{1, 2, 3}));
 }
 
 }  // namespace

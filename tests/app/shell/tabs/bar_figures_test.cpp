@@ -112,3 +112,24 @@ TEST_F(BarFiguresFixture, TheSameUserAgainKeepsTheFigures) {
 
 }  // namespace
 }  // namespace travik::app
+
+namespace travik::app {
+namespace {
+
+// A session ended or a new local day: the bar reads the same user's figures
+// again, so a lapsed streak leaves it and new gems arrive without the home
+// screen.
+TEST_F(BarFiguresFixture, ARefreshReadsTheSameUsersFiguresAgain) {
+  session.sign_in(kLearnerA);
+  const std::string three_days_ago = QDate::currentDate().addDays(-3).toString(Qt::ISODate).toStdString();
+  ASSERT_TRUE(db->update_streak(kLearnerA, three_days_ago).has_value());
+  state.set_streak(1);  // what the bar showed before the day changed
+  state.set_gems(5);
+  ASSERT_TRUE(db->award_review_gems(kLearnerA, 7, false).has_value());
+  figures->refresh();
+  EXPECT_TRUE(bar_shows(0, 12));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+}
+
+}  // namespace
+}  // namespace travik::app

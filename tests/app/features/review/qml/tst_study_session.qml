@@ -90,8 +90,9 @@ TestCase {
         verify(mascot.visible)
         compare(mascot.mood, "celebrating")
         compare(mascot.spriteFrameOverride, null)
-        tryVerify(() => Object.keys(first.viewModel.streakResult).length > 0, 5000, "the session's close ran")
+        // The day counted with the first answer; the close paid the bonus.
         compare(first.viewModel.streakResult.streak, 1)
+        tryVerify(() => !first.viewModel.isSubmitting, 5000, "the session's close ran")
         verify(first.viewModel.gemsEarned >= cards.length + 10)
         compare(studyFixture.studiedToday(), cards.length)
 
@@ -105,8 +106,8 @@ TestCase {
         tryVerify(() => second.viewModel.isSessionComplete)
         compare(studyFixture.deckReviewRows(deck), cards.length + 2)
         compare(studyFixture.studiedToday(), cards.length + 2)
-        tryVerify(() => Object.keys(second.viewModel.streakResult).length > 0)
-        compare(second.viewModel.streakResult.streakUpdated, false)  // the day had already counted
+        tryVerify(() => !second.viewModel.isSubmitting, 5000, "the session's close ran")
+        compare(Object.keys(second.viewModel.streakResult).length, 0)  // the day had already counted
     }
 
     function test_keysWaitWhileASheetOrATextFieldHasTheKeyboard() {

@@ -42,13 +42,18 @@ class FakeReviewCore final : public ReviewCore {
     previewed.push_back(card_id);
     return facade::FfiIntervalPreview{"1m", "6m", "1d", "4d"};
   }
-  CoreResult<void> submit_review(const std::string& card_id, travik::review::Rating rating, const std::string&,
-                                 const std::string& now, std::int32_t duration_ms) override {
+  // The first stored answer of each day (the first ten characters of its
+  // time) reports `streak` as the day's credit.
+  CoreResult<std::optional<facade::FfiStreakResult>> submit_review(const std::string& card_id,
+                                                                   travik::review::Rating rating, const std::string&,
+                                                                   const std::string& now,
+                                                                   std::int32_t duration_ms) override {
     std::lock_guard lock(mutex);
     if (take(submit_failures)) return std::unexpected("disk I/O error");
     if (failing_cards.contains(card_id)) return std::unexpected("no such card");
     reviews.push_back({card_id, rating, now, duration_ms});
-    return {};
+    if (!credited_days.insert(now.substr(0, 10)).second) return std::nullopt;
+    return streak;
   }
   CoreResult<std::int32_t> award_review_gems(const std::string&, std::int32_t count, bool is_double) override {
     std::lock_guard lock(mutex);
@@ -61,12 +66,6 @@ class FakeReviewCore final : public ReviewCore {
     ++bonus_calls;
     if (take(bonus_failures)) return std::unexpected("bonus write failed");
     return is_double ? 20 : 10;
-  }
-  CoreResult<facade::FfiStreakResult> update_streak(const std::string&, const std::string&) override {
-    std::lock_guard lock(mutex);
-    ++streak_calls;
-    if (take(streak_failures)) return std::unexpected("streak write failed");
-    return streak;
   }
   CoreResult<bool> is_double_gems_active(const std::string&, const std::string& now) override {
     std::lock_guard lock(mutex);
@@ -123,7 +122,8 @@ class FakeReviewCore final : public ReviewCore {
   std::vector<facade::FfiCard> due;
   std::string due_error;
   std::string action_error;
-  int submit_failures = 0, bonus_failures = 0, streak_failures = 0;
+  int submit_failures = 0, bonus_failures = 0;
+  std::set<std::string> credited_days;
   std::set<std::string> failing_cards;
   bool review_gems_fail = false;
   bool double_gems = false;
@@ -137,7 +137,7 @@ class FakeReviewCore final : public ReviewCore {
   std::vector<StoredReview> reviews;
   std::vector<std::string> previewed;  // cards whose intervals were asked for, in order
   std::vector<std::int32_t> review_gem_awards;
-  int bonus_calls = 0, streak_calls = 0, due_card_loads = 0;
+  int bonus_calls = 0, due_card_loads = 0;
   std::string last_today, double_gems_asked_at;
   std::map<std::string, std::int32_t> flags;
   std::vector<std::string> suspended;

@@ -1,7 +1,7 @@
 // A session left before its last card, over a real database: whichever way
 // it ends (End session, the screen or the window closing, the application
-// quitting), its studied day counts for the streak once, and the next day
-// the streak goes on from it.
+// quitting or being killed), its studied days count for the streak once,
+// and the next day the streak goes on from it.
 #include "app/features/review/facade_review_core.h"
 #include "app/features/review/review_session_view_model.h"
 
@@ -12,6 +12,7 @@
 #include "tests/app/features/review/fake_blob_store.h"
 #include "tests/app/shell/frame/wait_until.h"
 #include "tests/app/shell/qt_application.h"
+#include "tests/support/stored_stats.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/time_zone.h"
 
@@ -66,10 +67,12 @@ class LeftSessionTest : public ::testing::TestWithParam<Leaving> {
         app::test::wait_until([&] { return vm->reviewed_count() == before + 1 && !vm->is_submitting(); }, 30'000));
   }
 
-  facade::FfiUserStats stats() {
-    auto read = db->get_user_stats("local");
-    EXPECT_TRUE(read);
-    return read.value_or(facade::FfiUserStats{});
+  // The stored row: these days lie in the past.
+  facade::FfiUserStats stats() { return testing::stored_user_stats(*db, "local"); }
+
+  void answer_at(const QTime& time) {
+    clock_now.setTime(time);
+    answer_one();
   }
 
   testing::ScopedTimeZone zone{"Europe/Berlin"};
@@ -110,6 +113,33 @@ TEST_P(LeftSessionTest, CountsItsDayOnceAndTheNextDayGoesOn) {
   pool.waitForDone();
   EXPECT_EQ(stats().streak, 2);
   EXPECT_EQ(stats().last_review_date, "2024-05-02");
+}
+
+// A session from 23:59 to past midnight, then closed with the window, ended
+// (End session) or killed (nothing after the last rating reaches the core):
+// both days count, each with its first answer, and a second session of the
+// new day counts nothing more.
+TEST_P(LeftSessionTest, APastMidnightSessionCountsBothDays) {
+  const Leaving leaving = GetParam();
+  clock_now = QDateTime(QDate(2024, 5, 1), QTime(23, 59, 0), Qt::LocalTime);
+  open_session();
+  answer_at(QTime(23, 59, 0));
+  answer_at(QTime(23, 59, 40));
+  clock_now = clock_now.addDays(1);
+  answer_at(QTime(0, 0, 20));
+  ASSERT_FALSE(vm->is_session_complete());
+  EXPECT_EQ(stats(), (facade::FfiUserStats{2, 3 + 5 + 5, "2024-05-02", 2})) << "as a kill would leave it";
+  if (leaving != Leaving::window_closed) vm->leave();
+  vm.reset();
+  pool.waitForDone();
+  EXPECT_EQ(stats(), (facade::FfiUserStats{2, 3 + 5 + 5, "2024-05-02", 2}));
+
+  clock_now.setTime(QTime(20, 0));
+  open_session();
+  answer_one();
+  vm.reset();
+  pool.waitForDone();
+  EXPECT_EQ(stats(), (facade::FfiUserStats{2, 4 + 5 + 5, "2024-05-02", 2}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, LeftSessionTest,

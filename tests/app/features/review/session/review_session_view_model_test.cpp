@@ -148,7 +148,7 @@ TEST_F(ReviewSessionTest, ADeckWithNothingDueIsCompleteAtOnceAndClosesNothing) {
   EXPECT_TRUE(model.is_session_complete());
   EXPECT_EQ(model.reaction_pulse(), 0);  // no wave without a card
   EXPECT_EQ(core->bonus_calls, 0);
-  EXPECT_EQ(core->streak_calls, 0);
+  EXPECT_TRUE(model.streak_result().isEmpty());
 }
 
 TEST_F(ReviewSessionTest, AFailedLoadShowsTheCoreErrorAndIsNotComplete) {
@@ -171,7 +171,7 @@ TEST_F(ReviewSessionTest, EveryRatingIsStoredWithItsTimeAndOnlyReportedGemsCount
   auto& model = loaded(cards(3));
   clock_now = clock_now.addMSecs(1234);  // the card was shown for 1.234 s
   answer("good");
-  EXPECT_EQ(app_state.gems(), 41);  // the badge moves with each stored gem
+  EXPECT_EQ(app_state.gems(), 46);  // the badge moves with each stored gem, and the day's five
   clock_now = clock_now.addSecs(2);
   answer("again");
   core->review_gems_fail = true;  // the third card's gem is not stored, so not shown
@@ -198,10 +198,11 @@ TEST_F(ReviewSessionTest, EveryRatingIsStoredWithItsTimeAndOnlyReportedGemsCount
 
 TEST_F(ReviewSessionTest, FriendsHearTheDaysTotalNotTheSessionsCount) {
   core->studied_earlier_today = 3;  // an earlier session of the day
+  core->credited_days.insert("2024-05-01");
   auto& model = loaded(cards(2));
   answer("good");
   answer("hard");
-  ASSERT_TRUE(wait_until([&] { return !model.streak_result().isEmpty(); }));
+  ASSERT_TRUE(wait_until([&] { return !backend.markers.empty(); }));
   const std::vector<QString> expected{"local " + clock_now.toLocalTime().date().toString(Qt::ISODate) + " 5"};
   EXPECT_EQ(backend.markers, expected);
 }
@@ -210,6 +211,7 @@ TEST_F(ReviewSessionTest, FriendsHearTheDaysTotalNotTheSessionsCount) {
 // total with both ratings, once.
 TEST_F(ReviewSessionTest, ASessionLeftBeforeItsEndStillTellsFriendsTheDaysTotal) {
   core->studied_earlier_today = 4;
+  core->credited_days.insert("2024-05-01");
   auto& model = loaded(cards(3));
   answer("good");
   answer("again");
@@ -300,8 +302,7 @@ TEST_F(ReviewSessionTest, ABonusThatCannotBeStoredIsOwedAndPaidAtTheNextLoad) {
   ASSERT_TRUE(wait_until([&] { return !model.error().isEmpty(); }));
   EXPECT_EQ(model.error().toStdString(), "Gem bonus could not be awarded. It will be credited next session.");
   EXPECT_EQ(core->bonus_calls, 3);
-  EXPECT_EQ(core->streak_calls, 0);
-  EXPECT_EQ(model.gems_earned(), 1);  // the review gem only
+  EXPECT_EQ(model.gems_earned(), 1 + 5);  // the review gem and the day's streak gems
   EXPECT_EQ(pending_bonuses(), 1);
 
   // A second failed session owes a second bonus, not the same one again
@@ -318,15 +319,30 @@ TEST_F(ReviewSessionTest, ABonusThatCannotBeStoredIsOwedAndPaidAtTheNextLoad) {
   EXPECT_EQ(pending_bonuses(), 0);
 }
 
-TEST_F(ReviewSessionTest, TheStreakIsRetriedWithoutPayingTheBonusTwice) {
-  core->streak_failures = 2;
-  auto& model = loaded(cards(1));
+// The day counts with its first stored answer, before the session ends: its
+// gems, the window's streak and the friends' marker come at once, and a
+// session run past midnight counts the new day with its first answer too.
+TEST_F(ReviewSessionTest, EachDayCountsWithItsFirstAnswerNotAtTheSessionsEnd) {
+  clock_now = QDateTime(QDate(2024, 5, 1), QTime(23, 59, 0), Qt::UTC);
+  auto& model = loaded(cards(4));
   answer("good");
-  ASSERT_TRUE(wait_until([&] { return !model.streak_result().isEmpty(); }));
-  EXPECT_EQ(core->bonus_calls, 1);
-  EXPECT_EQ(core->streak_calls, 3);
-  EXPECT_EQ(model.gems_earned(), 1 + 10 + 5);
-  EXPECT_TRUE(model.error().isEmpty());
+  EXPECT_EQ(model.gems_earned(), 1 + 5);
+  EXPECT_EQ(app_state.streak(), 7);
+  EXPECT_EQ(model.streak_result().value("streak").toInt(), 7);
+  const QString first_day = clock_now.toLocalTime().date().toString(Qt::ISODate);
+  EXPECT_EQ(backend.markers, std::vector<QString>{"local " + first_day + " 1"});
+  answer("good");
+  EXPECT_EQ(model.gems_earned(), 2 + 5);  // the same day: no second credit
+
+  clock_now = clock_now.addSecs(120);  // past midnight
+  core->streak.streak = 8;
+  answer("good");
+  EXPECT_FALSE(model.is_session_complete());
+  EXPECT_EQ(model.gems_earned(), 3 + 5 + 5);
+  EXPECT_EQ(app_state.streak(), 8);
+  ASSERT_EQ(backend.markers.size(), 2u);
+  EXPECT_EQ(backend.markers[1], "local " + clock_now.toLocalTime().date().toString(Qt::ISODate) + " 3");
+  EXPECT_EQ(core->bonus_calls, 0);
 }
 
 TEST_F(ReviewSessionTest, ASessionWithoutAStoredRatingPaysNoBonusAndMarksNoStreakDay) {
@@ -336,7 +352,7 @@ TEST_F(ReviewSessionTest, ASessionWithoutAStoredRatingPaysNoBonusAndMarksNoStrea
   EXPECT_EQ(core->suspended, std::vector<std::string>{"c1"});
   EXPECT_EQ(model.reviewed_count(), 0);
   EXPECT_EQ(core->bonus_calls, 0);
-  EXPECT_EQ(core->streak_calls, 0);
+  EXPECT_TRUE(model.streak_result().isEmpty());
 }
 
 TEST_F(ReviewSessionTest, DoubleGemsAreAskedToTheSecondAndDoubleWhatTheCoreReports) {
