@@ -10,6 +10,7 @@ KeyboardButton {
     property string title: ""
     property string detail: ""
     property color titleColor: TravikColor.textPrimary
+    property color detailColor: TravikColor.textSecondary
 
     objectName: "row:" + title
     width: parent ? parent.width : 0
@@ -33,13 +34,14 @@ KeyboardButton {
         }
         Text {
             id: detailText
+            objectName: "linkRowDetail"
             anchors.right: chevron.left
             anchors.rightMargin: 6
             anchors.verticalCenter: parent.verticalCenter
             text: row.detail
             textFormat: Text.PlainText
             font: TravikFont.footnote
-            color: TravikColor.textSecondary
+            color: row.detailColor
         }
         SymbolIcon {
             id: chevron
