@@ -32,9 +32,15 @@ Item {
         geyserDone = false
         geyserStart = visible && isPerfect ? Date.now() / 1000 : NaN
     }
-    onVisibleChanged: startGeyser()
+    onVisibleChanged: {
+        startGeyser()
+        reveal()
+    }
     onIsPerfectChanged: startGeyser()
-    Component.onCompleted: startGeyser()
+    Component.onCompleted: {
+        startGeyser()
+        reveal()
+    }
     TapHandler {
         enabled: summary.isPerfect && !summary.geyserDone
         onTapped: summary.geyserDone = true
@@ -50,7 +56,6 @@ Item {
         if (reduceMotion) showContent = true
         else contentDelay.restart()
     }
-    onVisibleChanged: reveal()
     Timer { id: contentDelay; interval: 100; onTriggered: summary.showContent = true }
 
     // Confetti behind everything, once per showing.
@@ -197,7 +202,7 @@ Item {
         property int step: 1
         property real progress: summary.showContent || summary.reduceMotion ? 1 : 0
         Behavior on progress {
-            enabled: !summary.reduceMotion && summary.showContent
+            enabled: !summary.reduceMotion
             SequentialAnimation {
                 PauseAnimation { duration: 120 * step }
                 NumberAnimation { duration: TravikMotion.duration("gentleSpring"); easing.type: Easing.OutCubic }

@@ -174,6 +174,11 @@ WholeAppWalk {
         const list = waitFor("deckAuditList", audit)
         tryVerify(function() { return list.count > 0 }, slow, "the audit lists no card")
         verify(find("deckAuditSummary", audit).text.indexOf(" out of ") > 0)
+        // The summary card names the audit and where its findings come from.
+        const summaryCard = find("deckAuditSummaryCard", audit)
+        compare(find("deckAuditEyebrow", summaryCard).text, "DECK AUDIT")
+        compare(find("deckAuditHistoryLine", summaryCard).text,
+                "Every finding below comes from your own review history \u2014 no guesswork.")
         shot("explain-07-audit")
 
         // A card's fix: signed out, the core refuses before asking anyone.

@@ -69,7 +69,7 @@ TestCase {
         compare(state.selectedTab, "shop")
         // One pill for the strip: it ends on the chosen tab's frame.
         const pill = findChild(bar, "activeTabPill")
-        verify(pill.visible)
+        compare(pill.target, button)
         tryVerify(function() { return Math.abs(pill.x - button.x) < 0.5 }, 3000)
         compare(pill.width, button.width)
         state.selectTab("dashboard")
