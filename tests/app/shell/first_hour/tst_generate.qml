@@ -301,7 +301,7 @@ WholeAppWalk {
         const smartButton = find("smartSourceButton", screen)
         type("  ")
         keyClick(Qt.Key_Return, Qt.ShiftModifier)
-        compare(smartButton.visible, false)
+        tryCompare(smartButton, "visible", false)
         keyClick(Qt.Key_Return)
         compare(smart.text, "  \n")
         compare(screen.viewModel.sources.isUploading, false)
