@@ -235,6 +235,18 @@ TestCase {
         const screen = createTemporaryObject(screenComponent, test, { deckId: deck })
         tryVerify(() => !screen.viewModel.isLoading, 10000)
         const menu = findChild(screen, "cardActionsMenu")
+        // The header's way to the same actions, and its deep focus switch.
+        const actions = findChild(screen, "actionsButton")
+        compare(actions.systemImage, "ellipsis.circle")
+        compare(actions.Accessible.name, "Card actions")
+        const deepFocus = findChild(screen, "deepFocusButton")
+        const quiet = screen.viewModel.quietSession
+        for (const on of [quiet, !quiet]) {
+            screen.viewModel.quietSession = on
+            compare(deepFocus.systemImage, on ? "moon.fill" : "moon")
+            compare(deepFocus.Accessible.name, on ? "Deep focus on \u2014 mascot silenced" : "Deep focus off")
+        }
+        screen.viewModel.quietSession = quiet
         const area = findChild(screen, "cardTapArea")
         tryVerify(() => area.visible && area.width > 0)
         mouseClick(area, area.width / 2, 20, Qt.RightButton)
