@@ -325,7 +325,7 @@ TEST_F(KbIndexServiceTest, FormulaCardsAndSearchFilters) {
 // spaces dropped, and nothing is added to show the cut.
 TEST_F(KbIndexServiceTest, AFormulaCardsLongFrontIsCutBare) {
   const std::string spaced = "\\(x^2\\) " + std::string(110, 'a');  // 118 characters
-  std::string wide = "\\(y\\) ";                                // 6 characters
+  std::string wide = "\\(y\\) ";                                    // 6 characters
   for (int i = 0; i < 114; ++i) wide += "\u00e9";
   struct Case {
     const char* id;

@@ -34,9 +34,18 @@ TEST(KnowledgeBase, SummaryCountsDocumentsChunksAndWaitingDrafts) {
 // Sizes count thousands of bytes, and even a tiny file reads in kilobytes.
 TEST(KnowledgeBase, FileSizesInKilobytesAndUp) {
   const std::pair<std::int64_t, const char*> cases[] = {
-      {0, "Zero KB"},         {12, "1 KB"},           {1499, "1 KB"},        {1500, "2 KB"},
-      {253952, "254 KB"},     {999499, "999 KB"},     {999600, "1 MB"},      {1000000, "1 MB"},
-      {1572864, "1.6 MB"},    {3100000, "3.1 MB"},    {999960000, "1 GB"},   {1250000000, "1.25 GB"},
+      {0, "Zero KB"},
+      {12, "1 KB"},
+      {1499, "1 KB"},
+      {1500, "2 KB"},
+      {253952, "254 KB"},
+      {999499, "999 KB"},
+      {999600, "1 MB"},
+      {1000000, "1 MB"},
+      {1572864, "1.6 MB"},
+      {3100000, "3.1 MB"},
+      {999960000, "1 GB"},
+      {1250000000, "1.25 GB"},
       {5000000000000, "5000 GB"},
   };
   for (const auto& [bytes, text] : cases) EXPECT_EQ(file_size_text(bytes), text) << bytes;
