@@ -1,5 +1,5 @@
-// One tab button: icon and title in a 56 × 44 frame, the violet pill when
-// active and a fainter one on hover; ctrl + its digit selects it.
+// One tab button: icon and title in a 56 × 44 frame, a faint violet pill on
+// hover (the strip draws the active one); ctrl + its digit selects it.
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
@@ -52,15 +52,15 @@ AbstractButton {
         onActivated: button.selected()
     }
 
+    // The active pill is the strip's, gliding between the buttons; a button
+    // draws only the hover pill (and the keyboard's ring).
     background: Rectangle {
         radius: 10
-        color: button.active ? Qt.rgba(TravikColor.violet.r, TravikColor.violet.g, TravikColor.violet.b, 0.25)
-             : button.hovered ? Qt.rgba(TravikColor.violet.r, TravikColor.violet.g, TravikColor.violet.b, 0.12)
-             : "transparent"
-        border.width: button.focusShown ? 2 : (button.active || button.hovered ? 1 : 0)
+        color: !button.active && button.hovered
+               ? Qt.rgba(TravikColor.violet.r, TravikColor.violet.g, TravikColor.violet.b, 0.12) : "transparent"
+        border.width: button.focusShown ? 2 : (!button.active && button.hovered ? 1 : 0)
         border.color: button.focusShown ? TravikColor.accent
-                    : Qt.rgba(TravikColor.violet.r, TravikColor.violet.g, TravikColor.violet.b,
-                              button.active ? 0.45 : 0.15)
+                    : Qt.rgba(TravikColor.violet.r, TravikColor.violet.g, TravikColor.violet.b, 0.15)
         Behavior on color {
             enabled: button.animate
             ColorAnimation { duration: TravikMotion.duration("reviewFade") }

@@ -106,11 +106,36 @@ FocusScope {
             Keys.onRightPressed: function(event) { bar.appState.stepTab("next"); event.accepted = true }
             Keys.onLeftPressed: function(event) { bar.appState.stepTab("previous"); event.accepted = true }
 
+            // The active tab's pill, with its glow: one for the strip, so that
+            // it glides from tab to tab (jumps with reduced motion).
+            Rectangle {
+                id: activePill
+                objectName: "activeTabPill"
+                readonly property Item target: {
+                    const tabs = bar.appState.tabs
+                    for (let i = 0; i < tabs.length; ++i)
+                        if (tabs[i].raw === bar.appState.selectedTab) return tabButtons.itemAt(i)
+                    return null
+                }
+                visible: target !== null
+                x: target ? target.x : 0
+                y: target ? target.y : 0
+                width: target ? target.width : 0
+                height: target ? target.height : 0
+                radius: 10
+                color: Qt.rgba(TravikColor.violet.r, TravikColor.violet.g, TravikColor.violet.b, 0.25)
+                border.width: 1
+                border.color: Qt.rgba(TravikColor.violet.r, TravikColor.violet.g, TravikColor.violet.b, 0.45)
+                ShadowStack { preset: "navPillGlow"; radius: 10 }
+                Behavior on x { enabled: !TravikAccessibility.reduceMotion; MotionAnimation { token: "tabIndicatorSpring" } }
+            }
+
             Row {
                 id: tabRow
                 spacing: TravikSpacing.xs
 
                 Repeater {
+                    id: tabButtons
                     model: bar.appState.tabs
                     delegate: NavTabButton {
                         required property var modelData

@@ -252,7 +252,7 @@ FocusScope {
                     visible: view.viewModel.currentFields.length === 0
                     label: "Front"
                     text: view.viewModel.front
-                    placeholder: "Enter Front..."
+                    placeholder: "Question or prompt..."
                     webEditors: view.webEditors
                     compact: view.compact
                     previews: view.previews && visible
@@ -273,7 +273,7 @@ FocusScope {
                     visible: view.viewModel.currentFields.length === 0
                     label: "Back"
                     text: view.viewModel.back
-                    placeholder: "Enter Back..."
+                    placeholder: "Answer..."
                     webEditors: view.webEditors
                     compact: view.compact
                     previews: view.previews && visible
@@ -289,25 +289,44 @@ FocusScope {
                     }
                 }
 
+                // A cloze note type: the hint and the cards its text makes.
                 Text {
                     objectName: "clozeHint"
                     Layout.fillWidth: true
-                    visible: view.viewModel.isClozeType || view.viewModel.cardType === "cloze"
-                    text: "Use {{answer}} or {{answer::hint}} syntax for cloze deletions"
+                    visible: view.viewModel.currentFields.length > 0 && view.viewModel.isClozeType
+                    text: "Wrap words in {{double braces}} to create cloze deletions"
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    font: TravikFont.label11
+                    font.family: TravikFont.footnote.family
+                    font.pixelSize: TravikFont.footnote.pixelSize
+                    font.italic: true
                     color: TravikColor.textTertiary
                 }
                 ClozePreviewView {
+                    objectName: "clozePreview"
                     Layout.fillWidth: true
-                    visible: view.viewModel.isClozeType || view.viewModel.cardType === "cloze"
+                    visible: view.viewModel.currentFields.length > 0 && view.viewModel.isClozeType
                     cards: view.viewModel.clozePreview
                 }
+                // A cloze card with plain Front and Back: the syntax only.
+                Text {
+                    objectName: "clozeSyntaxHint"
+                    Layout.fillWidth: true
+                    visible: view.viewModel.currentFields.length === 0 && view.viewModel.cardType === "cloze"
+                    text: "Use {{answer}} or {{answer::hint}} syntax for cloze deletions"
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: TravikFont.footnote
+                    color: TravikColor.textTertiary
+                }
 
+                // The card's own CSS goes with the note-type fields; an edited
+                // card keeps its pane, as its stored CSS is edited there.
                 CardCssPane {
                     id: cssPane
+                    objectName: "cardCssPane"
                     Layout.fillWidth: true
+                    visible: view.viewModel.currentFields.length > 0 || view.viewModel.isEditing
                     webEditors: view.webEditors
                     compact: view.compact
                     previews: view.previews && !view.viewModel.isOcclusionCard
@@ -338,6 +357,7 @@ FocusScope {
                     Item { Layout.fillWidth: true }
                     PinButton {
                         objectName: "pin_tags"
+                        fieldName: "Tags"
                         visible: view.viewModel.currentFields.length > 0 && !view.viewModel.isEditing
                         pinned: { view.viewModel.hasPinnedFields; return view.viewModel.isPinned("tags") }
                         onClicked: view.viewModel.togglePin("tags")

@@ -152,6 +152,7 @@ ColumnLayout {
         Item { Layout.fillWidth: true }
         PinButton {
             objectName: "pin_" + field.label
+            fieldName: field.label
             visible: field.pinnable
             pinned: field.pinned
             onClicked: field.pinToggled()

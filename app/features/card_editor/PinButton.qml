@@ -1,5 +1,5 @@
-// Keeps a field (or the tags) between rapid adds: a small capsule that
-// reads "Pinned" in the accent while on and "Pin" while off.
+// Keeps a field (or the tags) between rapid adds: a pin, filled and in the
+// light accent while on.
 import QtQuick
 import QtQuick.Controls.Basic
 import Travik.UI
@@ -8,27 +8,20 @@ KeyboardButton {
     id: button
 
     property bool pinned: false
+    // What the pin keeps, as the label names it ("Front", "Tags").
+    property string fieldName: ""
 
-    implicitWidth: label.implicitWidth + 16
+    implicitWidth: 22
     implicitHeight: 22
-    Accessible.name: pinned ? "Unpin" : "Pin"
+    Accessible.name: (pinned ? "Unfreeze " : "Freeze ") + fieldName
     ToolTip.visible: hovered
     ToolTip.text: "Keep after save"
 
-    background: Rectangle {
-        radius: height / 2
-        color: button.pinned ? Qt.rgba(TravikColor.accent.r, TravikColor.accent.g, TravikColor.accent.b, 0.2)
-                             : "transparent"
-        border.width: 1
-        border.color: button.pinned ? TravikColor.accent : TravikColor.surfaceStroke
-    }
-    contentItem: Text {
-        id: label
-        text: button.pinned ? "Pinned" : "Pin"
-        textFormat: Text.PlainText
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        font: TravikFont.label11Semibold
+    background: Item {}
+    contentItem: SymbolIcon {
+        objectName: "pinSymbol"
+        name: button.pinned ? "pin.fill" : "pin"
+        size: TravikFont.label11.pixelSize
         color: button.pinned ? TravikColor.accentLight : TravikColor.textTertiary
     }
 }

@@ -122,16 +122,33 @@ Item {
             visible: view.state_ === "error"
             anchors.centerIn: parent
             width: Math.min(parent.width - 32, 440)
-            spacing: TravikSpacing.lg
+            spacing: 16
+            SymbolIcon {
+                objectName: "dashboardErrorSymbol"
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: "exclamationmark.triangle.fill"
+                size: 48
+                color: TravikColor.warning
+            }
+            Text {
+                objectName: "dashboardErrorTitle"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: "Something went wrong"
+                textFormat: Text.PlainText
+                font: TravikFont.titleRounded
+                color: TravikColor.textPrimary
+            }
             Text {
                 objectName: "dashboardErrorText"
-                width: parent.width
+                x: 32
+                width: parent.width - 64
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: view.viewModel.error
                 textFormat: Text.PlainText
                 font: TravikFont.body
-                color: TravikColor.destructive
+                color: TravikColor.textSecondary
             }
             LiquidButton {
                 objectName: "dashboardRetry"

@@ -120,8 +120,8 @@ Column {
         Repeater {
             model: [
                 { name: "totalReviews", label: "Reviews", value: String(panel.totalReviews) },
-                { name: "avgRating", label: "Avg rating", value: panel.avgRating },
-                { name: "lastReview", label: "Last review", value: panel.lastReview }
+                { name: "avgRating", label: "Avg Rating", value: panel.avgRating },
+                { name: "lastReview", label: "Last Review", value: panel.lastReview }
             ]
             delegate: Rectangle {
                 required property var modelData
@@ -141,6 +141,7 @@ Column {
                         color: TravikColor.textPrimary
                     }
                     Text {
+                        objectName: "summaryLabel_" + parent.parent.modelData.name
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: parent.parent.modelData.label
                         textFormat: Text.PlainText
@@ -207,7 +208,8 @@ Column {
         width: Math.min(panel.width, 420)
         spacing: TravikSpacing.xs
         Text {
-            text: "INTERVAL PROGRESSION"
+            objectName: "intervalProgressionCaption"
+            text: "Interval Progression"
             textFormat: Text.PlainText
             font: Qt.font({ family: TravikFont.family, pixelSize: 10, weight: Font.Bold, letterSpacing: 1.2 })
             color: TravikColor.textTertiary

@@ -81,7 +81,15 @@ Column {
             objectName: "deckActionsMenu"
             TravikMenuItem { objectName: "shareDeckItem"; text: "Share Deck"; onTriggered: block.shareRequested() }
             TravikMenuItem { objectName: "moveDeckItem"; text: "Move to Folder\u2026"; onTriggered: block.moveRequested() }
-            TravikMenuItem { objectName: "auditDeckItem"; text: "Audit Deck"; onTriggered: block.auditRequested() }
+            TravikMenuItem {
+                objectName: "auditDeckItem"
+                text: "Audit Deck"
+                Accessible.description: "Sweeps the whole deck for weak cards"
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: "Sweeps the whole deck for weak cards"
+                onTriggered: block.auditRequested()
+            }
             TravikMenuItem {
                 objectName: "imageOcclusionItem"
                 text: "Image Occlusion"
@@ -120,7 +128,8 @@ Column {
         height: visible ? focusRow.implicitHeight + 32 : 0
         Accessible.name: "Tutor focus. " + block.viewModel.tutorFocusSummary
         Accessible.role: Accessible.Button
-        Accessible.description: "Explains the hardest card of this deck"
+        readonly property bool opensExplanation: block.viewModel.hardestCardId !== ""
+        Accessible.description: opensExplanation ? "Opens a tutor explanation for the hardest card" : ""
         GlassPanel { anchors.fill: parent; tier: "medium" }
         // A click explains the deck's hardest card.
         MouseArea {
@@ -130,15 +139,26 @@ Column {
             cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
             onClicked: block.explainRequested(block.viewModel.hardestCardId)
         }
+        // Only a card to explain gets the chevron.
+        SymbolIcon {
+            objectName: "tutorFocusChevron"
+            visible: parent.opensExplanation
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            name: "chevron.right"
+            size: 11
+            color: TravikColor.textTertiary
+        }
         Row {
             id: focusRow
             x: 16
             anchors.verticalCenter: parent.verticalCenter
-            spacing: TravikSpacing.lg
+            spacing: 16
             SymbolIcon {
                 anchors.verticalCenter: parent.verticalCenter
-                name: "graduationcap"
-                size: 14
+                name: "graduationcap.fill"
+                size: 12
                 color: TravikColor.accent
             }
             Column {

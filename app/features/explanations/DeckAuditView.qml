@@ -119,12 +119,57 @@ FocusScope {
                     title: qsTr("Here's what's slipping")
                     message: qsTr("These are the cards fighting you hardest. Click any one and I'll tell you why — and offer a fix.")
                 }
-                Text {
-                    objectName: "deckAuditSummary"
-                    text: sheet.viewModel.summaryText
-                    textFormat: Text.PlainText
-                    font: TravikFont.bodySemibold
-                    color: TravikColor.textPrimary
+                // The summary card: what the audit found, and where from.
+                Rectangle {
+                    objectName: "deckAuditSummaryCard"
+                    width: parent.width
+                    implicitHeight: summaryColumn.implicitHeight + 32
+                    radius: 16
+                    color: Qt.rgba(TravikColor.accent.r, TravikColor.accent.g, TravikColor.accent.b, 0.06)
+                    border.width: 1
+                    border.color: Qt.rgba(TravikColor.accent.r, TravikColor.accent.g, TravikColor.accent.b, 0.18)
+                    Column {
+                        id: summaryColumn
+                        x: 16
+                        y: 16
+                        width: parent.width - 32
+                        spacing: 8
+                        Row {
+                            spacing: 4
+                            SymbolIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "stethoscope"
+                                size: 12
+                                color: TravikColor.accent
+                            }
+                            Text {
+                                objectName: "deckAuditEyebrow"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: qsTr("DECK AUDIT")
+                                textFormat: Text.PlainText
+                                font: Qt.font({ family: TravikFont.family, pixelSize: 10, weight: Font.Bold, letterSpacing: 1.2 })
+                                color: TravikColor.accent
+                            }
+                        }
+                        Text {
+                            objectName: "deckAuditSummary"
+                            width: parent.width
+                            text: sheet.viewModel.summaryText
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font: TravikFont.label13Semibold
+                            color: TravikColor.textPrimary
+                        }
+                        Text {
+                            objectName: "deckAuditHistoryLine"
+                            width: parent.width
+                            text: qsTr("Every finding below comes from your own review history — no guesswork.")
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font: TravikFont.body
+                            color: TravikColor.textSecondary
+                        }
+                    }
                 }
                 Text {
                     text: qsTr("WEAK CARDS")
@@ -132,15 +177,6 @@ FocusScope {
                     font: Qt.font({ family: TravikFont.family, pixelSize: 10, weight: Font.Bold, letterSpacing: 1.2 })
                     color: TravikColor.textTertiary
                 }
-            }
-            footer: Text {
-                width: ListView.view.width
-                topPadding: 12
-                text: qsTr("Every finding below comes from your own review history — no guesswork.")
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font: TravikFont.footnote
-                color: TravikColor.textTertiary
             }
             delegate: WeakCardRow {
                 required property var modelData

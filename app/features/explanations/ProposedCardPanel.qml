@@ -61,7 +61,7 @@ GlassPanel {
                 visible: !panel.editing
                 implicitWidth: editRow.implicitWidth + 8
                 implicitHeight: 28
-                Accessible.name: qsTr("Edit")
+                Accessible.name: qsTr("Edit proposed card ") + (panel.position + 1)
                 onClicked: panel.editRequested()
                 contentItem: Row {
                     id: editRow
@@ -113,6 +113,7 @@ GlassPanel {
             TravikTextArea {
                 id: frontEditor
                 objectName: "proposedCardFrontEditor"
+                Accessible.name: qsTr("Front text editor")
                 Layout.fillWidth: true
                 Layout.minimumHeight: 60
                 textFormat: TextEdit.PlainText
@@ -121,6 +122,7 @@ GlassPanel {
             TravikTextArea {
                 id: backEditor
                 objectName: "proposedCardBackEditor"
+                Accessible.name: qsTr("Back text editor")
                 Layout.fillWidth: true
                 Layout.minimumHeight: 60
                 textFormat: TextEdit.PlainText

@@ -269,7 +269,7 @@ FocusScope {
                         enabled: !view.acting
                         opacity: view.viewModel.isCommitting ? 0.5 : 1
                         text: view.hasEdits ? qsTr("Accept Edited") : qsTr("Accept")
-                        Accessible.name: view.hasEdits ? qsTr("Accept edited proposal") : qsTr("Accept proposal")
+                        Accessible.name: view.hasEdits ? qsTr("Accept edited cards") : qsTr("Accept proposed cards")
                         onClicked: view.viewModel.apply(view.hasEdits ? view.editedCards : [])
                         background: GradientFill {
                             radius: 14

@@ -91,7 +91,7 @@ Column {
                 ToolbarIconButton {
                     objectName: "deleteDocumentButton"
                     systemImage: "trash"
-                    Accessible.name: "Remove " + row.modelData.filename
+                    Accessible.name: "Delete " + row.modelData.filename
                     onClicked: list.deleteRequested(row.modelData.id)
                 }
             }

@@ -37,6 +37,9 @@ Item {
     function submitSmartText() {
         const text = smartField.text.trim()
         if (text === "") return
+        // The field empties as the source goes; a failure shows as the
+        // screen's error, never by refilling it.
+        smartField.text = ""
         viewModel.sources.submitSource(text)
     }
 
@@ -97,10 +100,6 @@ Item {
         }
     }
 
-    Connections {
-        target: view.viewModel.sources
-        function onWebSourceAdded(title) { smartField.text = "" }
-    }
     Connections {
         target: view.viewModel.quickEntry
         function onQuickAddFinished(added) {
@@ -247,12 +246,30 @@ Item {
                         }
                         FontMetrics { id: smartMetrics; font: smartField.font }
                     }
-                    GlassButton {
+                    LiquidIconButton {
+                        id: smartButton
                         objectName: "smartSourceButton"
+                        readonly property bool hasText: smartField.text.trim() !== ""
+                        readonly property bool reduceMotion: TravikAccessibility.reduceMotion
                         text: view.viewModel.topicCards.isLocalAIGenerating ? "Drafting\u2026"
                               : view.viewModel.sources.looksLikeUrl(smartField.text) ? "Add link" : "Look up"
-                        enabled: smartField.text.trim() !== "" && !view.viewModel.sources.isUploading
-                                 && !view.viewModel.topicCards.isLocalAIGenerating
+                        systemImage: view.viewModel.topicCards.isLocalAIGenerating ? "hourglass" : "arrow.up.circle.fill"
+                        iconSize: 20
+                        enabled: !view.viewModel.sources.isUploading && !view.viewModel.topicCards.isLocalAIGenerating
+                        // Present only while there is text to send; it grows in from
+                        // 0.8 as it fades in, and comes and goes at once with reduced motion.
+                        visible: hasText || appear.running
+                        opacity: hasText ? 1 : 0
+                        transform: Scale {
+                            origin.x: smartButton.width / 2
+                            origin.y: smartButton.height / 2
+                            xScale: 0.8 + 0.2 * smartButton.opacity
+                            yScale: 0.8 + 0.2 * smartButton.opacity
+                        }
+                        Behavior on opacity {
+                            enabled: !smartButton.reduceMotion
+                            NumberAnimation { id: appear; duration: TravikMotion.duration("quickFade"); easing.type: Easing.OutQuad }
+                        }
                         onClicked: view.submitSmartText()
                     }
                 }

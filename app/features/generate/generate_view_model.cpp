@@ -6,7 +6,9 @@
 
 #include "app/shell/ai/ai_config.h"
 #include "app/shell/app_notifications.h"
+#include "app/shell/backend/backend_client.h"
 #include "app/shell/sound/switched_sound_effects.h"
+#include "app/shell/websources/source_request.h"
 #include "app/ui/artwork/review_artwork.h"
 #include "facade_generation_core.h"
 #include "part_common.h"
@@ -50,6 +52,9 @@ void GenerateViewModel::set_services(app::AppServices* services) {
     auto chime = std::make_shared<app::SwitchedSoundEffects>(services->settings_file(),
                                                              QString::fromLatin1(ui::kReviewArtFolder));
     chime_ = [chime] { chime->service().play(travik::system::SoundEffect::AchievementUnlock); };
+    if (const auto* backend = services->backend()) {
+      app::set_web_source_contact(backend->web_domain(), backend->support_email());
+    }
     sources_->use_web();
     pictures_->use_web();
     QPointer<app::NotificationCenter> events(services->events());

@@ -18,90 +18,180 @@ Item {
     // Shown: the friends' runs are wanted (asked for once per run).
     signal friendsWanted()
 
-    onVisibleChanged: if (visible) friendsWanted()
+    onVisibleChanged: {
+        if (!visible) return
+        friendsWanted()
+        if (isNewBest) badgePulse = true
+    }
 
     objectName: "gameOverView"
 
-    GlassPanel {
-        anchors.fill: panel
-        tier: "heavy"
-    }
+    readonly property bool isNewBest: score.isNewBest === true
+    readonly property bool reduceMotion: TravikAccessibility.reduceMotion
+    // The crown pops once when a new best is first shown.
+    property bool badgePulse: false
+    onIsNewBestChanged: if (isNewBest && visible) badgePulse = true
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, panel.implicitHeight + 48)
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
     ColumnLayout {
         id: panel
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 440)
-        spacing: 14
+        x: (scroller.width - width) / 2
+        y: Math.max(24, (scroller.contentHeight - implicitHeight) / 2)
+        width: Math.min(scroller.width - 48, 460)
+        spacing: 24
 
-        Text {
-            objectName: "gameOverTitle"
-            Layout.topMargin: 28
+        // The header: a crown on a new best, a broken heart otherwise.
+        ColumnLayout {
             Layout.alignment: Qt.AlignHCenter
-            text: gameOver.score.isNewBest === true ? qsTr("New Best!") : qsTr("Game Over")
-            textFormat: Text.PlainText
-            font: TravikFont.largeTitleRounded
-            color: gameOver.score.isNewBest === true ? TravikColor.gold : TravikColor.textPrimary
+            spacing: 8
+            Accessible.role: Accessible.StaticText
+            Accessible.name: gameOverTitle.text
+            SymbolIcon {
+                objectName: "gameOverSymbol"
+                Layout.alignment: Qt.AlignHCenter
+                name: gameOver.isNewBest ? "crown.fill" : "heart.slash.fill"
+                size: 56
+                color: gameOver.isNewBest ? TravikColor.amberDeep : TravikColor.danger
+                scale: gameOver.badgePulse && !gameOver.reduceMotion ? 1.08 : 1
+                Behavior on scale {
+                    enabled: !gameOver.reduceMotion
+                    SpringAnimation { spring: 4; damping: 0.3 }
+                }
+            }
+            Text {
+                id: gameOverTitle
+                objectName: "gameOverTitle"
+                Layout.alignment: Qt.AlignHCenter
+                text: gameOver.isNewBest ? qsTr("New Best!") : qsTr("Game Over")
+                textFormat: Text.PlainText
+                font: TravikFont.largeTitleRounded
+                color: TravikColor.textPrimary
+            }
         }
-        Text {
-            objectName: "scoreText"
-            Layout.alignment: Qt.AlignHCenter
-            text: qsTr("Score %1").arg(gameOver.score.score !== undefined ? gameOver.score.score : 0)
-            textFormat: Text.PlainText
-            font: TravikFont.title3Rounded
-            color: TravikColor.accentLight
-        }
-        Text {
-            objectName: "personalBest"
-            Layout.alignment: Qt.AlignHCenter
-            visible: gameOver.score.personalBest !== undefined
-            text: gameOver.score.isNewBest === true ? qsTr("Previous best beaten")
-                                                    : qsTr("Personal best %1").arg(gameOver.score.personalBest)
-            textFormat: Text.PlainText
-            font: TravikFont.footnote
-            color: TravikColor.textSecondary
-        }
-        GridLayout {
-            Layout.alignment: Qt.AlignHCenter
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
-            columns: 2
-            columnSpacing: 28
-            rowSpacing: TravikSpacing.sm
-            Repeater {
-                model: [
-                    [qsTr("Cards Survived"), String(gameOver.score.cardsSurvived || 0)],
-                    [qsTr("Accuracy"), ReviewTextCatalog.accuracy(gameOver.score.accuracyPct || 0)],
-                    [qsTr("Max Combo"), "×" + (gameOver.score.maxCombo || 0)],
-                    [qsTr("Total Time"), ReviewTextCatalog.clock(Math.floor(gameOver.score.totalTime || 0))],
-                    [qsTr("Gems Earned"), "+" + (gameOver.score.gemsAwarded || 0)]
-                ]
-                delegate: Text {
-                    required property var modelData
-                    required property int index
-                    text: modelData[0] + ":  " + modelData[1]
+        // The score card: "SCORE" over the score, then the best line.
+        Item {
+            objectName: "scoreCard"
+            Layout.fillWidth: true
+            visible: gameOver.score.score !== undefined
+            implicitHeight: scoreColumn.implicitHeight + 48
+            Accessible.role: Accessible.StaticText
+            Accessible.name: qsTr("Score %1").arg(gameOver.score.score) + (gameOver.isNewBest ? qsTr(", new best") : "")
+            GlassPanel {
+                anchors.fill: parent
+                tier: "heavy"
+            }
+            Column {
+                id: scoreColumn
+                anchors.centerIn: parent
+                spacing: 4
+                Text {
+                    objectName: "scoreLabel"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("SCORE")
                     textFormat: Text.PlainText
-                    font: TravikFont.body
+                    font: TravikFont.label11Semibold
+                    color: TravikColor.textTertiary
+                }
+                Text {
+                    objectName: "scoreText"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: String(gameOver.score.score !== undefined ? gameOver.score.score : 0)
+                    textFormat: Text.PlainText
+                    font: TravikFont.rounded64Bold
+                    color: TravikColor.textPrimary
+                }
+                Text {
+                    objectName: "personalBest"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: gameOver.score.personalBest !== undefined
+                    text: gameOver.isNewBest ? qsTr("Previous best beaten")
+                                             : qsTr("Personal best %1").arg(gameOver.score.personalBest)
+                    textFormat: Text.PlainText
+                    font: TravikFont.footnote
                     color: TravikColor.textSecondary
                 }
             }
         }
-        Rectangle {
+        // Five figures of the run, one row each.
+        Item {
+            objectName: "statsCard"
+            Layout.fillWidth: true
+            visible: gameOver.score.score !== undefined
+            implicitHeight: statsColumn.implicitHeight + 48
+            GlassPanel {
+                anchors.fill: parent
+                tier: "medium"
+            }
+            Column {
+                id: statsColumn
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.margins: 24
+                spacing: 16
+                Repeater {
+                    model: [
+                        [qsTr("Cards Survived"), String(gameOver.score.cardsSurvived || 0), TravikColor.textPrimary],
+                        [qsTr("Max Combo"), "\u00d7" + (gameOver.score.maxCombo || 0), TravikColor.textPrimary],
+                        [qsTr("Accuracy"), ReviewTextCatalog.accuracy(gameOver.score.accuracyPct || 0), TravikColor.textPrimary],
+                        [qsTr("Total Time"), ReviewTextCatalog.clock(Math.floor(gameOver.score.totalTime || 0)), TravikColor.textPrimary],
+                        [qsTr("Gems Earned"), "+" + (gameOver.score.gemsAwarded || 0), TravikColor.amberDeep]
+                    ]
+                    delegate: Item {
+                        required property var modelData
+                        required property int index
+                        objectName: "statRow" + index
+                        width: statsColumn.width
+                        implicitHeight: Math.max(statLabel.implicitHeight, statValue.implicitHeight)
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: modelData[0] + " " + modelData[1]
+                        Text {
+                            id: statLabel
+                            objectName: "statLabel"
+                            anchors.left: parent.left
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: modelData[0]
+                            textFormat: Text.PlainText
+                            font: TravikFont.body
+                            color: TravikColor.textSecondary
+                        }
+                        Text {
+                            id: statValue
+                            objectName: "statValue"
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: modelData[1]
+                            textFormat: Text.PlainText
+                            font: TravikFont.display24
+                            color: modelData[2]
+                        }
+                    }
+                }
+            }
+        }
+        Item {
             objectName: "friendsCard"
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
             visible: gameOver.friends.length > 0
-            implicitHeight: friendsColumn.implicitHeight + 24
-            radius: 14
-            color: TravikColor.surfaceFill
-            border.width: 1
-            border.color: TravikColor.surfaceStroke
+            implicitHeight: friendsColumn.implicitHeight + 48
+            GlassPanel {
+                anchors.fill: parent
+                tier: "medium"
+            }
             Column {
                 id: friendsColumn
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: parent.top
-                anchors.margins: 12
-                spacing: 6
+                anchors.margins: 24
+                spacing: 8
                 Text {
                     text: qsTr("FRIENDS")
                     textFormat: Text.PlainText
@@ -122,7 +212,7 @@ Item {
                             Layout.preferredWidth: 32
                             text: String(index + 1)
                             textFormat: Text.PlainText
-                            font: TravikFont.title3Rounded
+                            font: TravikFont.display24
                             color: TravikColor.textTertiary
                         }
                         Text {
@@ -138,7 +228,7 @@ Item {
                         Text {
                             text: String(modelData.bestScore)
                             textFormat: Text.PlainText
-                            font: TravikFont.title3Rounded
+                            font: TravikFont.display24
                             color: TravikColor.textPrimary
                         }
                     }
@@ -147,12 +237,12 @@ Item {
         }
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
-            Layout.bottomMargin: 28
-            spacing: TravikSpacing.md
+            spacing: 16
             LiquidButton {
                 objectName: "tryAgainButton"
                 text: qsTr("Try Again")
-                variant: "primary"
+                systemImage: "arrow.counterclockwise"
+                variant: "default"
                 onClicked: gameOver.retry()
             }
             LiquidButton {
@@ -162,5 +252,6 @@ Item {
                 onClicked: gameOver.done()
             }
         }
+    }
     }
 }

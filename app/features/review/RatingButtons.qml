@@ -1,5 +1,7 @@
 // The four answers with the next interval each would give ("?" while the
-// previews are not there). The rating just committed is highlighted.
+// previews are not there). The rating just committed glows and grows a
+// little; the buttons are never disabled (the screen ignores a second
+// rating while one is being stored).
 import QtQuick
 import QtQuick.Layouts
 import Travik.UI
@@ -11,7 +13,7 @@ RowLayout {
     // { again, hard, good, easy }: interval texts from the core.
     property var preview: ({})
     property string confirmedRating: ""
-    property bool enabledForInput: true
+    readonly property bool reduceMotion: TravikAccessibility.reduceMotion
     signal rate(string rating)
 
     objectName: "ratingButtons"
@@ -31,10 +33,26 @@ RowLayout {
             Layout.preferredHeight: 60
             variant: "rating"
             ratingColor: modelData.rating
-            enabled: buttons.enabledForInput
+            id: rateButton
             readonly property string interval: ReviewTextCatalog.interval(buttons.preview[modelData.rating] || "")
+            readonly property bool isConfirmed: buttons.confirmedRating === modelData.rating
             text: modelData.label + "\n" + interval
-            opacity: buttons.confirmedRating === "" || buttons.confirmedRating === modelData.rating ? 1 : 0.6
+            // Confirmation wins over hover: 1.04 either way.
+            scale: isConfirmed && !buttons.reduceMotion ? (hovered ? 1 : 1.04) : 1
+            Behavior on scale {
+                enabled: !buttons.reduceMotion
+                NumberAnimation { duration: TravikMotion.duration("ratingPress"); easing.type: Easing.OutQuad }
+            }
+            Rectangle {
+                objectName: "confirmGlow"
+                anchors.fill: parent
+                radius: rateButton.shapeRadius
+                color: TravikColor.rating[modelData.rating] || TravikColor.accent
+                opacity: rateButton.isConfirmed ? 0.45 : 0
+                Behavior on opacity {
+                    NumberAnimation { duration: TravikMotion.duration("ratingPress"); easing.type: Easing.OutQuad }
+                }
+            }
             Accessible.name: qsTr("Rate %1, next review in %2").arg(modelData.label).arg(interval)
             Accessible.description: qsTr("Rate: %1 (press %2)").arg(modelData.label).arg(modelData.key)
             onClicked: buttons.rate(modelData.rating)

@@ -114,22 +114,28 @@ RowLayout {
     LiquidIconButton {
         objectName: "deepFocusButton"
         visible: !header.viewModel.lifeDrainMode
-        systemImage: "sparkles"
-        opacity: header.viewModel.quietSession ? 0.45 : 1
+        readonly property bool focusOn: header.viewModel.quietSession
+        systemImage: focusOn ? "moon.fill" : "moon"
+        iconColor: focusOn ? TravikColor.accent : TravikColor.textPrimary
         Layout.preferredWidth: 44
         Layout.preferredHeight: 44
-        Accessible.name: qsTr("Deep focus: silence mascot and celebration beats this session")
-        Accessible.description: header.viewModel.quietSession ? qsTr("Deep focus on — mascot and celebration beats silenced")
-                                                              : qsTr("Deep focus off")
+        Accessible.name: focusOn ? qsTr("Deep focus on — mascot silenced") : qsTr("Deep focus off")
+        ToolTip.visible: hovered
+        ToolTip.delay: 600
+        ToolTip.text: focusOn ? qsTr("Deep focus on — mascot and celebration beats silenced")
+                         : qsTr("Deep focus: silence mascot and celebration beats this session")
         onClicked: header.viewModel.quietSession = !header.viewModel.quietSession
     }
     LiquidIconButton {
         id: actions
         objectName: "actionsButton"
-        systemImage: "pencil"
+        systemImage: "ellipsis.circle"
         Layout.preferredWidth: 44
         Layout.preferredHeight: 44
-        Accessible.name: qsTr("Card actions: edit, speak, flag, suspend")
+        Accessible.name: qsTr("Card actions")
+        ToolTip.visible: hovered
+        ToolTip.delay: 600
+        ToolTip.text: qsTr("Card actions: edit, speak, flag, suspend")
         onClicked: header.actionsRequested(actions)
     }
     Row {

@@ -10,6 +10,8 @@ Item {
     property real progress: 0
     property int reviewed: 0
     property int total: 0
+    // The stub before the first review, and the least the fill shows after.
+    property real stubWidth: 6
 
     objectName: "reviewProgressBar"
     implicitHeight: 6
@@ -20,18 +22,28 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: height / 2
-        color: TravikColor.white10
+        color: TravikColor.surfaceTrack
+    }
+    // Before the first review: a pale stub of the accent, not animated.
+    Rectangle {
+        objectName: "progressStub"
+        visible: bar.reviewed === 0
+        width: bar.stubWidth
+        height: parent.height
+        radius: height / 2
+        color: TravikColor.accent
+        opacity: 0.35
     }
     Rectangle {
         objectName: "progressFill"
+        visible: bar.reviewed !== 0
         height: parent.height
         radius: height / 2
-        width: bar.reviewed === 0 ? 6 : Math.max(6, bar.width * Math.min(1, bar.progress))
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: TravikColor.accent }
-            GradientStop { position: 1; color: TravikColor.violet }
+        width: Math.max(bar.stubWidth, bar.width * Math.max(0, Math.min(1, bar.progress)))
+        color: TravikColor.accent
+        Behavior on width {
+            enabled: !TravikAccessibility.reduceMotion
+            NumberAnimation { duration: 200; easing.type: Easing.InOutQuad }
         }
-        Behavior on width { enabled: !TravikAccessibility.reduceMotion; NumberAnimation { duration: TravikMotion.duration("standardEase") } }
     }
 }

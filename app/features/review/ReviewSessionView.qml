@@ -56,6 +56,7 @@ FocusScope {
         commitIndex = viewModel.currentIndex
         confirmedRating = rating
         pillClear.restart()
+        ratingPill.announce(rating)
         if (reduceMotion) {
             viewModel.rate(rating)
             return
@@ -351,7 +352,6 @@ FocusScope {
                     visible: view.viewModel.isAnswerShown
                     preview: view.viewModel.intervalPreview
                     confirmedRating: view.confirmedRating
-                    enabledForInput: !view.isCommitting && !view.viewModel.isSubmitting
                     onRate: (rating) => {
                         view.viewModel.playRatingSound(rating)
                         view.commitRating(rating)
@@ -418,9 +418,7 @@ FocusScope {
             }
         }
         ReactionOverlay {
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            anchors.margins: 110
+            anchors.fill: parent
             kind: view.viewModel.reactionKind
             pulse: view.viewModel.reactionPulse
         }
@@ -428,30 +426,18 @@ FocusScope {
         // its combo in the overlay instead.
         ComboTag {
             x: progressBar.mapToItem(view, 0, 0).x + progressBar.width - width
-            y: progressBar.mapToItem(view, 0, 0).y - height - 4
+            // Centred 3 points below the bar's top edge, on its right end.
+            y: progressBar.mapToItem(view, 0, 0).y + 3 - height / 2
             enabled: !view.viewModel.lifeDrainMode
             label: view.viewModel.lifeDrainMode ? "" : view.viewModel.momentumTagText
             isFever: view.viewModel.combo >= 50
             pulse: view.viewModel.comboPulse
         }
-        Rectangle {
-            objectName: "ratingPill"
+        RatingPill {
+            id: ratingPill
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 110
-            visible: view.confirmedRating !== ""
-            implicitWidth: pillText.implicitWidth + 24
-            implicitHeight: pillText.implicitHeight + 10
-            radius: height / 2
-            color: TravikColor.rating[view.confirmedRating] || TravikColor.accent
-            Text {
-                id: pillText
-                anchors.centerIn: parent
-                text: ({ again: qsTr("Again"), hard: qsTr("Hard"), good: qsTr("Good"), easy: qsTr("Easy") })[view.confirmedRating] || ""
-                textFormat: Text.PlainText
-                font: TravikFont.captionBold
-                color: TravikColor.white
-            }
         }
 
         // One flag of the card actions' "Flag" list; the card's own is checked.

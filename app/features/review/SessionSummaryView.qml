@@ -32,31 +32,66 @@ Item {
         geyserDone = false
         geyserStart = visible && isPerfect ? Date.now() / 1000 : NaN
     }
-    onVisibleChanged: startGeyser()
+    onVisibleChanged: {
+        startGeyser()
+        reveal()
+    }
     onIsPerfectChanged: startGeyser()
-    Component.onCompleted: startGeyser()
+    Component.onCompleted: {
+        startGeyser()
+        reveal()
+    }
     TapHandler {
         enabled: summary.isPerfect && !summary.geyserDone
         onTapped: summary.geyserDone = true
     }
 
-    GlassPanel {
-        anchors.fill: panel
-        tier: "heavy"
+    readonly property bool reduceMotion: TravikAccessibility.reduceMotion
+    // Set once the summary is shown: the mascot grows to full size and the
+    // rows below it come in one after another (at once with reduced motion).
+    property bool showContent: false
+    function reveal() {
+        showContent = false
+        if (!visible) return
+        if (reduceMotion) showContent = true
+        else contentDelay.restart()
     }
+    Timer { id: contentDelay; interval: 100; onTriggered: summary.showContent = true }
+
+    // Confetti behind everything, once per showing.
+    Loader {
+        objectName: "summaryConfetti"
+        anchors.fill: parent
+        active: summary.visible
+        sourceComponent: ConfettiView {}
+    }
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, panel.implicitHeight + 48)
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
     ColumnLayout {
         id: panel
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 460)
-        spacing: 14
+        x: (scroller.width - width) / 2
+        y: Math.max(24, (scroller.contentHeight - implicitHeight) / 2)
+        width: Math.min(scroller.width - 48, 460)
+        spacing: 24
 
         // The mascot: celebrating after an ordinary session; a perfect one
         // plays the gem geyser once, then the mascot turns smug.
         Item {
-            Layout.topMargin: 20
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: 176
             Layout.preferredHeight: 176
+            scale: summary.showContent || summary.reduceMotion ? 1 : 0.92
+            Behavior on scale {
+                enabled: !summary.reduceMotion
+                SpringAnimation { spring: 4; damping: 0.35 }
+            }
             MascotView {
                 objectName: "summaryMascot"
                 readonly property bool geyser: summary.isPerfect && !summary.geyserDone
@@ -72,28 +107,20 @@ Item {
             }
         }
         Text {
+            objectName: "summaryTitle"
             Layout.alignment: Qt.AlignHCenter
             text: summary.isPerfect ? qsTr("Perfect Session!") : qsTr("Session Complete!")
             textFormat: Text.PlainText
             font: TravikFont.largeTitleRounded
-            color: summary.isPerfect ? TravikColor.gold : TravikColor.textPrimary
-        }
-        RowLayout {
-            Layout.alignment: Qt.AlignHCenter
-            spacing: 36
-            Stat { objectName: "reviewedStat"; label: qsTr("REVIEWED"); value: String(summary.reviewedCount) }
-            Stat { objectName: "gemsStat"; label: qsTr("GEMS"); value: "+" + summary.gemsEarned }
-            Stat {
-                objectName: "bestRunStat"
-                visible: summary.bestRun >= 2
-                label: qsTr("BEST RUN")
-                value: String(summary.bestRun)
-            }
+            color: summary.isPerfect ? TravikColor.warning : TravikColor.textPrimary
+            opacity: titleReveal.progress
+            transform: Translate { y: 8 * (1 - titleReveal.progress) }
+            CascadeReveal { id: titleReveal; step: 1 }
         }
         Text {
             objectName: "recapText"
             Layout.alignment: Qt.AlignHCenter
-            Layout.maximumWidth: panel.width - 48
+            Layout.maximumWidth: panel.width
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter
             text: ReviewTextCatalog.recap(summary.isPerfect, summary.reviewedCount, summary.gemsEarned,
@@ -101,11 +128,53 @@ Item {
             textFormat: Text.PlainText
             font: TravikFont.body
             color: TravikColor.textSecondary
+            opacity: recapReveal.progress
+            transform: Translate { y: 8 * (1 - recapReveal.progress) }
+            CascadeReveal { id: recapReveal; step: 2 }
+        }
+        Item {
+            objectName: "summaryCounters"
+            Layout.fillWidth: true
+            implicitHeight: counters.implicitHeight + 48
+            opacity: countersReveal.progress
+            transform: Translate { y: 8 * (1 - countersReveal.progress) }
+            CascadeReveal { id: countersReveal; step: 3 }
+            GlassPanel {
+                anchors.fill: parent
+                tier: "medium"
+            }
+            Row {
+                id: counters
+                anchors.centerIn: parent
+                spacing: 32
+                Stat {
+                    objectName: "reviewedStat"
+                    symbol: "checkmark.circle.fill"
+                    tint: TravikColor.success
+                    label: qsTr("REVIEWED")
+                    value: String(summary.reviewedCount)
+                }
+                Stat {
+                    objectName: "gemsStat"
+                    symbol: "diamond.fill"
+                    tint: TravikColor.infoBlue
+                    label: qsTr("GEMS")
+                    value: String(summary.gemsEarned)
+                }
+                Stat {
+                    objectName: "bestRunStat"
+                    visible: summary.bestRun >= 2
+                    symbol: "flame.fill"
+                    tint: TravikColor.warning
+                    label: qsTr("BEST RUN")
+                    value: String(summary.bestRun)
+                }
+            }
         }
         Text {
             objectName: "summaryError"
             Layout.alignment: Qt.AlignHCenter
-            Layout.maximumWidth: panel.width - 48
+            Layout.maximumWidth: panel.width
             visible: summary.errorText !== ""
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter
@@ -117,29 +186,61 @@ Item {
         LiquidButton {
             objectName: "summaryDoneButton"
             Layout.alignment: Qt.AlignHCenter
-            Layout.bottomMargin: 28
             text: qsTr("Done")
-            variant: "primary"
+            variant: "default"
             onClicked: summary.dismiss()
+            opacity: doneReveal.progress
+            transform: Translate { y: 8 * (1 - doneReveal.progress) }
+            CascadeReveal { id: doneReveal; step: 4 }
+        }
+    }
+    }
+
+    // One row's part of the cascade: 0 while hidden, 1 once shown, reached
+    // `step` × 0.12 s after the summary shows its content.
+    component CascadeReveal: QtObject {
+        property int step: 1
+        property real progress: summary.showContent || summary.reduceMotion ? 1 : 0
+        Behavior on progress {
+            enabled: !summary.reduceMotion
+            SequentialAnimation {
+                PauseAnimation { duration: 120 * step }
+                NumberAnimation { duration: TravikMotion.duration("gentleSpring"); easing.type: Easing.OutCubic }
+            }
         }
     }
 
     component Stat: Column {
+        id: stat
+        property string symbol: ""
+        property color tint: TravikColor.textPrimary
         property string label: ""
         property string value: ""
-        spacing: TravikSpacing.xxs
-        Text {
+        spacing: 4
+        Row {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: parent.value
-            textFormat: Text.PlainText
-            font: TravikFont.titleRounded
-            color: TravikColor.textPrimary
+            spacing: 4
+            SymbolIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: stat.symbol
+                size: 20
+                color: stat.tint
+            }
+            Text {
+                objectName: "statValue"
+                anchors.verticalCenter: parent.verticalCenter
+                text: stat.value
+                textFormat: Text.PlainText
+                font: TravikFont.display24
+                color: TravikColor.textPrimary
+            }
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: parent.label
+            text: stat.label
             textFormat: Text.PlainText
-            font: TravikFont.captionBold
+            font: Qt.font({ family: TravikFont.label11Semibold.family, pixelSize: TravikFont.label11Semibold.pixelSize,
+                            weight: Font.DemiBold, letterSpacing: 1 })
             color: TravikColor.textTertiary
         }
     }

@@ -30,7 +30,6 @@ void ReviewSessionViewModel::game_over() {
   stop_drain();
   if (sounds_) sounds_->stop_heartbeat();
   is_game_over_ = true;
-  const int answers = run_.answer_count();
   const auto result = run_.finish();
   const double total_time = run_started_at_.isValid() ? run_started_at_.msecsTo(now()) / 1000.0 : 0.0;
   const auto accuracy = static_cast<std::int64_t>(result.accuracy_pct);
@@ -38,9 +37,7 @@ void ReviewSessionViewModel::game_over() {
     return std::chrono::system_clock::time_point(std::chrono::milliseconds(now().toMSecsSinceEpoch()));
   });
   const auto recorded = records.record_run(deck_id_, result.score, result.cards_survived, accuracy, result.max_combo);
-  // A run without a single answer earns nothing: otherwise waiting out the
-  // clock again and again would pay gems for no study.
-  const int gems = answers > 0 ? result.gems : 0;
+  const int gems = result.gems;
   life_drain_score_ = {{"cardsSurvived", result.cards_survived},
                        {"totalTime", total_time},
                        {"accuracyPct", result.accuracy_pct},
@@ -54,12 +51,12 @@ void ReviewSessionViewModel::game_over() {
   emit gameOverChanged();
   play(recorded.is_new_deck_best(result.score) ? review::ReviewSound::AchievementUnlock
                                                : review::ReviewSound::SessionComplete);
-  // The leaderboard holds one best per user over all decks: only a score above
-  // every earlier run is sent, so the shown best never drops.
-  if (backend_ && recorded.raises_leaderboard_best(result.score)) {
+  // Every new deck best is sent; the backend keeps the higher of the row it
+  // holds and the one sent, so a lower best of another deck changes nothing.
+  if (backend_ && recorded.is_new_deck_best(result.score)) {
     backend_->submit_best({result.score, result.cards_survived, accuracy, result.max_combo});
   }
-  if (gems > 0 && core_) {
+  if (core_) {
     run_action<bool>(
         [core = core_, user = user_id(), gems]() -> app::Outcome<bool> {
           const auto paid = core->award_review_gems(user, gems, false);

@@ -38,6 +38,7 @@ KeyboardButton {
         }
         Text {
             id: detailText
+            objectName: "linkRowDetail"
             anchors.right: chevron.left
             anchors.rightMargin: 6
             anchors.verticalCenter: parent.verticalCenter

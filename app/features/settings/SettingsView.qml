@@ -524,8 +524,10 @@ Item {
                         onToggled: function(on) { view.switches.bidirectionalSync = on }
                     }
                     SettingsLinkRow {
+                        objectName: "debugLogRow"
                         title: "Debug Log"
                         detail: view.errorCount > 0 ? view.errorCount + " error" + (view.errorCount === 1 ? "" : "s") : ""
+                        detailColor: TravikColor.danger
                         onClicked: if (view.navigation) view.navigation.push("debugLog")
                     }
                     SettingsLinkRow {

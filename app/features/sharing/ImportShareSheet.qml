@@ -96,9 +96,11 @@ FocusScope {
         sourceComponent: ImportReportView {
             report: model.diffReport
             studyAvailable: sheet.navigation !== null
+            // A sheet opened with a file is done with it; one opened to pick
+            // files goes back to its empty form for the next.
             onDismissed: {
                 model.reset()
-                sheet.closeRequested()
+                if (sheet.filePath !== "") sheet.closeRequested()
             }
             onStudyRequested: function(deckId) {
                 sheet.navigation.push("review", { deckId: deckId })

@@ -111,6 +111,8 @@ class BackendClient : public QObject {
   QString url_for(const QString& path) const { return config_.backend_url(path); }
   // Where feedback mail goes; empty when travik.json names no address.
   QString support_email() const { return config_.support_email; }
+  // The product's web domain ("WebDomain"); empty when none.
+  QString web_domain() const { return config_.web_domain; }
   // Starts a GET of a public object the backend serves (no credentials are
   // sent); the caller owns the reply. The caller checks that `request`
   // points at the backend.

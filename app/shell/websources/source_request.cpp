@@ -1,19 +1,40 @@
 #include "app/shell/websources/source_request.h"
 
+#include <QCoreApplication>
 #include <QNetworkInformation>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <memory>
+#include <mutex>
 
 #include "app/shell/backend/bounded_reply.h"
 #include "app/shell/websources/logic/web_page.h"
+#include "app/shell/websources/logic/web_source.h"
 
 namespace travik::app {
 
 namespace {
 
 constexpr int kTimeoutMs = 12'000;
-constexpr char kUserAgent[] = "Travik/1.0 (desktop flashcards; card sources)";
+
+// Who the requests come from, set once from the application's settings.
+struct WebContact {
+  std::mutex mutex;
+  QString web_domain;
+  QString support_email;
+};
+
+WebContact& web_contact() {
+  static WebContact contact;
+  return contact;
+}
+
+QString user_agent() {
+  WebContact& contact = web_contact();
+  std::lock_guard lock(contact.mutex);
+  return QString::fromStdString(web_user_agent(QCoreApplication::applicationVersion().toStdString(),
+                                               contact.web_domain.toStdString(), contact.support_email.toStdString()));
+}
 
 WebSourceError failure(WebSourceErrorKind kind, int status = 0) { return {kind, {}, status}; }
 
@@ -29,6 +50,13 @@ bool is_redirect(int status) {
 }
 
 }  // namespace
+
+void set_web_source_contact(const QString& web_domain, const QString& support_email) {
+  WebContact& contact = web_contact();
+  std::lock_guard lock(contact.mutex);
+  contact.web_domain = web_domain;
+  contact.support_email = support_email;
+}
 
 Reachability current_reachability() {
   // Loaded on first use: only a failure asks.
@@ -70,7 +98,7 @@ namespace {
 void get_following(QNetworkAccessManager& network, const QUrl& url, const QByteArray& accept, int hops_left,
                    long long max_bytes, QObject* context, SourceAnswerDone done) {
   QNetworkRequest request(url);
-  request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(kUserAgent));
+  request.setHeader(QNetworkRequest::UserAgentHeader, user_agent());
   request.setRawHeader("Accept", accept);
   request.setRawHeader("Accept-Language", "en-US,en;q=0.8");
   // Bytes on the wire are the bytes read: the cap holds while reading, with

@@ -26,6 +26,11 @@ using SourceAnswerDone = std::function<void(std::expected<SourceAnswer, WebSourc
 enum class Redirects { Refused, Checked };
 inline constexpr int kMaxRedirects = 5;
 
+// Names the product's web domain and support address in the User-Agent of
+// every later request (see web_user_agent); the application calls it once
+// with its settings, before any request.
+void set_web_source_contact(const QString& web_domain, const QString& support_email);
+
 // `done` runs once, in `context`'s thread, unless `context` is gone.
 void fetch_source_data(QNetworkAccessManager& network, const QUrl& url, const QByteArray& accept, Redirects redirects,
                        QObject* context, SourceAnswerDone done);

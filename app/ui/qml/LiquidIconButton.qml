@@ -7,6 +7,7 @@ KeyboardButton {
     id: root
     property string systemImage: "plus"
     property real iconSize: 16
+    property color iconColor: TravikColor.textPrimary
     readonly property bool reduceMotion: TravikAccessibility.reduceMotion
     readonly property bool reduceTransparency: TravikAccessibility.reduceTransparency
 
@@ -69,7 +70,7 @@ KeyboardButton {
     contentItem: SymbolIcon {
         name: root.systemImage
         size: root.iconSize
-        color: TravikColor.textPrimary
+        color: root.iconColor
     }
 
     layer.enabled: !enabled && GraphicsInfo.api !== GraphicsInfo.Software

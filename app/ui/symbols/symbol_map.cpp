@@ -151,6 +151,15 @@ constexpr auto kSymbols = std::to_array<SymbolGlyph>({
     {"photo.on.rectangle.angled", "collections", 0xe3b6},
     {"photo.badge.exclamationmark", "broken_image", 0xe3ad},
     {"rectangle.dashed", "crop_free", 0xe3c2},
+    {"arrow.up.circle.fill", "arrow_circle_up", 0xf182},
+    {"pin", "push_pin", 0xf10d},
+    {"pin.fill", "push_pin", 0xf10d},
+    {"moon", "dark_mode", 0xe51c},
+    {"moon.fill", "bedtime", 0xef44},
+    {"ellipsis.circle", "pending", 0xef64},
+    {"stethoscope", "medical_services", 0xf109},
+    {"crown.fill", "workspace_premium", 0xe7af},
+    {"heart.slash.fill", "heart_broken", 0xeac2},
 });
 
 }  // namespace

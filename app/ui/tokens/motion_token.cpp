@@ -23,6 +23,8 @@ constexpr std::array kTokens{
     spring_token("bouncySpring", 0.4, 0.6),
     spring_token("gentleSpring", 0.5, 0.8),
     timed("quickFade", MotionCurve::ease_out, 0.28),
+    timed("instantFade", MotionCurve::ease_out, 0.1),
+    timed("pulseLoop", MotionCurve::ease_in_out, 0.5, true, true),
     timed("standardEase", MotionCurve::ease_in_out, 0.38),
     timed("slowEase", MotionCurve::ease_in_out, 0.5),
     bezier("revealCurve", 0.16, 1, 0.3, 1, 0.5),

@@ -15,7 +15,7 @@ Result<std::vector<FormulaCard>> with_fronts(Connection conn, std::vector<HardFo
   std::vector<FormulaCard> cards;
   cards.reserve(kept.size());
   for (HardFormulaCard& card : kept) {
-    auto front = store::front_excerpt(conn, card.card_id);
+    auto front = store::front_excerpt(conn, card.card_id, store::ExcerptCut::Bare);
     if (!front) return fail(front.error());
     cards.push_back(
         FormulaCard{std::move(card.card_id), std::move(*front), card.difficulty, card.recall, card.answer_ms});

@@ -97,7 +97,7 @@ bool is_white_space(UChar32 c) { return c >= 0 && u_isUWhiteSpace(c); }
 
 }  // namespace
 
-std::string text_excerpt(std::string_view html) {
+std::string text_excerpt(std::string_view html, ExcerptCut cut_mark) {
   std::string plain = packages::strip_html(html);
   auto points = code_points(plain);
   size_t first = 0;
@@ -110,17 +110,19 @@ std::string text_excerpt(std::string_view html) {
 
   size_t cut = first + kExcerptLength;
   while (cut > first && is_white_space(points[cut - 1].second)) --cut;
-  return plain.substr(byte_at(first), byte_at(cut) - byte_at(first)) + "\u2026";
+  std::string excerpt = plain.substr(byte_at(first), byte_at(cut) - byte_at(first));
+  if (cut_mark == ExcerptCut::Ellipsis) excerpt += "\u2026";
+  return excerpt;
 }
 
-Result<std::string> front_excerpt(Connection conn, std::string_view card_id) {
+Result<std::string> front_excerpt(Connection conn, std::string_view card_id, ExcerptCut cut) {
   auto st = conn.prepare_cached("SELECT front_content FROM cards WHERE id = ?1");
   if (!st) return fail(st.error());
   st->reset();
   st->bind(1, card_id);
   auto front = st->first<std::string>([](Row& row) { return row.text(0); });
   if (!front) return fail(front.error());
-  return *front ? text_excerpt(**front) : std::string();
+  return *front ? text_excerpt(**front, cut) : std::string();
 }
 
 namespace {

@@ -72,11 +72,14 @@ class DeckAuditService {
 Result<DeckAuditScan> audit_deck_cards(Connection conn, std::string_view deck_id, double desired_retention,
                                        double decay, int64_t now_seconds);
 
-// A short plain-text preview of card HTML: at most 120 characters, cut
-// ones ending in "…".
-std::string text_excerpt(std::string_view html);
+// How a preview that had to be cut ends.
+enum class ExcerptCut { Ellipsis, Bare };
+
+// A short plain-text preview of card HTML: at most 120 characters, cut ones
+// ending in "…" (or in their last character, `Bare`).
+std::string text_excerpt(std::string_view html, ExcerptCut cut = ExcerptCut::Ellipsis);
 
 // The text_excerpt of a card's front; empty for a card that is gone.
-Result<std::string> front_excerpt(Connection conn, std::string_view card_id);
+Result<std::string> front_excerpt(Connection conn, std::string_view card_id, ExcerptCut cut = ExcerptCut::Ellipsis);
 
 }  // namespace travik::store

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/ai/store/ai_store_fixture.h"
 
 namespace travik::ai {
@@ -317,6 +319,32 @@ TEST_F(KbIndexServiceTest, FormulaCardsAndSearchFilters) {
   EXPECT_EQ(search({}, {}, false, false), std::vector<std::string>{"p"});
   EXPECT_TRUE(search("Geometry", {}, {}, true).empty());
   EXPECT_EQ(search({}, "recall", {}, false), std::vector<std::string>{"f1"});
+}
+
+// A long front is cut to its first 120 characters (not bytes), trailing
+// spaces dropped, and nothing is added to show the cut.
+TEST_F(KbIndexServiceTest, AFormulaCardsLongFrontIsCutBare) {
+  const std::string spaced = "\\(x^2\\) " + std::string(110, 'a');  // 118 characters
+  std::string wide = "\\(y\\) ";                                    // 6 characters
+  for (int i = 0; i < 114; ++i) wide += "\u00e9";
+  struct Case {
+    const char* id;
+    std::string front;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"spaced", "<p>  " + spaced + "  and more</p>", spaced},
+      {"wide", wide + "tail", wide},
+  };
+  for (const Case& c : cases) add_card(c.id, "top", c.front, "x");
+  sync();
+  const auto hard = KbIndexService::hard_formula_cards(conn(), "local", std::nullopt, 10, kNow).value();
+  ASSERT_EQ(hard.size(), cases.size());
+  for (const Case& c : cases) {
+    const auto it = std::ranges::find(hard, std::string(c.id), &FormulaCard::card_id);
+    ASSERT_NE(it, hard.end()) << c.id;
+    EXPECT_EQ(it->front, c.shown) << c.id;
+  }
 }
 
 // Hardest first, then most lapses; the limit keeps the hardest, and the

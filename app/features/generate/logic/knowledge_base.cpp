@@ -1,7 +1,9 @@
 #include "knowledge_base.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 
 namespace travik::generate {
@@ -37,16 +39,35 @@ std::string knowledge_summary(std::int64_t documents, std::int64_t chunks, std::
   return line;
 }
 
+namespace {
+
+// "%.<decimals>f" without trailing zeros: 3.1, 2, 1.25.
+std::string trimmed_decimal(double value, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  std::string out = text;
+  if (out.find('.') == std::string::npos) return out;
+  while (out.back() == '0') out.pop_back();
+  if (out.back() == '.') out.pop_back();
+  return out;
+}
+
+}  // namespace
+
+std::string file_size_text(std::int64_t bytes) {
+  if (bytes <= 0) return "Zero KB";
+  const double value = static_cast<double>(bytes);
+  // A size that rounds up to the next unit is said in that unit: 999,600
+  // bytes read "1 MB", not "1000 KB".
+  const double kilobytes = std::max(1.0, std::round(value / 1e3));
+  if (kilobytes < 1000) return trimmed_decimal(kilobytes, 0) + " KB";
+  const double megabytes = std::round(value / 1e5) / 10;
+  if (megabytes < 1000) return trimmed_decimal(megabytes, 1) + " MB";
+  return trimmed_decimal(value / 1e9, 2) + " GB";
+}
+
 std::string document_detail(std::int64_t bytes, std::int64_t chunks, const std::string& age) {
-  char size[32];
-  if (bytes >= 1024 * 1024) {
-    std::snprintf(size, sizeof size, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
-  } else if (bytes >= 1024) {
-    std::snprintf(size, sizeof size, "%lld KB", static_cast<long long>((bytes + 512) / 1024));
-  } else {
-    std::snprintf(size, sizeof size, "%lld B", static_cast<long long>(bytes));
-  }
-  std::string detail = std::string(size) + " \u00b7 " + counted(chunks, "chunk");
+  std::string detail = file_size_text(bytes) + " \u00b7 " + counted(chunks, "chunk");
   if (!age.empty()) detail += " \u00b7 " + age;
   return detail;
 }

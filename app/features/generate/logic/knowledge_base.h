@@ -24,8 +24,11 @@ double knowledge_progress(std::int64_t chunks);
 // "3 documents · 1 chunk indexed · 5 awaiting review" (the last part only
 // when something awaits review).
 std::string knowledge_summary(std::int64_t documents, std::int64_t chunks, std::int64_t pending);
-// "<size> · <n> chunk(s)": 248 KB, 1.5 MB or 12 B; " · <age>" follows when
-// an age is given ("3 min. ago").
+// A file's size for people, in thousands of bytes and never in bytes:
+// "Zero KB", "1 KB" for a few bytes, "248 KB", "3.1 MB", "1.25 GB".
+std::string file_size_text(std::int64_t bytes);
+// "<size> · <n> chunk(s)" with the size as file_size_text says it;
+// " · <age>" follows when an age is given ("3 min. ago").
 std::string document_detail(std::int64_t bytes, std::int64_t chunks, const std::string& age = {});
 // The symbol of a document's file type (any letter case): "doc.richtext"
 // for PDF, "doc.text" for Word, "doc.plaintext" for text, "text.badge.checkmark"

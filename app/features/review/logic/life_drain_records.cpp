@@ -89,7 +89,6 @@ LifeDrainRecords::LifeDrainRecords(BlobStore& store, Clock clock) : store_(store
 RecordedRun LifeDrainRecords::record_run(const QString& deck_id, std::int64_t score, std::int64_t cards_survived,
                                          std::int64_t accuracy, std::int64_t max_combo) {
   RecordedRun found;
-  if (const auto best = overall_best()) found.previous_overall_best = best->best_score;
   const double now = seconds_since_2001(clock_());
   auto [it, inserted] = records_.try_emplace(deck_id, LifeDrainRecord{.last_played = now});
   if (!inserted) found.previous_deck_best = it->second.best_score;

@@ -43,15 +43,9 @@ double seconds_since_2001(std::chrono::system_clock::time_point when);
 
 // What recording a run found before it changed anything.
 struct RecordedRun {
-  std::optional<std::int64_t> previous_deck_best;     // none: first run on the deck
-  std::optional<std::int64_t> previous_overall_best;  // none: first run anywhere
+  std::optional<std::int64_t> previous_deck_best;  // none: first run on the deck
   // The run beat the deck's best (a first run always does; a tie does not).
   bool is_new_deck_best(std::int64_t score) const { return !previous_deck_best || *previous_deck_best < score; }
-  // The friends leaderboard holds one best per user over all decks: only a
-  // score above every earlier run is sent, so the shown best never drops.
-  bool raises_leaderboard_best(std::int64_t score) const {
-    return !previous_overall_best || *previous_overall_best < score;
-  }
 };
 
 // The per-deck best records, read once from `store` under

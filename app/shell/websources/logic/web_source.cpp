@@ -55,6 +55,17 @@ std::string web_source_error_text(const WebSourceError& error) {
   return "Cancelled.";
 }
 
+std::string web_user_agent(std::string_view version, std::string_view web_domain, std::string_view support_email) {
+  std::string agent = "Travik/" + std::string(version.empty() ? "1" : version);
+  std::string contact;
+  if (!web_domain.empty()) contact = "https://" + std::string(web_domain);
+  if (!support_email.empty()) contact += (contact.empty() ? "" : "; ") + std::string(support_email);
+  if (!contact.empty()) agent += " (" + contact + ")";
+  // A header line holds no control characters, whatever the settings say.
+  std::erase_if(agent, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+  return agent;
+}
+
 std::string wikipedia_api_address(std::string_view api_template, std::string_view language) {
   std::string address(api_template);
   if (const auto at = address.find("{lang}"); at != std::string::npos) address.replace(at, 6, language);

@@ -31,6 +31,11 @@ struct WebSourceError {
 // The sentence the learner reads for each failure.
 std::string web_source_error_text(const WebSourceError& error);
 
+// The User-Agent of every web-source request: "Travik/<version>" (version "1"
+// when unknown) and, when there is one, a contact for the sites' operators:
+// "Travik/0.1.0 (https://example.org; help@example.org)".
+std::string web_user_agent(std::string_view version, std::string_view web_domain, std::string_view support_email);
+
 struct WebSource {
   std::string title;
   std::string url;

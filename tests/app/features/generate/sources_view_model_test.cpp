@@ -30,11 +30,11 @@ TEST_F(SourcesViewModelTest, ADocumentRowTellsItsTypeAgeAndDraftsAwaitingReview)
   ASSERT_EQ(rows.size(), 3);
   const auto row = [&](int i) { return rows[i].toMap(); };
   EXPECT_EQ(row(0)["icon"], "doc.richtext");
-  EXPECT_EQ(row(0)["detail"], QString::fromUtf8("248 KB \u00b7 12 chunks \u00b7 3 min. ago"));
+  EXPECT_EQ(row(0)["detail"], QString::fromUtf8("254 KB \u00b7 12 chunks \u00b7 3 min. ago"));
   EXPECT_EQ(row(0)["pendingText"], "3 awaiting review");
   // A time in another form leaves the age out.
   EXPECT_EQ(row(1)["icon"], "doc");
-  EXPECT_EQ(row(1)["detail"], QString::fromUtf8("849 B \u00b7 1 chunk"));
+  EXPECT_EQ(row(1)["detail"], QString::fromUtf8("1 KB \u00b7 1 chunk"));
   EXPECT_EQ(row(1)["pendingText"], "");
   EXPECT_EQ(row(2)["icon"], "text.badge.checkmark");
   EXPECT_EQ(row(2)["detail"], QString::fromUtf8("2 KB \u00b7 2 chunks \u00b7 3 days ago"));

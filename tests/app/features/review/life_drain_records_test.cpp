@@ -85,19 +85,17 @@ TEST(LifeDrainRecords, UnreadableValueStartsEmpty) {
   EXPECT_TRUE(make_records(store).records().empty());
 }
 
-TEST(LifeDrainRecords, OverallBestAndTheLeaderboardNeverDrops) {
+TEST(LifeDrainRecords, TheOverallBestIsTheHighestOfAnyDeck) {
   FakeBlobStore store;
   auto records = make_records(store);
   EXPECT_FALSE(records.overall_best());
-  EXPECT_TRUE(records.record_run("deck-a", 1200, 0, 0, 0).raises_leaderboard_best(1200));
-  // A first run on another deck is that deck's best, but lower than what the
-  // leaderboard already holds for this user: it is not sent.
+  records.record_run("deck-a", 1200, 0, 0, 0);
+  // A first run on another deck is that deck's best, but not the overall one.
   const auto run = records.record_run("deck-b", 900, 0, 0, 0);
   EXPECT_TRUE(run.is_new_deck_best(900));
-  EXPECT_EQ(run.previous_overall_best, 1200);
-  EXPECT_FALSE(run.raises_leaderboard_best(900));
   EXPECT_EQ(records.overall_best()->best_score, 1200);
-  EXPECT_TRUE(records.record_run("deck-b", 1300, 0, 0, 0).raises_leaderboard_best(1300));
+  records.record_run("deck-b", 1300, 0, 0, 0);
+  EXPECT_EQ(records.overall_best()->best_score, 1300);
 }
 
 }  // namespace

@@ -109,8 +109,12 @@ WholeAppWalk {
 
         // The first proposed card, edited: "Done" keeps the trimmed text.
         const proposed = waitFor("proposedCardPanel", fix)
+        compare(find("proposedCardEditButton", proposed).Accessible.name, "Edit proposed card 1")
+        compare(find("remediationAcceptButton", fix).Accessible.name, "Accept proposed cards")
         click("proposedCardEditButton", proposed)
         const front = waitFor("proposedCardFrontEditor", proposed)
+        compare(front.Accessible.name, "Front text editor")
+        compare(find("proposedCardBackEditor", proposed).Accessible.name, "Back text editor")
         front.forceActiveFocus()
         front.selectAll()
         type("  " + walk.editedFront + " ")
@@ -118,6 +122,7 @@ WholeAppWalk {
         click("proposedCardDoneButton", proposed)
         tryCompare(waitFor("proposedCardFront", fix), "text", walk.editedFront, slow)
         tryCompare(find("remediationAcceptButton", fix), "text", "Accept Edited", slow)
+        compare(find("remediationAcceptButton", fix).Accessible.name, "Accept edited cards")
         shot("fix-04-edited")
 
         click("remediationAcceptButton", fix)

@@ -65,6 +65,10 @@ WholeAppWalk {
                        "and more ", "and more ", "and more ", "and more ", "and more ", "and more ", "and more ",
                        "and more ", "and more ", "and more ", "and more ", "never shown"]
         firstHour.queueModelStream(parts, 1500)
+        // With a hardest card to explain, the focus says so and shows its chevron.
+        const focus = find("tutorFocus", deck)
+        compare(focus.Accessible.description, "Opens a tutor explanation for the hardest card")
+        verify(find("tutorFocusChevron", focus).visible)
         click("tutorFocusButton", deck)
         const sheet = waitFor("explainOverlay")
         waitFor("explainSkeleton", sheet)
@@ -174,6 +178,11 @@ WholeAppWalk {
         const list = waitFor("deckAuditList", audit)
         tryVerify(function() { return list.count > 0 }, slow, "the audit lists no card")
         verify(find("deckAuditSummary", audit).text.indexOf(" out of ") > 0)
+        // The summary card names the audit and where its findings come from.
+        const summaryCard = find("deckAuditSummaryCard", audit)
+        compare(find("deckAuditEyebrow", summaryCard).text, "DECK AUDIT")
+        compare(find("deckAuditHistoryLine", summaryCard).text,
+                "Every finding below comes from your own review history \u2014 no guesswork.")
         shot("explain-07-audit")
 
         // A card's fix: signed out, the core refuses before asking anyone.

@@ -141,6 +141,11 @@ WholeAppWalk {
         compare(find("generateHero", screen), null)
         waitFor("batchGenerateButton", screen)
         compare(findAll("documentRow", screen).length, 2)
+        // Each row says its size in kilobytes and up, and names what its
+        // delete button removes.
+        const slidesRow = findAll("documentRow", screen)[0]
+        verify(/^[0-9.]+ (KB|MB) \u00b7 /.test(find("documentDetail", slidesRow).text), find("documentDetail", slidesRow).text)
+        compare(find("deleteDocumentButton", slidesRow).Accessible.name, "Delete test_slides.pptx")
         shotShowing(find("documentList", screen), "generate-sources")
 
         // Generate drafts from the newest source; the steps show while the
@@ -292,8 +297,22 @@ WholeAppWalk {
         compare(screen.viewModel.sources.documentCount, sourcesBefore)
         compare(screen.viewModel.sources.isUploading, false)
         smart.clear()
-        type("red fox")
+        // Blank text offers no button and Return leaves it as it is.
+        const smartButton = find("smartSourceButton", screen)
+        type("  ")
+        keyClick(Qt.Key_Return, Qt.ShiftModifier)
+        tryCompare(smartButton, "visible", false)
         keyClick(Qt.Key_Return)
+        compare(smart.text, "  \n")
+        compare(screen.viewModel.sources.isUploading, false)
+        smart.clear()
+        type("red fox")
+        tryVerify(function() { return smartButton.visible && smartButton.opacity === 1 })
+        compare(smartButton.systemImage, "arrow.up.circle.fill")
+        keyClick(Qt.Key_Return)
+        // The field empties as the topic goes, before it is looked up.
+        compare(smart.text, "")
+        tryVerify(function() { return !smartButton.visible })
         tryVerify(function() { return screen.viewModel.sources.documentCount === 2 }, slow)
         compare(screen.viewModel.sources.documents[0].filename, "Red fox (Wikipedia).txt")
         const topicStaging = waitFor("stagingArea", screen)

@@ -66,6 +66,7 @@ WholeAppWalk {
         click("deckNameButton", waitFor("deckList"))
         waitFor("deckDetailView")
         click("deckActionsButton")
+        compare(waitFor("auditDeckItem").Accessible.description, "Sweeps the whole deck for weak cards")
         click("shareDeckItem")
         const share = waitFor("shareDeckSheet")
         click("exportButton", share)

@@ -74,6 +74,7 @@ WholeAppWalk {
         type("Ribosomes")
         const button = find("smartSourceButton", screen)
         compare(button.text, "Drafting\u2026")
+        compare(button.systemImage, "hourglass")
         verify(!button.enabled)
         shot("topic-cards-writing")
 

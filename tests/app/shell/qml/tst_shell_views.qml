@@ -67,7 +67,14 @@ TestCase {
         verify(button !== null)
         button.clicked()
         compare(state.selectedTab, "shop")
+        // One pill for the strip: it ends on the chosen tab's frame.
+        const pill = findChild(bar, "activeTabPill")
+        compare(pill.target, button)
+        tryVerify(function() { return Math.abs(pill.x - button.x) < 0.5 }, 3000)
+        compare(pill.width, button.width)
         state.selectTab("dashboard")
+        const decks = findChild(bar, "tabButton_dashboard")
+        tryVerify(function() { return Math.abs(pill.x - decks.x) < 0.5 }, 3000)
     }
 
     function test_mascot_button_returns_to_decks() {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QThreadPool>
 #include <QTest>
 #include <optional>
@@ -71,6 +72,18 @@ TEST_F(WebSourceServiceTest, APageIsReadAsItsReadableText) {
   EXPECT_EQ(request.header("Accept"), "text/html,application/xhtml+xml;q=0.9,text/plain;q=0.8");
   EXPECT_EQ(request.header("Accept-Language"), "en-US,en;q=0.8");
   EXPECT_TRUE(request.header("User-Agent").value_or("").starts_with("Travik/"));
+}
+
+TEST_F(WebSourceServiceTest, EveryRequestNamesWhoToContact) {
+  const QString version = QCoreApplication::applicationVersion();
+  QCoreApplication::setApplicationVersion("4.5.6");
+  set_web_source_contact("travik.example", "help@travik.example");
+  server_.enqueue(page("<html><body><p>" + prose(240) + "</p></body></html>"));
+  const auto source = fetch(address("/contact"));
+  set_web_source_contact({}, {});
+  QCoreApplication::setApplicationVersion(version);
+  ASSERT_TRUE(source.has_value()) << web_source_error_text(source.error());
+  EXPECT_EQ(server_.last_request().header("User-Agent"), "Travik/4.5.6 (https://travik.example; help@travik.example)");
 }
 
 TEST_F(WebSourceServiceTest, TheCharacterSetOfTheAnswerIsHonoured) {

@@ -511,4 +511,23 @@ TestCase {
         mouseRelease(button)
         compare(spy.count, 1)
     }
+
+    // A failure stands in for the content: the warning, "Something went
+    // wrong" over the error itself, and "Try Again", which loads again.
+    function test_z_a_failure_shows_the_error_block_until_try_again() {
+        const h = loaded()
+        h.screen.viewModel.importFile(fixturesDir + "/no-such-deck.apkg")
+        tryVerify(() => h.screen.viewModel.error !== "" && !h.screen.viewModel.isLoading, 10000)
+        const block = findVisible(h.screen, "dashboardError")
+        verify(block !== null)
+        compare(findChild(block, "dashboardErrorSymbol").name, "exclamationmark.triangle.fill")
+        verify(Qt.colorEqual(findChild(block, "dashboardErrorSymbol").color, TravikColor.warning))
+        compare(findChild(block, "dashboardErrorTitle").text, "Something went wrong")
+        const text = findChild(block, "dashboardErrorText")
+        compare(text.text, h.screen.viewModel.error)
+        verify(Qt.colorEqual(text.color, TravikColor.textSecondary))
+        mouseClick(findChild(block, "dashboardRetry"))
+        tryVerify(() => h.screen.viewModel.error === "" && !h.screen.viewModel.isLoading, 10000)
+        verify(findVisible(h.screen, "dashboardError") === null)
+    }
 }

@@ -164,6 +164,9 @@ TestCase {
         tryCompare(findChild(opened, "summary_totalReviews"), "text", String(total))
         verify(/^\d\.\d$/.test(findChild(opened, "summary_avgRating").text), findChild(opened, "summary_avgRating").text)
         verify(/^\d{4}-\d\d-\d\d$/.test(findChild(opened, "summary_lastReview").text))
+        compare(findChild(opened, "summaryLabel_avgRating").text, "Avg Rating")
+        compare(findChild(opened, "summaryLabel_lastReview").text, "Last Review")
+        compare(findChild(opened, "intervalProgressionCaption").text, "Interval Progression")
         compare(findChild(opened, "reviewList").visible, true)
         // The interval chart runs oldest first: its first point is the
         // interval after the last review of the (newest first) list.

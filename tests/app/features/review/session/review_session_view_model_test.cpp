@@ -707,8 +707,44 @@ TEST_F(ReviewSessionTest, LifeDrainMissesEndTheRunOnTheCardAndScoreIt) {
   EXPECT_EQ(model.life_drain_score().value("personalBest").toLongLong(), 241);
   EXPECT_TRUE(wait_until([&] { return !model.is_submitting(); }));
   EXPECT_EQ(core->bonus_calls, 1);  // once per session
-  // Only the first run beat every earlier one: the leaderboard never drops.
+  // The second run (0) did not beat the deck's 241: nothing more is sent.
   EXPECT_EQ(backend.bests, std::vector<std::int64_t>{241});
+}
+
+TEST_F(ReviewSessionTest, EachNewDeckBestIsSentAndARunWithoutAnswersPaysOneGem) {
+  auto& first = loaded(cards(3), true);
+  for (int i = 0; i < 3; ++i) answer("good");
+  ASSERT_TRUE(first.is_game_over());
+  // 3 survived, best combo 3, accuracy 100 %: 300 + 75 + 100.
+  EXPECT_EQ(first.life_drain_score().value("score").toLongLong(), 475);
+  ASSERT_TRUE(wait_until([&] { return !first.is_submitting() && !first.streak_result().isEmpty(); }));
+  vm.reset();
+  pool.waitForDone();
+  core->review_gem_awards.clear();
+
+  // Another deck: its only card is suspended before any answer, which ends
+  // the run with a score below the first deck's best.
+  core->due = cards(1);
+  auto& second = make(true);
+  second.set_deck_id("deck-2");
+  second.loadSession();
+  ASSERT_TRUE(wait_until([&] { return !second.is_loading(); }));
+  second.suspendCurrentCard();
+  ASSERT_TRUE(wait_until([&] { return second.is_game_over(); }));
+  const auto score = second.life_drain_score();
+  EXPECT_EQ(score.value("score").toLongLong(), 0);
+  EXPECT_EQ(score.value("gemsAwarded").toInt(), 1);
+  EXPECT_TRUE(score.value("isNewBest").toBool());
+  EXPECT_EQ(score.value("personalBest").toLongLong(), 475);
+  ASSERT_TRUE(wait_until([&] {
+    std::lock_guard lock(core->mutex);
+    return !core->review_gem_awards.empty();
+  }));
+  {
+    std::lock_guard lock(core->mutex);
+    EXPECT_EQ(core->review_gem_awards, std::vector<std::int32_t>{1});
+  }
+  EXPECT_EQ(backend.bests, (std::vector<std::int64_t>{475, 0}));
 }
 
 TEST_F(ReviewSessionTest, GameOverAsksForTheFriendsBestRunsOncePerRun) {

@@ -215,6 +215,23 @@ Rectangle {
             verify(!sheet.viewModel.showDiffReport)
         }
 
+        function test_4a_closing_the_report_of_a_picked_package_leaves_an_empty_form() {
+            const sheet = createTemporaryObject(importSheet, root)
+            findChild(sheet, "shareCodeField").text = "left over"
+            sheet.viewModel.importLocalFile(fixtures.apkgFile, "Small Deck.apkg")
+            tryVerify(function() { return findChild(sheet, "importReportView") !== null }, 20000)
+            const report = findChild(sheet, "importReportView")
+            tryVerify(function() { return report.visible })
+            const closed = signalSpy.createObject(sheet, { target: sheet, signalName: "closeRequested" })
+            mouseClick(findChild(report, "reportDoneButton"))
+            compare(closed.count, 0)
+            verify(!sheet.viewModel.showDiffReport)
+            tryVerify(function() { return findChild(sheet, "importReportView") === null })
+            verify(visibleChild(sheet, "importShareView"))
+            verify(!visibleChild(sheet, "importResult"))
+            compare(sheet.viewModel.shareCode, "")
+        }
+
         function test_4b_start_reviewing_studies_the_imported_deck_and_a_repeat_import_says_so() {
             const navigation = createTemporaryObject(recordingNavigation, root)
             for (let round = 0; round < 2; ++round) {

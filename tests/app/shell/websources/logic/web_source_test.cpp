@@ -13,6 +13,24 @@ std::string article_answer(const std::string& title, const std::string& extract,
   return nlohmann::json{{"query", {{"pages", nlohmann::json::array({page})}}}}.dump();
 }
 
+TEST(WebSource, TheUserAgentCarriesTheVersionAndAContact) {
+  struct Case {
+    const char* version;
+    const char* domain;
+    const char* email;
+    const char* agent;
+  };
+  const Case cases[] = {
+      {"0.1.0", "travik.example", "help@travik.example", "Travik/0.1.0 (https://travik.example; help@travik.example)"},
+      {"0.1.0", "travik.example", "", "Travik/0.1.0 (https://travik.example)"},
+      {"2.3", "", "help@travik.example", "Travik/2.3 (help@travik.example)"},
+      {"", "", "", "Travik/1"},
+      // Settings cannot break the header line.
+      {"0.1.0", "travik.example\r\nX-Evil: 1", "", "Travik/0.1.0 (https://travik.exampleX-Evil: 1)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(web_user_agent(c.version, c.domain, c.email), c.agent) << c.agent;
+}
+
 TEST(WebSource, EveryFailureHasItsSentence) {
   using K = WebSourceErrorKind;
   struct Case {

@@ -63,6 +63,15 @@ TestCase {
         const save = findChild(sheet, "cardEditorSave")
         verify(!save.enabled)
 
+        // A field's pin names what it keeps.
+        const pin = findChild(sheet, "pin_Front")
+        compare(pin.Accessible.name, "Freeze Front")
+        mouseClick(pin)
+        compare(pin.Accessible.name, "Unfreeze Front")
+        compare(findChild(pin, "pinSymbol").name, "pin.fill")
+        mouseClick(pin)
+        compare(findChild(pin, "pinSymbol").name, "pin")
+        verify(!findChild(sheet, "clozeHint").visible)
         type(sheet, "field_Front", "<p>What pumps blood?</p>")
         type(sheet, "field_Back", "<p>The heart</p>")
         verify(save.enabled)
@@ -102,6 +111,13 @@ TestCase {
         const sheet = openSheet({ deckId: "deck-anatomy" })
         findChild(sheet, "noteTypePicker").choose(1)
         compare(sheet.viewModel.selectedNoteTypeId, "nt-cloze")
+        // A cloze note type: its hint, in italics, over the cards it makes.
+        const hint = findChild(sheet, "clozeHint")
+        verify(hint.visible)
+        compare(hint.text, "Wrap words in {{double braces}} to create cloze deletions")
+        verify(hint.font.italic)
+        verify(findChild(sheet, "clozePreview").visible)
+        verify(!findChild(sheet, "clozeSyntaxHint").visible)
         type(sheet, "field_Text", "The {{c1::aorta}} leaves the {{c2::left ventricle::chamber}}")
         type(sheet, "field_Extra", "Largest artery")
         tryVerify(function() { return findChild(sheet, "clozeCard_2") !== null })
@@ -138,6 +154,11 @@ TestCase {
         compare(findChild(sheet, "cardEditorSave").text, "Save Changes")
         compare(findChild(findChild(sheet, "field_front"), "fieldEditor").text, "<p>Valve</p>")
         compare(findChild(findChild(sheet, "field_back"), "fieldEditor").text, "<p>Mitral</p>")
+        // Plain Front and Back: their own prompts, and the card's CSS stays
+        // editable on an edited card.
+        compare(findChild(sheet, "field_front").placeholder, "Question or prompt...")
+        compare(findChild(sheet, "field_back").placeholder, "Answer...")
+        verify(findChild(sheet, "cardCssPane").visible)
         compare(findChild(sheet, "cssEditor").text, "b { color: red; }")
         verify(findChild(sheet, "cssEditor").visible)
         verify(findChild(sheet, "tagChip_Biology") !== null)
