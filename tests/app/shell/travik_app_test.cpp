@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -110,7 +112,9 @@ TEST_F(AppFixture, BlockedMediaFolderShowsTheErrorWithoutADatabase) {
   blocker.close();
   auto app = make();
   start(*app);
-  EXPECT_NE(app->app_state()->error(), "");
+  // The alert says which folder and why.
+  EXPECT_EQ(app->app_state()->error(),
+            "The folder \"" + paths.data_dir + "/media\" could not be created: " + std::strerror(ENOTDIR));
   EXPECT_EQ(app->core().db(), nullptr);
   app->continueWithoutData();
   EXPECT_EQ(app->app_state()->error(), "");
