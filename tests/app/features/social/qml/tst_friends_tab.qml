@@ -1,14 +1,15 @@
 import QtQuick
 import QtTest
 import Travik.Shell
+import Travik.Mascot
 import Travik.Features.Social
 
 // The Friends tab over the real services and the local backend, in the
 // order a new user meets it: signed out, empty, a request sent from the
 // search sheet, requests answered, a leaderboard whose window refetches and
 // whose filter keeps ranks, a profile with nudge, remove and block, an
-// invitation to the user's handle and an add-friend link; last, a friends
-// load that failed and came back.
+// invitation to the user's handle and an add-friend link, a friend's nudge
+// as a toast with its chime; last, a friends load that failed and came back.
 Item {
     id: root
     width: 1000
@@ -47,6 +48,15 @@ Item {
         navigation: navigation
     }
     Rectangle { id: sheetLayer; anchors.fill: parent; color: "transparent"; z: 10 }
+    Component {
+        id: nudgeRelay
+        NudgeRelayHost { services: testServices }
+    }
+    SignalSpy {
+        id: chimes
+        target: MascotSounds
+        signalName: "requestedChanged"
+    }
     TextEdit { id: pasteTarget; visible: false }
 
     TestCase {
@@ -235,6 +245,21 @@ Item {
                 const toast = testServices.appState.activeToast
                 return toast && toast.message === "@ann_tab \u00B7 7-day streak. You two have been studying together for 7 days."
             })
+        }
+
+        // A friend's nudge becomes a toast with the welcome chime.
+        function test_8b_a_nudge_is_a_toast_with_the_welcome_chime() {
+            const relay = createTemporaryObject(nudgeRelay, root)
+            const friendId = socialTest.friendWith("nia_tab", [])
+            chimes.clear()
+            socialTest.nudgedBy(friendId)
+            tab.graph.refresh()
+            tryVerify(function() {
+                const toast = testServices.appState.activeToast
+                return toast && toast.message.indexOf("@nia_tab") >= 0
+            }, 15000)
+            verify(chimes.count > 0)
+            compare(MascotSounds.requested[MascotSounds.requested.length - 1], "welcomeChime")
         }
 
         function test_7_an_add_friend_link_opens_the_search_with_its_handle() {
