@@ -254,12 +254,11 @@ Item {
             chimes.clear()
             socialTest.nudgedBy(friendId)
             tab.graph.refresh()
-            tryVerify(function() {
-                const toast = testServices.appState.activeToast
-                return toast && toast.message.indexOf("@nia_tab") >= 0
-            }, 15000)
-            verify(chimes.count > 0)
+            tryVerify(function() { return chimes.count > 0 }, 15000, "no chime")
             compare(MascotSounds.requested[MascotSounds.requested.length - 1], "welcomeChime")
+            const toast = testServices.appState.activeToast
+            verify(toast && toast.kind === "celebration" && toast.message.startsWith("@")
+                   && toast.message.indexOf("streak") < 0, JSON.stringify(toast))
         }
 
         function test_7_an_add_friend_link_opens_the_search_with_its_handle() {
