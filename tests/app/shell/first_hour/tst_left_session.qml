@@ -60,8 +60,8 @@ WholeAppWalk {
         dialog = waitFor("overlayDialog")
         compare(dialog.title, "End session?")
         click("dialogAction_End session", dialog)
+        tryVerify(function() { return find("reviewSessionView") === null }, slow, "the session stays")
         waitFor("studyButton")
-        compare(find("reviewSessionView"), null)
         closeWindow()
     }
 }
