@@ -24,8 +24,7 @@ constexpr std::array<Kind, 7> kKinds{{
 
 bool decodes(const Kind& kind) {
   const QList<QByteArray> formats = QImageReader::supportedImageFormats();
-  return formats.contains(kind.reader_format) ||
-         (QByteArray(kind.reader_format) == "heif" && formats.contains("heic"));
+  return formats.contains(kind.reader_format) || (QByteArray(kind.reader_format) == "heif" && formats.contains("heic"));
 }
 
 }  // namespace

@@ -17,9 +17,7 @@
 namespace travik::ui {
 namespace {
 
-bool is_allowed_extension(const QString& extension) {
-  return decodable_background_extensions().contains(extension);
-}
+bool is_allowed_extension(const QString& extension) { return decodable_background_extensions().contains(extension); }
 
 std::expected<QString, ImportImageError> fail_with(QString message) {
   return std::unexpected(ImportImageError{std::move(message)});

@@ -79,8 +79,7 @@ TEST_F(BackgroundImportTest, ATextFileNamedJpgIsRefusedAndNothingIsTouched) {
   ASSERT_TRUE(import_background_image(write_png("keep.png"), root_.path()).has_value());
   const auto result = import_background_image(write_text("fake.jpg"), root_.path());
   ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error().message,
-            "Could not decode this image. Supported formats: JPEG, PNG, WebP, TIFF, GIF, BMP.");
+  EXPECT_EQ(result.error().message, "Could not decode this image. Supported formats: JPEG, PNG, WebP, TIFF, GIF, BMP.");
   EXPECT_EQ(stored(), QStringList{"background.png"});
 }
 
@@ -144,8 +143,8 @@ TEST_F(BackgroundImportTest, MissingDataFolderAndUncreatableAppFolder) {
 TEST_F(BackgroundImportTest, EveryOfferedKindDecodes) {
   EXPECT_EQ(background_image_name_filter(), "Images (*.jpg *.jpeg *.png *.webp *.tif *.tiff *.gif *.bmp)");
   // Qt writes no GIF: a 1 x 1 one, as bytes.
-  const QByteArray gif = QByteArray::fromHex(
-      "47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b");
+  const QByteArray gif =
+      QByteArray::fromHex("47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b");
   for (const QString& extension : decodable_background_extensions()) {
     const QString path = QDir(sources_.path()).filePath("picture." + extension);
     if (extension == "gif") {

@@ -197,8 +197,7 @@ void OcclusionEditorViewModel::stageImage(const QUrl& file) {
         const QString extension = extension_for_format(reader.format().toLower());
         if (extension.isEmpty()) return refused(QStringLiteral("Choose a PNG, JPEG, GIF, WebP, TIFF or BMP image."));
         const QSize size = reader.size().isValid() ? reader.size() : reader.read().size();
-        if (size.width() <= 0 || size.height() <= 0)
-          return refused(QStringLiteral("Could not decode this image."));
+        if (size.width() <= 0 || size.height() <= 0) return refused(QStringLiteral("Could not decode this image."));
         const std::vector<unsigned char> data(bytes->begin(), bytes->end());
         auto src = store->store_media(data, extension.toStdString());
         if (!src) return std::unexpected("Could not save the image: " + QString::fromStdString(src.error()));

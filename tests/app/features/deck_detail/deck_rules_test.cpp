@@ -116,7 +116,7 @@ TEST(LocalDates, DueDayIsTheStoredCalendarDay) {
   } cases[] = {
       {"2031-03-06", "Today"},
       {"2031-03-07", "Mar 7"},
-      {"2031-03-05", "Mar 5"},                 // overdue: a plain date too
+      {"2031-03-05", "Mar 5"},                // overdue: a plain date too
       {"2031-03-07T02:00:00.000Z", "Mar 7"},  // a time after the day moves nothing
       {"2031-03-06T23:30:00+09:00", "Today"},
       {"2032-05-11", "May 11"},

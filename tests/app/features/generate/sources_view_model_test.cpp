@@ -289,8 +289,9 @@ TEST_F(WebSourceTest, AVideoLinkBecomesItsCaptionTranscript) {
 TEST_F(WebSourceTest, AFewWordsOfCaptionsAreNotStored) {
   load();
   std::vector<app::TranscriptDone> videos;
-  model_.sources()->set_video_lookup([&](const QString&, app::TranscriptDone done) { videos.push_back(std::move(done)); },
-                                     [](const QString& text) { return text.contains("youtu.be"); });
+  model_.sources()->set_video_lookup(
+      [&](const QString&, app::TranscriptDone done) { videos.push_back(std::move(done)); },
+      [](const QString& text) { return text.contains("youtu.be"); });
   model_.sources()->submitSource("https://youtu.be/dQw4w9WgXcQ");
   ASSERT_EQ(videos.size(), 1u);
   videos[0](app::VideoTranscript{"dQw4w9WgXcQ", "   " + QString(39, 'a') + "\n  "});

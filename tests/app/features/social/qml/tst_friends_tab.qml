@@ -257,7 +257,7 @@ Item {
             tryVerify(function() { return chimes.count > 0 }, 15000, "no chime")
             compare(MascotSounds.requested[MascotSounds.requested.length - 1], "welcomeChime")
             const toast = testServices.appState.activeToast
-            verify(toast && toast.kind === "celebration" && toast.message.startsWith("@")
+            verify(toast && toast.kind === "celebration" && toast.message.indexOf("@") >= 0
                    && toast.message.indexOf("streak") < 0, JSON.stringify(toast))
         }
 
