@@ -22,7 +22,7 @@ OcclusionEditorView {
         deckId: sheet.deckId
         onFinished: function(count) {
             // Some cards made before one failed: the reason outlives the sheet.
-            if (error !== "") sheet.services.appState.showToast(error, "warning")
+            if (sheet.viewModel.error !== "") sheet.services.appState.showToast(sheet.viewModel.error, "warning")
             sheet.closeRequested()
             sheet.created(count)
         }
