@@ -18,6 +18,7 @@
 #include "app/shell/links/single_instance.h"
 #include "app/shell/links/url_route.h"
 #include "app/shell/updates/revocation_cache.h"
+#include "tests/app/shell/app_paths_in.h"
 #include "tests/app/shell/frame/wait_until.h"
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/llm_test_server.h"
@@ -36,12 +37,7 @@ struct AppFixture : ::testing::Test {
   void SetUp() override {
     test::ensure_qt_application();
     ASSERT_TRUE(root.isValid());
-    paths.data_dir = root.filePath("data/Travik");
-    paths.settings_file = root.filePath("config/settings.ini");
-    paths.config_file = root.filePath("config/travik.json");
-    paths.temp_dir = root.filePath("tmp");
-    paths.program_path = "/usr/bin/travik";
-    QDir().mkpath(paths.temp_dir);
+    paths = test::app_paths_in(root);
   }
   std::unique_ptr<TravikApp> make() { return std::make_unique<TravikApp>(paths, UiScreenRequest{}); }
   // The start-up task (or a retry) to its end: the loading screen gone.

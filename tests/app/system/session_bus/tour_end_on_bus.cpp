@@ -3,12 +3,12 @@
 // or skipping it asks for notifications at once, so reminders start now.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "app/shell/travik_app.h"
+#include "tests/app/shell/app_paths_in.h"
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/notification_test_server.h"
 #include "tests/support/scoped_data_home.h"
@@ -25,12 +25,7 @@ struct TourEndFixture : ::testing::Test {
   void SetUp() override {
     test::ensure_qt_application();
     ASSERT_TRUE(server.start());
-    paths.data_dir = root.filePath("data/Travik");
-    paths.settings_file = root.filePath("config/settings.ini");
-    paths.config_file = root.filePath("config/travik.json");
-    paths.temp_dir = root.filePath("tmp");
-    paths.program_path = "/usr/bin/travik";
-    QDir().mkpath(paths.temp_dir);
+    paths = test::app_paths_in(root);
     // Onboarding completed by existing decks: the tour is still to come.
     QSettings settings(paths.settings_file, QSettings::IniFormat);
     settings.setValue("travik.onboarding.completed", true);
