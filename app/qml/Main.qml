@@ -109,7 +109,8 @@ ApplicationWindow {
     }
 
     // The tour (the "tour" route) once the first run is complete and the
-    // tour has not been seen; closing it marks it seen.
+    // tour has not been seen; finishing or skipping it marks it seen and
+    // asks for notifications.
     Loader {
         id: tourLoader
         anchors.fill: parent
@@ -123,7 +124,7 @@ ApplicationWindow {
     Connections {
         target: tourLoader.item
         ignoreUnknownSignals: true
-        function onClosed() { window.app.dismissTour() }
+        function onClosed() { window.app.finishTour() }
     }
 
     // The sign-in panel (the "signInPanel" route) over everything while a

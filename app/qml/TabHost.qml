@@ -9,6 +9,9 @@
 // `navigation` property the host sets it to itself, so the screen may call
 // navigation.push("<route>", properties), navigation.back() and reach
 // navigation.overlays. A screen's `title` names it in the header. A screen
+// with `ownsClose: true` and a `requestClose()` closes itself (a dialog may
+// ask first): the header shows no back control for it and Escape or
+// Alt+Left go to its `requestClose()`. A screen
 // with a `transitionOwnsEntrance` property (a PageEntrance's) gets true as
 // the tab's root, which the tab's slide brings in, false when pushed.
 // `leaving` turns true when a tab change replaced the host, before the
@@ -28,6 +31,7 @@ FocusScope {
     property var screens: []
     readonly property Item currentScreen: screens.length > 0 ? screens[screens.length - 1] : null
     readonly property bool canGoBack: screens.length > 1
+    readonly property bool screenOwnsClose: currentScreen !== null && currentScreen.ownsClose === true
     readonly property int depth: screens.length
     property bool leaving: false
 
@@ -84,6 +88,12 @@ FocusScope {
         leaving.destroy()
     }
 
+    // Escape and Alt+Left: a screen that owns its closing is asked to close.
+    function goBack() {
+        if (screenOwnsClose) currentScreen.requestClose()
+        else back()
+    }
+
     function popToRoot() {
         while (screens.length > 1) back()
     }
@@ -105,6 +115,7 @@ FocusScope {
         KeyboardButton {
             id: backButton
             objectName: "backButton"
+            visible: !host.screenOwnsClose
             anchors.left: parent.left
             anchors.leftMargin: 16
             anchors.verticalCenter: parent.verticalCenter

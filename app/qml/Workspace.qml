@@ -1,7 +1,8 @@
 // The navigation bar over the content of the selected tab. Each tab change
 // builds the tab's host anew and slides it in from the side of the tab it
 // comes from while the leaving host, unchanged, slides out. Escape and
-// Alt+Left go back inside the tab unless an overlay is modal.
+// Alt+Left go back inside the tab (or ask the screen to close, when it owns
+// its closing) unless an overlay is modal.
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
@@ -108,6 +109,6 @@ FocusScope {
         sequences: ["Escape", "Alt+Left"]
         enabled: workspace.visible && workspace.enabled && !workspace.overlaysModal
                  && workspace.currentHost !== null && workspace.currentHost.canGoBack
-        onActivated: workspace.currentHost.back()
+        onActivated: workspace.currentHost.goBack()
     }
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "app/shell/backend/bounded_reply.h"
+#include "app/shell/folder_creation.h"
 #include "app/shell/lock/fprintd_biometrics.h"
 #include "app/shell/reminder_lines.h"
 #include "app/shell/account/google_sign_in.h"
@@ -269,8 +270,8 @@ void TravikApp::open_database(bool at_start) {
   pools_.waiting()->start([db_path = database_path(), media = media_path(), settings = core_.open_settings(),
                            user = account_->user_id(), post = post_.poster(), this, at_start] {
     Startup startup;
-    if (!QDir().mkpath(media)) {
-      startup.folder_error = "The folder \"" + media + "\" could not be created.";
+    if (const auto reason = create_folder(media)) {
+      startup.folder_error = "The folder \"" + media + "\" could not be created: " + *reason;
     } else {
       startup.opened = TravikCore::open(db_path, media, settings);
       if (startup.opened.db) {
@@ -373,6 +374,11 @@ void TravikApp::replayTour() {
 void TravikApp::dismissTour() {
   settings_.setValue(kTourVersionSeen, kTourVersion);
   emit tourSeenChanged();
+}
+
+void TravikApp::finishTour() {
+  dismissTour();
+  if (!state_.screenshot_mode()) reminders_->request_authorization_if_needed({});
 }
 
 bool TravikApp::askAddWidgetPrompt() {

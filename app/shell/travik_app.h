@@ -123,6 +123,10 @@ class TravikApp : public QObject {
   // The tour again (0 under "travik.tour.version.seen"), or closed (1).
   Q_INVOKABLE void replayTour();
   Q_INVOKABLE void dismissTour();
+  // The tour finished or skipped: seen, and then notifications are asked
+  // for (not in screenshot mode), so reminders start now rather than at the
+  // next start.
+  Q_INVOKABLE void finishTour();
   // The add-widget prompt, asked when the window shows once the first run
   // and the tour are behind: true (once per installation) to offer it now.
   Q_INVOKABLE bool askAddWidgetPrompt();

@@ -1,6 +1,6 @@
 // The "occlusionEditor" route, opened as a sheet with { services, deckId }:
-// makes image-occlusion cards for the deck. It closes itself once the
-// cards are created and then emits created(count).
+// makes image-occlusion cards for the deck. It closes itself once cards
+// are created (also when a later one failed) and then emits created(count).
 import QtQuick
 import Travik.Shell
 import Travik.Features.CardEditor
@@ -21,6 +21,8 @@ OcclusionEditorView {
         services: sheet.services
         deckId: sheet.deckId
         onFinished: function(count) {
+            // Some cards made before one failed: the reason outlives the sheet.
+            if (sheet.viewModel.error !== "") sheet.services.appState.showToast(sheet.viewModel.error, "warning")
             sheet.closeRequested()
             sheet.created(count)
         }

@@ -4,6 +4,7 @@
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
+import Travik.Mascot
 
 FocusScope {
     id: sheet
@@ -16,6 +17,11 @@ FocusScope {
     implicitHeight: body.implicitHeight + 48
     objectName: "importReportSheet"
     Keys.onEscapePressed: closeRequested()
+    // Only an import that brought cards in has a report: it sounds its success.
+    Component.onCompleted: {
+        TravikHaptics.perform("levelChange")
+        MascotSounds.play("achievementUnlock")
+    }
 
     Column {
         id: body

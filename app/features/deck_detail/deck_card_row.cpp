@@ -61,7 +61,7 @@ std::string row_picture(const DeckCard& card) {
 
 }  // namespace
 
-QVariantMap deck_card_row(const DeckCard& card, std::chrono::year_month_day today, const LocalDayOf& local_day_of) {
+QVariantMap deck_card_row(const DeckCard& card, std::chrono::year_month_day today) {
   return {{"id", q(card.id)},
           {"front", q(front_preview(card))},
           {"back", q(back_preview(card))},
@@ -71,7 +71,7 @@ QVariantMap deck_card_row(const DeckCard& card, std::chrono::year_month_day toda
           {"typeBadge", type_badge(card.type)},
           {"state", state_key(card.state)},
           {"stateText", state_text(card.state)},
-          {"dueText", q(due_date_text(card.due_date, today, local_day_of).value_or(""))},
+          {"dueText", q(due_date_text(card.due_date, today).value_or(""))},
           {"easeText", q(one_decimal(card.ease))},
           // The summary panel's figures: "12d", "2.50", "3" (negative values count 0).
           {"intervalText", q(std::to_string(std::max(card.interval, 0)) + "d")},

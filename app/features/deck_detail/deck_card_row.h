@@ -14,6 +14,6 @@ namespace travik::features::deck_detail {
 //   typeBadge ("", "CLOZE", "IMAGE"), state ("new", "learning", "review",
 //   "relearning"), stateText ("New", ...), dueText ("" without a due date,
 //   "Today", "Mar 7"), easeText ("2.5") }. `today` is the local day.
-QVariantMap deck_card_row(const DeckCard& card, std::chrono::year_month_day today, const LocalDayOf& local_day_of);
+QVariantMap deck_card_row(const DeckCard& card, std::chrono::year_month_day today);
 
 }  // namespace travik::features::deck_detail

@@ -201,8 +201,7 @@ void DeckDetailViewModel::rebuild_page() {
   current_page_ = slice.page;
   const auto today = local_day_of_(clock_());
   page_cards_.clear();
-  for (std::size_t i = slice.begin; i < slice.end; ++i)
-    page_cards_.append(deck_card_row(cards_[i], today, local_day_of_));
+  for (std::size_t i = slice.begin; i < slice.end; ++i) page_cards_.append(deck_card_row(cards_[i], today));
   emit pageChanged();
 }
 

@@ -122,21 +122,19 @@ std::string day_text(year_month_day d) {
   return text;
 }
 
-std::string month_day_text(year_month_day d, year_month_day today) {
-  std::string text =
-      std::string(kMonths[static_cast<unsigned>(d.month()) - 1]) + " " + std::to_string(static_cast<unsigned>(d.day()));
-  if (d.year() != today.year()) text += ", " + std::to_string(static_cast<int>(d.year()));
-  return text;
+std::string month_day_text(year_month_day d) {
+  return std::string(kMonths[static_cast<unsigned>(d.month()) - 1]) + " " +
+         std::to_string(static_cast<unsigned>(d.day()));
 }
 
-std::optional<std::string> due_date_text(std::string_view stored, year_month_day today,
-                                         const LocalDayOf& local_day_of) {
+std::optional<std::string> due_date_text(std::string_view stored, year_month_day today) {
   if (stored.empty()) return std::nullopt;
-  const auto instant = parse_utc_timestamp(stored);
-  if (!instant) return first_graphemes(stored, 10);
-  const year_month_day local = local_day_of(*instant);
-  if (local == today) return std::string("Today");
-  return month_day_text(local, today);
+  Cursor in{stored.substr(0, 10)};
+  const auto date = read_date(in);
+  if (!date || !in.done()) return first_graphemes(stored, 10);
+  const year_month_day due{*date};
+  if (due == today) return std::string("Today");
+  return month_day_text(due);
 }
 
 std::string review_day_text(std::string_view stored, const LocalDayOf& local_day_of) {

@@ -25,15 +25,16 @@ std::optional<std::int64_t> parse_utc_timestamp(std::string_view text);
 // "yyyy-MM-dd" with ASCII digits.
 std::string day_text(std::chrono::year_month_day day);
 
-// A calendar day for a label: "Mar 7" in the year of `today`, "Mar 7, 2032"
-// in any other year.
-std::string month_day_text(std::chrono::year_month_day day, std::chrono::year_month_day today);
+// A calendar day for a label: "Mar 7".
+std::string month_day_text(std::chrono::year_month_day day);
 
-// The due label of a card: none for an empty due date; "Today" when its
-// local day is `today`; else its month_day_text ("Mar 7"); a text that is
-// no timestamp shows its first 10 characters as they are.
-std::optional<std::string> due_date_text(std::string_view stored, std::chrono::year_month_day today,
-                                         const LocalDayOf& local_day_of);
+// The due label of a card. The scheduler stores the due day as the
+// learner's calendar day ("YYYY-MM-DD", maybe followed by a time), so its
+// first 10 characters are that day as they stand, never moved by a zone.
+// None for an empty due date; "Today" when that day is `today` (the local
+// day); else "Mar 7"; a text that does not start with a date shows its
+// first 10 characters as they are.
+std::optional<std::string> due_date_text(std::string_view stored, std::chrono::year_month_day today);
 
 // The local day of a review as "yyyy-MM-dd"; a text that is no timestamp
 // shows its first 10 characters.

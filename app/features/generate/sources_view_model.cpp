@@ -228,6 +228,9 @@ void SourcesViewModel::add_video_source(const QString& link) {
     if (!self) return;
     self->upload_finished();
     if (!outcome) return self->screen_.show_error(q(app::youtube_error_text(outcome.error())));
+    // A few words of captions are no source to draft cards from.
+    if (!rules::has_enough_source_text(outcome->text.toStdString()))
+      return self->screen_.show_error(q(app::youtube_error_text(app::YouTubeError::EmptyTranscript)));
     const std::string name = "Video " + outcome->video_id.toStdString() + " (captions).txt";
     self->store_document(name, "txt", outcome->text.toStdString(),
                          [self](facade::FfiDocument& document) { emit self->webSourceAdded(q(document.filename)); });

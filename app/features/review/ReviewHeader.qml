@@ -43,6 +43,8 @@ RowLayout {
         color: "transparent"
         border.width: 1
         border.color: Qt.rgba(TravikColor.textTertiary.r, TravikColor.textTertiary.g, TravikColor.textTertiary.b, 0.4)
+        Accessible.role: Accessible.StaticText
+        Accessible.name: header.card.cardType === "cloze" ? qsTr("Card type: cloze") : qsTr("Card type: basic")
         Text {
             id: typeText
             anchors.centerIn: parent
@@ -83,6 +85,7 @@ RowLayout {
         textFormat: Text.PlainText
         font: TravikFont.footnote
         color: TravikColor.textTertiary
+        Accessible.name: text === "" ? "" : qsTr("Time on card: ") + seconds + qsTr(" seconds")
         Timer {
             interval: 1000
             repeat: true

@@ -14,6 +14,8 @@ ReviewSessionView {
     property bool lifeDrainMode: false
 
     editorServices: services
+    // Closing goes through the session's own close ("End session?").
+    readonly property bool ownsClose: true
     viewModel: ReviewSessionViewModel {
         services: screen.services
         deckId: screen.deckId

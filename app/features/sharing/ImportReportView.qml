@@ -9,6 +9,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Travik.UI
+import Travik.Mascot
 import Travik.Features.Sharing
 
 FocusScope {
@@ -24,6 +25,16 @@ FocusScope {
                                      && report.studyDeckId !== ""
 
     objectName: "importReportView"
+
+    // Coming on screen: the success sound, unless the import failed.
+    Component.onCompleted: {
+        if (report.state === ImportReportViewModel.Failure) {
+            TravikHaptics.perform("generic")
+            return
+        }
+        TravikHaptics.perform("levelChange")
+        MascotSounds.play("achievementUnlock")
+    }
     implicitWidth: 640
     implicitHeight: 720
 

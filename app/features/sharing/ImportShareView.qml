@@ -8,6 +8,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Travik.UI
+import Travik.Mascot
 import Travik.Features.Sharing
 
 FocusScope {
@@ -32,6 +33,14 @@ FocusScope {
     }
     function importDroppedOrPicked(url) {
         viewModel.importFile(url)
+    }
+
+    Connections {
+        target: view.viewModel
+        function onShareImported() {
+            TravikHaptics.perform("levelChange")
+            MascotSounds.play("achievementUnlock")
+        }
     }
 
     ColumnLayout {

@@ -105,7 +105,9 @@ void ImportShareViewModel::importFile(const QUrl& url, const QString& shown_name
   const QString path = url.toLocalFile();
   const QFileInfo file(path);
   QPointer<ImportShareViewModel> self(this);
-  if (file.suffix().compare("apkg", Qt::CaseInsensitive) == 0) {
+  // Only a .travik file is a deck archive; every other file (.apkg, .colpkg,
+  // none) is read as an Anki package.
+  if (file.suffix().compare("travik", Qt::CaseInsensitive) != 0) {
     run_action<facade::FfiImportResult>(
         [importer = importer(), path = path.toStdString(), user = app::current_user_id_of(services_)] {
           return classified(importer->import_package(path, user), ImportErrorContext::anki_package);
@@ -137,6 +139,7 @@ void ImportShareViewModel::apply_share_import(const facade::FfiShareImportResult
     import_warnings_.append(QString::fromStdString(warning_detail(warning).summary));
   }
   emit importedChanged();
+  emit shareImported();
   announce_import();
   set_importing(false);
 }

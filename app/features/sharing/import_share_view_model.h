@@ -1,6 +1,6 @@
 // The import screen's model: brings a deck in from a share code, a
-// ".travik" archive or an Anki package (chosen by the ".apkg" extension in
-// any case). The core call and the file read run on a worker; every
+// ".travik" archive (that extension in any case) or an Anki package (any
+// other file: .apkg, .colpkg). The core call and the file read run on a worker; every
 // failure becomes one of the import errors and `error` holds its text. An
 // Anki import also fills the import report, which the screen shows.
 #pragma once
@@ -60,8 +60,8 @@ class ImportShareViewModel : public app::AsyncViewModel {
   // Imports `shareCode` as typed; ignored when it holds only spaces and
   // tabs, or while a code import runs.
   Q_INVOKABLE void importCode();
-  // Imports a local file: ".apkg" as an Anki package, anything else as a
-  // ".travik" archive. `shown_name` is the file name the learner knows (a
+  // Imports a local file: ".travik" as a deck archive, anything else as an
+  // Anki package. `shown_name` is the file name the learner knows (a
   // private copy of an opened file has another); empty: the URL's.
   Q_INVOKABLE void importFile(const QUrl& url, const QString& shown_name = {});
   // importFile() for a local path.
@@ -80,6 +80,8 @@ class ImportShareViewModel : public app::AsyncViewModel {
   void shareCodeChanged();
   void isImportingChanged();
   void importedChanged();
+  // A share code or deck archive came in (an Anki package shows its report).
+  void shareImported();
 
  private:
   std::shared_ptr<const DeckImporter> importer() const { return importers_ ? importers_() : nullptr; }

@@ -4,6 +4,7 @@
 import QtQuick
 import Travik.UI
 import Travik.Shell
+import Travik.Mascot
 import Travik.Features.Social
 
 Item {
@@ -22,6 +23,8 @@ Item {
         friends: graph.friends
         active: host.active && graph.signedIn
         onPresented: function(toast) {
+            TravikHaptics.perform("levelChange")
+            MascotSounds.play("welcomeChime")
             host.services.appState.postToast({
                 message: toast.message,
                 kind: toast.kind,

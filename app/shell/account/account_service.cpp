@@ -50,6 +50,10 @@ AccountFailure account_failure_of(const BackendFailure& failure) {
   return {kind, failure.status, failure.code, failure.message};
 }
 
+bool is_unauthenticatable(const BackendFailure& failure) {
+  return failure.kind == BackendFailure::Kind::http && failure.status == 401 && failure.error_is_text;
+}
+
 AccountService::AccountService(BackendClient& client, SecretStore& secrets, QSettings& settings, Hooks hooks,
                                QObject* parent)
     : AccountSession(parent),
@@ -425,48 +429,58 @@ void AccountService::sign_out(Done done) {
     for (auto& waiter : waiters) waiter(outcome);
   };
   if (!session_) return finish({});
-  revoke_on_backend();
-  end_session(AuthEvent::signed_out, finish);
+  end_session(AuthEvent::signed_out, finish, true);
 }
 
-void AccountService::revoke_on_backend() {
-  // The request takes the session's token now, before it is dropped.
+void AccountService::revoke_on_backend(std::function<void()> then) {
   QPointer<AccountService> self(this);
-  sign_out_scope("global", [self](AccountOutcome<void> global) {
-    if (!self || global) return;
-    self->log_info("[AccountService.signOut] the backend could not be told (" + global.error().message +
-                   "); signed out on this computer");
+  sign_out_scope("global", [self, then = std::move(then)](AccountOutcome<void> global) {
+    if (!self) return;
+    if (!global) {
+      self->log_info("[AccountService.signOut] the backend could not be told (" + global.error().message +
+                     "); signed out on this computer");
+    }
+    then();
   });
 }
 
-void AccountService::end_session(AuthEvent event, Done done) {
+void AccountService::end_session(AuthEvent event, Done done, bool tell_backend) {
   if (!session_ || ending_) return done({});
   ending_ = true;
   refresh_timer_.stop();
-  client_.set_session_token({});
   cancel_web_sign_in();
   const std::string uid = session_->user_id.toStdString();
-  settings_.setValue(kSignedOutSessionKey, session_fingerprint(*session_));
-  sessions_.remove(kSessionSecretKey, [] {});
-  // The session is gone; only now do the user's rows go back to "local"
-  // (a deleted account's for whoever signs in next).
+  // The user's rows go back to "local" (a deleted account's for whoever
+  // signs in next) while the session still stands; then the backend is
+  // told, with the session's token, and only then is the session dropped.
   auto report = std::make_shared<facade::FfiResult<facade::FfiLinkReport>>(facade::FfiLinkReport{});
   const bool deleted = event == AuthEvent::user_deleted;
   run_on_core(
       [report, uid, deleted](facade::TravikDatabase& db) {
         *report = deleted ? db.release_deleted_user(uid) : db.unlink_local_user(uid);
       },
-      [this, report, event, done = std::move(done)] {
+      [this, report, event, tell_backend, done = std::move(done)]() mutable {
         if (!*report)
           log_error("[AccountService.signOut] unlink failed: " + QString::fromStdString(report->error().message()));
-        ending_ = false;
-        session_.reset();
-        emit identityChanged();
-        emit authEvent(event, false);
-        if (*report && report->value().total > 0 && hooks_.events)
-          hooks_.events->post(notification_name::localDataAdopted);
-        done({});
+        const bool adopted = *report && report->value().total > 0;
+        auto drop = [this, event, adopted, done = std::move(done)] { drop_session(event, adopted, done); };
+        if (tell_backend)
+          revoke_on_backend(std::move(drop));
+        else
+          drop();
       });
+}
+
+void AccountService::drop_session(AuthEvent event, bool rows_went_local, const Done& done) {
+  client_.set_session_token({});
+  if (session_) settings_.setValue(kSignedOutSessionKey, session_fingerprint(*session_));
+  sessions_.remove(kSessionSecretKey, [] {});
+  ending_ = false;
+  session_.reset();
+  emit identityChanged();
+  emit authEvent(event, false);
+  if (rows_went_local && hooks_.events) hooks_.events->post(notification_name::localDataAdopted);
+  done({});
 }
 
 void AccountService::delete_account(Done done) {
@@ -474,6 +488,14 @@ void AccountService::delete_account(Done done) {
     if (!ready) return done(ready);
     client_.function("delete-account", {}, [this, done](BackendResult result) {
       if (!result) {
+        if (is_unauthenticatable(result.error())) {
+          // A stale session whose user can no longer be authenticated: it
+          // is cleared here as if the deletion had gone through.
+          log_info(
+              "[AccountService.deleteAccount] function 401 (user unauthenticatable) \u2014 clearing stale local "
+              "session and signing out");
+          return sign_out([done](AccountOutcome<void>) { done({}); });
+        }
         const AccountFailure failure = account_failure_of(result.error());
         if (failure.kind == AccountFailure::Kind::user_gone) return end_session(AuthEvent::user_deleted, done);
         return done(std::unexpected(failure));

@@ -93,13 +93,15 @@ class AccountService : public AccountSession, public AccountActions {
   void cancel_google_sign_in() override;
 
   void save_birth_year(int year, Done done) override;
-  // Signs out on this computer whatever the network does: the session leaves
-  // the keychain and the user id becomes "local" (the user's rows go back to
-  // "local" with it). The backend is told to end the session everywhere as
-  // well, best effort: offline, the tokens there lapse on their own.
+  // Signs out on this computer whatever the network does: the user's rows go
+  // back to "local", the backend is told to end the session everywhere (its
+  // answer awaited; offline, the tokens there lapse on their own), then the
+  // session leaves the keychain and the user id becomes "local".
   void sign_out(Done done) override;
   // Deletion counts as done only on {"ok":true} or when the backend says the
-  // user is gone; the session then ends and the rows stay, as "local".
+  // user is gone; the session then ends and the rows stay, as "local". A 401
+  // whose body carries a text "error" is a stale session: it is signed out
+  // as if the deletion had gone through.
   void delete_account(Done done) override;
 
  signals:
@@ -123,11 +125,15 @@ class AccountService : public AccountSession, public AccountActions {
   void schedule_refresh();
   void refresh(TokenDone done);
   void finish_refresh(std::optional<QString> token);
-  void end_session(AuthEvent event, Done done);
+  // `tell_backend`: the backend's global sign-out is awaited before the
+  // session is dropped (its failure only logged).
+  void end_session(AuthEvent event, Done done, bool tell_backend = false);
+  void drop_session(AuthEvent event, bool rows_went_local, const Done& done);
   void load_stored_session(AuthEvent event);
   void set_keychain_locked(bool locked);
-  // Tells the backend the session ended, with its token; answers to nobody.
-  void revoke_on_backend();
+  // Tells the backend the session ended everywhere, with its token; `then`
+  // runs once it answered or failed.
+  void revoke_on_backend(std::function<void()> then);
   void sign_out_scope(const QString& scope, std::function<void(AccountOutcome<void>)> done);
   // Runs `call` with a fresh token; without one `done` hears "signed out" or "offline".
   void with_token(std::function<void(AccountOutcome<void>)> call);
@@ -162,5 +168,8 @@ class AccountService : public AccountSession, public AccountActions {
 };
 
 AccountFailure account_failure_of(const BackendFailure& failure);
+// A refusal of a user the backend can no longer authenticate: HTTP 401 whose
+// body is a JSON object with a text "error".
+bool is_unauthenticatable(const BackendFailure& failure);
 
 }  // namespace travik::app

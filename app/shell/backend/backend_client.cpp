@@ -25,7 +25,8 @@ BackendFailure refusal(int status, const QByteArray& body) {
       break;
     }
   }
-  if (result.code.isEmpty() && object.value("error").isString()) result.code = object.value("error").toString();
+  result.error_is_text = object.value("error").isString();
+  if (result.code.isEmpty() && result.error_is_text) result.code = object.value("error").toString();
   return result;
 }
 

@@ -32,6 +32,7 @@ struct BackendFailure {
   int status = 0;
   QString code;
   QString message;
+  bool error_is_text = false;  // the body was a JSON object with a text "error"
 };
 
 struct BackendResponse {

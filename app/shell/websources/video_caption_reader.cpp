@@ -37,7 +37,10 @@ void VideoCaptionReader::transcript(const QString& link, TranscriptDone done) {
   fetch_source_data(network_, watch, "text/html", Redirects::Checked, this,
                     [self, watch, video_id, done = std::move(done)](auto answer) mutable {
                       if (!self) return;
-                      if (!answer || answer->body.isEmpty() || !valid_utf8(answer->body.toStdString())) {
+                      // A request that failed says what to try; a page that came back
+                      // empty or not as text says the page could not be had.
+                      if (!answer) return done(std::unexpected(YouTubeError::EmptyTranscript));
+                      if (answer->body.isEmpty() || !valid_utf8(answer->body.toStdString())) {
                         return done(std::unexpected(YouTubeError::NoPageData));
                       }
                       self->read_track(answer->url, video_id, answer->body.toStdString(), std::move(done));

@@ -1,5 +1,7 @@
 #include "app/ui/backgrounds/background_image_import.h"
 
+#include "app/ui/backgrounds/background_image_formats.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,15 +17,7 @@
 namespace travik::ui {
 namespace {
 
-constexpr std::array<const char*, 10> kAllowedExtensions{"jpg", "jpeg", "png", "heic", "heif",
-                                                         "tif", "tiff", "gif", "bmp",  "webp"};
-
-bool is_allowed_extension(const QString& extension) {
-  for (const char* allowed : kAllowedExtensions) {
-    if (extension == QLatin1String(allowed)) return true;
-  }
-  return false;
-}
+bool is_allowed_extension(const QString& extension) { return decodable_background_extensions().contains(extension); }
 
 std::expected<QString, ImportImageError> fail_with(QString message) {
   return std::unexpected(ImportImageError{std::move(message)});
@@ -86,8 +80,7 @@ QString stored_background_extension(const QString& source_path, const QString& d
 std::expected<QString, ImportImageError> import_background_image(const QString& source_path, const QString& data_root) {
   const auto format = decoded_format(source_path);
   if (!format) {
-    return fail_with(
-        QStringLiteral("Could not decode this image. Supported formats: JPEG, PNG, HEIC, WebP, TIFF, GIF, BMP."));
+    return fail_with(undecodable_background_message());
   }
   if (data_root.isEmpty()) {
     return fail_with(QStringLiteral("Could not locate Application Support directory."));

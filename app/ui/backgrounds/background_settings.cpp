@@ -4,6 +4,7 @@
 #include <QQuickWindow>
 #include <QStandardPaths>
 
+#include "app/ui/backgrounds/background_image_formats.h"
 #include "app/ui/backgrounds/background_image_import.h"
 #include "app/ui/backgrounds/background_preset.h"
 #include "app/ui/backgrounds/loop_video.h"
@@ -137,11 +138,12 @@ void BackgroundSettings::clearCustomImage() {
 
 void BackgroundSettings::clearPickerError() { setPickerError(QString()); }
 
+QString BackgroundSettings::imageNameFilter() const { return background_image_name_filter(); }
+
 void BackgroundSettings::importImage(const QUrl& file) {
   setPickerError(QString());
   if (!file.isLocalFile()) {
-    setPickerError(
-        QStringLiteral("Could not decode this image. Supported formats: JPEG, PNG, HEIC, WebP, TIFF, GIF, BMP."));
+    setPickerError(undecodable_background_message());
     return;
   }
   if (pending_imports_++ == 0) emit importingChanged();

@@ -38,6 +38,8 @@ class BackgroundSettings : public QObject {
   Q_PROPERTY(QString pickerError READ pickerError NOTIFY pickerErrorChanged)
   Q_PROPERTY(bool importing READ importing NOTIFY importingChanged)
   Q_PROPERTY(QVariantList presets READ presets CONSTANT)
+  // The picker's file filter: only the picture kinds that decode here.
+  Q_PROPERTY(QString imageNameFilter READ imageNameFilter CONSTANT)
   // Folder that holds the application's "Travik" folder (XDG data home).
   Q_PROPERTY(QString dataRoot READ dataRoot WRITE setDataRoot NOTIFY dataRootChanged)
   // Folders searched for the live presets' loop videos, first match wins.
@@ -61,6 +63,7 @@ class BackgroundSettings : public QObject {
   QString content() const;
   QString effectivePreset() const;
   QString pickerError() const { return picker_error_; }
+  QString imageNameFilter() const;
   bool importing() const { return pending_imports_ > 0; }
   QVariantList presets() const;
   QString dataRoot() const { return data_root_; }

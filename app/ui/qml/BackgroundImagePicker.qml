@@ -127,7 +127,7 @@ Column {
         title: "Choose a background image"
         acceptLabel: "Use as background"
         fileMode: FileDialog.OpenFile
-        nameFilters: ["Images (*.jpg *.jpeg *.png *.heic *.heif *.tif *.tiff *.gif *.bmp *.webp)"]
+        nameFilters: [BackgroundSettings.imageNameFilter]
         onAccepted: BackgroundSettings.importImage(selectedFile)
     }
 }

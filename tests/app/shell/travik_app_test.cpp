@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,6 +18,7 @@
 #include "app/shell/links/single_instance.h"
 #include "app/shell/links/url_route.h"
 #include "app/shell/updates/revocation_cache.h"
+#include "tests/app/shell/app_paths_in.h"
 #include "tests/app/shell/frame/wait_until.h"
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/llm_test_server.h"
@@ -34,12 +37,7 @@ struct AppFixture : ::testing::Test {
   void SetUp() override {
     test::ensure_qt_application();
     ASSERT_TRUE(root.isValid());
-    paths.data_dir = root.filePath("data/Travik");
-    paths.settings_file = root.filePath("config/settings.ini");
-    paths.config_file = root.filePath("config/travik.json");
-    paths.temp_dir = root.filePath("tmp");
-    paths.program_path = "/usr/bin/travik";
-    QDir().mkpath(paths.temp_dir);
+    paths = test::app_paths_in(root);
   }
   std::unique_ptr<TravikApp> make() { return std::make_unique<TravikApp>(paths, UiScreenRequest{}); }
   // The start-up task (or a retry) to its end: the loading screen gone.
@@ -110,7 +108,9 @@ TEST_F(AppFixture, BlockedMediaFolderShowsTheErrorWithoutADatabase) {
   blocker.close();
   auto app = make();
   start(*app);
-  EXPECT_NE(app->app_state()->error(), "");
+  // The alert says which folder and why.
+  EXPECT_EQ(app->app_state()->error(),
+            "The folder \"" + paths.data_dir + "/media\" could not be created: " + std::strerror(ENOTDIR));
   EXPECT_EQ(app->core().db(), nullptr);
   app->continueWithoutData();
   EXPECT_EQ(app->app_state()->error(), "");

@@ -1,10 +1,13 @@
 #include "app/ui/backgrounds/background_image_import.h"
 
+#include "app/ui/backgrounds/background_image_formats.h"
+
 #include "tests/app/ui/source_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -76,8 +79,7 @@ TEST_F(BackgroundImportTest, ATextFileNamedJpgIsRefusedAndNothingIsTouched) {
   ASSERT_TRUE(import_background_image(write_png("keep.png"), root_.path()).has_value());
   const auto result = import_background_image(write_text("fake.jpg"), root_.path());
   ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error().message,
-            "Could not decode this image. Supported formats: JPEG, PNG, HEIC, WebP, TIFF, GIF, BMP.");
+  EXPECT_EQ(result.error().message, "Could not decode this image. Supported formats: JPEG, PNG, WebP, TIFF, GIF, BMP.");
   EXPECT_EQ(stored(), QStringList{"background.png"});
 }
 
@@ -133,6 +135,32 @@ TEST_F(BackgroundImportTest, MissingDataFolderAndUncreatableAppFolder) {
   const auto blocked = import_background_image(png, root_.path());
   ASSERT_FALSE(blocked.has_value());
   EXPECT_TRUE(blocked.error().message.startsWith("Could not create app directory: "));
+}
+
+// The picker offers a kind only where it decodes: with Debian's Qt image
+// plugins (scripts/setup-deps) that is every kind but HEIC, for which no
+// Qt 6 plugin is packaged. A small file of each offered kind imports.
+TEST_F(BackgroundImportTest, EveryOfferedKindDecodes) {
+  EXPECT_EQ(background_image_name_filter(), "Images (*.jpg *.jpeg *.png *.webp *.tif *.tiff *.gif *.bmp)");
+  // Qt writes no GIF: a 1 x 1 one, as bytes.
+  const QByteArray gif =
+      QByteArray::fromHex("47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b");
+  for (const QString& extension : decodable_background_extensions()) {
+    const QString path = QDir(sources_.path()).filePath("picture." + extension);
+    if (extension == "gif") {
+      QFile out(path);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+      out.write(gif);
+    } else {
+      QImage picture(24, 16, QImage::Format_RGB32);
+      picture.fill(Qt::darkCyan);
+      QImageWriter writer(path);
+      ASSERT_TRUE(writer.write(picture)) << extension.toStdString() << ": " << writer.errorString().toStdString();
+    }
+    const auto stored = import_background_image(path, root_.path());
+    ASSERT_TRUE(stored.has_value()) << extension.toStdString() << ": " << stored.error().message.toStdString();
+    EXPECT_TRUE(stored->endsWith("background." + extension));
+  }
 }
 
 }  // namespace

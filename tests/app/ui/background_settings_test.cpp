@@ -16,7 +16,7 @@
 namespace travik::ui {
 namespace {
 
-const QString kDecodeMessage = "Could not decode this image. Supported formats: JPEG, PNG, HEIC, WebP, TIFF, GIF, BMP.";
+const QString kDecodeMessage = "Could not decode this image. Supported formats: JPEG, PNG, WebP, TIFF, GIF, BMP.";
 
 class BackgroundSettingsTest : public ::testing::Test {
  protected:

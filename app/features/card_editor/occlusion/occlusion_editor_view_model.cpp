@@ -189,7 +189,7 @@ void OcclusionEditorViewModel::stageImage(const QUrl& file) {
         const auto refused = [](const QString& text) { return app::Outcome<Staged>(std::unexpected(text)); };
         const QString too_large = QStringLiteral("That image is too large (at most 30 MB).");
         QFile input(path);
-        if (!input.open(QIODevice::ReadOnly)) return refused("Could not open the image: " + input.errorString());
+        if (!input.open(QIODevice::ReadOnly)) return refused("Could not read the image: " + input.errorString());
         if (input.size() > kMaxImageBytes) return refused(too_large);
         auto bytes = std::make_shared<QByteArray>(input.read(kMaxImageBytes + 1));
         if (bytes->size() > kMaxImageBytes) return refused(too_large);
@@ -198,8 +198,7 @@ void OcclusionEditorViewModel::stageImage(const QUrl& file) {
         const QString extension = extension_for_format(reader.format().toLower());
         if (extension.isEmpty()) return refused(QStringLiteral("Choose a PNG, JPEG, GIF, WebP, TIFF or BMP image."));
         const QSize size = reader.size().isValid() ? reader.size() : reader.read().size();
-        if (size.width() <= 0 || size.height() <= 0)
-          return refused(QStringLiteral("Could not read the image dimensions."));
+        if (size.width() <= 0 || size.height() <= 0) return refused(QStringLiteral("Could not decode this image."));
         // Refused before it is copied: the canvas would stay blank.
         if (auto too_large = logic::too_large_to_draw(size.width(), size.height(), "That image"))
           return refused(QString::fromStdString(*too_large));
@@ -321,15 +320,16 @@ void OcclusionEditorViewModel::finish_create(const CreateResult& result, std::si
   if (!is_editing_card()) created_ids_ += result.ids;
   if (any && events_) events_->post(app::notification_name::cardMutated);
   set_saving(false);
+  emit regionsChanged();
   if (result.error) {
     const QString made =
         is_editing_card() ? QString() : QString(" (%1 of %2 cards created)").arg(created_count()).arg(total);
     set_error("Couldn't create occlusion cards: " + *result.error + made);
-    emit regionsChanged();
-    return;
+    // The cards made before the failure are the outcome; the error stays
+    // for the owner to tell. Nothing made: the editor stays for a retry.
+    if (!any) return;
   }
-  emit regionsChanged();
-  emit finished(is_editing_card() ? 1 : static_cast<int>(total));
+  emit finished(is_editing_card() ? 1 : static_cast<int>(created_count()));
 }
 
 // ---- auto-detect -----------------------------------------------------------

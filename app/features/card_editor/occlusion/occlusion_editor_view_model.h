@@ -122,7 +122,8 @@ class OcclusionEditorViewModel : public app::AsyncViewModel {
   void isSavingChanged();
   void isDetectingChanged();
   void noticeChanged();
-  // All cards were created (or the edited card saved): how many.
+  // Cards were created (all of them, or those made before one failed, with
+  // `error` saying why the rest were not), or the edited card saved: how many.
   void finished(int count);
 
  private:

@@ -32,8 +32,7 @@ TEST(DeckCardRowTest, SummaryFiguresAsThePanelShowsThem) {
     card.ease = c.ease;
     card.lapses = c.lapses;
     card.is_leech = c.lapses > 2;
-    const QVariantMap row =
-        deck_card_row(card, std::chrono::year_month_day{}, [](std::int64_t) { return std::chrono::year_month_day{}; });
+    const QVariantMap row = deck_card_row(card, std::chrono::year_month_day{});
     EXPECT_EQ(row.value("intervalText").toString(), c.interval_text);
     EXPECT_EQ(row.value("easeFigure").toString(), c.ease_figure);
     EXPECT_EQ(row.value("lapsesText").toString(), c.lapses_text);

@@ -108,30 +108,35 @@ TEST(DeckSubtree, OnlyTheTopLevelRemainsForALoneDeck) {
   EXPECT_TRUE(destination_rows(cyclic, "m", case_insensitive).empty());
 }
 
-TEST(LocalDates, DueDatesAreUtcShownInTheLocalDay) {
+TEST(LocalDates, DueDayIsTheStoredCalendarDay) {
   const year_month_day today{year{2031}, month{3}, day{6}};
   struct Case {
     const char* stored;
-    int offset_hours;
     std::optional<std::string> expected;
   } cases[] = {
-      {"2031-03-07T02:00:00.000Z", -5, "Today"},  // 21:00 on the 6th in New York
-      {"2031-03-07T02:00:00.000Z", 0, "Mar 7"},
-      {"2031-03-06T23:30:00Z", 9, "Mar 7"},  // Tokyo is already on the 7th
-      {"2031-03-07 02:00:00", -5, "Today"},
-      {"2031-03-07T02:00:00+00:00", -5, "Today"},
-      {"2031-03-07T04:00:00+02:00", -5, "Today"},
-      {"2031-03-07", -5, "Today"},
-      {"2031-12-25T12:00:00.000Z", 0, "Dec 25"},
-      {"2032-05-11T12:00:00.000Z", 0, "May 11, 2032"},  // next year's date names its year
-      {"2030-05-11T12:00:00.000Z", 0, "May 11, 2030"},  // so does an overdue one of last year
-      {"2032-01-01T02:00:00.000Z", -5, "Dec 31"},       // still this year in New York
-      {"2031-02-30T00:00:00Z", 0, "2031-02-30"},
-      {"someday-soon-maybe", 0, "someday-so"},
-      {"", 0, std::nullopt},
+      {"2031-03-06", "Today"},
+      {"2031-03-07", "Mar 7"},
+      {"2031-03-05", "Mar 5"},                // overdue: a plain date too
+      {"2031-03-07T02:00:00.000Z", "Mar 7"},  // a time after the day moves nothing
+      {"2031-03-06T23:30:00+09:00", "Today"},
+      {"2032-05-11", "May 11"},
+      {"2031-02-30", "2031-02-30"},
+      {"2031-3-7", "2031-3-7"},
+      {"someday-soon-maybe", "someday-so"},
+      {"", std::nullopt},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(due_date_text(c.stored, today, at_offset(c.offset_hours)), c.expected) << c.stored;
+  for (const auto& c : cases) EXPECT_EQ(due_date_text(c.stored, today), c.expected) << c.stored;
+}
+
+// West of UTC the local evening is already the next UTC day; a card the
+// scheduler gives tomorrow must still read tomorrow.
+TEST(LocalDates, WestOfUtcTomorrowIsNotToday) {
+  const testing::ScopedTimeZone zone("EST5");
+  const auto evening = parse_utc_timestamp("2031-03-07T02:00:00Z");  // 21:00 on the 6th in New York
+  ASSERT_TRUE(evening.has_value());
+  const year_month_day today = system_local_day(*evening);
+  EXPECT_EQ(due_date_text("2031-03-07", today), "Mar 7");
+  EXPECT_EQ(due_date_text("2031-03-06", today), "Today");
 }
 
 TEST(LocalDates, SystemZoneIsRead) {

@@ -276,11 +276,28 @@ TEST_F(WebSourceTest, AVideoLinkBecomesItsCaptionTranscript) {
   videos[1](std::unexpected(app::YouTubeError::NoVideoId));
   EXPECT_EQ(model_.error(), "Couldn't extract video ID from that URL.");
   EXPECT_TRUE(model_.sources()->is_uploading());
-  videos[0](app::VideoTranscript{"dQw4w9WgXcQ", "Never gonna give you up"});
+  const std::string captions = "Never gonna give you up, never gonna let you down";
+  videos[0](app::VideoTranscript{"dQw4w9WgXcQ", QString::fromStdString(captions)});
   ASSERT_TRUE(QTest::qWaitFor([&] { return !model_.sources()->is_uploading(); }, 5000));
   ASSERT_EQ(core_->processed.size(), 1u);
   EXPECT_EQ(core_->processed[0].filename, "Video dQw4w9WgXcQ (captions).txt");
-  EXPECT_EQ(core_->processed[0].size, std::string("Never gonna give you up").size());
+  EXPECT_EQ(core_->processed[0].size, captions.size());
+}
+
+// Captions of under 40 characters (after trimming) are no source: nothing
+// is stored and the learner is told to try a video with subtitles.
+TEST_F(WebSourceTest, AFewWordsOfCaptionsAreNotStored) {
+  load();
+  std::vector<app::TranscriptDone> videos;
+  model_.sources()->set_video_lookup(
+      [&](const QString&, app::TranscriptDone done) { videos.push_back(std::move(done)); },
+      [](const QString& text) { return text.contains("youtu.be"); });
+  model_.sources()->submitSource("https://youtu.be/dQw4w9WgXcQ");
+  ASSERT_EQ(videos.size(), 1u);
+  videos[0](app::VideoTranscript{"dQw4w9WgXcQ", "   " + QString(39, 'a') + "\n  "});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !model_.sources()->is_uploading(); }, 5000));
+  EXPECT_TRUE(core_->processed.empty());
+  EXPECT_EQ(model_.error(), "Couldn't fetch captions \u2014 try a video with subtitles enabled.");
 }
 
 TEST_F(WebSourceTest, OfflineATopicIsDraftedByThisMachinesModelWhenItAnswers) {

@@ -176,28 +176,31 @@ TEST_F(ImportShareViewModelTest, CutNamesAreListedOnTheResult) {
 }
 
 TEST_F(ImportShareViewModelTest, TheExtensionPicksTheRoute) {
-  const std::pair<QString, std::string> archives[] = {
-      {"shared.travik", "archive:PK-travik"}, {"Old.colpkg", "archive:PK-travik"}, {"noext", "archive:PK-travik"}};
-  for (const auto& [name, call] : archives) {
+  for (const QString name : {"shared.travik", "Shared.TRAVIK"}) {
     fake->calls.clear();
     model->importFile(file(name, "PK-travik"));
     ASSERT_TRUE(finished());
-    EXPECT_EQ(fake->recorded(), std::vector<std::string>{call}) << name.toStdString();
+    EXPECT_EQ(fake->recorded(), std::vector<std::string>{"archive:PK-travik"}) << name.toStdString();
     EXPECT_EQ(model->imported_deck_id(), "d-9");
     EXPECT_EQ(model->diff_report(), nullptr);
   }
 
-  fake->calls.clear();
-  const QUrl package = file("Spanish.Verbs.APKG", "not read here");
-  model->importFile(package);
-  ASSERT_TRUE(finished());
-  EXPECT_EQ(fake->recorded(), std::vector<std::string>{"package:" + package.toLocalFile().toStdString()});
+  // Whole collections, packages in any case and files without an extension
+  // are Anki packages, with their report.
+  for (const QString name : {"Old.colpkg", "noext", "Spanish.Verbs.APKG"}) {
+    fake->calls.clear();
+    const QUrl package = file(name, "not read here");
+    model->importFile(package);
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(fake->recorded(), std::vector<std::string>{"package:" + package.toLocalFile().toStdString()})
+        << name.toStdString();
+    EXPECT_EQ(model->last_import_file_name(), name);
+    EXPECT_TRUE(model->show_diff_report());
+    ASSERT_NE(model->diff_report(), nullptr);
+  }
   EXPECT_EQ(model->imported_deck_name(), "Spanish.Verbs");
   EXPECT_EQ(model->imported_card_count(), 30);
-  EXPECT_EQ(model->last_import_file_name(), "Spanish.Verbs.APKG");
   EXPECT_EQ(model->imported_deck_id(), "d-9");  // from the archive import before
-  EXPECT_TRUE(model->show_diff_report());
-  ASSERT_NE(model->diff_report(), nullptr);
   EXPECT_EQ(model->diff_report()->deck_name(), "Spanish.Verbs");
   EXPECT_EQ(model->diff_report()->source_label(), "Anki collection \u00B7 imported from Spanish.Verbs.APKG");
 }

@@ -140,6 +140,14 @@ class SocialTest : public QObject {
         wait_for([&](auto done) { who.client->insert("daily_review_marker", rows, "user_id,review_date", done); });
     }
   }
+  // The person `id` (made here) nudges the window's user with a wave.
+  Q_INVOKABLE void nudgedBy(const QString& id) {
+    for (Someone& who : people_) {
+      if (who.id != id) continue;
+      const QJsonObject row{{"sender", who.id}, {"recipient", me_.id}, {"payload_kind", "wave"}};
+      wait_for([&](auto done) { who.client->insert("nudges", {row}, {}, done); });
+    }
+  }
   // The friend graph announces a shared streak.
   Q_INVOKABLE void announceMilestone(const QString& handle, int streak) {
     travik::features::social::FriendGraphService::of(*services_)

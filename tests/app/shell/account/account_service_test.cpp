@@ -216,7 +216,19 @@ TEST_F(AccountServiceTest, SignOutEverywhereEndsTheOtherInstanceAndTheDecksGoBac
   const std::string uid = first->service->user_id();
   ASSERT_TRUE(db->create_deck(uid, "Signed in", "").has_value());
 
+  // The decks are "local" again, and the backend has ended every session,
+  // before the session leaves the keychain.
+  std::optional<size_t> local_decks_at_drop;
+  std::string backend_sessions_at_drop;
+  store.on_remove = [&] {
+    if (local_decks_at_drop) return;
+    local_decks_at_drop = decks_of("local").size();
+    backend_sessions_at_drop = sql("SELECT count(*) FROM auth.sessions WHERE user_id = '" + uid + "'::uuid");
+  };
   ASSERT_TRUE(wait_for<void>([&](auto done) { first->service->sign_out(done); }).has_value());
+  store.on_remove = {};
+  EXPECT_EQ(local_decks_at_drop, 1u);
+  EXPECT_EQ(backend_sessions_at_drop, "0");
   EXPECT_EQ(first->service->user_id(), "local");
   EXPECT_TRUE(store.items.isEmpty()) << "no session left in any place";
   EXPECT_EQ(decks_of("local").size(), 1u);

@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <QTimer>
+#include <functional>
 #include <tuple>
 
 #include "app/shell/account/secret_store.h"
@@ -20,6 +21,8 @@ class InMemorySecretStore : public SecretStore {
   bool writable = true;
   bool readable = true;
   bool removable = true;
+  // Called as an item is removed, before it goes.
+  std::function<void()> on_remove;
 
   void read(const SecretKey& key, ReadDone done) override {
     KeychainRead read{KeychainRead::Status::missing, {}, {}};
@@ -40,6 +43,7 @@ class InMemorySecretStore : public SecretStore {
     QTimer::singleShot(0, [done = std::move(done), problem] { done(problem); });
   }
   void remove(const SecretKey& key, WriteDone done) override {
+    if (on_remove) on_remove();
     QString problem;
     if (removable)
       items.remove(key_of(key));

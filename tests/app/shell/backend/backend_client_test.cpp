@@ -1,6 +1,7 @@
 // Every call to the hosted backend reads a bounded reply in bounded time,
 // checked against a local server on 127.0.0.1.
 #include "app/shell/backend/backend_client.h"
+#include "app/shell/account/account_service.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,37 @@ TEST_F(BackendClientTest, AStalledReplyIsAbandonedAtTheTimeout) {
     stalled.ending = ScriptedReply::Ending::Stall;
     server.enqueue(std::move(stalled));
     EXPECT_EQ(answer_of(call, ReplyLimits{.timeout_ms = 300}), std::nullopt) << name;
+  }
+}
+
+// Only a 401 whose body is a JSON object with a text "error" names a user
+// the backend can no longer authenticate (a stale session to clear).
+TEST_F(BackendClientTest, OnlyA401WithATextErrorIsAStaleSession) {
+  const struct {
+    int status;
+    std::string body;
+    bool stale;
+  } cases[] = {
+      {401, R"({"error":"invalid JWT"})", true},
+      {401, R"({"code":"session_not_found","message":"session expired","error":"not_authenticated"})", true},
+      {401, R"({"error":401})", false},
+      {401, R"({"code":"session_not_found","message":"session expired or invalid"})", false},
+      {401, "", false},
+      {401, "not json", false},
+      {401, R"(["error"])", false},
+      {403, R"({"error":"forbidden"})", false},
+  };
+  for (const auto& c : cases) {
+    server.enqueue(ScriptedReply::json(c.status, c.body));
+    BackendClient client(config());
+    std::optional<BackendResult> result;
+    client.function("delete-account", {}, [&](BackendResult r) { result = std::move(r); });
+    QElapsedTimer timer;
+    timer.start();
+    while (!result && timer.elapsed() < 20'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(result.has_value()) << c.body;
+    ASSERT_FALSE(result->has_value()) << c.body;
+    EXPECT_EQ(is_unauthenticatable(result->error()), c.stale) << c.status << " " << c.body;
   }
 }
 

@@ -116,6 +116,26 @@ TEST_F(OcclusionFixture, APictureTooLargeToDrawIsRefusedBeforeItIsCopied) {
   }
 }
 
+// A file that cannot be read, and a PNG whose header breaks off, are
+// refused with what went wrong; nothing is stored.
+TEST_F(OcclusionFixture, UnreadableAndUndecodablePicturesSayWhich) {
+  const QString broken = dir.filePath("broken.png");
+  QFile out(broken);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(24, '\x07'));
+  out.close();
+  model.stageImage(QUrl::fromLocalFile(broken));
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(model.error(), "Could not decode this image.");
+
+  model.stageImage(QUrl::fromLocalFile(dir.filePath("missing.png")));
+  ASSERT_TRUE(settled());
+  EXPECT_TRUE(model.error().startsWith("Could not read the image: ")) << model.error().toStdString();
+  EXPECT_GT(model.error().size(), QString("Could not read the image: ").size());
+  EXPECT_TRUE(store->media.empty());
+  EXPECT_EQ(model.image_src(), "");
+}
+
 // The picture is read where nothing waits for it: a file that gives its
 // bytes only when a writer comes (a pipe) leaves the window free meanwhile.
 TEST_F(OcclusionFixture, StagingReadsThePictureOffTheMainThread) {
@@ -198,31 +218,30 @@ TEST_F(OcclusionFixture, CreatesOneCardPerRegionWithBlankLabelsAsNull) {
   EXPECT_EQ(model.regions()[1].toMap()["label"].toString(), "   ") << "the editor keeps what was typed";
 }
 
-TEST_F(OcclusionFixture, FailedCreationStaysWithTheRemainingCardsAndResumes) {
+// Card k + 1 of n failing ends the creation with the k cards made; a
+// failure of the first card leaves the editor open for another try.
+TEST_F(OcclusionFixture, AFailedCardEndsTheCreationWithTheCardsMadeBefore) {
   stage();
   for (int i = 0; i < 3; ++i) model.addRegion(10 + 100 * i, 10, 50, 50);
-  store->fail_create_at = 1;
+  store->fail_create_at = 0;
   QSignalSpy finished(&model, &OcclusionEditorViewModel::finished);
   model.createCards();
   ASSERT_TRUE(settled());
-  EXPECT_FALSE(model.is_saving());
   EXPECT_EQ(finished.count(), 0);
-  EXPECT_EQ(store->created.size(), 1u);
-  EXPECT_EQ(model.error(), "Couldn't create occlusion cards: disk I/O error (1 of 3 cards created)");
-  EXPECT_TRUE(model.regions_locked());
-  EXPECT_EQ(model.create_button_title(), "Create 2 cards");
-  EXPECT_EQ(model.addRegion(500, 500, 10, 10), "") << "the created card carries the boxes as they are";
+  EXPECT_TRUE(store->created.empty());
+  EXPECT_EQ(model.error(), "Couldn't create occlusion cards: disk I/O error (0 of 3 cards created)");
 
+  store->fail_create_at = 3;  // the calls go on counting: the third card of this try
   model.createCards();
   ASSERT_TRUE(settled());
+  EXPECT_FALSE(model.is_saving());
   ASSERT_EQ(finished.count(), 1);
-  EXPECT_EQ(finished[0][0].toInt(), 3);
-  ASSERT_EQ(store->created.size(), 3u);
+  EXPECT_EQ(finished[0][0].toInt(), 2);
+  ASSERT_EQ(store->created.size(), 2u);
+  EXPECT_EQ(model.error(), "Couldn't create occlusion cards: disk I/O error (2 of 3 cards created)");
   EXPECT_TRUE(front(1).startsWith(R"({"activeRegion":1,)"));
-  EXPECT_TRUE(front(2).startsWith(R"({"activeRegion":2,)"));
   EXPECT_EQ(front(1).mid(18), front(0).mid(18)) << "the same boxes on every card";
-  // Both runs' cards, in box order (the fake numbers the cards it made).
-  EXPECT_EQ(model.created_card_ids(), (QStringList{"occlusion-card-1", "occlusion-card-2", "occlusion-card-3"}));
+  EXPECT_EQ(model.created_card_ids(), (QStringList{"occlusion-card-1", "occlusion-card-2"}));
 }
 
 TEST_F(OcclusionFixture, NothingToCreateIsAnErrorAndLeavesSavingOff) {

@@ -291,4 +291,28 @@ TestCase {
         studyFixture.setMusicEnabled(false)
         tryVerify(() => !toggle.visible)
     }
+
+    // The header's type badge and card timer name what they show.
+    function test_theHeaderNamesTheCardTypeAndTheTimeOnTheCard() {
+        const deck = studyFixture.importStudyDeck(["anki/AllDefaultTemplatesAndImageAndMp3.apkg"])
+        verify(deck !== "", studyFixture.lastError())
+        const screen = createTemporaryObject(screenComponent, test, { deckId: deck })
+        tryVerify(() => !screen.viewModel.isLoading, 10000)
+        const badge = findChild(screen, "typeBadge")
+        const kinds = []
+        for (let i = 0; i < screen.viewModel.cardCount && kinds.length < 2; ++i) {
+            const kind = screen.viewModel.currentCard.cardType
+            const expected = kind === "cloze" ? "Card type: cloze" : "Card type: basic"
+            compare(badge.Accessible.name, expected, kind)
+            if (kinds.indexOf(expected) < 0) kinds.push(expected)
+            screen.viewModel.showAnswer()
+            const before = screen.viewModel.reviewedCount
+            screen.viewModel.rate("good")
+            tryVerify(() => screen.viewModel.reviewedCount > before && !screen.viewModel.isSubmitting, 10000)
+        }
+        const timer = findChild(screen, "cardTimer")
+        timer.seconds = 7
+        if (timer.text !== "") compare(timer.Accessible.name, "Time on card: 7 seconds")
+    }
 }
+

@@ -1,15 +1,24 @@
 import QtQuick
 import QtTest
+import Travik.Mascot
 import Travik.Features.Sharing
 
 // The sharing screens over a real store: a share code, a .travik file and
 // an Anki package imported through the import sheet; the share sheet's QR
-// code; starter decks from the local server.
+// code; starter decks from the local server. A deck that came in sounds
+// its success; a refused code does not.
 Rectangle {
     id: root
     width: 760
     height: 860
     color: "#0A0A19"  // the sheet frame's colour, for pictures
+
+    SignalSpy {
+        id: sounds
+        target: MascotSounds
+        signalName: "requestedChanged"
+    }
+    function lastSound() { return MascotSounds.requested[MascotSounds.requested.length - 1] }
 
     Component {
         id: importSheet
@@ -76,8 +85,11 @@ Rectangle {
             const field = findChild(sheet, "shareCodeField")
             field.text = fixtures.shareCode
             shoot(sheet, "import-code-tab.png")
+            sounds.clear()
             mouseClick(findChild(sheet, "importCodeButton"))
             tryVerify(function() { return visibleChild(sheet, "importResult") }, 10000)
+            compare(sounds.count, 1)
+            compare(lastSound(), "achievementUnlock")
             compare(findChild(sheet, "importResultTitle").text, "Imported Verbs")
             compare(findChild(sheet, "importResultCount").text, "3 cards")
             verify(visibleChild(sheet, "openDeckButton"))
@@ -108,8 +120,10 @@ Rectangle {
         function test_2_a_code_that_is_no_share_code_shows_its_error() {
             const sheet = createTemporaryObject(importSheet, root)
             findChild(sheet, "shareCodeField").text = "not a share code"
+            sounds.clear()
             mouseClick(findChild(sheet, "importCodeButton"))
             tryVerify(function() { return visibleChild(sheet, "importErrorBanner") }, 10000)
+            compare(sounds.count, 0)
             compare(findChild(sheet, "importErrorText").text,
                     "That share code doesn't look right. Double-check it and try again.")
             // Switching tab clears the error; the code stays.
@@ -175,11 +189,15 @@ Rectangle {
 
         function test_4_an_anki_package_shows_its_report() {
             const decksBefore = fixtures.deckNames().length
+            sounds.clear()
             const sheet = createTemporaryObject(importSheet, root, { filePath: fixtures.apkgFile,
                                                                      fileName: "Small Deck.apkg" })
             tryVerify(function() { return findChild(sheet, "importReportView") !== null }, 20000)
             const report = findChild(sheet, "importReportView")
             tryVerify(function() { return report.visible })
+            // The report sounds once as it shows; the package import itself does not.
+            compare(sounds.count, 1)
+            compare(lastSound(), "achievementUnlock")
             compare(findChild(report, "reportDeckName").text, "Small Deck")
             verify(findChild(report, "reportTotal").text.endsWith(" cards"))
             verify(fixtures.deckNames().length > decksBefore)

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Travik.Shell
+import Travik.Mascot
 import Travik.Features.Social
 
 // The Friends tab over the real services and the local backend, in the
@@ -8,8 +9,9 @@ import Travik.Features.Social
 // request sent from the search sheet, requests answered, a leaderboard whose
 // window refetches and whose search filters it and keeps ranks, recent
 // activity, a profile with nudge, remove and block, a shared streak's card,
-// an invitation to the user's handle and an add-friend link; then a friends
-// load that failed and came back; last, a learner under 13.
+// an invitation to the user's handle and an add-friend link, a friend's nudge
+// as a toast with its chime; then a friends load that failed and came back;
+// last, a learner under 13.
 Item {
     id: root
     width: 1000
@@ -48,6 +50,15 @@ Item {
         navigation: navigation
     }
     Rectangle { id: sheetLayer; anchors.fill: parent; color: "transparent"; z: 10 }
+    Component {
+        id: nudgeRelay
+        NudgeRelayHost { services: testServices }
+    }
+    SignalSpy {
+        id: chimes
+        target: MascotSounds
+        signalName: "requestedChanged"
+    }
     TextEdit { id: pasteTarget; visible: false }
 
     TestCase {
@@ -335,6 +346,20 @@ Item {
             compare(findChild(toast, "milestoneTitle").text, "@ann_tab \u00B7 1-day streak")
             compare(findChild(toast, "milestoneLine").text, "You two have been studying together for 1 days.")
             tryVerify(function() { return !toast.shown && !toast.visible }, 8000, "the card does not go by itself")
+        }
+
+        // A friend's nudge becomes a toast with the welcome chime.
+        function test_8b_a_nudge_is_a_toast_with_the_welcome_chime() {
+            const relay = createTemporaryObject(nudgeRelay, root)
+            const friendId = socialTest.friendWith("nia_tab", [])
+            chimes.clear()
+            socialTest.nudgedBy(friendId)
+            tab.graph.refresh()
+            tryVerify(function() { return chimes.count > 0 }, 15000, "no chime")
+            compare(MascotSounds.requested[MascotSounds.requested.length - 1], "welcomeChime")
+            const toast = testServices.appState.activeToast
+            verify(toast && toast.kind === "celebration" && toast.message.indexOf("@") >= 0
+                   && toast.message.indexOf("streak") < 0, JSON.stringify(toast))
         }
 
         function test_7_an_add_friend_link_opens_the_search_with_its_handle() {
