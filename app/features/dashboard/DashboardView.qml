@@ -42,7 +42,8 @@ Item {
                                  && !keychainHoldsDecks))
     // A stored sign-in the locked keychain keeps from us: the decks on this
     // computer are that account's, so none shows until it is read.
-    readonly property bool keychainHoldsDecks: account !== null && !account.signedIn && account.keychainLocked === true
+    readonly property bool keychainHoldsDecks: account !== null && !account.signedIn
+                                               && account.keychainHoldsAccount === true
     // After the skip: the welcome card with its ways to a first deck, in
     // the deck column or the single column; the keychain's card instead
     // while it holds the account's decks.

@@ -54,11 +54,11 @@ TestCase {
             QtObject {
                 id: lockedAccount
                 property bool signedIn: false
-                property bool keychainLocked: true
+                property bool keychainHoldsAccount: true
                 property bool backupPromptVisible: false
                 property bool showAuthSheet: false
                 property int reads: 0
-                function readKeychainAgain() { reads += 1; keychainLocked = false }
+                function readKeychainAgain() { reads += 1; keychainHoldsAccount = false }
             }
             property alias account: lockedAccount
             DashboardScreen {
