@@ -46,8 +46,8 @@ bool read_optional_text(const QJsonObject& object, const QString& key, std::opti
 // order mark, and the line and paragraph separators.
 bool is_invisible_in_name(QChar c) {
   const char16_t u = c.unicode();
-  return (u >= 0x200B && u <= 0x200D) || (u >= 0x2060 && u <= 0x2064) || u == 0xFEFF || u == 0x2028 ||
-         u == 0x2029 || u == 0x180E;
+  return (u >= 0x200B && u <= 0x200D) || (u >= 0x2060 && u <= 0x2064) || u == 0xFEFF || u == 0x2028 || u == 0x2029 ||
+         u == 0x180E;
 }
 
 // A person's name as the server gave it, without control characters and

@@ -22,8 +22,7 @@ SyncBannerRow complete_row(const SyncProgress& p) {
 
 SyncBannerRow linked_row(const SyncProgress& p) {
   if (p.own_copy)
-    return {"linked", "Your decks are already backed up",
-            "This device uploaded them before. Nothing new was uploaded.",
+    return {"linked", "Your decks are already backed up", "This device uploaded them before. Nothing new was uploaded.",
             "Your decks are already backed up. This device uploaded them before. Nothing new was uploaded.", 4000};
   return {"linked", "This device is linked to your account",
           "Your cloud decks were already saved. Nothing new was uploaded.",

@@ -31,26 +31,27 @@ void read_bounded_answer(QNetworkReply* reply, const ReplyLimits& limits, QObjec
                      *too_long = true;
                      reply->abort();
                    });
-  QObject::connect(reply, &QNetworkReply::finished, context, [reply, head, max_bytes, too_long, done = std::move(done)] {
-    reply->deleteLater();
-    BoundedAnswer answer;
-    answer.too_long = *too_long;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // Network and proxy failures (a cut transfer among them); HTTP refusals
-    // keep their status.
-    const int error = reply->error();
-    const bool transport_failed = error > 0 && error < 200;
-    if (answer.too_long || transport_failed || !status.isValid()) return done(std::move(answer));
-    if (!head) answer.body = reply->read(max_bytes + 1);
-    if (answer.body.size() > max_bytes) {
-      answer.too_long = true;
-      answer.body.clear();
-      return done(std::move(answer));
-    }
-    answer.status = status.toInt();
-    answer.headers = reply->rawHeaderPairs();
-    done(std::move(answer));
-  });
+  QObject::connect(reply, &QNetworkReply::finished, context,
+                   [reply, head, max_bytes, too_long, done = std::move(done)] {
+                     reply->deleteLater();
+                     BoundedAnswer answer;
+                     answer.too_long = *too_long;
+                     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+                     // Network and proxy failures (a cut transfer among them); HTTP refusals
+                     // keep their status.
+                     const int error = reply->error();
+                     const bool transport_failed = error > 0 && error < 200;
+                     if (answer.too_long || transport_failed || !status.isValid()) return done(std::move(answer));
+                     if (!head) answer.body = reply->read(max_bytes + 1);
+                     if (answer.body.size() > max_bytes) {
+                       answer.too_long = true;
+                       answer.body.clear();
+                       return done(std::move(answer));
+                     }
+                     answer.status = status.toInt();
+                     answer.headers = reply->rawHeaderPairs();
+                     done(std::move(answer));
+                   });
 }
 
 void read_bounded(QNetworkReply* reply, const ReplyLimits& limits, QObject* context,

@@ -99,8 +99,7 @@ QByteArray raw_answer(const std::string& base_url, const QByteArray& method, con
   socket.connectToHost(url.host(), static_cast<quint16>(url.port()));
   if (!socket.waitForConnected(10'000)) return {};
   socket.write(method + " " + path.toUtf8() + " HTTP/1.1\r\nHost: " + url.host().toUtf8() +
-               "\r\nConnection: close\r\napikey: " + anon_key + "\r\nAuthorization: Bearer " + bearer +
-               "\r\n\r\n");
+               "\r\nConnection: close\r\napikey: " + anon_key + "\r\nAuthorization: Bearer " + bearer + "\r\n\r\n");
   QByteArray answer;
   while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(10'000))
     answer += socket.readAll();
