@@ -75,11 +75,6 @@ async def table_get(request):
     return await _in_transaction(request, lambda conn: rest.select_rows(conn, table, request))
 
 
-async def table_head(request):
-    table = _table(request)
-    return await _in_transaction(request, lambda conn: rest.select_rows(conn, table, request, head=True))
-
-
 async def table_post(request):
     table = _table(request)
     return await _in_transaction(request, lambda conn: rest.insert_rows(conn, table, request))
@@ -133,8 +128,9 @@ def make_app(settings):
     app["extra_grants"] = {}
     app["on_ready"] = []
     app["on_stop"] = []
-    app.router.add_route("GET", r"/rest/v1/{table:[A-Za-z0-9_]+}", table_get)
-    app.router.add_route("HEAD", r"/rest/v1/{table:[A-Za-z0-9_]+}", table_head)
+    # Every GET route answers HEAD too, through the same handler: the server
+    # sends the headers of the GET answer and leaves its body out.
+    app.router.add_get(r"/rest/v1/{table:[A-Za-z0-9_]+}", table_get)
     app.router.add_post(r"/rest/v1/{table:[A-Za-z0-9_]+}", table_post)
     app.router.add_patch(r"/rest/v1/{table:[A-Za-z0-9_]+}", table_patch)
     app.router.add_delete(r"/rest/v1/{table:[A-Za-z0-9_]+}", table_delete)

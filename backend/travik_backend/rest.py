@@ -138,12 +138,12 @@ async def _readable_columns(conn, table, wanted):
     return [row[0] for row in rows]
 
 
-def _json_response(status, body_text, headers=None, head=False):
-    return web.Response(status=status, body=None if head else body_text.encode("utf-8"),
-                        content_type="application/json", headers=headers)
+def _json_response(status, body_text, headers=None):
+    return web.Response(status=status, body=body_text.encode("utf-8"), content_type="application/json",
+                        headers=headers)
 
 
-async def select_rows(conn, table, request, head=False):
+async def select_rows(conn, table, request):
     query = request.rel_url.query
     where, values = parse_filters(table, query)
     columns = await _readable_columns(conn, table, parse_select(table, query.get("select")))
@@ -156,8 +156,6 @@ async def select_rows(conn, table, request, head=False):
         count_query = sql.SQL("SELECT count(*) FROM {}{}").format(target, where)
         total = (await (await conn.execute(count_query, values)).fetchone())[0]
         headers["Content-Range"] = f"*/{total}"
-    if head:
-        return _json_response(200, "", headers, head=True)
     listing = sql.SQL(", ").join(sql.Identifier(c) for c in columns) if columns else sql.SQL("NULL")
     statement = sql.SQL("SELECT coalesce(json_agg(r), '[]'::json)::text FROM (SELECT {} FROM {}{}{} LIMIT {} OFFSET {}) r").format(
         listing, target, where, order, sql.Literal(limit if limit is not None else MAX_ROWS), sql.Literal(offset))

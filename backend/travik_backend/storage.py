@@ -176,8 +176,11 @@ async def _file_answer(request, path, sha, content_type):
         response = web.StreamResponse(headers={"ETag": etag, "Content-Type": content_type})
         response.content_length = os.fstat(source.fileno()).st_size
         await response.prepare(request)
-        while chunk := source.read(_CHUNK):
-            await response.write(chunk)
+        # HEAD shares the GET route and answers its headers alone: a streamed
+        # answer writes whatever it is given, whatever the method.
+        if request.method != "HEAD":
+            while chunk := source.read(_CHUNK):
+                await response.write(chunk)
         await response.write_eof()
     return response
 

@@ -38,10 +38,17 @@ Item {
     property bool starterPanelSkipped: false
     property bool starterPanelBusy: false
     readonly property bool showsStarterPanel: starterPanelAvailable && !starterPanelSkipped
-        && (starterPanelBusy || (!viewModel.isLoading && viewModel.error === "" && viewModel.deckCount === 0))
+        && (starterPanelBusy || (!viewModel.isLoading && viewModel.error === "" && viewModel.deckCount === 0
+                                 && !keychainHoldsDecks))
+    // A stored sign-in the locked keychain keeps from us: the decks on this
+    // computer are that account's, so none shows until it is read.
+    readonly property bool keychainHoldsDecks: account !== null && !account.signedIn
+                                               && account.keychainHoldsAccount === true
     // After the skip: the welcome card with its ways to a first deck, in
-    // the deck column or the single column.
-    readonly property bool showsEmptyDashboard: state_ === "empty" && !showsStarterPanel
+    // the deck column or the single column; the keychain's card instead
+    // while it holds the account's decks.
+    readonly property bool showsEmptyDashboard: state_ === "empty" && !showsStarterPanel && !keychainHoldsDecks
+    readonly property bool showsKeychainLocked: state_ === "empty" && keychainHoldsDecks && !showsStarterPanel
     readonly property bool showsColumns: !showsStarterPanel
     // Where the screen puts the starter panel and the deck beside the column.
     readonly property Item starterPanelSlot: starterSlot
@@ -167,6 +174,11 @@ Item {
         onImportRequested: view.importFileRequested()
     }
 
+    component KeychainWait: LockedKeychainDecks {
+        visible: view.showsKeychainLocked
+        onUnlockRequested: view.account.readKeychainAgain()
+    }
+
     component DeckPanel: GlassPanel {
         id: panel
         property bool compact: false
@@ -287,8 +299,12 @@ Item {
                             width: parent.width - 32
                             visible: view.state_ !== "content"
                         }
-                        Item { visible: view.showsEmptyDashboard; width: 1; height: 16 }
+                        Item { visible: view.showsEmptyDashboard || view.showsKeychainLocked; width: 1; height: 16 }
                         FirstDeckWays {
+                            x: 16
+                            width: parent.width - 32
+                        }
+                        KeychainWait {
                             x: 16
                             width: parent.width - 32
                         }
@@ -471,6 +487,10 @@ Item {
                 visible: view.state_ !== "content"
             }
             FirstDeckWays {
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 48, 560)
+            }
+            KeychainWait {
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 48, 560)
             }

@@ -102,13 +102,17 @@ SocialTabOutput rebuild_social_tab(const SocialTabInput& input) {
                                      .co_study_streak = f.friend_streak_with_viewer});
     add_points(out.points, f.id, f.handle, false, days, series);
   }
-  std::stable_sort(friends.begin(), friends.end(), [&](const LeaderboardRow& a, const LeaderboardRow& b) {
-    if (input.sort == SortKey::streak_desc) return a.co_study_streak > b.co_study_streak;
-    return a.total_reviews > b.total_reviews;
-  });
-
+  // By reviews the user stands at their real place among friends (first of
+  // equals); a co-study streak is only ever with a friend, so that order
+  // keeps the user on top.
   if (local) out.rows.push_back(*local);
   out.rows += friends;
+  const bool by_streak = input.sort == SortKey::streak_desc;
+  std::stable_sort(out.rows.begin() + (by_streak && local ? 1 : 0), out.rows.end(),
+                   [&](const LeaderboardRow& a, const LeaderboardRow& b) {
+                     if (by_streak) return a.co_study_streak > b.co_study_streak;
+                     return a.total_reviews > b.total_reviews;
+                   });
   for (int i = 0; i < out.rows.size(); ++i) {
     LeaderboardRow& row = out.rows[i];
     row.rank = i + 1;

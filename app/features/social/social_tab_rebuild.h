@@ -1,6 +1,7 @@
 // What the Friends tab draws, worked out from what the services hold: the
-// leaderboard rows (the user first, then friends in the chosen order, each
-// with its real rank and its move since the last visit) and the activity
+// leaderboard rows (everyone by the window's reviews, the user at their real
+// place, or the user first then friends by co-study streak; each with its
+// rank and its move since the last visit) and the activity
 // chart's points, over the window's local calendar days. Pure: the caller
 // passes today, the counts, the friends and the stored ranks.
 #pragma once

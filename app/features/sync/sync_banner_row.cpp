@@ -1,6 +1,36 @@
 #include "sync_banner_row.h"
 
 namespace travik::features::sync {
+namespace {
+
+QString counted(int64_t n, const char* one, const char* many) {
+  return QString::number(n) + " " + (n == 1 ? one : many);
+}
+
+// What a full upload sent; empty when the run sent no totals (a two-way run
+// counts nothing).
+QString uploaded(const SyncProgress& p) {
+  if (p.decks_total == 0 && p.cards_total == 0 && p.media_total == 0) return {};
+  return "Uploaded " + counted(p.decks_total, "deck", "decks") + " · " + counted(p.cards_total, "card", "cards") +
+         " · " + counted(p.media_total, "image", "images");
+}
+
+SyncBannerRow complete_row(const SyncProgress& p) {
+  const QString sent = uploaded(p);
+  return {"success", "Sync complete", sent, sent.isEmpty() ? "Backup complete" : "Backup complete. " + sent, 3000};
+}
+
+SyncBannerRow linked_row(const SyncProgress& p) {
+  if (p.own_copy)
+    return {"linked", "Your decks are already backed up", "This device uploaded them before. Nothing new was uploaded.",
+            "Your decks are already backed up. This device uploaded them before. Nothing new was uploaded.", 4000};
+  return {"linked", "This device is linked to your account",
+          "Your cloud decks were already saved. Nothing new was uploaded.",
+          "This device is linked to your account. Your cloud decks were already saved. Nothing new was uploaded.",
+          4000};
+}
+
+}  // namespace
 
 SyncBannerRow banner_row(const SyncProgress& p) {
   switch (p.phase) {
@@ -16,15 +46,11 @@ SyncBannerRow banner_row(const SyncProgress& p) {
                   .arg(p.cards_total)
                   .arg(p.media_total),
               "Backup in progress"};
-    case SyncPhase::complete: return {"success", "Sync complete", {}, "Backup complete", 3000};
+    case SyncPhase::complete: return complete_row(p);
     case SyncPhase::failedOffline:
       return {"offline", "You're offline", "We'll back up automatically when you reconnect.",
               "You're offline. Backup will resume when you reconnect."};
-    case SyncPhase::linkedExisting:
-      return {"linked", "This device is linked to your account",
-              "Your cloud decks were already saved. Nothing new was uploaded.",
-              "This device is linked to your account. Your cloud decks were already saved. Nothing new was uploaded.",
-              4000};
+    case SyncPhase::linkedExisting: return linked_row(p);
     case SyncPhase::failed:
       return {"failure", "Sync paused. Click to retry.", p.message,
               "Backup paused. " + p.message + ". Press to retry."};

@@ -28,6 +28,9 @@ struct SyncProgress {
   int64_t cards_total = 0;
   int64_t media_done = 0;
   int64_t media_total = 0;
+  // For `linkedExisting`: the cloud copy is this device's own finished
+  // upload for the account, not one made elsewhere.
+  bool own_copy = false;
 
   bool operator==(const SyncProgress&) const = default;
 };

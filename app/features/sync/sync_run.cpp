@@ -64,7 +64,7 @@ StepResult two_way(RunContext& run) {
 // Backup-only: one full upload per account. A cloud copy that holds decks
 // while this machine's own upload is unfinished is completed, not taken as
 // another machine's.
-StepResult backup_only(RunContext& run, bool& linked_existing) {
+StepResult backup_only(RunContext& run, bool& linked_existing, bool& own_copy) {
   const QString started = run.key("full_upload_started");
   const QString finished = run.key("full_upload_finished");
   auto holds = cloud_holds_decks(run);
@@ -72,6 +72,7 @@ StepResult backup_only(RunContext& run, bool& linked_existing) {
   const bool resuming = run.marks.value(started).toBool() && !run.marks.value(finished).toBool();
   if (*holds && !resuming) {
     linked_existing = true;
+    own_copy = run.marks.value(finished).toBool();
     return link(run);
   }
   show(run, SyncPhase::backingUp);
@@ -92,12 +93,16 @@ SyncProgress run_sync(const SyncRunSetup& setup, SyncTransport& transport) {
   RunContext run{setup, transport, *setup.db, QSettings(setup.settings_file, QSettings::IniFormat), {}};
   show(run, SyncPhase::startingBackup);
   bool linked_existing = false;
-  const StepResult failed = setup.two_way ? two_way(run) : backup_only(run, linked_existing);
+  bool own_copy = false;
+  const StepResult failed = setup.two_way ? two_way(run) : backup_only(run, linked_existing, own_copy);
   run.marks.sync();
   if (failed) return ended(run.progress, *failed);
   SyncProgress done = run.progress;
   done.phase = linked_existing ? SyncPhase::linkedExisting : SyncPhase::complete;
-  if (linked_existing) done = {.phase = SyncPhase::linkedExisting};
+  if (linked_existing) {
+    done = {.phase = SyncPhase::linkedExisting};
+    done.own_copy = own_copy;
+  }
   return done;
 }
 

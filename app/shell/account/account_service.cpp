@@ -30,6 +30,9 @@ AccountFailure not_signed_in() { return {AccountFailure::Kind::session_expired, 
 // keychain would not let go of it: a hash of its refresh token, nothing
 // that signs anyone in.
 constexpr const char* kSignedOutSessionKey = "travik.auth.signedOutSession";
+// The user whose rows this computer holds under their id: set while a
+// session is present, removed once a sign-out gave the rows back to "local".
+constexpr const char* kAccountRowsKey = "travik.auth.accountRowsHeldFor";
 
 QByteArray session_fingerprint(const AccountSessionData& session) {
   return QCryptographicHash::hash(session.refresh_token.toUtf8(), QCryptographicHash::Sha256).toHex();
@@ -131,6 +134,10 @@ void AccountService::load_stored_session(AuthEvent event) {
   });
 }
 
+bool AccountService::keychain_holds_account() const {
+  return keychain_locked_ && !settings_.value(kAccountRowsKey).toString().isEmpty();
+}
+
 void AccountService::set_keychain_locked(bool locked) {
   if (keychain_locked_ == locked) return;
   keychain_locked_ = locked;
@@ -173,6 +180,7 @@ void AccountService::apply_session(std::optional<AccountSessionData> session, Au
 }
 
 void AccountService::after_session_event() {
+  settings_.setValue(kAccountRowsKey, session_->user_id);
   record_terms_acceptance();
   adopt_local_data();
   link_user_install();
@@ -462,6 +470,8 @@ void AccountService::end_session(AuthEvent event, Done done, bool tell_backend) 
       [this, report, event, tell_backend, done = std::move(done)]() mutable {
         if (!*report)
           log_error("[AccountService.signOut] unlink failed: " + QString::fromStdString(report->error().message()));
+        else
+          settings_.remove(kAccountRowsKey);
         const bool adopted = *report && report->value().total > 0;
         auto drop = [this, event, adopted, done = std::move(done)] { drop_session(event, adopted, done); };
         if (tell_backend)

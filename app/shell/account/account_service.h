@@ -59,6 +59,7 @@ class AccountService : public AccountSession, public AccountActions {
   std::string user_id() const override;
   QString email() const override { return session_ ? session_->email : QString(); }
   bool keychain_locked() const override { return keychain_locked_; }
+  bool keychain_holds_account() const override;
   void read_stored_session() override;
   void fresh_access_token(TokenDone done) override;
   void renew_access_token(TokenDone done) override;

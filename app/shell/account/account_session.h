@@ -40,6 +40,10 @@ class AccountSession : public QObject {
   // A session may be stored, but the keychain holding it could not be read
   // (locked, no service): the user counts as signed out until it can be.
   virtual bool keychain_locked() const { return false; }
+  // The keychain could not be read, and an account was signed in on this
+  // computer and never signed out: its decks are kept under its id, out of
+  // sight until the sign-in can be read.
+  virtual bool keychain_holds_account() const { return false; }
   // An access token valid for at least the next minute (refreshed first when
   // needed, one refresh at a time), or nothing when signed out or the
   // backend cannot be reached. Answers on the main thread.

@@ -60,6 +60,9 @@ class AccountViewModel : public QObject {
   // A sign-in may be stored, but the keychain could not be read: the
   // account section says so (rather than "signed out") and offers a retry.
   Q_PROPERTY(bool keychainLocked READ keychain_locked NOTIFY keychainLockedChanged)
+  // The locked keychain keeps the sign-in of an account whose decks are on
+  // this computer: they wait for it rather than being gone.
+  Q_PROPERTY(bool keychainHoldsAccount READ keychain_holds_account NOTIFY keychainLockedChanged)
   Q_PROPERTY(bool googleAvailable READ google_available CONSTANT)
   // Apple shows only once the backend said it can complete it.
   Q_PROPERTY(bool appleAvailable READ apple_available NOTIFY signInMethodsChanged)
@@ -120,6 +123,7 @@ class AccountViewModel : public QObject {
   BackupPromptSnooze backup_snooze() const;
   bool session_kept_for_run_only() const { return parts_.actions->session_kept_for_run_only(); }
   bool keychain_locked() const { return parts_.session->keychain_locked(); }
+  bool keychain_holds_account() const { return parts_.session->keychain_holds_account(); }
   // Reads the stored sign-in again (once the learner unlocked the keychain).
   Q_INVOKABLE void readKeychainAgain() { parts_.actions->read_stored_session(); }
   bool google_available() const { return parts_.actions->google_available(); }

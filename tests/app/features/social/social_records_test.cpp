@@ -180,8 +180,9 @@ TEST(SocialRows, AnswersReadWholeOrNotAtAll) {
 }
 
 // Names keep their letters but lose the marks that would reorder or hide
-// them: "Bee <RLO>evil<PDF> end" would read as "Bee live end".
-TEST(SocialRows, NamesLoseTheMarksThatReorderText) {
+// them ("Bee <RLO>evil<PDF> end" would read as "Bee live end"), the control
+// characters, and what shows nothing or splits a name over lines.
+TEST(SocialRows, NamesLoseTheMarksThatReorderTextAndWhatShowsNothing) {
   struct Case {
     const char* name;
     std::optional<QString> shown;
@@ -191,6 +192,12 @@ TEST(SocialRows, NamesLoseTheMarksThatReorderText) {
       {"\u2067Sam\u2069 \u200Fand\u200E \u061Co", QString("Sam and o")},
       {"\u202D\u202A", std::nullopt},
       {"Zo\u00EB", QString::fromUtf8("Zo\xC3\xAB")},
+      // Invisible, control and line-breaking characters (JSON escapes).
+      {"\\u200D\\u200D", std::nullopt},
+      {"\\uFEFFAnn\\u200B Lee\\u2060", QString("Ann Lee")},
+      {"Ann\\u001B[31m red\\u0007", QString("Ann[31m red")},
+      {"first\\u2028second\\u2029third", QString("firstsecondthird")},
+      {"Zo\\u200Cey", QString("Zoey")},
   };
   for (const Case& c : cases) {
     const QByteArray row = QByteArray(R"([{"id":"x","display_name":")") + c.name + R"("}])";

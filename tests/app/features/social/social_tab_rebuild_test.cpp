@@ -47,21 +47,41 @@ TEST(SocialTabRebuild, WindowsAreTheLastLocalDaysEndingToday) {
   EXPECT_EQ(time_window_of(14), std::nullopt);
 }
 
-TEST(SocialTabRebuild, TheUserFirstThenFriendsByTotalInAStableOrder) {
+TEST(SocialTabRebuild, EveryoneByReviewsTheUserAtTheirRealRank) {
   SocialTabInput in = week();
   in.friends = {pal(kF1, "ann", 2), pal(kF2, "bob", 9), pal(kF3, "cat", 2)};
   in.friend_counts = {
       {kF1, {day(kF1, "2026-12-18", 40)}}, {kF2, {day(kF2, "2026-12-17", 12)}}, {kF3, {day(kF3, "2026-12-12", 40)}}};
   in.local_counts = {{"2026-12-18", 1}};
   const auto out = rebuild_social_tab(in);
-  EXPECT_EQ(handles(out.rows), (QList<QString>{"mia", "ann", "cat", "bob"}));
-  EXPECT_EQ(out.rows[0].rank, 1);
-  EXPECT_TRUE(out.rows[0].is_local_user);
-  EXPECT_EQ(out.rows[0].co_study_streak, 0);
+  EXPECT_EQ(handles(out.rows), (QList<QString>{"ann", "cat", "bob", "mia"}));
   EXPECT_EQ(out.rows[3].rank, 4);
+  EXPECT_TRUE(out.rows[3].is_local_user);
+  EXPECT_EQ(out.rows[3].co_study_streak, 0);
+  EXPECT_EQ(out.rows[0].rank, 1);
 
+  struct Case {
+    const char* what;
+    qint64 mine;
+    QList<QString> order;
+  };
+  const Case places[] = {
+      {"no reviews yet", 0, {"ann", "cat", "bob", "mia"}},
+      {"between friends", 20, {"ann", "cat", "mia", "bob"}},
+      {"level with the leaders: first of equals", 40, {"mia", "ann", "cat", "bob"}},
+      {"ahead of everyone", 41, {"mia", "ann", "cat", "bob"}},
+  };
+  for (const Case& c : places) {
+    in.local_counts = {{"2026-12-18", c.mine}};
+    const auto rows = rebuild_social_tab(in).rows;
+    EXPECT_EQ(handles(rows), c.order) << c.what;
+    for (int i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].rank, i + 1) << c.what;
+  }
+
+  // A co-study streak is only ever with a friend: the user heads that order.
   in.sort = SortKey::streak_desc;
   EXPECT_EQ(handles(rebuild_social_tab(in).rows), (QList<QString>{"mia", "bob", "ann", "cat"}));
+  in.local_counts = {{"2026-12-18", 1}};
 
   // Chart: 7 points per person, the user's first, then friends-list order.
   ASSERT_EQ(out.points.size(), 28);
@@ -82,18 +102,20 @@ TEST(SocialTabRebuild, EveryonesCountsAreCutToTheWindow) {
   in.friend_counts = {{kF1, {day(kF1, "2026-12-11", 50), day(kF1, "2026-12-16", 4), day(kF1, "2026-12-16", 6)}}};
   const auto out = rebuild_social_tab(in);
   ASSERT_EQ(out.rows.size(), 3);
-  EXPECT_EQ(out.rows[0].total_reviews, 5);
-  EXPECT_EQ(out.rows[0].daily_counts, (QList<qint64>{2, 3}));
-  EXPECT_EQ(out.rows[1].handle, "ann");
-  EXPECT_EQ(out.rows[1].total_reviews, 10);  // both records of 2026-12-16
-  EXPECT_EQ(out.rows[1].daily_counts, (QList<qint64>{4, 6}));
+  EXPECT_EQ(handles(out.rows), (QList<QString>{"ann", "mia", "bob"}));
+  EXPECT_EQ(out.rows[1].total_reviews, 5);
+  EXPECT_EQ(out.rows[1].daily_counts, (QList<qint64>{2, 3}));
+  EXPECT_EQ(out.rows[0].total_reviews, 10);  // both records of 2026-12-16
+  EXPECT_EQ(out.rows[0].daily_counts, (QList<qint64>{4, 6}));
   EXPECT_EQ(out.points[7 + 4].count, 4);    // the chart shows the first record of the day
   EXPECT_EQ(out.rows[2].total_reviews, 0);  // bob has no counts at all
   EXPECT_TRUE(out.rows[2].daily_counts.isEmpty());
   for (int i = 14; i < 21; ++i) EXPECT_EQ(out.points[i].count, 0);
 
   in.window = TimeWindow::thirty_day;
-  EXPECT_EQ(rebuild_social_tab(in).rows[0].total_reviews, 30);
+  const auto month = rebuild_social_tab(in).rows;
+  EXPECT_EQ(handles(month), (QList<QString>{"ann", "mia", "bob"}));
+  EXPECT_EQ(month[1].total_reviews, 30);
 }
 
 TEST(SocialTabRebuild, SeriesAreKeyedByPersonNotByHandle) {
@@ -127,6 +149,7 @@ TEST(SocialTabRebuild, RankMovesCompareWithTheStoredSnapshot) {
   in.friends = {pal(kF1, "ann"), pal(kF2, "bob"), pal(kF3, "cat"), pal(kF4, "dan")};
   in.friend_counts = {
       {kF1, {day(kF1, "2026-12-18", 9)}}, {kF2, {day(kF2, "2026-12-18", 5)}}, {kF3, {day(kF3, "2026-12-18", 1)}}};
+  in.local_counts = {{"2026-12-18", 10}};
   const QString me = kMe.toString(QUuid::WithoutBraces).toUpper();
   const auto upper = [](const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); };
   const QVariantMap snapshot{{me, 1}, {upper(kF1), 4}, {upper(kF2), 2}, {"not-an-id", 7}};
@@ -154,8 +177,9 @@ TEST(SocialTabRebuild, AFilteredListKeepsEachRowsRealRank) {
   const auto rows = rebuild_social_tab(in).rows;
   const auto kept = filtered_rows(rows, "ab");
   ASSERT_EQ(kept.size(), 2);
-  EXPECT_EQ(kept[0].handle, "mia");
-  EXPECT_EQ(kept[1].handle, "Abby");
+  EXPECT_EQ(kept[0].handle, "Abby");
+  EXPECT_EQ(kept[0].rank, 2);
+  EXPECT_EQ(kept[1].handle, "mia");  // the user's line stays, at its own rank
   EXPECT_EQ(kept[1].rank, 3);
   EXPECT_EQ(filtered_rows(rows, "").size(), 4);
   EXPECT_EQ(filtered_rows(rows, "  ").size(), 1);  // spaces are searched as typed

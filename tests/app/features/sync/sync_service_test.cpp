@@ -103,6 +103,44 @@ TEST_F(SyncService_, FirstBackupSendsDecksCardsAndStatesInBatchesWithTheirPhases
   EXPECT_TRUE(requests("/rest/v1/", "POST").empty());
 }
 
+// The banner after each run tells what that run sent: the first backup its
+// deck, cards and picture; a later run on the same machine that its copy is
+// already there; another machine that found the account's copy elsewhere.
+TEST_F(SyncService_, TheBannerTellsWhatEachRunUploaded) {
+  const Account a = sign_up();
+  auto session = session_for(a);
+  auto m = machine("a");
+  fill(*m, 1, 5);
+  QDir().mkpath(m->media_dir);
+  QFile picture(m->media_dir + "/skull.png");
+  ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+  picture.write("\x89PNG skull");
+  picture.close();
+  m->device.exec("UPDATE cards SET front_content = '<img src=\"/media/skull.png\">' WHERE id = 'card00000'");
+  m->service->set_session(session.get());
+
+  struct Run {
+    Machine* machine;
+    QString phase, title, subtitle;
+  };
+  auto other = machine("b");
+  other->service->set_session(session.get());
+  const Run runs[] = {
+      {m.get(), "complete", "Sync complete", "Uploaded 1 deck · 5 cards · 1 image"},
+      {m.get(), "linkedExisting", "Your decks are already backed up",
+       "This device uploaded them before. Nothing new was uploaded."},
+      {other.get(), "linkedExisting", "This device is linked to your account",
+       "Your cloud decks were already saved. Nothing new was uploaded."},
+  };
+  for (const Run& r : runs) {
+    r.machine->sync();
+    EXPECT_EQ(r.machine->service->phase(), r.phase) << r.machine->service->message().toStdString();
+    EXPECT_EQ(r.machine->service->row_title(), r.title);
+    EXPECT_EQ(r.machine->service->row_subtitle(), r.subtitle);
+  }
+  EXPECT_EQ(count("cards"), "5");
+}
+
 TEST_F(SyncService_, AThousandCardsGoWithAtMostFourBatchesInFlight) {
   const Account a = sign_up();
   auto session = session_for(a);

@@ -271,6 +271,41 @@ TEST_F(TwoMachines, AnImportedPictureReachesTheSecondMachine) {
   EXPECT_EQ(pulled.readAll(), QByteArray("\x89PNG not really a cat"));
 }
 
+// A picture larger than any answer the client reads at once (5 MB) backs
+// up once; the runs after it, on the machine that sent it and on the one
+// that pulled it, check the stored copy by its headers and go on.
+TEST_F(TwoMachines, AFiveMegabytePictureNeverStopsLaterBackups) {
+  QByteArray bytes(5 * 1000 * 1000 + 3, '\0');
+  for (int i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 % 251);
+  QDir().mkpath(a_->media_dir);
+  QFile picture(a_->media_dir + "/big.png");
+  ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+  picture.write(bytes);
+  picture.close();
+  a_->device.exec(
+      "INSERT INTO decks (id, user_id, name, updated_at) VALUES ('d', 'local', 'D', '2030-01-01T00:00:00.000Z')");
+  a_->device.exec(
+      "INSERT INTO cards (id, deck_id, front_content, back_content, updated_at) VALUES ('c', 'd', "
+      "'<img src=\"/media/big.png\">', 'b', '2030-01-01T00:00:00.000Z')");
+  sync(*a_);
+
+  a_->device.exec("UPDATE cards SET back_content = 'edited on a', updated_at = '2030-01-01T00:00:01.000Z'");
+  clear_log();
+  sync(*a_);
+  EXPECT_FALSE(requests("/storage/v1/object/card-media/", "HEAD").empty()) << "the stored copy was not checked";
+  EXPECT_TRUE(requests("/storage/v1/object/card-media/", "PUT").empty()) << "the same picture was sent again";
+
+  sync(*b_);
+  QFile pulled(b_->media_dir + "/big.png");
+  ASSERT_TRUE(pulled.open(QIODevice::ReadOnly));
+  EXPECT_EQ(pulled.readAll(), bytes);
+  b_->device.exec("UPDATE cards SET back_content = 'edited on b', updated_at = '2030-01-01T00:00:02.000Z'");
+  sync(*b_);
+  sync(*a_);
+  EXPECT_EQ(a_->device.rows("SELECT back_content FROM cards"), (std::vector<std::string>{"edited on b"}));
+  EXPECT_EQ(sql("SELECT back_content FROM public.cards"), "edited on b");
+}
+
 TEST_F(TwoMachines, TheSecondUsersRunsNeverSeeTheFirstUsersRows) {
   a_->device.exec(
       "INSERT INTO decks (id, user_id, name, updated_at) VALUES ('a-deck', 'local', 'A', '2030-01-01T00:00:00.000Z')");

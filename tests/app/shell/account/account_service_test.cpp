@@ -46,12 +46,17 @@ class AccountServiceTest : public BackendStack {
   // An application instance: its own client, settings and service over the
   // shared secret store and database (none for an instance on another
   // computer, whose rows are not this database's).
-  std::unique_ptr<Instance> instance(InMemorySecretStore& store, bool on_this_computer = true) {
+  // `settings_file`, when given, is an earlier instance's: the same
+  // application started again.
+  std::unique_ptr<Instance> instance(InMemorySecretStore& store, bool on_this_computer = true,
+                                     const QString& settings_file = {}) {
     auto made = std::make_unique<Instance>();
     made->client = client();
     made->secrets = &store;
-    made->settings = std::make_unique<QSettings>(dir.file("settings-" + std::to_string(instances++) + ".ini").c_str(),
-                                                 QSettings::IniFormat);
+    const QString file = !settings_file.isEmpty()
+                             ? settings_file
+                             : QString::fromStdString(dir.file("settings-" + std::to_string(instances++) + ".ini"));
+    made->settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
     AccountService::Hooks hooks;
     hooks.core = [this, on_this_computer] { return on_this_computer ? db : nullptr; };
     hooks.events = &events;
@@ -290,10 +295,12 @@ TEST_F(AccountServiceTest, ALockedKeychainIsReportedAndReadAgain) {
   wait_until([&] { return !store.items.isEmpty(); });
 
   store.readable = false;
-  auto later = instance(store);
+  app->settings->sync();
+  auto later = instance(store, true, app->settings->fileName());
   later->service->start();
   wait_until([&] { return later->service->keychain_locked(); });
   EXPECT_TRUE(later->service->keychain_locked());
+  EXPECT_TRUE(later->service->keychain_holds_account()) << "the account's decks wait for the keychain";
   EXPECT_EQ(later->service->user_id(), "local");
   EXPECT_FALSE(store.items.isEmpty()) << "nothing is removed";
 
@@ -302,6 +309,22 @@ TEST_F(AccountServiceTest, ALockedKeychainIsReportedAndReadAgain) {
   wait_until([&] { return later->service->user_id() == uid; });
   EXPECT_EQ(later->service->user_id(), uid);
   EXPECT_FALSE(later->service->keychain_locked());
+  EXPECT_FALSE(later->service->keychain_holds_account());
+
+  // Signed out, the decks are "local" again: a keychain that cannot be read
+  // later keeps nothing from us, and neither does one on a computer where
+  // nobody ever signed in.
+  ASSERT_TRUE(wait_for<void>([&](auto done) { later->service->sign_out(done); }).has_value());
+  store.readable = false;
+  later->settings->sync();
+  auto after_sign_out = instance(store, true, later->settings->fileName());
+  auto never_signed_in = instance(store);
+  for (Instance* i : {after_sign_out.get(), never_signed_in.get()}) {
+    i->service->start();
+    wait_until([&] { return i->service->keychain_locked(); });
+    EXPECT_TRUE(i->service->keychain_locked());
+    EXPECT_FALSE(i->service->keychain_holds_account());
+  }
 }
 
 TEST_F(AccountServiceTest, DeletionRemovesTheAccountAndLeavesTheDecksLocal) {

@@ -3,6 +3,7 @@
 // ETag, private objects under the owner's folder, and the AI gateway in
 // front of an OpenAI-compatible model server.
 #include <QCryptographicHash>
+#include <QTcpSocket>
 #include <fstream>
 
 #include "tests/app/shell/backend/backend_stack.h"
@@ -87,6 +88,78 @@ TEST_F(ObjectsAndFunctions, PrivateObjectsAreTheOwnersAlone) {
       403);
   ASSERT_TRUE(run([&](auto f) { as_a->delete_object("card-media", name, f); }));
   EXPECT_EQ(status_of(run([&](auto f) { as_a->get_object("card-media", name, f); })), 404);
+}
+
+// The bytes the server sends for one request on its own connection, read to
+// the connection's close.
+QByteArray raw_answer(const std::string& base_url, const QByteArray& method, const QString& path,
+                      const QByteArray& bearer, const QByteArray& anon_key) {
+  const QUrl url(QString::fromStdString(base_url));
+  QTcpSocket socket;
+  socket.connectToHost(url.host(), static_cast<quint16>(url.port()));
+  if (!socket.waitForConnected(10'000)) return {};
+  socket.write(method + " " + path.toUtf8() + " HTTP/1.1\r\nHost: " + url.host().toUtf8() +
+               "\r\nConnection: close\r\napikey: " + anon_key + "\r\nAuthorization: Bearer " + bearer + "\r\n\r\n");
+  QByteArray answer;
+  while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(10'000))
+    answer += socket.readAll();
+  return answer + socket.readAll();
+}
+
+QByteArray header_of(const QByteArray& head, const QByteArray& name) {
+  for (const QByteArray& line : head.split('\n'))
+    if (line.toLower().startsWith(name.toLower() + ":")) return line.mid(name.size() + 1).trimmed();
+  return {};
+}
+
+// HEAD answers the headers GET would send and never a byte of body, on every
+// route that answers GET; an object past the client's answer cap included.
+TEST_F(ObjectsAndFunctions, HeadAnswersGetsHeadersWithoutABody) {
+  const Account a = sign_up();
+  auto as_a = client(&a);
+  const QByteArray picture(5 * 1024 * 1024 + 17, 'p');
+  ASSERT_TRUE(run([&](auto f) { as_a->put_object("card-media", a.id + "/big.png", picture, "image/png", false, f); }));
+  std::ofstream(backend().public_bucket("plugins") / "revocations.json") << "{\"revoked\":[]}";
+
+  const QByteArray token = a.access_token.toUtf8();
+  const QByteArray anon = QByteArray::fromStdString(backend().anon_key());
+  const QString routes[] = {
+      "/storage/v1/object/card-media/" + a.id + "/big.png",
+      "/storage/v1/object/public/plugins/revocations.json",
+      "/rest/v1/profiles?select=id",
+      "/auth/v1/settings",
+      "/auth/v1/user",
+      "/storage/v1/object/card-media/" + a.id + "/missing.png",
+      "/auth/v1/verify?type=signup&token=not-a-token",
+      "/realtime/v1/websocket",
+  };
+  for (const QString& route : routes) {
+    const QByteArray got = raw_answer(backend().url(), "GET", route, token, anon);
+    const QByteArray head = raw_answer(backend().url(), "HEAD", route, token, anon);
+    const qsizetype got_end = got.indexOf("\r\n\r\n");
+    const qsizetype head_end = head.indexOf("\r\n\r\n");
+    ASSERT_GT(got_end, 0) << route.toStdString();
+    ASSERT_GT(head_end, 0) << route.toStdString() << ": " << head.left(200).toStdString();
+    EXPECT_EQ(head.size(), head_end + 4) << route.toStdString() << ": a HEAD answer carries a body";
+    EXPECT_EQ(head.left(head.indexOf("\r\n")), got.left(got.indexOf("\r\n"))) << route.toStdString();
+    const QByteArray got_length = header_of(got.left(got_end), "Content-Length");
+    if (!got_length.isEmpty())
+      EXPECT_EQ(header_of(head.left(head_end), "Content-Length"), got_length) << route.toStdString();
+    EXPECT_EQ(header_of(head.left(head_end), "ETag"), header_of(got.left(got_end), "ETag")) << route.toStdString();
+  }
+  EXPECT_EQ(header_of(raw_answer(backend().url(), "HEAD", routes[0], token, anon), "Content-Length"),
+            QByteArray::number(picture.size()));
+
+  // The client's check of a stored object reads its headers whatever its size.
+  const BackendResult held = run([&](auto f) { as_a->head_object("card-media", a.id + "/big.png", f); });
+  ASSERT_TRUE(held) << describe(held);
+  EXPECT_EQ(held->etag, '"' + QCryptographicHash::hash(picture, QCryptographicHash::Sha256).toHex() + '"');
+  EXPECT_TRUE(held->body.isEmpty());
+  EXPECT_EQ(status_of(run([&](auto f) { as_a->head_object("card-media", a.id + "/missing.png", f); })), 404);
+  // A read of the object itself still keeps the cap it is given.
+  const BackendResult capped = run([&](auto f) { as_a->get_object("card-media", a.id + "/big.png", f); });
+  ASSERT_FALSE(capped.has_value());
+  EXPECT_EQ(capped.error().message, "answer too large");
 }
 
 TEST_F(ObjectsAndFunctions, TheGatewayAnswersThroughTheModelServer) {

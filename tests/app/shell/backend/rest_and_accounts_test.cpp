@@ -105,8 +105,12 @@ TEST_F(RestAndAccounts, ProfilesInstallsAndReleasesAnswerAsTheAppCallsThem) {
   });
   ASSERT_FALSE(bad_year.has_value());
   EXPECT_EQ(bad_year.error().code, "23514");
-  // A name with marks that reorder its letters reads as another name.
-  for (const char* name : {"Bee \u202Eevil\u202C end", "\u2067Sam\u2069", "left\u200Fright", "a\u061Cb"}) {
+  // A name with marks that reorder its letters reads as another name; one
+  // with controls, characters that show nothing or line breaks looks empty,
+  // like another name, or splits over lines.
+  for (const char* name :
+       {"Bee \u202Eevil\u202C end", "\u2067Sam\u2069", "left\u200Fright", "a\u061Cb", "\u200D\u200D", "Ann\uFEFFLee",
+        "Ann\u200BLee", "Ann\x1B[31m", "bell\x07", "two\u2028lines", "two\u2029lines", "Ann\u2060Lee", "tab\tname"}) {
     const BackendResult reordered = run([&](auto d) {
       c->update("profiles", query({{"id", "eq." + a.id}}), {{"display_name", QString::fromUtf8(name)}}, d);
     });

@@ -159,7 +159,11 @@ WholeAppWalk {
         // Choosing a window asks for that span's counts.
         click("segment1", waitFor("windowPicker"))
         tryVerify(function() { return find("friendRow_ben_walk").row.totalReviews === 20 }, slow)
-        compare(find("friendRow_ben_walk").row.rank, 2)
+        // By reviews, the user among them: ben 20, cleo 4, then the user and
+        // ana with none, the user first of those level.
+        compare(find("friendRow_ben_walk").row.rank, 1)
+        compare(find("friendRow_cleo_walk").row.rank, 2)
+        compare(find("friendRow_ana_walk").row.rank, 4)
         shot("friends-04-thirty-days")
         click("segment0", waitFor("windowPicker"))
         tryVerify(function() { return find("friendRow_cleo_walk").row.totalReviews === 4 }, slow)

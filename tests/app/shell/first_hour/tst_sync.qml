@@ -108,8 +108,8 @@ WholeAppWalk {
         tryVerify(function() { return syncNote() === "Just now" }, slow, "the first backup does not complete")
         shot("sync-02-settings-just-synced")
         compare(firstHour.cloudDeckNames(uid), [walk.deckName])
-        // Another backup finds the finished cloud copy and only links.
-        syncNowAndWatchTheBanner("This device is linked to your account", "sync-03-banner-linked")
+        // Another backup finds this machine's finished cloud copy and sends nothing.
+        syncNowAndWatchTheBanner("Your decks are already backed up", "sync-03-banner-linked")
         closeWindow()
 
         // The second machine: two-way sync on, then the same account.

@@ -44,6 +44,32 @@ TestCase {
         }
     }
 
+    // A stored sign-in the locked keychain keeps from us; reading it again
+    // finds the keychain open and nobody signed in.
+    Component {
+        id: lockedHarness
+        Item {
+            id: lockedRoot
+            property alias screen: lockedScreen
+            QtObject {
+                id: lockedAccount
+                property bool signedIn: false
+                property bool keychainHoldsAccount: true
+                property bool backupPromptVisible: false
+                property bool showAuthSheet: false
+                property int reads: 0
+                function readKeychainAgain() { reads += 1; keychainHoldsAccount = false }
+            }
+            property alias account: lockedAccount
+            DashboardScreen {
+                id: lockedScreen
+                anchors.fill: parent
+                services: noDatabaseServices
+                account: lockedAccount
+            }
+        }
+    }
+
     // The screen with its starter panel skipped.
     function shown(width, height) {
         const h = greeted(width, height)
@@ -139,6 +165,26 @@ TestCase {
             compare(findVisible(h.screen, name), null, name + " shows beside the starter panel")
         verify(findVisible(panel, "starterSetupImportButton") !== null)
         compare(h.pushes, [])
+    }
+
+    // Decks kept under a sign-in the keychain holds are not gone: no
+    // starter deck is offered over them; the dashboard says they wait and
+    // reads the keychain again on request.
+    function test_a_locked_keychain_shows_that_the_decks_wait(data) {
+        const h = createTemporaryObject(lockedHarness, testCase, { width: data.width, height: data.height })
+        tryVerify(() => h.screen.viewModel.hasLoadedOnce && !h.screen.viewModel.isLoading, 10000)
+        const card = findVisible(h.screen, "dashboardKeychainLocked")
+        verify(card !== null, "the keychain's card shows")
+        verify(inside(h, card))
+        for (const name of ["starterDeckSetup", "dashboardEmpty", "browseStarterDecksButton"])
+            compare(findVisible(h.screen, name), null, name + " shows over the account's decks")
+        const again = findVisible(h.screen, "dashboardReadKeychainAgain")
+        verify(again !== null && inside(h, again))
+        mouseClick(again)
+        compare(h.account.reads, 1)
+        // Open, and nobody was stored: a learner without decks again.
+        tryVerify(() => findVisible(h.screen, "starterDeckSetup") !== null, 10000)
+        compare(findVisible(h.screen, "dashboardKeychainLocked"), null)
     }
 
     // With reduced motion the skip shows the empty dashboard at once.

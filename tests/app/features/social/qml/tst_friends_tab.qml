@@ -186,14 +186,18 @@ Item {
                 const r = rowOf("cat_tab"), d = rowOf("dan_tab")
                 return r && r.totalReviews === 8 && d && d.totalReviews === 1
             }, 15000)
-            compare(tab.viewModel.rows[0].isLocalUser, true)
-            compare(tab.viewModel.rows[1].handle, "cat_tab")
-            compare(rowOf("dan_tab").rank, 3)
+            // The user, with no reviews yet, stands below both, first of
+            // those level with them.
+            compare(tab.viewModel.rows[0].handle, "cat_tab")
+            compare(rowOf("dan_tab").rank, 2)
+            compare(tab.viewModel.rows[2].isLocalUser, true)
+            compare(tab.viewModel.rows[2].rank, 3)
+            compare(tab.viewModel.rows[3].handle, "ann_tab")
             shot("leaderboard")
 
             // The user's own line: its button is disabled, yet the pulse
             // around it still answers a press, and nothing opens.
-            const mine = tab.viewModel.rows[0].handle
+            const mine = tab.viewModel.rows[2].handle
             const ownPulse = find("friendPulse_" + mine), ownRow = find("friendRow_" + mine)
             verify(ownPulse !== null && ownRow !== null)
             verify(!ownRow.enabled && ownPulse.enabled)
@@ -222,7 +226,9 @@ Item {
             filter.forceActiveFocus()
             keyClick(Qt.Key_D); keyClick(Qt.Key_A); keyClick(Qt.Key_N)
             tryCompare(tab.viewModel.filteredRows, "length", 2)
-            compare(tab.viewModel.filteredRows[1].handle, "dan_tab")
+            compare(tab.viewModel.filteredRows[0].handle, "dan_tab")
+            compare(tab.viewModel.filteredRows[0].rank, 2)
+            compare(tab.viewModel.filteredRows[1].isLocalUser, true)
             compare(tab.viewModel.filteredRows[1].rank, 3)
             verify(find("clearFriendsSearch").visible)
             verify(!find("findInSearch").visible, "a friend matches: nothing to look for")

@@ -107,7 +107,7 @@ TestCase {
         syncTest.clearFailures()
         alertOf(h).run(alertOf(h).actions[0])
         tryVerify(() => service.phase === "complete" || service.phase === "linkedExisting", 60000)
-        tryCompare(findChild(h.screen, "syncBannerTitle"), "text", "This device is linked to your account", 5000)
+        tryCompare(findChild(h.screen, "syncBannerTitle"), "text", "Your decks are already backed up", 5000)
         save(h, "linked")
         verify(alertOf(h) === null, "a success raises nothing")
 
