@@ -75,17 +75,22 @@ struct Drafted {
 };
 
 // A generation answer is read up to its byte bound and no further.
-ai::HttpClientOptions card_answer_http() {
+ai::HttpClientOptions card_answer_http(const GenerationRequest& request) {
   ai::HttpClientOptions http;
   http.body_limit = ai::kCardAnswerByteLimit;
+  http.stop = request.stop;
   return http;
 }
+
+bool stopped(const GenerationRequest& request) { return request.stop && request.stop->stopped(); }
+
+FfiError cancelled() { return FfiError::invalid_input(kGenerationCancelled); }
 
 FfiError unreadable_answer() { return FfiError::from(TravikError::ai_generation(kUnreadableCardAnswer)); }
 
 FfiResult<Drafted> draft_direct(TravikDatabase& db, const GenerationRequest& request, const std::string& source) {
   auto prepared = prepare_ai_provider(request.config, "cardgen", effort_text(request.effort),
-                                      usage_recorder(db.shared_from_this(), request.config), card_answer_http());
+                                      usage_recorder(db.shared_from_this(), request.config), card_answer_http(request));
   if (!prepared) return ffi_fail(prepared.error());
   const std::vector<ai::LlmMessage> messages{
       {"system", ai::card_generation_prompt(kDirectInstruction), {}},
@@ -108,6 +113,7 @@ FfiResult<Drafted> draft_direct(TravikDatabase& db, const GenerationRequest& req
   }
   auto reply =
       ai::AiRuntime::process().call_blocking([&] { return prepared->provider->chat_json(prepared->call, messages); });
+  if (stopped(request)) return ffi_fail(cancelled());
   if (!reply) {
     const bool too_long = reply.error().message().ends_with(ai::body_limit_text(ai::kCardAnswerByteLimit));
     return ffi_fail(too_long ? unreadable_answer() : FfiError::from(reply.error()));
@@ -142,12 +148,14 @@ FfiResult<Drafted> draft_through_gateway(TravikDatabase& db, const GenerationReq
   // long: it runs on a blocking worker, never on the loop thread.
   auto outcomes = ai::AiRuntime::process().call_blocking([&]() -> Result<std::vector<ai::DraftOutcome>> {
     const ai::GatewayProvider planning_gateway(planning.provider, planning.token_cap, "card_orchestration", "balanced",
-                                               ai::HttpClient(card_answer_http()), config.renew_api_key);
+                                               ai::HttpClient(card_answer_http(request)), config.renew_api_key);
     const ai::GatewayProvider drafting_gateway(drafting.provider, drafting.token_cap, "cardgen", "balanced",
-                                               ai::HttpClient(card_answer_http()), config.renew_api_key);
+                                               ai::HttpClient(card_answer_http(request)), config.renew_api_key);
     const ai::MeteredProvider planner(planning_gateway, "gateway", "card_orchestration", usage);
     const ai::MeteredProvider drafter(drafting_gateway, "gateway", "cardgen", usage);
-    const ai::GatewayImageProvider images(config.base_url, config.api_key, kImageModel, ai::HttpClient(),
+    ai::HttpClientOptions image_http;
+    image_http.stop = request.stop;
+    const ai::GatewayImageProvider images(config.base_url, config.api_key, kImageModel, ai::HttpClient(image_http),
                                           config.renew_api_key);
     ai::DraftingRun run;
     run.source_text = source.text;
@@ -165,6 +173,7 @@ FfiResult<Drafted> draft_through_gateway(TravikDatabase& db, const GenerationReq
     run.images = &images;
     return ai::plan_and_draft(run);
   });
+  if (stopped(request)) return ffi_fail(cancelled());
   if (!outcomes) return ffi_fail(FfiError::from(outcomes.error()));
   Drafted drafted;
   for (auto& outcome : *outcomes) {
@@ -207,11 +216,13 @@ FfiResult<std::vector<FfiGeneratedCard>> save_drafts(TravikDatabase& db, const G
 }  // namespace
 
 FfiResult<std::vector<FfiGeneratedCard>> generate_drafts(TravikDatabase& db, const GenerationRequest& request) {
+  if (stopped(request)) return ffi_fail(cancelled());
   auto source = db.with_store([&](store::Connection conn) { return lift(read_source(conn, request)); });
   if (!source) return ffi_fail(source.error());
   auto drafted = request.config.provider == "gateway" ? draft_through_gateway(db, request, *source)
                                                       : draft_direct(db, request, source->text);
   if (!drafted) return ffi_fail(drafted.error());
+  if (stopped(request)) return ffi_fail(cancelled());
   return save_drafts(db, request, source->text, std::move(*drafted));
 }
 

@@ -6,9 +6,11 @@
 // returned. The database mutex is held only around reads and writes.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/ai/http_client.h"
 #include "core/facade/ai_provider_types.h"
 #include "core/facade/chat_types.h"
 #include "core/facade/ffi_error.h"
@@ -24,7 +26,13 @@ struct GenerationRequest {
   std::string user_id;
   FfiAiProviderConfig config;
   FfiAiEffort effort = FfiAiEffort::Balanced;
+  // Set: every model call of the generation ends at once, and nothing is
+  // stored.
+  std::shared_ptr<const ai::StopSignal> stop;
 };
+
+// The error of a generation ended by its stop signal.
+inline constexpr const char* kGenerationCancelled = "Card generation was cancelled";
 
 // Before any model call: a document the user does not have is NotFound
 // "Document"; one without text to read (no chunks, or a first chunk over

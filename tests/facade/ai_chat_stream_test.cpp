@@ -67,7 +67,7 @@ TEST_F(AiChatStreamTest, ASlowModelThatKeepsWritingIsWaitedFor) {
 TEST_F(AiChatStreamTest, SilenceEndsTheTurnAndNoReplyIsStored) {
   server_.enqueue(stalled_after_first_line());
   const auto started = std::chrono::steady_clock::now();
-  auto answered = ask("t1", {.silence = 500ms, .total = 30s});
+  auto answered = ask("t1", {.silence = 500ms, .total = 30s, .local_silence = 500ms});
   ASSERT_FALSE(answered.has_value());
   EXPECT_NE(answered.error().message().find("timed out"), std::string::npos) << answered.error().message();
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);

@@ -71,9 +71,12 @@ class GenerationJobsViewModel : public QObject {
   void finish_drafting(Job job, std::size_t sources, JobOutcome& outcome);
   void fail_job(const QString& text);
   void set_generation(const QString& state, const QString& status, int step);
+  // Ends the core's work on the current job, if one runs.
+  void cancel_core_job();
 
   GenerateViewModel& screen_;
   bool is_generating_ = false;
+  std::string job_token_;  // the running job's, empty when none runs
   QString generation_state_ = QStringLiteral("idle");
   QString generation_failure_;
   QString generation_status_;
