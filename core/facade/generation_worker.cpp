@@ -72,7 +72,13 @@ struct Drafted {
   std::vector<ai::GeneratedCard> cards;
   std::int64_t est_usd_cents = 0;
   std::size_t drafted_in_answer = 0;  // the direct path's answer, before the cap
+  std::size_t unreadable = 0;         // cards of that answer that could not be read
+  bool fields_cut = false;
 };
+
+std::uint32_t as_count(std::size_t n) {
+  return static_cast<std::uint32_t>(std::min<std::size_t>(n, std::numeric_limits<std::uint32_t>::max()));
+}
 
 // A generation answer is read up to its byte bound and no further.
 ai::HttpClientOptions card_answer_http(const GenerationRequest& request) {
@@ -108,7 +114,7 @@ FfiResult<Drafted> draft_direct(TravikDatabase& db, const GenerationRequest& req
     if (answer && !answer->cards.empty()) {
       record_cache_hit(usage_recorder(db.shared_from_this(), request.config), prepared->call.provider, (*cached)->model,
                        "cardgen", (*cached)->input_tokens, (*cached)->output_tokens);
-      return Drafted{std::move(answer->cards), 0, answer->drafted};
+      return Drafted{std::move(answer->cards), 0, answer->drafted, answer->unreadable, answer->field_cut};
     }
   }
   auto reply =
@@ -116,11 +122,13 @@ FfiResult<Drafted> draft_direct(TravikDatabase& db, const GenerationRequest& req
   if (stopped(request)) return ffi_fail(cancelled());
   if (!reply) {
     const bool too_long = reply.error().message().ends_with(ai::body_limit_text(ai::kCardAnswerByteLimit));
-    return ffi_fail(too_long ? unreadable_answer() : FfiError::from(reply.error()));
+    return ffi_fail(too_long ? FfiError::from(TravikError::ai_generation(kOverlongCardAnswer))
+                             : FfiError::from(reply.error()));
   }
   auto answer = ai::parse_card_answer(reply->content);
   if (!answer) return ffi_fail(unreadable_answer());
-  Drafted drafted{std::move(answer->cards), reply->est_usd_cents, answer->drafted};
+  Drafted drafted{std::move(answer->cards), reply->est_usd_cents, answer->drafted, answer->unreadable,
+                  answer->field_cut};
   // A cut answer is not kept whole in the cache either.
   if (drafted.cards.empty() || answer->cut) return drafted;
   const std::string model = reply->model.empty() ? prepared->call.model : reply->model;
@@ -206,9 +214,8 @@ FfiResult<std::vector<FfiGeneratedCard>> save_drafts(TravikDatabase& db, const G
     // As the inbox stored them.
     cards.push_back(FfiGeneratedCard{row.id, ai::sanitize_card_html(row.front_content),
                                      ai::sanitize_card_html(row.back_content), row.card_type, true,
-                                     drafted.est_usd_cents,
-                                     static_cast<std::uint32_t>(std::min<std::size_t>(
-                                         drafted.drafted_in_answer, std::numeric_limits<std::uint32_t>::max()))});
+                                     drafted.est_usd_cents, as_count(drafted.drafted_in_answer),
+                                     as_count(drafted.unreadable), drafted.fields_cut});
   }
   return cards;
 }

@@ -39,9 +39,10 @@ inline constexpr const char* kGenerationCancelled = "Card generation was cancell
 // the source budget) is InvalidInput; a deck the user does not have is
 // NotFound "Deck"; the gateway without a key is "Sign in to use cloud AI".
 // Drafted text is cleaned like every draft. An empty card list drafts
-// nothing; an answer that is no card list, or longer than
-// ai::kCardAnswerByteLimit (read no further), fails with
-// kUnreadableCardAnswer and stores nothing. Of a long list only the first
+// nothing; an answer that is no card list, or whose cards could none be
+// read, fails with kUnreadableCardAnswer, one longer than
+// ai::kCardAnswerByteLimit (read no further) with kOverlongCardAnswer; both
+// store nothing. Cards that cannot be read are left out and counted. Of a long list only the first
 // ai::kCardsKeptPerAnswer cards are stored, each field bounded.
 FfiResult<std::vector<FfiGeneratedCard>> generate_drafts(TravikDatabase& db, const GenerationRequest& request);
 

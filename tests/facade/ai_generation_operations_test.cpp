@@ -175,12 +175,14 @@ TEST_F(AiGenerationOperationsTest, AnAnswerWithoutCardsDraftsNothingAndIsNotCach
 TEST_F(AiGenerationOperationsTest, AnUnreadableAnswerFailsAndLeavesNothing) {
   const std::string broken = R"({"cards":[{"front":"Q","back":"A","card_type":"basic"},{"front":"Q2","ba)";
   const std::string oversized = cards_json({{std::string(ai::kCardAnswerByteLimit, 'q'), "A"}});
-  for (const std::string& content : {std::string("Sorry, no cards."), broken, oversized}) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"Sorry, no cards.", kUnreadableCardAnswer}, {broken, kUnreadableCardAnswer}, {oversized, kOverlongCardAnswer}};
+  for (const auto& [content, expected] : cases) {
     SCOPED_TRACE(content.substr(0, 40));
     server_.enqueue(ScriptedReply::json(200, openai_reply(content, "gpt-test", "stop")));
     auto cards = db_->generate_cards_from_document("doc1", "d1", "local", openai(), FfiAiEffort::Balanced).await();
     ASSERT_FALSE(cards.has_value());
-    EXPECT_NE(cards.error().message().find(kUnreadableCardAnswer), std::string::npos) << cards.error().message();
+    EXPECT_NE(cards.error().message().find(expected), std::string::npos) << cards.error().message();
     EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cache"), 0);
     EXPECT_EQ(drafts(), 0);
   }

@@ -74,7 +74,10 @@ void GenerationJobsViewModel::start_job(Job job) {
           auto cards = core->generate_cards_from_document(sources.front(), deck_id, user, config, effort, token);
           if (!cards) return JobOutcome{std::unexpected(cards.error())};
           const auto kept = static_cast<std::uint32_t>(cards->size());
-          return JobOutcome{kept, cards->empty() ? kept : std::max(kept, cards->front().drafted_in_answer)};
+          if (cards->empty()) return JobOutcome{kept, kept};
+          const auto& first = cards->front();
+          return JobOutcome{kept, std::max(kept, first.drafted_in_answer), first.unreadable_in_answer,
+                            first.fields_cut};
         }
         auto batch = core->generate_cards_batch(user, sources, deck_id, config, effort, token);
         if (!batch) return JobOutcome{std::unexpected(batch.error())};
@@ -88,6 +91,8 @@ void GenerationJobsViewModel::finish_drafting(Job job, std::size_t sources, JobO
   if (!outcome.drafted) {
     if (outcome.drafted.error().contains(QLatin1String(facade::kUnreadableCardAnswer))) {
       fail_job(rules::kUnreadableAnswerText);
+    } else if (outcome.drafted.error().contains(QLatin1String(facade::kOverlongCardAnswer))) {
+      fail_job(rules::kOverlongAnswerText);
     } else if (auto cause = app::ai_failure_text(outcome.drafted.error())) {
       fail_job(*cause);
     } else {
@@ -96,7 +101,7 @@ void GenerationJobsViewModel::finish_drafting(Job job, std::size_t sources, JobO
     return;
   }
   const std::uint32_t drafted = *outcome.drafted;
-  const QString note = q(rules::kept_cards_note(drafted, outcome.offered));
+  const QString note = q(rules::draft_note(drafted, outcome.offered, outcome.unreadable, outcome.fields_cut));
   set_generation(QStringLiteral("generating"),
                  job == Job::Single ? QString(rules::kFinalizingStatus) : QString(rules::kBatchFinalizingStatus),
                  job == Job::Single ? 2 : 1);

@@ -65,6 +65,8 @@ class GenerationJobsViewModel : public QObject {
   struct JobOutcome {
     CoreResult<std::uint32_t> drafted;  // cards drafted (batch: the core's total)
     std::uint32_t offered = 0;          // the cards the answers held, kept or not
+    std::uint32_t unreadable = 0;       // of a single job's answer: cards left out unread
+    bool fields_cut = false;            // of a single job's answer: text cut at the field bound
   };
 
   void start_job(Job job);

@@ -136,6 +136,25 @@ TEST_F(GenerationAnswersTest, AMalformedAnswerSaysItCouldNotBeReadAndTryAgainRun
   EXPECT_EQ(server_.request_count(), 2u);
 }
 
+// One unreadable card among good ones: the good ones are drafted and the
+// note says how many were left out; a cut field has its note too.
+TEST_F(GenerationAnswersTest, ReadableCardsStayAndTheNoteCountsTheRest) {
+  nlohmann::json cards = nlohmann::json::parse(cards_answer(3, ""));
+  cards["cards"].insert(cards["cards"].begin() + 1, nlohmann::json{{"front", 7}, {"back", "broken"}});
+  ASSERT_TRUE(generate(cards.dump()));
+  ASSERT_EQ(model_->jobs()->generation_state(), "complete") << model_->jobs()->generation_failure().toStdString();
+  EXPECT_EQ(model_->staging()->pending_count(), 3);
+  EXPECT_EQ(model_->jobs()->draft_note(), "1 card could not be read and was left out.");
+  EXPECT_EQ(drafts_after_restart(), 3u);
+
+  ASSERT_TRUE(generate(cards_answer(1, std::string(ai::kCardFieldByteLimit + 10, 'x'))));
+  EXPECT_EQ(model_->jobs()->draft_note(), "Some card text was too long and was cut short.");
+
+  // An answer past its bound says so, rather than that it could not be read.
+  ASSERT_TRUE(generate(cards_answer(1, std::string(ai::kCardAnswerByteLimit, 'x'))));
+  EXPECT_EQ(model_->jobs()->generation_failure(), ::travik::generate::kOverlongAnswerText);
+}
+
 // Cancel ends the model call at once: the server sees its client go within
 // a short time of the click (generous for loaded machines), nothing is
 // kept, and the next job runs alone.
