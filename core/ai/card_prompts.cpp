@@ -193,10 +193,15 @@ std::optional<CardAnswer> read_cards(const json& value) {
   answer.cut = answer.drafted > kCardsKeptPerAnswer;
   for (const json& element : **cards) {
     if (answer.cards.size() == kCardsKeptPerAnswer) break;
-    auto card = read_card(element, answer.cut);
-    if (!card) return std::nullopt;
+    auto card = read_card(element, answer.field_cut);
+    if (!card) {
+      ++answer.unreadable;
+      continue;
+    }
     answer.cards.push_back(std::move(*card));
   }
+  if (answer.cards.empty() && answer.unreadable > 0) return std::nullopt;
+  answer.cut = answer.cut || answer.field_cut || answer.unreadable > 0;
   return answer;
 }
 

@@ -51,12 +51,14 @@ struct CardAnswer {
   std::vector<GeneratedCard> cards;  // at most kCardsKeptPerAnswer
   std::size_t drafted = 0;           // the cards the answer held, kept or not
   bool cut = false;                  // cards were left out or a field was cut
+  bool field_cut = false;            // a kept card's field was cut
+  std::size_t unreadable = 0;        // cards within the bound that could not be read, left out
 };
 
 // The cards of the first readable attempt (possibly none), bounded as
-// above; nothing when the answer is longer than kCardAnswerByteLimit or is
-// no card list. Only the kept cards are read, so a card past the bound
-// that could not be read does not spoil the answer.
+// above; nothing when the answer is longer than kCardAnswerByteLimit, is
+// no card list, or holds cards of which none could be read. A card that
+// cannot be read is left out and counted; only the kept cards are read.
 std::optional<CardAnswer> parse_card_answer(std::string_view reply);
 // The cards of parse_card_answer; none when unreadable.
 std::vector<GeneratedCard> parse_card_response(std::string_view reply);

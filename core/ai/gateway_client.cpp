@@ -38,7 +38,7 @@ GatewayProvider::GatewayProvider(std::string provider, std::uint32_t max_tokens,
     : provider_(std::move(provider)),
       intent_(std::move(intent)),
       reasoning_effort_(std::move(reasoning_effort)),
-      client_(std::move(client)),
+      client_(gateway_options(client.options())),
       renew_(std::move(renew)),
       max_tokens_(max_tokens) {}
 

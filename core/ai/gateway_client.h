@@ -22,8 +22,8 @@ using TokenRenewal = std::function<std::expected<std::string, std::string>(const
 
 class GatewayProvider final : public LlmProvider {
  public:
-  // The client has the providers' deadline and reply limits unless a test
-  // gives it others: a stalled gateway must not hang the call.
+  // The client runs with gateway_options(): a plain call has no total
+  // deadline, and a gateway silent past the limit ends the call.
   // A refused token is renewed through `renew` when one is given.
   GatewayProvider(std::string provider, std::uint32_t max_tokens, std::string intent,
                   std::optional<std::string> reasoning_effort, HttpClient client = HttpClient(),

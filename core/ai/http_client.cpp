@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/ai/ai_failure.h"
 #include "core/ai/http_status.h"
 #include "core/ai/reply_error_text.h"
 #include "core/store/types/ascii_case.h"
@@ -163,6 +164,31 @@ std::optional<TransportError> check_url(const std::string& url) {
   return std::nullopt;
 }
 
+TransportError silence_error(std::chrono::milliseconds limit) {
+  return TransportError{"Operation timed out: nothing received for " + std::to_string(limit.count()) + " milliseconds",
+                        true, false};
+}
+
+// The error with the learner's words for its cause in front.
+TransportError worded(TransportError error, const HttpClientOptions& options) {
+  if (error.cancelled) return error;
+  AiFailure cause = AiFailure::CutOff;
+  if (error.connect) cause = options.local_model ? AiFailure::LocalServerNotRunning : AiFailure::ServerUnreachable;
+  if (error.timeout) cause = options.local_model ? AiFailure::LocalModelSilent : AiFailure::StoppedAnswering;
+  error.text = with_failure_words(cause, error.text);
+  return error;
+}
+
+TransportError web_page_error() { return TransportError{with_failure_words(AiFailure::WebPage, ""), false, false}; }
+
+std::string content_type_of(CURL* easy) {
+  const char* type = nullptr;
+  curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type);
+  return type == nullptr ? std::string() : std::string(type);
+}
+
+TransportError cancelled_error() { return TransportError{"Request cancelled", false, false, true}; }
+
 bool is_end_of_head(const char* data, std::size_t size) {
   return (size == 2 && data[0] == '\r' && data[1] == '\n') || (size == 1 && data[0] == '\n');
 }
@@ -194,6 +220,69 @@ std::size_t collect_body(char* data, std::size_t size, std::size_t count, void* 
   }
   state->body.append(data, length);
   return length;
+}
+
+// Every byte of the transfer so far, both ways and the answer head included.
+curl_off_t bytes_moved(CURL* easy) {
+  curl_off_t received = 0;
+  curl_off_t sent = 0;
+  long head = 0;
+  curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
+  curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &sent);
+  curl_easy_getinfo(easy, CURLINFO_HEADER_SIZE, &head);
+  return received + sent + head;
+}
+
+// How a plain transfer ended when it was not curl that ended it.
+struct PlainEnding {
+  bool went_silent = false;
+  bool stopped = false;
+};
+
+// How long a plain transfer's loop sleeps between its checks: a stop signal
+// is seen within this time, a silence limit to within a quarter of it.
+int plain_wait_ms(const HttpClientOptions& options) {
+  constexpr long kLongestWaitMs = 1000;
+  constexpr long kStopWaitMs = 40;
+  long wait = kLongestWaitMs;
+  if (options.idle_limit) wait = std::clamp(static_cast<long>(options.idle_limit->count() / 4), 10L, wait);
+  if (options.stop) wait = std::min(wait, kStopWaitMs);
+  return static_cast<int>(wait);
+}
+
+// Runs a plain transfer to its end on the calling thread, watching the
+// silence limit and the stop signal between curl's steps. Leaving the loop
+// early and removing the handle closes the connection.
+CURLcode run_plain(CURL* easy, const HttpClientOptions& options, PlainEnding& ending) {
+  CURLM* multi = curl_multi_init();
+  if (multi == nullptr) return CURLE_OUT_OF_MEMORY;
+  curl_multi_add_handle(multi, easy);
+  auto last_activity = std::chrono::steady_clock::now();
+  curl_off_t moved = 0;
+  int running = 1;
+  while (curl_multi_perform(multi, &running) == CURLM_OK && running > 0) {
+    if (options.stop && options.stop->stopped()) {
+      ending.stopped = true;
+      break;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (const curl_off_t total = bytes_moved(easy); total != moved) {
+      moved = total;
+      last_activity = now;
+    } else if (options.idle_limit && now - last_activity >= *options.idle_limit) {
+      ending.went_silent = true;
+      break;
+    }
+    curl_multi_poll(multi, nullptr, 0, plain_wait_ms(options), nullptr);
+  }
+  CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    if (message->msg == CURLMSG_DONE) result = message->data.result;
+  }
+  curl_multi_remove_handle(multi, easy);
+  curl_multi_cleanup(multi);
+  return result;
 }
 
 // ----- streamed requests -----
@@ -243,6 +332,8 @@ class StreamingTransfer {
   }
 
   std::optional<TransportError> failure() const { return failure_; }
+  // A success head announcing a web page (read once the head is ready).
+  bool web_page() const { return web_page_; }
   int status() const { return status_; }
   // The failure's body as an error text may show it.
   std::string take_error_excerpt() {
@@ -287,15 +378,9 @@ class StreamingTransfer {
     return 1;  // stops the transfer with CURLE_ABORTED_BY_CALLBACK
   }
 
-  TransportError silence_error() const {
-    return TransportError{"Operation timed out: nothing received for " +
-                              std::to_string(options_.stream_idle_limit->count()) + " milliseconds",
-                          true, false};
-  }
-
   TransportError failure_of(CURLcode result) const {
-    if (went_silent_) return silence_error();
-    return without_secrets(transport_error(result, transfer_.error_buffer()), secrets_);
+    if (went_silent_) return worded(silence_error(*options_.stream_idle_limit), options_);
+    return worded(without_secrets(transport_error(result, transfer_.error_buffer()), secrets_), options_);
   }
 
   static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
@@ -307,6 +392,7 @@ class StreamingTransfer {
         std::lock_guard lock(self->mutex_);
         self->status_ = code;
         self->got_head_ = true;
+        self->web_page_ = is_success(code) && looks_like_web_page(content_type_of(self->transfer_.easy()), {});
         if (is_success(code)) self->head_ready_ = true;
         self->changed_.notify_all();
       }
@@ -406,6 +492,7 @@ class StreamingTransfer {
   std::size_t received_bytes_ = 0;
   bool too_large_ = false;
   bool error_cut_ = false;
+  bool web_page_ = false;
 
   // Touched only on the transfer's thread.
   std::chrono::steady_clock::time_point last_activity_;
@@ -430,6 +517,21 @@ std::string body_limit_text(std::size_t body_limit) {
   return "reply body exceeds " + std::to_string(body_limit) + " bytes";
 }
 
+HttpClientOptions local_model_options(HttpClientOptions options) {
+  options.total_deadline.reset();
+  options.stream_total_cap.reset();
+  options.idle_limit = options.local_model_silence;
+  options.stream_idle_limit = options.local_model_silence;
+  options.local_model = true;
+  return options;
+}
+
+HttpClientOptions gateway_options(HttpClientOptions options) {
+  options.total_deadline.reset();
+  options.idle_limit = options.stream_idle_limit;
+  return options;
+}
+
 HttpClient::HttpClient(HttpClientOptions options) : options_(options) { global_init(); }
 
 std::expected<HttpResponse, TransportError> HttpClient::send(const HttpRequest& request) const {
@@ -437,29 +539,33 @@ std::expected<HttpResponse, TransportError> HttpClient::send(const HttpRequest& 
   if (auto invalid = check_url(request.url)) return std::unexpected(without_secrets(*invalid, secrets));
   Transfer transfer(request, options_, TransferKind::plain);
   if (transfer.easy() == nullptr) return std::unexpected(TransportError{"Failed to create HTTP client"});
+  if (options_.stop && options_.stop->stopped()) return std::unexpected(cancelled_error());
   CollectState state{transfer.easy(), &options_};
   curl_easy_setopt(transfer.easy(), CURLOPT_WRITEFUNCTION, &collect_body);
   curl_easy_setopt(transfer.easy(), CURLOPT_WRITEDATA, &state);
-  const CURLcode result = curl_easy_perform(transfer.easy());
+  PlainEnding ending;
+  const CURLcode result = run_plain(transfer.easy(), options_, ending);
+  if (ending.stopped) return std::unexpected(cancelled_error());
   const int status = transfer.response_code();
-  if (status == 0) {
-    return std::unexpected(without_secrets(transport_error(result, transfer.error_buffer()), secrets));
-  }
+  const auto failure = [&] {
+    return worded(ending.went_silent ? silence_error(*options_.idle_limit)
+                                     : without_secrets(transport_error(result, transfer.error_buffer()), secrets),
+                  options_);
+  };
+  if (status == 0) return std::unexpected(failure());
   HttpResponse response;
   response.status = status;
   if (!is_success(status)) {
     response.body =
         body_excerpt(redact_secrets(std::move(state.body), secrets), options_.error_excerpt_bytes, state.error_cut);
-    if (result != CURLE_OK && !state.error_cut) {
-      response.body_error = without_secrets(transport_error(result, transfer.error_buffer()), secrets);
-    }
+    if (result != CURLE_OK && !state.error_cut) response.body_error = failure();
   } else if (state.too_large) {
     response.body_error = body_too_large(options_);
+  } else if (looks_like_web_page(content_type_of(transfer.easy()), state.body)) {
+    response.body_error = web_page_error();
   } else {
     response.body = std::move(state.body);
-    if (result != CURLE_OK) {
-      response.body_error = without_secrets(transport_error(result, transfer.error_buffer()), secrets);
-    }
+    if (result != CURLE_OK) response.body_error = failure();
   }
   return response;
 }
@@ -482,6 +588,7 @@ std::expected<StreamOpening, TransportError> HttpClient::open_stream(HttpRequest
     opening.error_body = transfer->take_error_excerpt();
     return opening;
   }
+  if (transfer->web_page()) return std::unexpected(web_page_error());  // the transfer ends with it
   opening.body = std::make_unique<HttpBodySource>(std::move(transfer));
   return opening;
 }

@@ -3,6 +3,7 @@
 // on a thread of its own and hands the body over as a BodySource.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <expected>
@@ -26,8 +27,22 @@ struct HttpRequest {
 // A request that got no answer (or whose body broke off).
 struct TransportError {
   std::string text;
-  bool timeout = false;  // the deadline passed
-  bool connect = false;  // no connection could be made
+  bool timeout = false;    // the deadline or the silence limit passed
+  bool connect = false;    // no connection could be made
+  bool cancelled = false;  // stopped by its StopSignal
+};
+
+// Shared by the caller and the clients of one operation: once stopped, a
+// plain request under way is ended (its connection closed) within a few
+// tens of milliseconds, and one not yet begun fails at once, both as
+// cancelled.
+class StopSignal {
+ public:
+  void stop() { stopped_.store(true); }
+  bool stopped() const { return stopped_.load(); }
+
+ private:
+  std::atomic<bool> stopped_{false};
 };
 
 // For a 2xx status the whole body. For any other status an excerpt of at
@@ -58,6 +73,10 @@ inline constexpr std::chrono::milliseconds kProviderDeadline{60'000};
 inline constexpr std::chrono::milliseconds kStreamIdleLimit{60'000};
 // ...and in any case after this long.
 inline constexpr std::chrono::milliseconds kStreamTotalCap{30 * 60'000};
+// The local model server stands in for a model on this computer, which on
+// a plain machine may load for minutes before its first word: its requests
+// end only after this long without a byte, never at a total deadline.
+inline constexpr std::chrono::milliseconds kLocalModelSilence{5 * 60'000};
 // The most a 2xx reply may carry, whole or streamed: 16 MiB.
 inline constexpr std::size_t kReplyBodyLimit = 16'777'216;
 // The most of a failure's body an error text shows.
@@ -67,6 +86,9 @@ struct HttpClientOptions {
   // A plain request: from the start of connecting until the body has been
   // read to its end. Absent: no deadline.
   std::optional<std::chrono::milliseconds> total_deadline = kProviderDeadline;
+  // A plain request: the longest silence (no byte received or sent) before
+  // it ends with a timeout error. Absent: no limit.
+  std::optional<std::chrono::milliseconds> idle_limit;
   // A streamed request: the longest silence (no byte received or sent), and
   // the longest transfer from the start of connecting to the body's end.
   // Absent: no limit. Either ends the stream with a timeout error.
@@ -76,7 +98,20 @@ struct HttpClientOptions {
   // is stopped with "reply body exceeds N bytes".
   std::size_t body_limit = kReplyBodyLimit;
   std::size_t error_excerpt_bytes = kErrorExcerptBytes;
+  // The silence limit local_model_options() gives.
+  std::chrono::milliseconds local_model_silence = kLocalModelSilence;
+  // Absent: the requests run to their limits.
+  std::shared_ptr<const StopSignal> stop;
+  // The server is the local model server (error texts say so).
+  bool local_model = false;
 };
+
+// The options of the local model server: no total deadline on a plain
+// request or a stream, both bounded by `local_model_silence` instead.
+HttpClientOptions local_model_options(HttpClientOptions options);
+// The options of the hosted gateway: a plain request has no total deadline
+// and is bounded by the streams' silence limit.
+HttpClientOptions gateway_options(HttpClientOptions options);
 
 // The transport error text of a 2xx body stopped at `body_limit`.
 std::string body_limit_text(std::size_t body_limit);

@@ -1,4 +1,5 @@
-// OllamaProvider: a local Ollama server. No key is ever sent.
+// OllamaProvider: a local Ollama server. No key is ever sent. Its client
+// runs with local_model_options(): bounded by silence, not by a deadline.
 #pragma once
 
 #include "core/ai/http_client.h"
@@ -8,7 +9,7 @@ namespace travik::ai {
 
 class OllamaProvider final : public LlmProvider {
  public:
-  explicit OllamaProvider(HttpClient client) : client_(std::move(client)) {}
+  explicit OllamaProvider(const HttpClient& client) : client_(local_model_options(client.options())) {}
 
   Result<ChatResponse> chat(const ProviderConfig& config, std::span<const LlmMessage> messages) const override;
   Result<ChatResponse> chat_json(const ProviderConfig& config, std::span<const LlmMessage> messages) const override;

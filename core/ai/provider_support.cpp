@@ -1,5 +1,6 @@
 #include "core/ai/provider_support.h"
 
+#include "core/ai/ai_failure.h"
 #include "core/ai/http_status.h"
 #include "core/store/types/bounded_json.h"
 
@@ -22,6 +23,11 @@ nlohmann::ordered_json text_messages(std::span<const LlmMessage> messages) {
 
 std::string describe_by_text(const TransportError& error) { return error.text; }
 
+std::string refusal_text(const ExchangeTexts& texts, int status, const std::string& body) {
+  std::string text = texts.status_error + status_text(status) + "): " + body;
+  return refuses_the_model(status, body) ? with_failure_words(AiFailure::ModelRefused, text) : text;
+}
+
 std::expected<nlohmann::json, std::string> parse_json(std::string_view text) { return parse_bounded_json(text); }
 
 Result<nlohmann::json> exchange_json(const HttpClient& client, const HttpRequest& request, const ExchangeTexts& texts) {
@@ -29,7 +35,7 @@ Result<nlohmann::json> exchange_json(const HttpClient& client, const HttpRequest
   if (!response) return fail(TravikError::ai_provider(texts.request_failed + texts.describe(response.error())));
   if (!is_success(response->status)) {
     const std::string body = response->body_error ? std::string() : response->body;
-    return fail(TravikError::ai_provider(texts.status_error + status_text(response->status) + "): " + body));
+    return fail(TravikError::ai_provider(refusal_text(texts, response->status, body)));
   }
   if (response->body_error) return fail(TravikError::ai_provider(texts.parse_failed + response->body_error->text));
   auto parsed = parse_json(response->body);
@@ -42,8 +48,7 @@ Result<ChatStream> open_chat_stream(const HttpClient& client, HttpRequest reques
   auto opening = client.open_stream(std::move(request));
   if (!opening) return fail(TravikError::ai_provider(texts.request_failed + texts.describe(opening.error())));
   if (!is_success(opening->status)) {
-    return fail(
-        TravikError::ai_provider(texts.status_error + status_text(opening->status) + "): " + opening->error_body));
+    return fail(TravikError::ai_provider(refusal_text(texts, opening->status, opening->error_body)));
   }
   return std::make_unique<FramedStream>(std::move(framing), std::move(parser), std::move(opening->body));
 }

@@ -35,6 +35,10 @@ struct ExchangeTexts {
   TransportDescriber describe = describe_by_text;
 };
 
+// The error text of a non-2xx answer: "<status_error><status>): <body>",
+// behind the learner's words when the server refuses the model.
+std::string refusal_text(const ExchangeTexts& texts, int status, const std::string& body);
+
 // Sends the request; a 2xx body is parsed as JSON. Every failure is an
 // AiProvider error with the operation's texts.
 Result<nlohmann::json> exchange_json(const HttpClient& client, const HttpRequest& request, const ExchangeTexts& texts);

@@ -142,6 +142,7 @@ AiCall<FfiChatMessage> TravikDatabase::send_chat_message_streamed(std::string ch
     ai::HttpClientOptions http;
     http.stream_idle_limit = limits.silence;
     http.stream_total_cap = limits.total;
+    http.local_model_silence = limits.local_silence;
     auto out = run_chat_turn(*self, chat_id, user_id, message, context_type, context_id, config, effort, http,
                              [&](const PreparedProvider& prepared, const auto& messages) {
                                return ai::AiRuntime::process().call_blocking(

@@ -39,8 +39,8 @@ Result<ai::ChatResponse> ChatReplyReader::read(const ai::LlmProvider& provider, 
     if (chunk.est_usd_cents > 0) reply.est_usd_cents = chunk.est_usd_cents;
     if (reply.content.size() > kExplanationTextCap) {
       // A reply is kept as an explanation is shown: cut at the cap, with
-      // the note, and the model is stopped there.
-      reply.content = capped_explanation(reply.content);
+      // the reply's note, and the model is stopped there.
+      reply.content = capped_text(reply.content, kReplyCutShortNote);
       stream->cancel();
       break;
     }

@@ -27,9 +27,12 @@ enum class FfiContextAction { Proceed, WarnUser, AutoCompact };
 // How long a streamed chat reply may take: it fails after `silence` without
 // a byte from the server, and after `total` in any case (the streams'
 // limits of the HTTP client unless a caller, such as a test, gives others).
+// The local model server's reply has no total: it fails after
+// `local_silence` without a byte.
 struct ChatReplyLimits {
   std::chrono::milliseconds silence = ai::kStreamIdleLimit;
   std::chrono::milliseconds total = ai::kStreamTotalCap;
+  std::chrono::milliseconds local_silence = ai::kLocalModelSilence;
 };
 
 struct FfiChatMessage {

@@ -4,10 +4,10 @@
 #include "core/ai/text_util.h"
 
 namespace travik::facade {
-std::string capped_explanation(std::string_view text) {
+std::string capped_text(std::string_view text, std::string_view note) {
   if (text.size() <= kExplanationTextCap) return std::string(text);
   std::string out(ai::utf8_prefix(text, kExplanationTextCap));
-  out += kCutShortNote;
+  out += note;
   return out;
 }
 

@@ -34,9 +34,14 @@ inline constexpr std::size_t kExplanationTextCap = 256 * 1024;
 inline constexpr std::string_view kCutShortNote =
     "\n\n_(The explanation was cut short here: it was longer than Travik shows.)_";
 
+// Follows the text of a tutor chat reply cut at the same cap.
+inline constexpr std::string_view kReplyCutShortNote =
+    "\n\n_(The reply was cut short here: it was longer than Travik shows.)_";
+
 // `text` as the learner may be shown it: whole up to the cap, else cut
-// there (never inside a character) and followed by the note.
-std::string capped_explanation(std::string_view text);
+// there (never inside a character) and followed by `note`.
+std::string capped_text(std::string_view text, std::string_view note);
+inline std::string capped_explanation(std::string_view text) { return capped_text(text, kCutShortNote); }
 
 struct ExplainStreamRequest {
   std::unique_ptr<ai::LlmProvider> provider;

@@ -10,6 +10,8 @@ namespace travik::facade {
 // How a generation fails whose model answer was no card list, or too long
 // to read (within the error's message).
 inline constexpr const char* kUnreadableCardAnswer = "the model's answer could not be read as cards";
+// The error of an answer longer than ai::kCardAnswerByteLimit (read no further).
+inline constexpr const char* kOverlongCardAnswer = "the model's answer was too long to read";
 
 // A drafted card as generation returns it; the same id names it in the inbox.
 struct FfiGeneratedCard {
@@ -22,6 +24,10 @@ struct FfiGeneratedCard {
   // The cards the answer that produced it held, kept or not (only the first
   // ones of a long answer are kept); 0 on the gateway path.
   std::uint32_t drafted_in_answer = 0;
+  // Of that answer: the cards that could not be read (left out), and
+  // whether a kept card's text was cut at the field bound.
+  std::uint32_t unreadable_in_answer = 0;
+  bool fields_cut = false;
 
   bool operator==(const FfiGeneratedCard&) const = default;
 };

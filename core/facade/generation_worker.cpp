@@ -72,20 +72,31 @@ struct Drafted {
   std::vector<ai::GeneratedCard> cards;
   std::int64_t est_usd_cents = 0;
   std::size_t drafted_in_answer = 0;  // the direct path's answer, before the cap
+  std::size_t unreadable = 0;         // cards of that answer that could not be read
+  bool fields_cut = false;
 };
 
+std::uint32_t as_count(std::size_t n) {
+  return static_cast<std::uint32_t>(std::min<std::size_t>(n, std::numeric_limits<std::uint32_t>::max()));
+}
+
 // A generation answer is read up to its byte bound and no further.
-ai::HttpClientOptions card_answer_http() {
+ai::HttpClientOptions card_answer_http(const GenerationRequest& request) {
   ai::HttpClientOptions http;
   http.body_limit = ai::kCardAnswerByteLimit;
+  http.stop = request.stop;
   return http;
 }
+
+bool stopped(const GenerationRequest& request) { return request.stop && request.stop->stopped(); }
+
+FfiError cancelled() { return FfiError::invalid_input(kGenerationCancelled); }
 
 FfiError unreadable_answer() { return FfiError::from(TravikError::ai_generation(kUnreadableCardAnswer)); }
 
 FfiResult<Drafted> draft_direct(TravikDatabase& db, const GenerationRequest& request, const std::string& source) {
   auto prepared = prepare_ai_provider(request.config, "cardgen", effort_text(request.effort),
-                                      usage_recorder(db.shared_from_this(), request.config), card_answer_http());
+                                      usage_recorder(db.shared_from_this(), request.config), card_answer_http(request));
   if (!prepared) return ffi_fail(prepared.error());
   const std::vector<ai::LlmMessage> messages{
       {"system", ai::card_generation_prompt(kDirectInstruction), {}},
@@ -103,18 +114,21 @@ FfiResult<Drafted> draft_direct(TravikDatabase& db, const GenerationRequest& req
     if (answer && !answer->cards.empty()) {
       record_cache_hit(usage_recorder(db.shared_from_this(), request.config), prepared->call.provider, (*cached)->model,
                        "cardgen", (*cached)->input_tokens, (*cached)->output_tokens);
-      return Drafted{std::move(answer->cards), 0, answer->drafted};
+      return Drafted{std::move(answer->cards), 0, answer->drafted, answer->unreadable, answer->field_cut};
     }
   }
   auto reply =
       ai::AiRuntime::process().call_blocking([&] { return prepared->provider->chat_json(prepared->call, messages); });
+  if (stopped(request)) return ffi_fail(cancelled());
   if (!reply) {
     const bool too_long = reply.error().message().ends_with(ai::body_limit_text(ai::kCardAnswerByteLimit));
-    return ffi_fail(too_long ? unreadable_answer() : FfiError::from(reply.error()));
+    return ffi_fail(too_long ? FfiError::from(TravikError::ai_generation(kOverlongCardAnswer))
+                             : FfiError::from(reply.error()));
   }
   auto answer = ai::parse_card_answer(reply->content);
   if (!answer) return ffi_fail(unreadable_answer());
-  Drafted drafted{std::move(answer->cards), reply->est_usd_cents, answer->drafted};
+  Drafted drafted{std::move(answer->cards), reply->est_usd_cents, answer->drafted, answer->unreadable,
+                  answer->field_cut};
   // A cut answer is not kept whole in the cache either.
   if (drafted.cards.empty() || answer->cut) return drafted;
   const std::string model = reply->model.empty() ? prepared->call.model : reply->model;
@@ -142,12 +156,14 @@ FfiResult<Drafted> draft_through_gateway(TravikDatabase& db, const GenerationReq
   // long: it runs on a blocking worker, never on the loop thread.
   auto outcomes = ai::AiRuntime::process().call_blocking([&]() -> Result<std::vector<ai::DraftOutcome>> {
     const ai::GatewayProvider planning_gateway(planning.provider, planning.token_cap, "card_orchestration", "balanced",
-                                               ai::HttpClient(card_answer_http()), config.renew_api_key);
+                                               ai::HttpClient(card_answer_http(request)), config.renew_api_key);
     const ai::GatewayProvider drafting_gateway(drafting.provider, drafting.token_cap, "cardgen", "balanced",
-                                               ai::HttpClient(card_answer_http()), config.renew_api_key);
+                                               ai::HttpClient(card_answer_http(request)), config.renew_api_key);
     const ai::MeteredProvider planner(planning_gateway, "gateway", "card_orchestration", usage);
     const ai::MeteredProvider drafter(drafting_gateway, "gateway", "cardgen", usage);
-    const ai::GatewayImageProvider images(config.base_url, config.api_key, kImageModel, ai::HttpClient(),
+    ai::HttpClientOptions image_http;
+    image_http.stop = request.stop;
+    const ai::GatewayImageProvider images(config.base_url, config.api_key, kImageModel, ai::HttpClient(image_http),
                                           config.renew_api_key);
     ai::DraftingRun run;
     run.source_text = source.text;
@@ -165,6 +181,7 @@ FfiResult<Drafted> draft_through_gateway(TravikDatabase& db, const GenerationReq
     run.images = &images;
     return ai::plan_and_draft(run);
   });
+  if (stopped(request)) return ffi_fail(cancelled());
   if (!outcomes) return ffi_fail(FfiError::from(outcomes.error()));
   Drafted drafted;
   for (auto& outcome : *outcomes) {
@@ -197,9 +214,8 @@ FfiResult<std::vector<FfiGeneratedCard>> save_drafts(TravikDatabase& db, const G
     // As the inbox stored them.
     cards.push_back(FfiGeneratedCard{row.id, ai::sanitize_card_html(row.front_content),
                                      ai::sanitize_card_html(row.back_content), row.card_type, true,
-                                     drafted.est_usd_cents,
-                                     static_cast<std::uint32_t>(std::min<std::size_t>(
-                                         drafted.drafted_in_answer, std::numeric_limits<std::uint32_t>::max()))});
+                                     drafted.est_usd_cents, as_count(drafted.drafted_in_answer),
+                                     as_count(drafted.unreadable), drafted.fields_cut});
   }
   return cards;
 }
@@ -207,11 +223,13 @@ FfiResult<std::vector<FfiGeneratedCard>> save_drafts(TravikDatabase& db, const G
 }  // namespace
 
 FfiResult<std::vector<FfiGeneratedCard>> generate_drafts(TravikDatabase& db, const GenerationRequest& request) {
+  if (stopped(request)) return ffi_fail(cancelled());
   auto source = db.with_store([&](store::Connection conn) { return lift(read_source(conn, request)); });
   if (!source) return ffi_fail(source.error());
   auto drafted = request.config.provider == "gateway" ? draft_through_gateway(db, request, *source)
                                                       : draft_direct(db, request, source->text);
   if (!drafted) return ffi_fail(drafted.error());
+  if (stopped(request)) return ffi_fail(cancelled());
   return save_drafts(db, request, source->text, std::move(*drafted));
 }
 

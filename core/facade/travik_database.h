@@ -418,11 +418,16 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   // batch checks its arguments first (an empty deck id, no sources or an
   // empty source), then generates source after source and stops at the first
   // failure, whose error it returns; drafts of earlier sources stay.
+  // A generation with a non-empty `token` runs under it until it ends:
+  // cancel_generation(token) closes its model call at once (also when the
+  // cancel comes first), and the cancelled source stores no drafts.
   AiCall<std::vector<FfiGeneratedCard>> generate_cards_from_document(std::string document_id, std::string deck_id,
                                                                      std::string user_id, FfiAiProviderConfig config,
-                                                                     FfiAiEffort effort);
+                                                                     FfiAiEffort effort, std::string token = {});
   AiCall<FfiBatchGenResult> generate_cards_batch(std::string user_id, std::vector<std::string> sources,
-                                                 std::string deck_id, FfiAiProviderConfig config, FfiAiEffort effort);
+                                                 std::string deck_id, FfiAiProviderConfig config, FfiAiEffort effort,
+                                                 std::string token = {});
+  AiCall<void> cancel_generation(std::string token);
 
   // Source documents. `file_type` "pdf", "docx", "pptx" or "md" (exact);
   // anything else is read as text. Over 50 MiB is refused before any

@@ -86,9 +86,9 @@ TEST(ParseCardResponse, Cases) {
       parse_card_response(
           R"({"cards":[],"note":"```json\n{\"cards\":[{\"front\":\"Q\",\"back\":\"\",\"card_type\":\"cloze\"}]}\n```"})")
           .empty());
-  EXPECT_TRUE(parse_card_response(
-                  R"({"cards":[{"front":"Q","back":"A","card_type":"basic"},{"front":"Q2","card_type":"basic"}]})")
-                  .empty());
+  EXPECT_EQ(parse_card_response(
+                R"({"cards":[{"front":"Q","back":"A","card_type":"basic"},{"front":"Q2","card_type":"basic"}]})"),
+            (std::vector<GeneratedCard>{{"Q", "A", "basic"}}));
   EXPECT_TRUE(parse_card_response(R"({"deck":"x"})").empty());
   EXPECT_EQ(parse_card_response("Here you go:\n```json\n{\"cards\":[[\"Q\",\"A\",\"mcq\"]]}\n```").size(), 1u);
   EXPECT_TRUE(parse_card_response("prose {\"cards\":[]} prose").empty());
@@ -138,6 +138,27 @@ TEST(ParseCardAnswer, BoundsWhatOneAnswerBrings) {
   EXPECT_EQ(empty->drafted, 0u);
   EXPECT_FALSE(parse_card_answer(R"({"cards":[{"front":"Q","back":"A","card_type":"basic"},)").has_value());
   EXPECT_FALSE(parse_card_answer("Sorry, no cards.").has_value());
+}
+
+// Cards that cannot be read are left out and counted; the readable ones
+// stay. An answer none of whose cards can be read is unreadable.
+TEST(ParseCardAnswer, UnreadableCardsAreLeftOutAndCounted) {
+  const auto partly = parse_card_answer(
+      R"({"cards":[{"front":"Q1","back":"A1","card_type":"basic"},{"front":7,"back":"A","card_type":"basic"},)"
+      R"({"front":"Q2","back":"A2","card_type":"cloze"},{"back":"only a back"},"not a card"]})");
+  ASSERT_TRUE(partly.has_value());
+  EXPECT_EQ(partly->cards, (std::vector<GeneratedCard>{{"Q1", "A1", "basic"}, {"Q2", "A2", "cloze"}}));
+  EXPECT_EQ(partly->unreadable, 3u);
+  EXPECT_EQ(partly->drafted, 5u);
+  EXPECT_TRUE(partly->cut);
+  EXPECT_FALSE(partly->field_cut);
+
+  EXPECT_FALSE(parse_card_answer(R"({"cards":[{"front":7},{"back":"B"}]})").has_value());
+
+  const auto long_field = parse_card_answer(card_list(2, std::string(kCardFieldByteLimit + 1, 'q')));
+  ASSERT_TRUE(long_field.has_value());
+  EXPECT_TRUE(long_field->field_cut);
+  EXPECT_EQ(long_field->unreadable, 0u);
 }
 
 }  // namespace

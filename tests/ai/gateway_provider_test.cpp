@@ -163,12 +163,11 @@ TEST_F(GatewayProviderTest, FailureTextsAreShortAndCarryNoToken) {
             "Gateway error 503 Service Unavailable: saw [redacted]");
 }
 
-// A gateway that stops sending ends the call at the client's deadline, or
-// a stream at its silence limit (short here; the defaults are the
-// providers' 60 seconds). Whether the limit strikes before or after the
-// answer head depends on the machine's load, so either failure text is
-// accepted as long as it names the timeout.
-TEST_F(GatewayProviderTest, StalledGatewayEndsAtTheDeadline) {
+// A gateway that stops sending ends the call, plain or streamed, at the
+// silence limit (short here; the default is 60 seconds). Whether the limit
+// strikes before or after the answer head depends on the machine's load,
+// so either failure text is accepted as long as it names the timeout.
+TEST_F(GatewayProviderTest, StalledGatewayEndsAtItsSilenceLimit) {
   HttpClientOptions options;
   options.total_deadline = std::chrono::milliseconds(1500);
   options.stream_idle_limit = std::chrono::milliseconds(1500);
@@ -197,6 +196,21 @@ TEST_F(GatewayProviderTest, StalledGatewayEndsAtTheDeadline) {
     EXPECT_TRUE(last_error.starts_with("Gateway network error: ")) << last_error;
   }
   EXPECT_NE(last_error.find("timed out"), std::string::npos) << last_error;
+}
+
+// A plain gateway call has no total deadline: an answer that comes after
+// the providers' request deadline (400 ms standing for 60 s) is read.
+TEST_F(GatewayProviderTest, ASlowAnswerIsNotCutAtTheRequestDeadline) {
+  HttpClientOptions options;
+  options.total_deadline = std::chrono::milliseconds(400);
+  options.stream_idle_limit = std::chrono::milliseconds(2000);
+  const GatewayProvider provider("anthropic", 1024, "explain", "balanced", HttpClient(options));
+  ScriptedReply slow = ScriptedReply::json(200, gateway_reply("late but whole", "claude"));
+  slow.head_delay = std::chrono::milliseconds(900);
+  server_.enqueue(slow);
+  auto reply = provider.chat(config(), conversation());
+  ASSERT_TRUE(reply.has_value()) << error_of(reply);
+  EXPECT_EQ(reply->content, "late but whole");
 }
 
 TEST(GatewayResponse, DeepNestingIsRefusedBeforeParsing) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "core/ai/http_status.h"
 #include "core/ai/llm_types.h"
 #include "core/ai/reply_error_text.h"
@@ -234,6 +236,42 @@ TEST(LlmMessage, JsonFormLeavesOutEmptyImages) {
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(*read, (LlmMessage{"assistant", "x", {"i"}}));
   EXPECT_FALSE(llm_message_from_json(nlohmann::json::parse(R"({"role":"user"})")).has_value());
+}
+
+}  // namespace
+}  // namespace travik::ai
+
+namespace travik::ai {
+namespace {
+
+// A stop ends a plain request under way: the server sees its client go
+// within a short time of the stop (generous for loaded machines), and the
+// call fails as cancelled rather than running to its limits.
+TEST(HttpClient, AStopClosesAPlainRequestsConnectionAtOnce) {
+  testing::LlmTestServer server;
+  ScriptedReply stalled = ScriptedReply::json(200, R"({"message":)");
+  stalled.ending = ScriptedReply::Ending::Stall;
+  server.enqueue(stalled);
+  auto stop = std::make_shared<StopSignal>();
+  HttpClientOptions options;
+  options.stop = stop;
+  const HttpClient client(options);
+  std::expected<HttpResponse, TransportError> outcome = std::unexpected(TransportError{});
+  std::thread caller([&] { outcome = client.send(HttpRequest{"POST", server.base_url() + "/api/chat", {}, "{}"}); });
+  while (server.request_count() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the answer head is on its way
+  const auto stopped_at = std::chrono::steady_clock::now();
+  stop->stop();
+  const auto closed_at = server.wait_for_client_close(std::chrono::seconds(5));
+  caller.join();
+  ASSERT_TRUE(closed_at.has_value());
+  EXPECT_LT(*closed_at - stopped_at, std::chrono::milliseconds(200));
+  ASSERT_FALSE(outcome.has_value());
+  EXPECT_TRUE(outcome.error().cancelled);
+
+  // Stopped before it began: nothing is sent.
+  EXPECT_TRUE(client.send(HttpRequest{"GET", server.base_url() + "/x", {}, {}}).error().cancelled);
+  EXPECT_EQ(server.request_count(), 1u);
 }
 
 }  // namespace

@@ -11,7 +11,10 @@ namespace {
 
 using namespace testing;
 using travik::testing::ollama_reply;
+using travik::testing::openai_reply;
 using travik::testing::split_at;
+using travik::testing::split_every;
+using travik::testing::stopped_server_url;
 
 class OllamaProviderTest : public ::testing::Test {
  protected:
@@ -76,7 +79,8 @@ TEST_F(OllamaProviderTest, ReplyAndFailureTexts) {
                   .starts_with("Failed to parse Ollama response: "));
   server_.enqueue(ScriptedReply::text(404, "model not found"));
   EXPECT_EQ(error_of(provider_.chat_stream(config_for(server_.base_url()), messages_)),
-            "Ollama stream error (404 Not Found): model not found");
+            "The AI server refused the model. Choose one of the server's models in Settings. "
+            "(Ollama stream error (404 Not Found): model not found)");
   EXPECT_TRUE(error_of(provider_.chat(config_for(kClosedPort), messages_)).starts_with("Ollama request failed: "));
   EXPECT_TRUE(error_of(provider_.chat_stream(config_for(kClosedPort), messages_))
                   .starts_with("Ollama stream request failed: "));
@@ -125,7 +129,7 @@ TEST_F(OllamaProviderTest, StreamLinesSplitAcrossChunks) {
 
 TEST_F(OllamaProviderTest, SilenceEndsAStalledStreamWithAByteErrorAfterItsText) {
   HttpClientOptions options;
-  options.stream_idle_limit = std::chrono::milliseconds(1500);
+  options.local_model_silence = std::chrono::milliseconds(1500);
   OllamaProvider provider{HttpClient(options)};
   ScriptedReply reply = ScriptedReply::stream({"{\"message\":{\"content\":\"early\"}}\n"}, "application/x-ndjson");
   reply.ending = ScriptedReply::Ending::Stall;
@@ -136,6 +140,66 @@ TEST_F(OllamaProviderTest, SilenceEndsAStalledStreamWithAByteErrorAfterItsText) 
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(std::get<StreamChunk>(items[0]), text("early"));
   EXPECT_TRUE(error_text(items[1]).starts_with("Ollama stream byte error: ")) << error_text(items[1]);
+  EXPECT_NE(error_text(items[1]).find("The model on this computer stopped answering"), std::string::npos);
+}
+
+// The model on this computer may take minutes on a plain machine: no total
+// deadline ends its call, only silence does. The same options end a network
+// provider's call at its deadline. Times are scaled down: a deadline of
+// 400 ms stands for the network's 60 s and a silence limit of 1.5 s for the
+// local model's minutes.
+TEST_F(OllamaProviderTest, OnlySilenceEndsALocalModelsCall) {
+  HttpClientOptions options;
+  options.total_deadline = std::chrono::milliseconds(400);
+  options.stream_total_cap = std::chrono::milliseconds(400);
+  options.local_model_silence = std::chrono::milliseconds(1500);
+  const OllamaProvider local{HttpClient(options)};
+  const auto network = create_provider("openai", options);
+  ASSERT_TRUE(network.has_value());
+  const auto slow = [](std::string body) {
+    ScriptedReply reply = ScriptedReply::json(200, std::move(body));
+    reply.head_delay = std::chrono::milliseconds(900);  // past the deadline, within the silence limit
+    return reply;
+  };
+  const auto trickled = [](std::string body) {
+    ScriptedReply reply = ScriptedReply::json(200, "");
+    reply.chunks = split_every(body, body.size() / 6 + 1);
+    reply.streamed = true;
+    reply.pause = std::chrono::milliseconds(250);  // well over the deadline in all, never silent for long
+    return reply;
+  };
+  const ProviderConfig config = config_for(server_.base_url());
+
+  server_.enqueue(slow(ollama_reply("late answer", "llama3", "stop")));
+  EXPECT_EQ(local.chat_json(config, messages_).value_or(ChatResponse{}).content, "late answer");
+  server_.enqueue(trickled(ollama_reply("slow answer", "llama3", "stop")));
+  EXPECT_EQ(local.chat(config, messages_).value_or(ChatResponse{}).content, "slow answer");
+  ScriptedReply late_stream =
+      ScriptedReply::stream({ollama_reply("first token late", "llama3", "stop") + "\n"}, "application/x-ndjson");
+  late_stream.head_delay = std::chrono::milliseconds(900);
+  server_.enqueue(late_stream);
+  auto stream = local.chat_stream(config, messages_);
+  ASSERT_TRUE(stream.has_value()) << error_of(stream);
+  EXPECT_EQ(joined_text(drain(**stream)), "first token late");
+
+  server_.enqueue(slow(openai_reply("late answer", "gpt", "stop")));
+  EXPECT_FALSE((*network)->chat(config, messages_).has_value());
+}
+
+TEST_F(OllamaProviderTest, ASilentLocalModelEndsWithItsOwnWords) {
+  HttpClientOptions options;
+  options.local_model_silence = std::chrono::milliseconds(600);
+  const OllamaProvider local{HttpClient(options)};
+  ScriptedReply silent = ScriptedReply::json(200, ollama_reply("too late", "llama3", "stop"));
+  silent.head_delay = std::chrono::milliseconds(5000);
+  server_.enqueue(silent);
+  const auto start = std::chrono::steady_clock::now();
+  const std::string error = error_of(local.chat_json(config_for(server_.base_url()), messages_));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4000));
+  EXPECT_TRUE(error.starts_with("Ollama request failed: The model on this computer stopped answering")) << error;
+
+  EXPECT_TRUE(error_of(local.chat(config_for(stopped_server_url()), messages_))
+                  .starts_with("Ollama request failed: The local model server is not running."));
 }
 
 TEST_F(OllamaProviderTest, CancellingAStalledStreamReturnsPromptly) {

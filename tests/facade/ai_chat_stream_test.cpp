@@ -67,7 +67,7 @@ TEST_F(AiChatStreamTest, ASlowModelThatKeepsWritingIsWaitedFor) {
 TEST_F(AiChatStreamTest, SilenceEndsTheTurnAndNoReplyIsStored) {
   server_.enqueue(stalled_after_first_line());
   const auto started = std::chrono::steady_clock::now();
-  auto answered = ask("t1", {.silence = 500ms, .total = 30s});
+  auto answered = ask("t1", {.silence = 500ms, .total = 30s, .local_silence = 500ms});
   ASSERT_FALSE(answered.has_value());
   EXPECT_NE(answered.error().message().find("timed out"), std::string::npos) << answered.error().message();
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
@@ -95,7 +95,8 @@ TEST_F(AiChatStreamTest, ACancelStopsTheTurnAndNoReplyIsStored) {
 }
 
 // A model that will not stop: 2 MiB in 1 KiB lines. The reply is cut where
-// an explanation is, with the same note, and it is stored cut, never whole.
+// an explanation is, with a note that speaks of the reply, and it is
+// stored cut, never whole.
 TEST_F(AiChatStreamTest, ARunawayReplyIsCutAtTheExplanationCapAndStoredCut) {
   const std::string piece(1024, 'a');
   std::vector<std::string> body;
@@ -104,7 +105,8 @@ TEST_F(AiChatStreamTest, ARunawayReplyIsCutAtTheExplanationCapAndStoredCut) {
   server_.enqueue(ScriptedReply::stream(std::move(body), "application/x-ndjson"));
   auto answered = ask("t1", {});
   ASSERT_TRUE(answered.has_value()) << answered.error().message();
-  const std::string expected = std::string(kExplanationTextCap, 'a') + std::string(kCutShortNote);
+  const std::string expected = std::string(kExplanationTextCap, 'a') +
+                               "\n\n_(The reply was cut short here: it was longer than Travik shows.)_";
   EXPECT_EQ(answered->content.size(), expected.size());
   EXPECT_TRUE(answered->content == expected);
   auto stored = db_->get_chat_messages("chat-1", "local").await();

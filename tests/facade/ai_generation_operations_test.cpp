@@ -4,12 +4,15 @@
 // a PDF drafted into the inbox and approved into the deck.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "core/ai/card_prompts.h"
 #include "core/ai/store/generation_source.h"
+#include "core/facade/generation_worker.h"
 #include "tests/support/facade_fixture.h"
 #include "tests/support/llm_test_server.h"
 
@@ -172,12 +175,14 @@ TEST_F(AiGenerationOperationsTest, AnAnswerWithoutCardsDraftsNothingAndIsNotCach
 TEST_F(AiGenerationOperationsTest, AnUnreadableAnswerFailsAndLeavesNothing) {
   const std::string broken = R"({"cards":[{"front":"Q","back":"A","card_type":"basic"},{"front":"Q2","ba)";
   const std::string oversized = cards_json({{std::string(ai::kCardAnswerByteLimit, 'q'), "A"}});
-  for (const std::string& content : {std::string("Sorry, no cards."), broken, oversized}) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"Sorry, no cards.", kUnreadableCardAnswer}, {broken, kUnreadableCardAnswer}, {oversized, kOverlongCardAnswer}};
+  for (const auto& [content, expected] : cases) {
     SCOPED_TRACE(content.substr(0, 40));
     server_.enqueue(ScriptedReply::json(200, openai_reply(content, "gpt-test", "stop")));
     auto cards = db_->generate_cards_from_document("doc1", "d1", "local", openai(), FfiAiEffort::Balanced).await();
     ASSERT_FALSE(cards.has_value());
-    EXPECT_NE(cards.error().message().find(kUnreadableCardAnswer), std::string::npos) << cards.error().message();
+    EXPECT_NE(cards.error().message().find(expected), std::string::npos) << cards.error().message();
     EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cache"), 0);
     EXPECT_EQ(drafts(), 0);
   }
@@ -303,6 +308,48 @@ TEST_F(AiGenerationOperationsTest, APdfBecomesDraftsInTheInboxAndThenCardsOfTheD
   EXPECT_EQ(text("SELECT front_content || '|' || due_date FROM cards WHERE deck_id = 'd1'"), "Q one|" + utc_today());
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE created_at LIKE '____-__-__T__:__:__.___Z'"), 1);
   EXPECT_EQ(drafts(), 0);
+}
+
+}  // namespace
+}  // namespace travik::facade
+
+namespace travik::facade {
+namespace {
+
+// Cancel closes the model call under way at once: the server sees its
+// client go within a short time of the cancel (generous for loaded
+// machines), nothing is stored, and a generation started next runs alone.
+TEST_F(AiGenerationOperationsTest, CancelClosesTheModelCallAtOnceAndStoresNothing) {
+  ScriptedReply stalled = ScriptedReply::json(200, R"({"choices":)");
+  stalled.ending = ScriptedReply::Ending::Stall;
+  server_.enqueue(stalled);
+  FfiResult<std::vector<FfiGeneratedCard>> outcome = std::vector<FfiGeneratedCard>{};
+  std::thread running([&] {
+    outcome = db_->generate_cards_from_document("doc1", "d1", "local", openai(), FfiAiEffort::Balanced, "job-1").await();
+  });
+  while (server_.request_count() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const auto cancelled_at = std::chrono::steady_clock::now();
+  ASSERT_TRUE(db_->cancel_generation("job-1").await().has_value());
+  const auto closed_at = server_.wait_for_client_close(std::chrono::seconds(5));
+  running.join();
+  ASSERT_TRUE(closed_at.has_value());
+  EXPECT_LT(*closed_at - cancelled_at, std::chrono::milliseconds(200));
+  ASSERT_FALSE(outcome.has_value());
+  EXPECT_EQ(outcome.error().message(), kGenerationCancelled);
+  EXPECT_EQ(drafts(), 0);
+
+  server_.enqueue(ScriptedReply::json(200, openai_reply(cards_json({{"Q", "A"}}), "gpt-test", "stop")));
+  auto next = db_->generate_cards_from_document("doc2", "d1", "local", openai(), FfiAiEffort::Balanced, "job-2").await();
+  ASSERT_TRUE(next.has_value()) << next.error().message();
+  EXPECT_EQ(next->size(), 1u);
+  EXPECT_EQ(server_.request_count(), 2u);
+
+  // A cancel that comes first stops the generation before any call.
+  ASSERT_TRUE(db_->cancel_generation("job-3").await().has_value());
+  auto early =
+      db_->generate_cards_batch("local", {"doc1", "doc2"}, "d1", openai(), FfiAiEffort::Balanced, "job-3").await();
+  ASSERT_FALSE(early.has_value());
+  EXPECT_EQ(server_.request_count(), 2u);
 }
 
 }  // namespace

@@ -62,6 +62,23 @@ struct LlmTestServer::State {
   bool stopping = false;
   std::deque<ScriptedReply> replies;
   std::vector<RecordedRequest> requests;
+  std::condition_variable closes_changed;
+  std::deque<std::chrono::steady_clock::time_point> client_closes;
+
+  // A stall that ends early when the client goes away (the close noted).
+  void stall(std::chrono::milliseconds duration, httplib::DataSink& sink) {
+    constexpr std::chrono::milliseconds kStep{5};
+    const auto end = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < end) {
+      if (!sink.is_writable()) {
+        std::lock_guard lock(mutex);
+        client_closes.push_back(std::chrono::steady_clock::now());
+        closes_changed.notify_all();
+        return;
+      }
+      if (!wait(kStep)) return;
+    }
+  }
 
   // Sleeps, waking early when the server stops; false once it is stopping.
   bool wait(std::chrono::milliseconds duration) {
@@ -87,6 +104,7 @@ struct LlmTestServer::State {
       response.set_content("no scripted reply", "text/plain");
       return;
     }
+    if (reply->head_delay.count() > 0 && !wait(reply->head_delay)) return;
     response.status = reply->status;
     for (const auto& [name, value] : reply->headers) response.set_header(name, value);
     if (!reply->streamed && reply->ending == ScriptedReply::Ending::Complete) {
@@ -104,7 +122,7 @@ struct LlmTestServer::State {
       switch (script->ending) {
         case ScriptedReply::Ending::Complete: sink.done(); return true;
         case ScriptedReply::Ending::Abort: return false;
-        case ScriptedReply::Ending::Stall: wait(script->stall); return false;
+        case ScriptedReply::Ending::Stall: stall(script->stall, sink); return false;
       }
       return false;
     });
@@ -142,6 +160,17 @@ std::string LlmTestServer::base_url() const { return "http://127.0.0.1:" + std::
 void LlmTestServer::enqueue(ScriptedReply reply) {
   std::lock_guard lock(state_->mutex);
   state_->replies.push_back(std::move(reply));
+}
+
+std::optional<std::chrono::steady_clock::time_point> LlmTestServer::wait_for_client_close(
+    std::chrono::milliseconds timeout) {
+  std::unique_lock lock(state_->mutex);
+  if (!state_->closes_changed.wait_for(lock, timeout, [this] { return !state_->client_closes.empty(); })) {
+    return std::nullopt;
+  }
+  const auto when = state_->client_closes.front();
+  state_->client_closes.pop_front();
+  return when;
 }
 
 std::vector<RecordedRequest> LlmTestServer::requests() const {

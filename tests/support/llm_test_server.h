@@ -40,6 +40,7 @@ struct ScriptedReply {
   bool streamed = false;               // chunked transfer encoding
   Ending ending = Ending::Complete;
   std::chrono::milliseconds stall{10'000};                   // how long a stall lasts at most
+  std::chrono::milliseconds head_delay{0};                   // silence before anything is sent
   std::vector<std::pair<std::string, std::string>> headers;  // more header fields ("Location", ...)
 
   static ScriptedReply json(int status, std::string body);
@@ -62,6 +63,10 @@ class LlmTestServer {
   // Replies are served in the order they were queued; a request with no
   // reply left gets 500 "no scripted reply".
   void enqueue(ScriptedReply reply);
+
+  // When the client of a stalled reply closed its connection: waits up to
+  // `timeout` for the next close not yet taken.
+  std::optional<std::chrono::steady_clock::time_point> wait_for_client_close(std::chrono::milliseconds timeout);
 
   std::vector<RecordedRequest> requests() const;
   std::size_t request_count() const;

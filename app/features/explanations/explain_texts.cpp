@@ -1,5 +1,6 @@
 #include "explain_texts.h"
 
+#include "app/shell/ai/ai_failure_text.h"
 #include "core/ai/untrusted.h"
 #include "logic/explain_context.h"
 
@@ -52,6 +53,7 @@ QString failure_text(const facade::FfiError& error, const FailureWords& words) {
     case facade::FfiError::Kind::NotFound:
     case facade::FfiError::Kind::InvalidInput: return message;
     case facade::FfiError::Kind::Database:
+      if (auto cause = app::ai_failure_text(message)) return *cause;
       if (!words.unreachable.isEmpty() && is_connection_failure(message)) return words.unreachable;
       if (!words.gateway_unreachable.isEmpty() && is_gateway_unreachable(message)) return words.gateway_unreachable;
       if (!words.model_error.isEmpty() && message.contains(QLatin1String("Ollama"))) return words.model_error;
@@ -79,6 +81,7 @@ QString audit_error_text(const facade::FfiError& error) {
 }
 
 QString stream_failure_text(const QString& message) {
+  if (auto cause = app::ai_failure_text(message)) return *cause;
   if (is_connection_failure(message)) return not_running_text();
   if (quotes_gateway_reply(message)) return QStringLiteral("Explanation failed. Please try again.");
   QString text = QStringLiteral("Explanation failed. ");

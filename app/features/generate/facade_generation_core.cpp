@@ -49,18 +49,24 @@ CoreResult<void> FacadeGenerationCore::delete_document(const std::string& docume
 
 CoreResult<std::vector<facade::FfiGeneratedCard>> FacadeGenerationCore::generate_cards_from_document(
     const std::string& document_id, const std::string& deck_id, const std::string& user_id,
-    const facade::FfiAiProviderConfig& config, facade::FfiAiEffort effort) {
+    const facade::FfiAiProviderConfig& config, facade::FfiAiEffort effort, const std::string& token) {
   const auto core = db();
   if (!core) return std::unexpected(kNoDatabase);
-  return outcome_of(core->generate_cards_from_document(document_id, deck_id, user_id, config, effort).await());
+  return outcome_of(core->generate_cards_from_document(document_id, deck_id, user_id, config, effort, token).await());
 }
 
 CoreResult<facade::FfiBatchGenResult> FacadeGenerationCore::generate_cards_batch(
     const std::string& user_id, const std::vector<std::string>& sources, const std::string& deck_id,
-    const facade::FfiAiProviderConfig& config, facade::FfiAiEffort effort) {
+    const facade::FfiAiProviderConfig& config, facade::FfiAiEffort effort, const std::string& token) {
   const auto core = db();
   if (!core) return std::unexpected(kNoDatabase);
-  return outcome_of(core->generate_cards_batch(user_id, sources, deck_id, config, effort).await());
+  return outcome_of(core->generate_cards_batch(user_id, sources, deck_id, config, effort, token).await());
+}
+
+void FacadeGenerationCore::cancel_generation(const std::string& token) {
+  // A cancel that fails changes nothing for the learner: the screen has
+  // already stopped waiting for the job.
+  if (const auto core = db()) (void)core->cancel_generation(token).await();
 }
 
 CoreResult<std::vector<facade::FfiPendingCard>> FacadeGenerationCore::get_pending_cards(const std::string& deck_id,

@@ -35,14 +35,19 @@ class GenerationCore {
   virtual CoreResult<std::vector<facade::FfiDocument>> get_documents(const std::string& user_id) = 0;
   virtual CoreResult<void> delete_document(const std::string& document_id, const std::string& user_id) = 0;
 
+  // A generation runs under `token`: cancel_generation(token) ends its
+  // model call at once (also one not started yet), and it stores nothing.
   virtual CoreResult<std::vector<facade::FfiGeneratedCard>> generate_cards_from_document(
       const std::string& document_id, const std::string& deck_id, const std::string& user_id,
-      const facade::FfiAiProviderConfig& config, facade::FfiAiEffort effort) = 0;
+      const facade::FfiAiProviderConfig& config, facade::FfiAiEffort effort, const std::string& token) = 0;
   virtual CoreResult<facade::FfiBatchGenResult> generate_cards_batch(const std::string& user_id,
                                                                      const std::vector<std::string>& sources,
                                                                      const std::string& deck_id,
                                                                      const facade::FfiAiProviderConfig& config,
-                                                                     facade::FfiAiEffort effort) = 0;
+                                                                     facade::FfiAiEffort effort,
+                                                                     const std::string& token) = 0;
+  // Quick: callable on the UI thread.
+  virtual void cancel_generation(const std::string& token) = 0;
 
   virtual CoreResult<std::vector<facade::FfiPendingCard>> get_pending_cards(const std::string& deck_id,
                                                                             const std::string& user_id) = 0;

@@ -1,8 +1,11 @@
 #include "generation_jobs_view_model.h"
 
+#include <QUuid>
 #include <algorithm>
+#include <utility>
 
 #include "app/shell/ai/ai_effort.h"
+#include "app/shell/ai/ai_failure_text.h"
 #include "generate/logic/generation_texts.h"
 #include "generate_view_model.h"
 #include "part_common.h"
@@ -31,8 +34,10 @@ void GenerationJobsViewModel::generateCards() { start_job(Job::Single); }
 void GenerationJobsViewModel::generateBatch() { start_job(Job::Batch); }
 
 void GenerationJobsViewModel::start_job(Job job) {
-  // A running job is superseded either way.
+  // A running job is superseded either way, and its model call ended: a
+  // new job never runs beside an old one.
   screen_.supersede(GenerateViewModel::Load::Job);
+  cancel_core_job();
   const auto& documents = screen_.sources()->document_records();
   if (documents.empty() || screen_.selected_deck_id().isEmpty()) return;
   std::vector<std::string> sources;
@@ -60,17 +65,21 @@ void GenerationJobsViewModel::start_job(Job job) {
   if (job == Job::Single) set_generation(QStringLiteral("generating"), rules::kGeneratingStatus, 1);
   const std::string deck_id = screen_.selected_deck_id().toStdString();
   const auto effort = app::to_ffi_effort(app::stored_effort(screen_.settings_file()));
+  job_token_ = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
   screen_.run_load<JobOutcome>(
       GenerateViewModel::Load::Job,
-      [core, user = screen_.user_id(), job, sources, deck_id, effort]() -> app::Outcome<JobOutcome> {
+      [core, user = screen_.user_id(), job, sources, deck_id, effort, token = job_token_]() -> app::Outcome<JobOutcome> {
         const auto config = core->current_config();
         if (job == Job::Single) {
-          auto cards = core->generate_cards_from_document(sources.front(), deck_id, user, config, effort);
+          auto cards = core->generate_cards_from_document(sources.front(), deck_id, user, config, effort, token);
           if (!cards) return JobOutcome{std::unexpected(cards.error())};
           const auto kept = static_cast<std::uint32_t>(cards->size());
-          return JobOutcome{kept, cards->empty() ? kept : std::max(kept, cards->front().drafted_in_answer)};
+          if (cards->empty()) return JobOutcome{kept, kept};
+          const auto& first = cards->front();
+          return JobOutcome{kept, std::max(kept, first.drafted_in_answer), first.unreadable_in_answer,
+                            first.fields_cut};
         }
-        auto batch = core->generate_cards_batch(user, sources, deck_id, config, effort);
+        auto batch = core->generate_cards_batch(user, sources, deck_id, config, effort, token);
         if (!batch) return JobOutcome{std::unexpected(batch.error())};
         return JobOutcome{batch->total, std::max(batch->total, batch->drafted)};
       },
@@ -78,16 +87,21 @@ void GenerationJobsViewModel::start_job(Job job) {
 }
 
 void GenerationJobsViewModel::finish_drafting(Job job, std::size_t sources, JobOutcome& outcome) {
+  job_token_.clear();  // the core's part of the job is over
   if (!outcome.drafted) {
     if (outcome.drafted.error().contains(QLatin1String(facade::kUnreadableCardAnswer))) {
       fail_job(rules::kUnreadableAnswerText);
+    } else if (outcome.drafted.error().contains(QLatin1String(facade::kOverlongCardAnswer))) {
+      fail_job(rules::kOverlongAnswerText);
+    } else if (auto cause = app::ai_failure_text(outcome.drafted.error())) {
+      fail_job(*cause);
     } else {
       fail_job(job == Job::Single ? rules::kGenerationFailedText : rules::kBatchFailedText);
     }
     return;
   }
   const std::uint32_t drafted = *outcome.drafted;
-  const QString note = q(rules::kept_cards_note(drafted, outcome.offered));
+  const QString note = q(rules::draft_note(drafted, outcome.offered, outcome.unreadable, outcome.fields_cut));
   set_generation(QStringLiteral("generating"),
                  job == Job::Single ? QString(rules::kFinalizingStatus) : QString(rules::kBatchFinalizingStatus),
                  job == Job::Single ? 2 : 1);
@@ -121,9 +135,16 @@ void GenerationJobsViewModel::fail_job(const QString& text) {
   set_generation(QStringLiteral("error"), generation_status_, generation_step_);
 }
 
+void GenerationJobsViewModel::cancel_core_job() {
+  const std::string token = std::exchange(job_token_, {});
+  if (token.empty()) return;
+  if (const auto& core = screen_.core()) core->cancel_generation(token);
+}
+
 void GenerationJobsViewModel::cancelGeneration() {
   if (!is_generating_) return;
   screen_.supersede(GenerateViewModel::Load::Job);
+  cancel_core_job();
   is_generating_ = false;
   draft_note_.clear();
   screen_.staging()->replace({});

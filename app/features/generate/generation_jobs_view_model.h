@@ -65,15 +65,20 @@ class GenerationJobsViewModel : public QObject {
   struct JobOutcome {
     CoreResult<std::uint32_t> drafted;  // cards drafted (batch: the core's total)
     std::uint32_t offered = 0;          // the cards the answers held, kept or not
+    std::uint32_t unreadable = 0;       // of a single job's answer: cards left out unread
+    bool fields_cut = false;            // of a single job's answer: text cut at the field bound
   };
 
   void start_job(Job job);
   void finish_drafting(Job job, std::size_t sources, JobOutcome& outcome);
   void fail_job(const QString& text);
   void set_generation(const QString& state, const QString& status, int step);
+  // Ends the core's work on the current job, if one runs.
+  void cancel_core_job();
 
   GenerateViewModel& screen_;
   bool is_generating_ = false;
+  std::string job_token_;  // the running job's, empty when none runs
   QString generation_state_ = QStringLiteral("idle");
   QString generation_failure_;
   QString generation_status_;

@@ -84,8 +84,11 @@ facade::FfiAiProviderConfig AiProviderSettingsViewModel::config() const {
 void AiProviderSettingsViewModel::offer_models(const std::vector<std::string>& models) {
   available_models_.clear();
   for (const auto& model : models) available_models_.append(QString::fromStdString(model));
-  if (!available_models_.isEmpty() && !selected_model_.isEmpty() && selected_model_index() < 0) {
-    available_models_.prepend(selected_model_);
+  // A model the server does not have would fail every call: the server's
+  // first one is chosen and saved instead. One it has stays as written.
+  if (!available_models_.isEmpty() && selected_model_index() < 0) {
+    selected_model_ = available_models_.front();
+    store(app::settings_file_of(services_), app::kAiModelKey, selected_model_);
   }
 }
 

@@ -71,9 +71,9 @@ class AiProviderSettingsViewModel : public app::AsyncViewModel {
  private:
   void read_stored();
   facade::FfiAiProviderConfig config() const;
-  // Offers `models` in the picker. The configured model stays as it is
-  // written; when the server lists no model of that name it leads the list,
-  // so the picker shows what is configured until the user picks another.
+  // Offers `models` in the picker. A configured model the server lists
+  // (also "name" for its "name:latest") stays as it is written; otherwise
+  // the first model is chosen and saved under "ai_model".
   void offer_models(const std::vector<std::string>& models);
 
   app::AppServices* services_ = nullptr;

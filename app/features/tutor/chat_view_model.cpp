@@ -6,6 +6,7 @@
 
 #include "app/shell/ai/ai_config.h"
 #include "app/shell/ai/ai_effort.h"
+#include "app/shell/ai/ai_failure_text.h"
 #include "facade_tutor_chat_core.h"
 #include "tutor/logic/chat_texts.h"
 #include "app/shell/frame/no_database.h"
@@ -101,7 +102,7 @@ void ChatViewModel::finish_send(const std::string& chat_id, const std::string& t
   if (outcome.reply) {
     messages_.append(std::move(*outcome.reply));
   } else {
-    set_error("Failed to get response: " + outcome.reply.error());
+    set_error(app::ai_failure_text(outcome.reply.error()).value_or("Failed to get response: " + outcome.reply.error()));
   }
   emit stateChanged();
   check_context_policy(outcome.config);

@@ -36,14 +36,17 @@ Item {
     }
     // Heavy lids or brows over the round eyes.
     Shape {
+        objectName: "eyeLids"
         anchors.fill: parent
         visible: ["angry", "sad", "worried", "half"].indexOf(eye.style) >= 0
         ShapePath {
+            id: lid
             strokeColor: eye.ink; strokeWidth: eye.size * 0.02; fillColor: eye.style === "half" ? "#9a8fd8" : "transparent"
             capStyle: ShapePath.RoundCap
             readonly property real tilt: eye.style === "angry" ? 0.35 : eye.style === "half" ? 0 : -0.3
             startX: eye.width / 2 - eye.r * 1.4; startY: eye.height / 2 - eye.r * 1.3 - eye.side * tilt * eye.r * 1.4 + (eye.style === "half" ? eye.r * 0.9 : 0)
-            PathLine { x: eye.width / 2 + eye.r * 1.4; y: eye.height / 2 - eye.r * 1.3 + eye.side * parent.tilt * eye.r * 1.4 + (eye.style === "half" ? eye.r * 0.9 : 0) }
+            // A path element has no parent of its own: the lid is named.
+            PathLine { x: eye.width / 2 + eye.r * 1.4; y: eye.height / 2 - eye.r * 1.3 + eye.side * lid.tilt * eye.r * 1.4 + (eye.style === "half" ? eye.r * 0.9 : 0) }
         }
     }
     // Arcs: happy (∩), closed (∪), and the squeezed "> <".

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Travik.UI
 
@@ -96,13 +97,25 @@ Item {
             }
         }
     }
+    // A table fits the width when its columns can wrap to a readable
+    // width; a wider one scrolls sideways under a scroll bar that stays
+    // visible, so no column is ever cut off.
     Component {
         id: table
-        GridLayout {
-            id: grid
+        Flickable {
+            id: tableView
+            objectName: "markdownTable"
             readonly property var header: root.block.header || []
             readonly property var rows: root.block.rows || []
-            readonly property int width_: Math.max(header.length, rows.length > 0 ? rows[0].length : 0)
+            readonly property int columnCount: Math.max(1, header.length, rows.length > 0 ? rows[0].length : 0)
+            readonly property int gap: TravikSpacing.lg
+            // The narrowest a column gets before the table scrolls instead.
+            readonly property real minimumColumnWidth: 96
+            // Whole pixels: the layout rounds each column, and fractions would
+            // add up past the width.
+            readonly property real columnWidth: Math.max(minimumColumnWidth,
+                                                         Math.floor((width - gap * (columnCount - 1)) / columnCount))
+            readonly property bool scrolls: contentWidth > width + 0.5
             readonly property int bodyStart: header.length > 0 ? 2 : 0
             // Every cell at its own row and column, so a short row never
             // moves a value under another header.
@@ -115,36 +128,56 @@ Item {
                 return out
             }
             width: root.width
-            columns: Math.max(1, width_)
-            columnSpacing: TravikSpacing.lg
-            rowSpacing: TravikSpacing.xs
-            Repeater {
-                model: grid.cells
-                delegate: Text {
-                    required property var modelData
-                    Layout.row: modelData.row
-                    Layout.column: modelData.column
-                    Layout.alignment: Qt.AlignLeft | Qt.AlignTop
-                    Layout.maximumWidth: root.width / Math.max(1, grid.width_)
-                    text: modelData.text
-                    textFormat: Text.StyledText
-                    wrapMode: Text.Wrap
-                    font.family: TravikFont.body.family
-                    font.pixelSize: TravikFont.body.pixelSize
-                    font.bold: modelData.head
-                    color: modelData.head ? TravikColor.textPrimary : TravikColor.textSecondary
-                    linkColor: TravikColor.accent
-                    onLinkActivated: link => root.openLink(link)
-                }
+            implicitHeight: grid.implicitHeight + (scrolls ? tableBar.height + TravikSpacing.xs : 0)
+            height: implicitHeight
+            contentWidth: grid.width
+            contentHeight: grid.implicitHeight
+            clip: true
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: scrolls
+            ScrollBar.horizontal: ScrollBar {
+                id: tableBar
+                objectName: "markdownTableScrollBar"
+                policy: tableView.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             }
-            Rectangle {
-                visible: grid.header.length > 0
-                Layout.row: 1
-                Layout.column: 0
-                Layout.columnSpan: Math.max(1, grid.header.length)
-                Layout.fillWidth: true
-                implicitHeight: 1
-                color: TravikColor.surfaceFillStrong
+
+            GridLayout {
+                id: grid
+                width: tableView.columnCount * tableView.columnWidth + tableView.gap * (tableView.columnCount - 1)
+                columns: tableView.columnCount
+                columnSpacing: tableView.gap
+                rowSpacing: TravikSpacing.xs
+                Repeater {
+                    model: tableView.cells
+                    delegate: Text {
+                        required property var modelData
+                        objectName: "markdownTableCell"
+                        Layout.row: modelData.row
+                        Layout.column: modelData.column
+                        Layout.alignment: Qt.AlignLeft | Qt.AlignTop
+                        Layout.preferredWidth: tableView.columnWidth
+                        Layout.maximumWidth: tableView.columnWidth
+                        text: modelData.text
+                        textFormat: Text.StyledText
+                        wrapMode: Text.Wrap
+                        font.family: TravikFont.body.family
+                        font.pixelSize: TravikFont.body.pixelSize
+                        font.bold: modelData.head
+                        color: modelData.head ? TravikColor.textPrimary : TravikColor.textSecondary
+                        linkColor: TravikColor.accent
+                        onLinkActivated: link => root.openLink(link)
+                    }
+                }
+                Rectangle {
+                    visible: tableView.header.length > 0
+                    Layout.row: 1
+                    Layout.column: 0
+                    Layout.columnSpan: Math.max(1, tableView.header.length)
+                    Layout.fillWidth: true
+                    implicitHeight: 1
+                    color: TravikColor.surfaceFillStrong
+                }
             }
         }
     }

@@ -1,5 +1,7 @@
 #include "generation_texts.h"
 
+#include <algorithm>
+
 namespace travik::generate {
 namespace {
 
@@ -24,6 +26,21 @@ std::string batch_summary(std::uint32_t total, std::size_t sources) {
 std::string kept_cards_note(std::uint32_t kept, std::uint32_t drafted) {
   if (drafted <= kept) return {};
   return "Kept the first " + std::to_string(kept) + " of " + std::to_string(drafted) + " drafted cards.";
+}
+
+std::string draft_note(std::uint32_t kept, std::uint32_t drafted, std::uint32_t unreadable, bool fields_cut) {
+  std::vector<std::string> sentences;
+  // The cards left unread are named apart from those past the bound.
+  const std::uint32_t readable = drafted - std::min(drafted, unreadable);
+  if (auto kept_note = kept_cards_note(kept, readable); !kept_note.empty()) sentences.push_back(std::move(kept_note));
+  if (unreadable > 0) {
+    sentences.push_back(plural(unreadable, "card") + " could not be read and " + (unreadable == 1 ? "was" : "were") +
+                        " left out.");
+  }
+  if (fields_cut) sentences.emplace_back("Some card text was too long and was cut short.");
+  std::string note;
+  for (const auto& sentence : sentences) note += (note.empty() ? "" : " ") + sentence;
+  return note;
 }
 
 std::string approved_message(std::int32_t count, const std::string& deck_name) {

@@ -18,6 +18,8 @@ inline constexpr char kBatchFailedText[] = "Batch generation failed. Check your 
 // A job, single or batch, whose model answer was no card list or too long.
 inline constexpr char kUnreadableAnswerText[] =
     "The model's answer could not be read as cards. Try again, or choose another model.";
+inline constexpr char kOverlongAnswerText[] =
+    "The model's answer was too long to read. Try again with a shorter source, or choose another model.";
 
 // "Reading your source", "Drafting cards", "Adding to the review list".
 std::vector<std::string> document_job_steps();
@@ -30,6 +32,10 @@ std::string batch_summary(std::uint32_t total, std::size_t sources);
 // "Kept the first <kept> of <drafted> drafted cards.", or "" when nothing
 // was left out.
 std::string kept_cards_note(std::uint32_t kept, std::uint32_t drafted);
+// What an answer lost: kept_cards_note's sentence for the readable cards,
+// then "<n> card(s) could not be read and were left out." and "Some card
+// text was too long and was cut short.", each only when it happened.
+std::string draft_note(std::uint32_t kept, std::uint32_t drafted, std::uint32_t unreadable, bool fields_cut);
 // "Added <count> cards to <deck>" (always "cards"); "deck" when the name is
 // unknown.
 std::string approved_message(std::int32_t count, const std::string& deck_name);

@@ -774,7 +774,7 @@ TEST_F(ExplainOverFacadeTest, AStoppedModelServerReadsAsNotRunning) {
       settings_path(), wall_clock);
   vm = std::make_unique<ExplainViewModel>(explainer, &pool);
   auto& model = explained("c1");
-  EXPECT_EQ(model.error(), "Ollama isn't running. Start Ollama or switch providers in Settings.");
+  EXPECT_EQ(model.error(), "The local model server is not running. Start it, then try again.");
   EXPECT_TRUE(model.explanation().isEmpty());
 }
 

@@ -158,7 +158,8 @@ TEST_F(RemediationTest, AGatewayThatCannotBeReachedSaysSo) {
   vm->setProperty("cardId", "leech");
   vm->generate();
   ASSERT_TRUE(settle([&] { return !vm->is_loading(); }));
-  EXPECT_EQ(vm->error(), "Could not reach the AI provider. Check your connection and try again.");
+  EXPECT_EQ(vm->error(),
+            "The AI server could not be reached. Check its address in Settings and your connection, then try again.");
   EXPECT_TRUE(vm->proposal().isEmpty());
 }
 

@@ -66,7 +66,7 @@ class FakeGenerationCore final : public GenerationCore {
                                                                                  const std::string& deck_id,
                                                                                  const std::string&,
                                                                                  const facade::FfiAiProviderConfig&,
-                                                                                 facade::FfiAiEffort) override {
+                                                                                 facade::FfiAiEffort, const std::string&) override {
     Job job;
     {
       std::lock_guard lock(mutex);
@@ -83,13 +83,14 @@ class FakeGenerationCore final : public GenerationCore {
   CoreResult<facade::FfiBatchGenResult> generate_cards_batch(const std::string&,
                                                              const std::vector<std::string>& sources,
                                                              const std::string&, const facade::FfiAiProviderConfig&,
-                                                             facade::FfiAiEffort) override {
+                                                             facade::FfiAiEffort, const std::string&) override {
     std::lock_guard lock(mutex);
     batch_sources = sources;
     inbox = jobs.front().drafts;
     jobs.pop_front();
     return facade::FfiBatchGenResult{{}, static_cast<std::uint32_t>(inbox.size())};
   }
+  void cancel_generation(const std::string&) override {}
   CoreResult<std::vector<FfiPendingCard>> get_pending_cards(const std::string&, const std::string&) override {
     std::lock_guard lock(mutex);
     return inbox;

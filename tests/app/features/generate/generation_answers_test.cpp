@@ -12,6 +12,7 @@
 #include "app/features/generate/generate_view_model.h"
 #include "app/features/generate/logic/generation_texts.h"
 #include "app/shell/ai/ai_config.h"
+#include "core/ai/ai_failure.h"
 #include "core/ai/card_prompts.h"
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/facade_fixture.h"
@@ -23,6 +24,7 @@ namespace {
 using travik::testing::LlmTestServer;
 using travik::testing::ollama_reply;
 using travik::testing::ScriptedReply;
+using travik::testing::stopped_server_url;
 
 std::string cards_answer(std::size_t count, const std::string& side) {
   nlohmann::json list = nlohmann::json::array();
@@ -47,7 +49,7 @@ class GenerationAnswersTest : public travik::testing::FacadeTest {
     auto core = std::make_shared<FacadeGenerationCore>(
         [this] { return db_; },
         [this, settings_file] {
-          return app::ai_config::local_config(settings_file, QString::fromStdString(server_.base_url()), "llama3");
+          return app::ai_config::local_config(settings_file, QString::fromStdString(server_url_), "llama3");
         },
         settings_file);
     model_ = std::make_unique<GenerateViewModel>(
@@ -78,6 +80,7 @@ class GenerationAnswersTest : public travik::testing::FacadeTest {
   }
 
   LlmTestServer server_;
+  std::string server_url_ = server_.base_url();
   QThreadPool pool_;
   std::unique_ptr<GenerateViewModel> model_;
 };
@@ -131,6 +134,80 @@ TEST_F(GenerationAnswersTest, AMalformedAnswerSaysItCouldNotBeReadAndTryAgainRun
   EXPECT_EQ(model_->jobs()->generation_state(), "complete");
   EXPECT_EQ(model_->staging()->pending_count(), 1);
   EXPECT_EQ(server_.request_count(), 2u);
+}
+
+// One unreadable card among good ones: the good ones are drafted and the
+// note says how many were left out; a cut field has its note too.
+TEST_F(GenerationAnswersTest, ReadableCardsStayAndTheNoteCountsTheRest) {
+  nlohmann::json cards = nlohmann::json::parse(cards_answer(3, ""));
+  cards["cards"].insert(cards["cards"].begin() + 1, nlohmann::json{{"front", 7}, {"back", "broken"}});
+  ASSERT_TRUE(generate(cards.dump()));
+  ASSERT_EQ(model_->jobs()->generation_state(), "complete") << model_->jobs()->generation_failure().toStdString();
+  EXPECT_EQ(model_->staging()->pending_count(), 3);
+  EXPECT_EQ(model_->jobs()->draft_note(), "1 card could not be read and was left out.");
+  EXPECT_EQ(drafts_after_restart(), 3u);
+
+  ASSERT_TRUE(generate(cards_answer(1, std::string(ai::kCardFieldByteLimit + 10, 'x'))));
+  EXPECT_EQ(model_->jobs()->draft_note(), "Some card text was too long and was cut short.");
+
+  // An answer past its bound says so, rather than that it could not be read.
+  ASSERT_TRUE(generate(cards_answer(1, std::string(ai::kCardAnswerByteLimit, 'x'))));
+  EXPECT_EQ(model_->jobs()->generation_failure(), ::travik::generate::kOverlongAnswerText);
+}
+
+// Cancel ends the model call at once: the server sees its client go within
+// a short time of the click (generous for loaded machines), nothing is
+// kept, and the next job runs alone.
+TEST_F(GenerationAnswersTest, CancelClosesTheModelCallAtOnce) {
+  ScriptedReply stalled = ScriptedReply::json(200, R"({"message":)");
+  stalled.ending = ScriptedReply::Ending::Stall;
+  server_.enqueue(stalled);
+  model_->jobs()->generateCards();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.request_count() == 1; }, 10'000));
+  const auto cancelled_at = std::chrono::steady_clock::now();
+  model_->jobs()->cancelGeneration();
+  const auto closed_at = server_.wait_for_client_close(std::chrono::seconds(5));
+  ASSERT_TRUE(closed_at.has_value());
+  EXPECT_LT(*closed_at - cancelled_at, std::chrono::milliseconds(200));
+  EXPECT_EQ(model_->jobs()->generation_state(), "idle");
+
+  ASSERT_TRUE(generate(cards_answer(2, "")));
+  EXPECT_EQ(model_->jobs()->generation_state(), "complete");
+  EXPECT_EQ(model_->staging()->pending_count(), 2);
+  EXPECT_EQ(server_.request_count(), 2u);
+  EXPECT_EQ(drafts_after_restart(), 2u);
+}
+
+// A failed job names its cause, not a connection that works.
+TEST_F(GenerationAnswersTest, AFailedJobNamesItsCause) {
+  const std::string answer = ollama_reply(cards_answer(3, ""), "llama3", "stop");
+  ScriptedReply killed = ScriptedReply::json(200, "");
+  killed.chunks = {answer.substr(0, answer.size() / 2)};
+  killed.ending = ScriptedReply::Ending::Abort;
+  ScriptedReply page = ScriptedReply::text(200, "<!doctype html><html><body>Router login</body></html>");
+  page.content_type = "text/html";
+  struct Case {
+    const char* name;
+    std::optional<ScriptedReply> reply;  // none: the server is not running
+    ai::AiFailure cause;
+  };
+  const Case cases[] = {
+      {"server not running", std::nullopt, ai::AiFailure::LocalServerNotRunning},
+      {"killed mid-reply", killed, ai::AiFailure::CutOff},
+      {"web page", page, ai::AiFailure::WebPage},
+      {"model refused", ScriptedReply::json(404, R"({"error":"model \"llama3\" not found, try pulling it first"})"),
+       ai::AiFailure::ModelRefused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_url_ = c.reply ? server_.base_url() : stopped_server_url();
+    if (c.reply) server_.enqueue(*c.reply);
+    model_->jobs()->generateCards();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model_->jobs()->is_generating() && !model_->busy(); }, 30'000));
+    EXPECT_EQ(model_->jobs()->generation_state(), "error");
+    EXPECT_EQ(model_->jobs()->generation_failure().toStdString(), ai::ai_failure_words(c.cause));
+  }
+  EXPECT_EQ(drafts_after_restart(), 0u);
 }
 
 }  // namespace

@@ -34,14 +34,15 @@ class DraftsCore final : public GenerationCore {
   CoreResult<std::vector<facade::FfiGeneratedCard>> generate_cards_from_document(const std::string&, const std::string&,
                                                                                  const std::string&,
                                                                                  const facade::FfiAiProviderConfig&,
-                                                                                 facade::FfiAiEffort) override {
+                                                                                 facade::FfiAiEffort, const std::string&) override {
     return std::vector<facade::FfiGeneratedCard>(1);
   }
   CoreResult<facade::FfiBatchGenResult> generate_cards_batch(const std::string&, const std::vector<std::string>&,
                                                              const std::string&, const facade::FfiAiProviderConfig&,
-                                                             facade::FfiAiEffort) override {
+                                                             facade::FfiAiEffort, const std::string&) override {
     return std::unexpected(QStringLiteral("unused"));
   }
+  void cancel_generation(const std::string&) override {}
   CoreResult<std::vector<FfiPendingCard>> get_pending_cards(const std::string&, const std::string&) override {
     return drafts;
   }

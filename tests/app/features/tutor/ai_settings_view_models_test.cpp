@@ -50,7 +50,7 @@ class AiSettingsTest : public ::testing::Test {
   std::shared_ptr<FakeSettingsCore> core_ = std::make_shared<FakeSettingsCore>();
 };
 
-TEST_F(AiSettingsTest, ATestKeepsTheConfiguredModelAndStaysConnected) {
+TEST_F(AiSettingsTest, ATestChoosesTheServersFirstModelWhenItLacksTheConfiguredOne) {
   AiProviderSettingsViewModel model(core_, &pool_);
   EXPECT_EQ(model.ollama_url(), "http://127.0.0.1:11434");
   EXPECT_EQ(model.selected_model(), "llama3");
@@ -60,13 +60,14 @@ TEST_F(AiSettingsTest, ATestKeepsTheConfiguredModelAndStaysConnected) {
   model.testConnection();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !model.is_testing(); }, 5000));
   EXPECT_EQ(model.status_text(), "Connected");
-  // The server lacks the configured model: it stays chosen, first in the
-  // picker, and nothing is written for the user.
-  EXPECT_EQ(model.selected_model(), "llama3");
-  EXPECT_EQ(model.available_models(), (QStringList{"llama3", "phi3", "mistral"}));
+  // The server lacks the configured model: its first model is chosen and
+  // saved, so that the next AI call asks for one it has.
+  EXPECT_EQ(model.selected_model(), "phi3");
+  EXPECT_EQ(model.available_models(), (QStringList{"phi3", "mistral"}));
   EXPECT_EQ(model.selected_model_index(), 0);
-  EXPECT_FALSE(stored("ai_model").isValid());
+  EXPECT_EQ(stored("ai_model").toString(), "phi3");
   EXPECT_EQ(core_->checked.at(0).model, "llama3");
+  EXPECT_EQ(model.status_text(), "Connected");
 
   // The learner's pick, and any edit of the address, need a new test.
   model.set_selected_model("mistral");
@@ -90,6 +91,14 @@ TEST_F(AiSettingsTest, ListingModelsLeavesTheConfiguredModelAsWritten) {
   EXPECT_EQ(model.selected_model(), "llama3");
   EXPECT_EQ(model.selected_model_index(), 1);
   EXPECT_EQ(stored("ai_model").toString(), "llama3");
+
+  // A listing without the configured model chooses and saves its first.
+  core_->models = std::vector<std::string>{"qwen3:8b", "phi3:latest"};
+  model.loadModels();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !model.is_loading_models(); }, 5000));
+  EXPECT_EQ(model.selected_model(), "qwen3:8b");
+  EXPECT_EQ(model.selected_model_index(), 0);
+  EXPECT_EQ(stored("ai_model").toString(), "qwen3:8b");
 }
 
 TEST(SameLocalModel, ANameWithoutATagIsItsLatestTag) {

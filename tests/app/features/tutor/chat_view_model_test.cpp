@@ -411,8 +411,8 @@ TEST_F(ChatOverFacadeTest, AHugeReplyIsCutAndDrawnInBoundedSlices) {
     ASSERT_TRUE(model.error().isEmpty()) << model.error().toStdString();
     ASSERT_EQ(model.message_count(), 2);
     const std::string& reply = model.messages()->messages()[1].content;
-    EXPECT_EQ(reply.size(), facade::kExplanationTextCap + facade::kCutShortNote.size());
-    EXPECT_TRUE(reply.ends_with(facade::kCutShortNote));
+    EXPECT_EQ(reply.size(), facade::kExplanationTextCap + facade::kReplyCutShortNote.size());
+    EXPECT_TRUE(reply.ends_with("_(The reply was cut short here: it was longer than Travik shows.)_"));
 
     const QVariantList blocks =
         model.messages()->data(model.messages()->index(1), ChatMessageList::BlocksRole).toList();

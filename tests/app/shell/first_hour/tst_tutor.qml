@@ -188,9 +188,9 @@ WholeAppWalk {
         tryVerify(function() { return find("explainOverlay") === null }, slow)
 
         // The two AI sections the settings screen embeds: test the server,
-        // which lacks the configured model: it stays as written, first in
-        // the picker. This month's usage counts the calls made above, and
-        // two more recorded costs add to it.
+        // which lacks the configured model: its first model is chosen and
+        // saved, so the next call asks for one it has. This month's usage
+        // counts the calls made above, and two more recorded costs add to it.
         const tags = JSON.stringify({ models: [{ name: "first-model" }, { name: "second-model" }] })
         firstHour.queueModelReply(tags)
         firstHour.queueModelReply(tags)
@@ -199,9 +199,9 @@ WholeAppWalk {
         tryVerify(function() { return !provider.viewModel.isLoadingModels }, slow)
         click("aiTestConnection", provider)
         tryVerify(function() { return find("aiStatusText", provider).text === "Connected" }, slow)
-        compare(provider.viewModel.selectedModel, "tutor-model")
-        compare(provider.viewModel.availableModels, ["tutor-model", "first-model", "second-model"])
-        compare(firstHour.storedSetting("ai_model"), "tutor-model")
+        compare(provider.viewModel.selectedModel, "first-model")
+        compare(provider.viewModel.availableModels, ["first-model", "second-model"])
+        compare(firstHour.storedSetting("ai_model"), "first-model")
         waitFor("aiModelPicker", provider)
         shot("tutor-ai-provider")
         screen.navigation.back()
