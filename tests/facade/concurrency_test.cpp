@@ -83,7 +83,11 @@ TEST_F(FacadeConcurrencyTest, AnswersAndReadsFromManyThreadsLoseNothing) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards"
                   " WHERE repetitions = (SELECT COUNT(*) FROM reviews WHERE reviews.card_id = cards.id)"),
             kCards);
-  EXPECT_EQ(count("SELECT gems FROM user_stats WHERE user_id = 'local'"), answers);
+  // A gem per answer, and the studied day's 5 once, by the day's first answer
+  // whichever thread stored it.
+  constexpr int kStudiedDayGems = 5;
+  EXPECT_EQ(count("SELECT gems FROM user_stats WHERE user_id = 'local'"), answers + kStudiedDayGems);
+  EXPECT_EQ(count("SELECT streak FROM user_stats WHERE user_id = 'local'"), 1);
 }
 
 }  // namespace
