@@ -180,6 +180,15 @@ FfiResult<std::string> TravikDatabase::share_export_file(const std::string& deck
   });
 }
 
+FfiResult<FfiShareExportResult> TravikDatabase::share_export_archive(const std::string& deck_id,
+                                                                     bool include_scheduling) {
+  return with_store([&](store::Connection conn) -> FfiResult<FfiShareExportResult> {
+    auto archive = packages::SharingService(conn).export_archive(deck_id, media_dir_, include_scheduling);
+    if (!archive) return ffi_fail(FfiError::from(archive.error()));
+    return FfiShareExportResult{std::move(archive->bytes), count32(archive->card_count)};
+  });
+}
+
 FfiResult<FfiShareResult> TravikDatabase::share_generate_code(const std::string& deck_id, bool include_scheduling) {
   return with_store([&](store::Connection conn) -> FfiResult<FfiShareResult> {
     auto code = packages::SharingService(conn).generate_share_code(deck_id, include_scheduling);

@@ -92,6 +92,14 @@ struct FfiShareResult {
   bool operator==(const FfiShareResult&) const = default;
 };
 
+// A deck as a .travik archive.
+struct FfiShareExportResult {
+  std::string file_bytes;
+  int32_t card_count = 0;  // the cards the file holds, the subdecks' included
+
+  bool operator==(const FfiShareExportResult&) const = default;
+};
+
 struct FfiShareImportResult {
   std::string deck_id;
   std::string deck_name;

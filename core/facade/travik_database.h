@@ -290,6 +290,8 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   FfiResult<std::string> export_apkg(const std::string& deck_id);
   // The deck as a .travik archive (the file's bytes).
   FfiResult<std::string> share_export_file(const std::string& deck_id, bool include_scheduling);
+  // The same bytes, with the number of cards written into them.
+  FfiResult<FfiShareExportResult> share_export_archive(const std::string& deck_id, bool include_scheduling);
   // The deck as a share code; without scheduling every card reads as new.
   FfiResult<FfiShareResult> share_generate_code(const std::string& deck_id, bool include_scheduling);
   // Each creates a new top-level deck; the name and card count are those of

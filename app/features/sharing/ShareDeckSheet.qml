@@ -193,6 +193,18 @@ FocusScope {
                 text: "Share " + sheet.shownName + ".travik"
                 onClicked: sheet.openSaveDialog()
             }
+            // What the exported file holds, when the learner should know it (no cards).
+            Text {
+                objectName: "exportNotice"
+                visible: !model.isExporting && model.exportNotice !== ""
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: model.exportNotice
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: TravikFont.footnote
+                color: TravikColor.textSecondary
+            }
             // Where the last save went, or why it did not.
             Text {
                 objectName: "saveResult"

@@ -14,11 +14,11 @@ class FacadeDeckSharer : public DeckSharer {
     return std::move(*result);
   }
 
-  std::expected<std::string, DescribedFailure> archive(const std::string& deck_id,
-                                                       bool include_scheduling) const override {
-    auto bytes = db_->share_export_file(deck_id, include_scheduling);
-    if (!bytes) return std::unexpected(DescribedFailure{bytes.error().display()});
-    return std::move(*bytes);
+  std::expected<facade::FfiShareExportResult, DescribedFailure> archive(const std::string& deck_id,
+                                                                        bool include_scheduling) const override {
+    auto archive = db_->share_export_archive(deck_id, include_scheduling);
+    if (!archive) return std::unexpected(DescribedFailure{archive.error().display()});
+    return std::move(*archive);
   }
 
  private:

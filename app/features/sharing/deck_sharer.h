@@ -20,9 +20,10 @@ class DeckSharer {
   // scheduling every card of the code reads as new.
   virtual std::expected<facade::FfiShareResult, DescribedFailure> share_code(const std::string& deck_id,
                                                                              bool include_scheduling) const = 0;
-  // The bytes of a ".travik" archive of the deck.
-  virtual std::expected<std::string, DescribedFailure> archive(const std::string& deck_id,
-                                                               bool include_scheduling) const = 0;
+  // The bytes of a ".travik" archive of the deck and the number of cards
+  // they hold (the subdecks' included).
+  virtual std::expected<facade::FfiShareExportResult, DescribedFailure> archive(const std::string& deck_id,
+                                                                                bool include_scheduling) const = 0;
 };
 
 // Asked on the main thread at each use; null while the database is not open.

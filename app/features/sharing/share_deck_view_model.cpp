@@ -14,6 +14,12 @@
 namespace travik::features::sharing {
 namespace {
 
+// An archive written for handing on, with the number of cards it holds.
+struct WrittenArchive {
+  QString path;
+  int card_count = 0;
+};
+
 struct SaveOutcome {
   QString path;   // where the file went
   QString error;  // or why it did not
@@ -134,24 +140,32 @@ void ShareDeckViewModel::exportFile() {
     return;
   }
   QPointer<ShareDeckViewModel> self(this);
-  run_action<QString>(
+  run_action<WrittenArchive>(
       [sharer, deck_id = deck_id_.toStdString(), scheduling = include_scheduling_,
-       directory = *directory]() -> app::Outcome<QString> {
-        auto bytes = sharer->archive(deck_id, scheduling);
-        if (!bytes) return std::unexpected(text_of(classify_share_error(bytes.error(), true)));
-        return write_archive(*bytes, directory);
+       directory = *directory]() -> app::Outcome<WrittenArchive> {
+        auto archive = sharer->archive(deck_id, scheduling);
+        if (!archive) return std::unexpected(text_of(classify_share_error(archive.error(), true)));
+        auto path = write_archive(archive->file_bytes, directory);
+        if (!path) return std::unexpected(path.error());
+        return WrittenArchive{*path, archive->card_count};
       },
-      [self](QString& path) {
-        self->replace_exported_file(path);
+      [self](WrittenArchive& written) {
+        self->replace_exported_file(written.path, written.card_count);
         self->set_exporting(false);
       },
       [self](const QString&) { self->set_exporting(false); });
 }
 
-void ShareDeckViewModel::replace_exported_file(const QString& path) {
+void ShareDeckViewModel::replace_exported_file(const QString& path, int card_count) {
   if (exported_file_.isLocalFile()) QFile::remove(exported_file_.toLocalFile());
   exported_file_ = QUrl::fromLocalFile(path);
+  exported_card_count_ = card_count;
   emit exportedFileUrlChanged();
+}
+
+QString ShareDeckViewModel::export_notice() const {
+  if (exported_file_.isEmpty() || exported_card_count_ > 0) return {};
+  return QStringLiteral("This deck has no cards yet, so the file holds none.");
 }
 
 void ShareDeckViewModel::discardExport() {

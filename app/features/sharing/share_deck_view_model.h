@@ -30,6 +30,9 @@ class ShareDeckViewModel : public app::AsyncViewModel {
   Q_PROPERTY(bool isGenerating READ is_generating NOTIFY isGeneratingChanged)
   Q_PROPERTY(bool isExporting READ is_exporting NOTIFY isExportingChanged)
   Q_PROPERTY(QUrl exportedFileUrl READ exported_file_url NOTIFY exportedFileUrlChanged)
+  // What the learner should know of the exported file's content: that it
+  // holds no cards; empty otherwise and while there is no file.
+  Q_PROPERTY(QString exportNotice READ export_notice NOTIFY exportedFileUrlChanged)
   Q_PROPERTY(bool copied READ copied NOTIFY copiedChanged)
   // The last save of the exported file: where it went, or why it did not
   // (both empty before the first save and while one runs).
@@ -61,6 +64,7 @@ class ShareDeckViewModel : public app::AsyncViewModel {
   bool is_generating() const { return generating_; }
   bool is_exporting() const { return exporting_; }
   QUrl exported_file_url() const { return exported_file_; }
+  QString export_notice() const;
   bool copied() const { return copied_; }
   bool is_saving() const { return saving_; }
   QString saved_path() const { return saved_path_; }
@@ -106,7 +110,7 @@ class ShareDeckViewModel : public app::AsyncViewModel {
   void set_generating(bool generating);
   void set_exporting(bool exporting);
   void set_copied(bool copied);
-  void replace_exported_file(const QString& path);
+  void replace_exported_file(const QString& path, int card_count);
   void set_save_state(bool saving, const QString& saved_path, const QString& save_error);
 
   QPointer<app::AppServices> services_;
@@ -119,6 +123,7 @@ class ShareDeckViewModel : public app::AsyncViewModel {
   bool generating_ = false;
   bool exporting_ = false;
   QUrl exported_file_;
+  int exported_card_count_ = 0;
   bool copied_ = false;
   bool saving_ = false;
   QString saved_path_;

@@ -207,6 +207,14 @@ std::map<std::string, std::string> renamed_media(const std::vector<PlacedMediaFi
 Result<std::string> SharingService::export_travik_file(const std::string& deck_id,
                                                        const std::filesystem::path& media_dir,
                                                        bool include_scheduling) const {
+  auto archive = export_archive(deck_id, media_dir, include_scheduling);
+  if (!archive) return fail(archive.error());
+  return std::move(archive->bytes);
+}
+
+Result<ExportedArchive> SharingService::export_archive(const std::string& deck_id,
+                                                       const std::filesystem::path& media_dir,
+                                                       bool include_scheduling) const {
   auto loaded = load_deck(conn_, deck_id);
   if (!loaded) return fail(loaded.error());
   auto cards = share_cards(conn_, loaded->cards, include_scheduling);
@@ -216,7 +224,9 @@ Result<std::string> SharingService::export_travik_file(const std::string& deck_i
                     .deck_description = loaded->deck.description.value_or(""),
                     .cards = std::move(*cards),
                     .media_files = collect_media_names(loaded->cards)};
-  return packages::export_travik_file(deck, media_dir);
+  auto bytes = packages::export_travik_file(deck, media_dir);
+  if (!bytes) return fail(bytes.error());
+  return ExportedArchive{std::move(*bytes), deck.cards.size()};
 }
 
 Result<ShareCodeResult> SharingService::generate_share_code(const std::string& deck_id, bool include_scheduling) const {

@@ -28,6 +28,12 @@ struct ImportedArchive {
   std::vector<ImportWarning> warnings;  // the deck and tag names that were cut, in the order met
 };
 
+// A deck written as a .travik archive.
+struct ExportedArchive {
+  std::string bytes;           // the file's bytes
+  std::size_t card_count = 0;  // the cards the archive holds, the subdecks' included
+};
+
 struct ShareCodeResult {
   std::string share_code;
   bool fits_in_qr = false;
@@ -42,6 +48,10 @@ class SharingService {
   // values only when asked, and the media files their images name. Unknown
   // deck: NotFound "Deck".
   Result<std::string> export_travik_file(const std::string& deck_id, const std::filesystem::path& media_dir,
+                                         bool include_scheduling) const;
+
+  // The same, also giving the number of cards written.
+  Result<ExportedArchive> export_archive(const std::string& deck_id, const std::filesystem::path& media_dir,
                                          bool include_scheduling) const;
 
   // The same cards (the subdecks' too) with their tags; the scheduling values only when asked,

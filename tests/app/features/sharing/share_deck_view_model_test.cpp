@@ -39,7 +39,8 @@ QString text(ShareError error) { return QString::fromUtf8(share_error_text(error
 class FakeSharer : public DeckSharer {
  public:
   std::expected<facade::FfiShareResult, DescribedFailure> code{facade::FfiShareResult{"eJxLTEoGAAJNASc=", true}};
-  std::expected<std::string, DescribedFailure> bytes{std::string("PK\x03\x04 archive")};
+  std::expected<facade::FfiShareExportResult, DescribedFailure> bytes{
+      facade::FfiShareExportResult{std::string("PK\x03\x04 archive"), 3}};
   mutable std::atomic<int> code_calls{0};
   mutable std::atomic<int> archive_calls{0};
   mutable std::atomic<bool> last_scheduling{false};
@@ -53,7 +54,8 @@ class FakeSharer : public DeckSharer {
     gate.wait();
     return code;
   }
-  std::expected<std::string, DescribedFailure> archive(const std::string&, bool scheduling) const override {
+  std::expected<facade::FfiShareExportResult, DescribedFailure> archive(const std::string&,
+                                                                        bool scheduling) const override {
     ++archive_calls;
     last_scheduling = scheduling;
     gate.wait();
@@ -227,6 +229,32 @@ void write_text(const QString& path, const QByteArray& text) {
 
 const QByteArray kArchive("PK\x03\x04 archive", 12);
 
+// The sheet tells the learner when the file it made holds no cards, and
+// keeps saying so after a save; a file with cards gets no such word.
+TEST_F(ShareDeckViewModelTest, AnExportWithoutCardsSaysSo) {
+  const QString empty_notice = "This deck has no cards yet, so the file holds none.";
+  const std::pair<int, QString> cases[] = {{0, empty_notice}, {1, ""}, {40, ""}};
+  QTemporaryDir chosen;
+  for (const auto& [cards, notice] : cases) {
+    SCOPED_TRACE(cards);
+    fake->bytes = facade::FfiShareExportResult{kArchive.toStdString(), cards};
+    EXPECT_EQ(model->export_notice(), "");  // nothing exported yet
+    model->exportFile();
+    ASSERT_TRUE(wait_until([&] { return !model->is_exporting(); }));
+    ASSERT_TRUE(model->exported_file_url().isLocalFile());
+    EXPECT_EQ(model->export_notice(), notice);
+
+    const QString target = chosen.filePath(QString::number(cards) + ".travik");
+    model->saveExportAs(QUrl::fromLocalFile(target));
+    ASSERT_TRUE(wait_until([&] { return !model->is_saving(); }));
+    EXPECT_EQ(model->saved_path(), target);
+    EXPECT_EQ(contents_of(target), kArchive);  // an empty deck's file is still saved
+    EXPECT_EQ(model->export_notice(), notice);
+
+    model->discardExport();
+  }
+}
+
 TEST_F(ShareDeckViewModelTest, SavingTheExportCopiesItWhereTheLearnerChose) {
   model->exportFile();
   ASSERT_TRUE(wait_until([&] { return !model->is_exporting(); }));
@@ -335,7 +363,7 @@ class TinyDisk {
 TEST_F(ShareDeckViewModelTest, SavingToAFullDiskSaysWhyAndLeavesNothing) {
   TinyDisk disk;
   if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here";
-  fake->bytes = std::string(200 * 1024, 'x');
+  fake->bytes = facade::FfiShareExportResult{std::string(200 * 1024, 'x'), 1};
   model->exportFile();
   ASSERT_TRUE(wait_until([&] { return !model->is_exporting(); }));
   ASSERT_TRUE(model->exported_file_url().isLocalFile());
@@ -366,7 +394,7 @@ TEST(ShareDeckExport, AnExportToAFullDiskFailsAndKeepsNoFile) {
   TinyDisk disk;
   if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here";
   auto fake = std::make_shared<FakeSharer>();
-  fake->bytes = std::string(200 * 1024, 'x');
+  fake->bytes = facade::FfiShareExportResult{std::string(200 * 1024, 'x'), 1};
   ShareDeckViewModel model([fake] { return fake; }, disk.path());
   model.set_deck_id("deck-1");
   model.exportFile();

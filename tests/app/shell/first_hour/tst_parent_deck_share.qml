@@ -5,7 +5,8 @@ import QtTest
 // A deck whose cards all lie in its subdecks ("Classes", its cards in
 // "Classes::CBIO 3400::Amino Acids") shared from the dashboard: Share Deck ›
 // Export saves a file that holds every card of the tree, and a second new
-// user who opens it gets all of them.
+// user who opens it gets all of them. A deck without cards exports too,
+// and the sheet says its file holds none.
 WholeAppWalk {
     name: "ParentDeckShare"
 
@@ -36,6 +37,8 @@ WholeAppWalk {
         share.viewModel.saveExportAs("file://" + file)
         compare(waitFor("saveResult", share).text, "Saved to " + file)
         verify(firstHour.fileSize(file) > 1000, "the file of a parent deck is nearly empty")
+        // Its cards are in its subdecks: the file is not said to be empty.
+        verify(find("exportNotice", share) === null, "a parent deck's file is said to hold no cards")
         shot("01-parent-deck-saved")
         click("closeShareButton", share)
         closeWindow()
@@ -55,6 +58,36 @@ WholeAppWalk {
         tryVerify(function() { return find("importShareSheet") === null }, slow)
         waitFor("deckCardList")
         shot("03-parent-deck-opened")
+        closeWindow()
+    }
+
+    // A deck without cards still exports, and the sheet says plainly that
+    // its file holds none, beside where the file was saved.
+    function test_an_empty_deck_says_its_file_holds_no_cards() {
+        openFreshWindow()
+        passFirstRun()
+        verify(firstHour.createDeck(firstHour.accountUserId(), "Nothing yet"))
+        click("tabButton_settings")
+        click("tabButton_dashboard")
+        click("deckNameButton", deckRowNamed("Nothing yet"))
+        waitFor("deckDetailView")
+        click("deckActionsButton")
+        click("shareDeckItem")
+        const share = waitFor("shareDeckSheet")
+        click("exportButton", share)
+        // The save dialog opens on the made file with the deck's name; Save keeps it.
+        let dialog = null
+        tryVerify(function() { dialog = saveDialogShown(); return dialog !== null }, slow, "no save dialog opens")
+        const notice = "This deck has no cards yet, so the file holds none."
+        compare(waitFor("exportNotice", share).text, notice)
+        click("saveDialogSaveButton", dialog)
+        tryVerify(function() { return saveDialogShown() === null }, slow, "the save dialog does not close")
+        const file = decodeURIComponent(String(share.viewModel.suggestedSaveFile).replace(/^file:\/\//, ""))
+        compare(waitFor("saveResult", share).text, "Saved to " + file)
+        verify(firstHour.fileSize(file) > 0, "the empty deck's file was not written")
+        compare(waitFor("exportNotice", share).text, notice)
+        shot("04-empty-deck-saved")
+        click("closeShareButton", share)
         closeWindow()
     }
 
