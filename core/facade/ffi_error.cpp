@@ -12,7 +12,7 @@ FfiError FfiError::from(const TravikError& error) {
     case K::InvalidInput: return invalid_input(error.message());
     case K::Serialization: return database("Serialization: " + error.message());
     case K::Internal: return database("Internal: " + error.message());
-    case K::AiProvider: return database("AI provider: " + error.message());
+    case K::AiProvider: return database(std::string(kAiProviderMessagePrefix) + error.message());
     case K::DocumentProcessing: return database("Document processing: " + error.message());
     case K::AiGeneration: return database("AI generation: " + error.message());
   }

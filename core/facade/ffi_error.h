@@ -3,10 +3,15 @@
 
 #include <expected>
 #include <string>
+#include <string_view>
 
 #include "core/store/types/error.h"
 
 namespace travik::facade {
+
+// How a failure of the core's AI provider kind begins its message once it is
+// a Database error: the application tells a failed model call by it.
+inline constexpr std::string_view kAiProviderMessagePrefix = "AI provider: ";
 
 class FfiError {
  public:

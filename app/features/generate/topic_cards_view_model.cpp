@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "app/shell/ai/ai_failure_text.h"
 #include "app/shell/app_notifications.h"
 #include "generate/logic/generation_texts.h"
 #include "generate/logic/topic_cards_request.h"
@@ -19,6 +20,11 @@ namespace rules = ::travik::generate;
 constexpr char kOfflineText[] = "You're offline. Connect to the internet to pull from the web.";
 constexpr char kOfflineNoDeckText[] = "You're offline \u2014 select a deck to generate on-device.";
 constexpr char kNoUsableTopicCards[] = "No usable cards in the model's answer. Try again or rephrase the topic.";
+
+// A failed model call in the learner's words; any other failure as it came.
+QString failure_text(const QString& error) {
+  return app::ai_call_failure_text(error).value_or("Card generation failed: " + error);
+}
 
 }  // namespace
 
@@ -76,12 +82,12 @@ void TopicCardsViewModel::generateTopicCards() {
           const auto route = core->current_config();
           const auto local = core->local_config();
           if (route.provider == local.provider && route.base_url == local.base_url && route.model == local.model) {
-            reply.cards = std::unexpected("Card generation failed: " + answer.error());
+            reply.cards = std::unexpected(failure_text(answer.error()));
             return reply;
           }
           answer = core->ask_model(user, prompt, route);
           if (!answer) {
-            reply.cards = std::unexpected("Card generation failed: " + answer.error());
+            reply.cards = std::unexpected(failure_text(answer.error()));
             return reply;
           }
         }

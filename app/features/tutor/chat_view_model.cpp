@@ -102,7 +102,8 @@ void ChatViewModel::finish_send(const std::string& chat_id, const std::string& t
   if (outcome.reply) {
     messages_.append(std::move(*outcome.reply));
   } else {
-    set_error(app::ai_failure_text(outcome.reply.error()).value_or("Failed to get response: " + outcome.reply.error()));
+    set_error(
+        app::ai_call_failure_text(outcome.reply.error()).value_or("Failed to get response: " + outcome.reply.error()));
   }
   emit stateChanged();
   check_context_policy(outcome.config);

@@ -1,14 +1,53 @@
 #include "ai_failure_text.h"
 
+#include <QRegularExpression>
+
 #include "core/ai/ai_failure.h"
+#include "core/facade/ffi_error.h"
 
 namespace travik::app {
+namespace {
+
+QString from_view(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The provider's own text of a failed model call, after the facade's prefix
+// (and the display's in front of it); none for another failure.
+std::optional<QString> provider_text(const QString& error) {
+  static const QString message = from_view(facade::kAiProviderMessagePrefix);
+  static const QString display =
+      QString::fromStdString(facade::FfiError::database(std::string(facade::kAiProviderMessagePrefix)).display());
+  if (error.startsWith(display)) return error.mid(display.size());
+  if (error.startsWith(message)) return error.mid(message.size());
+  return std::nullopt;
+}
+
+// The status a provider writes at the front of a refused answer's text, as
+// in "Ollama stream error (500 Internal Server Error): …" or "Gateway error
+// 503 …"; a number further on is the server's own body.
+std::optional<int> refused_status_in(const QString& text) {
+  static const QRegularExpression status(QStringLiteral(R"(^[A-Za-z ]*error \(?([45]\d\d)\b)"));
+  const auto match = status.match(text);
+  if (!match.hasMatch()) return std::nullopt;
+  return match.captured(1).toInt();
+}
+
+}  // namespace
 
 std::optional<QString> ai_failure_text(const QString& error) {
   const std::string text = error.toStdString();
   const auto words = ai::ai_failure_words_in(text);
   if (!words) return std::nullopt;
-  return QString::fromUtf8(words->data(), static_cast<qsizetype>(words->size()));
+  return from_view(*words);
+}
+
+std::optional<QString> ai_call_failure_text(const QString& error) {
+  if (auto cause = ai_failure_text(error)) return cause;
+  const auto text = provider_text(error);
+  if (!text) return std::nullopt;
+  if (const auto status = refused_status_in(*text)) {
+    return QStringLiteral("The AI server answered with an error (%1). Try again in a moment.").arg(*status);
+  }
+  return QStringLiteral("The AI server's answer could not be used. Try again in a moment.");
 }
 
 }  // namespace travik::app

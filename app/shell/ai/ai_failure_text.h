@@ -12,4 +12,12 @@ namespace travik::app {
 // The cause's sentence when the error text names one; none otherwise.
 std::optional<QString> ai_failure_text(const QString& error);
 
+// The sentence for a failed model call (the facade's message for the core's
+// AI provider failures, alone or in its display text): its cause's when the
+// text names one,
+// else that the server answered with an error (with the HTTP status the text
+// carries) or an answer that could not be used. None for any other failure,
+// a database one included.
+std::optional<QString> ai_call_failure_text(const QString& error);
+
 }  // namespace travik::app

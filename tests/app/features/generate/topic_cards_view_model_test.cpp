@@ -71,6 +71,32 @@ TEST_F(TopicCardsTest, TheRouteOfTheNextCallAnswersOnlyWhenItIsAnotherOne) {
   EXPECT_TRUE(core_->drafted_cards.empty());
 }
 
+// A failed model call as the facade reports it: the learner reads its
+// cause, never a database error; a real database failure keeps its words.
+TEST_F(TopicCardsTest, AFailedModelCallSaysWhatWentWrong) {
+  load();
+  core_->local_answers = false;
+  core_->route = {"gateway", "https://backend.example/functions/v1/ai-gateway", "token", ""};
+  const struct {
+    QString failure;
+    QString shown;
+  } cases[] = {
+      {"Database error: AI provider: Gateway error 500 Internal Server Error: boom",
+       "The AI server answered with an error (500). Try again in a moment."},
+      {"Database error: AI provider: Gateway network error: The AI server stopped in the middle of its answer. Try "
+       "again. (Connection reset)",
+       "The AI server stopped in the middle of its answer. Try again."},
+      {"Database error: database is locked", "Card generation failed: Database error: database is locked"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failure.toStdString());
+    core_->route_error = c.failure;
+    run("DNA");
+    EXPECT_EQ(model_.error().toStdString(), c.shown.toStdString());
+    EXPECT_EQ(model_.topic_cards()->local_ai_topic(), "DNA");
+  }
+}
+
 TEST_F(TopicCardsTest, AnAnswerWithoutCardsOrAFailedCardKeepsTheTopic) {
   load();
   core_->local_reply = "I'd rather talk about something else.";

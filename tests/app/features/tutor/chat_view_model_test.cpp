@@ -356,6 +356,42 @@ TEST_F(ChatOverFacadeTest, StoppingAReplyStopsTheModelsTurn) {
   EXPECT_TRUE(model.error().isEmpty());
 }
 
+// A model call that fails after a first answered turn: the chat says what
+// went wrong in the learner's words, never as a database error, and keeps
+// the question.
+TEST_F(ChatOverFacadeTest, AFailedModelCallMidChatSaysWhatWentWrong) {
+  using travik::testing::ScriptedReply;
+  auto cut_off = ScriptedReply::stream({line("Mito"), line("chondria")}, "application/x-ndjson");
+  cut_off.ending = ScriptedReply::Ending::Abort;
+  const struct {
+    const char* name;
+    ScriptedReply failure;
+    QString shown;
+  } cases[] = {
+      {"a 500 with a plain body", ScriptedReply::text(500, "internal trouble"),
+       "The AI server answered with an error (500). Try again in a moment."},
+      {"a 503 with a JSON body", ScriptedReply::json(503, R"({"error":"overloaded"})"),
+       "The AI server answered with an error (503). Try again in a moment."},
+      {"a server killed mid-reply", cut_off, "The AI server stopped in the middle of its answer. Try again."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_.enqueue(ScriptedReply::stream({line("ATP."), line("", true)}, "application/x-ndjson"));
+    server_.enqueue(c.failure);
+    auto& model = chat({});
+    model.set_input_text("What do mitochondria make?");
+    model.send();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.is_sending(); }, 20000));
+    ASSERT_TRUE(model.error().isEmpty()) << model.error().toStdString();
+    model.set_input_text("And how?");
+    model.send();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.is_sending(); }, 20000));
+    EXPECT_EQ(model.error().toStdString(), c.shown.toStdString());
+    EXPECT_FALSE(model.error().contains("Database error"));
+    EXPECT_EQ(stored_roles(model.chat_id()), (std::vector<std::string>{"user", "assistant", "user"}));
+  }
+}
+
 // Send, new chat, send again, over a model server whose first turn stalls:
 // the first turn ends at the new chat (it stores no reply and does not wait
 // for the stall), the second question is answered in the new chat.
@@ -417,9 +453,8 @@ TEST_F(ChatOverFacadeTest, AHugeReplyIsCutAndDrawnInBoundedSlices) {
     const QVariantList blocks =
         model.messages()->data(model.messages()->index(1), ChatMessageList::BlocksRole).toList();
     ASSERT_FALSE(blocks.isEmpty());
-    EXPECT_LE(blocks.size(),
-              static_cast<qsizetype>(ui::StreamingMarkdown::kMaxBlocks +
-                                     reply.size() / ui::StreamingMarkdown::kOpenPieceLimit + 2));
+    EXPECT_LE(blocks.size(), static_cast<qsizetype>(ui::StreamingMarkdown::kMaxBlocks +
+                                                    reply.size() / ui::StreamingMarkdown::kOpenPieceLimit + 2));
     for (const QVariant& block : blocks) {
       ASSERT_LE(block.toMap().value("plain").toString().size(),
                 static_cast<qsizetype>(ui::StreamingMarkdown::kOpenPieceLimit));
