@@ -14,7 +14,7 @@
 namespace travik::app::test {
 namespace {
 
-using Kind = BackendFailure::Kind;
+using FailureKind = BackendFailure::Kind;
 
 class RestAndAccounts : public BackendStack {};
 
@@ -272,7 +272,7 @@ TEST_F(RestAndAccounts, RefusalsCarryTheDatabaseCodes) {
   for (const Case& c : cases) {
     const BackendResult result = run(c.call);
     ASSERT_FALSE(result.has_value()) << c.name << ": " << describe(result);
-    EXPECT_EQ(result.error().kind, Kind::http) << c.name;
+    EXPECT_EQ(result.error().kind, FailureKind::http) << c.name;
     EXPECT_EQ(result.error().status, c.status) << c.name << ": " << describe(result);
     EXPECT_EQ(result.error().code, c.code) << c.name << ": " << describe(result);
   }
@@ -294,12 +294,12 @@ TEST_F(RestAndAccounts, NoAnswerIsAnOfflineFailure) {
   BackendClient unreachable(c);
   const BackendResult result = run([&](auto done) { unreachable.read("decks", {}, done); });
   ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error().kind, Kind::offline);
+  EXPECT_EQ(result.error().kind, FailureKind::offline);
 
   BackendClient unconfigured{BackendConfig{}};
   const BackendResult nothing = run([&](auto done) { unconfigured.read("decks", {}, done); });
   ASSERT_FALSE(nothing.has_value());
-  EXPECT_EQ(nothing.error().kind, Kind::offline);
+  EXPECT_EQ(nothing.error().kind, FailureKind::offline);
 }
 
 TEST_F(RestAndAccounts, PasswordsRefreshAndSignOut) {

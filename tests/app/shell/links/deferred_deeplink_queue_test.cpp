@@ -5,7 +5,7 @@
 namespace travik::app {
 namespace {
 
-using Kind = DeeplinkIntent::Kind;
+using IntentKind = DeeplinkIntent::Kind;
 
 struct QueueFixture : ::testing::Test {
   bool ready = false;
@@ -15,7 +15,7 @@ struct QueueFixture : ::testing::Test {
 };
 
 TEST_F(QueueFixture, KeepsTheNewestSixteenUntilReadyThenDeliversInOrder) {
-  queue.add_receiver(Kind::friend_invite, record);
+  queue.add_receiver(IntentKind::friend_invite, record);
   for (int i = 1; i <= 17; ++i) queue.enqueue(DeeplinkIntent::friend_invite(QString::number(i)));
   EXPECT_TRUE(delivered.empty());
   ready = true;
@@ -28,7 +28,7 @@ TEST_F(QueueFixture, KeepsTheNewestSixteenUntilReadyThenDeliversInOrder) {
 
 TEST_F(QueueFixture, ReadyQueueDeliversAtOnceAndTwiceForTheSameIntent) {
   ready = true;
-  queue.add_receiver(Kind::deck_preload, record);
+  queue.add_receiver(IntentKind::deck_preload, record);
   queue.enqueue(DeeplinkIntent::deck_preload("s"));
   queue.enqueue(DeeplinkIntent::deck_preload("s"));
   EXPECT_EQ(delivered.size(), 2u);
@@ -38,11 +38,11 @@ TEST_F(QueueFixture, ReadyQueueDeliversAtOnceAndTwiceForTheSameIntent) {
 TEST_F(QueueFixture, IntentStaysQueuedUntilAScreenTakesIt) {
   ready = true;
   queue.enqueue(DeeplinkIntent::friend_invite("amy"));
-  queue.add_receiver(Kind::deck_preload, record);  // a screen for the other kind
+  queue.add_receiver(IntentKind::deck_preload, record);  // a screen for the other kind
   EXPECT_TRUE(delivered.empty());
   EXPECT_EQ(queue.queued().size(), 1u);
 
-  int id = queue.add_receiver(Kind::friend_invite, record);  // its screen appears
+  int id = queue.add_receiver(IntentKind::friend_invite, record);  // its screen appears
   ASSERT_EQ(delivered.size(), 1u);
   EXPECT_EQ(delivered[0], DeeplinkIntent::friend_invite("amy"));
 
