@@ -419,10 +419,14 @@ TEST_F(ReviewSessionTest, AFlagRefusedAfterMovingOnIsRestoredOnTheSameCard) {
 TEST_F(ReviewSessionTest, SuspendingTheLastCardCompletesTheSession) {
   auto& model = loaded(cards(2));
   answer("good");
+  // The day was credited by the answer; the session's own writes end with
+  // the close.
+  QSignalSpy closed(&model, &ReviewSessionViewModel::sessionClosed);
   model.suspendCurrentCard();
   ASSERT_TRUE(wait_until([&] { return model.is_session_complete(); }));
   EXPECT_EQ(model.reviewed_count(), 1);
-  ASSERT_TRUE(wait_until([&] { return !model.streak_result().isEmpty(); }));
+  ASSERT_TRUE(wait_until([&] { return closed.count() > 0; }));
+  EXPECT_FALSE(model.streak_result().isEmpty());
   EXPECT_EQ(core->bonus_calls, 1);
 }
 
