@@ -340,7 +340,7 @@ WholeAppWalk {
         screen.reveal(field)
         field.forceActiveFocus()
         type(server + "/articles/tides")
-        compare(find("smartSourceButton", screen).text, "Add link")
+        compare(waitFor("smartSourceButton", screen).text, "Add link")  // it fades in with the text
         keyClick(Qt.Key_Return)
         tryVerify(function() { return screen.viewModel.sources.documentCount === 3 }, slow)
         compare(screen.viewModel.sources.documents[0].filename, "Tides explained.txt")

@@ -72,7 +72,7 @@ WholeAppWalk {
         screen.reveal(field)
         field.forceActiveFocus()
         type("Ribosomes")
-        const button = find("smartSourceButton", screen)
+        const button = waitFor("smartSourceButton", screen)  // it fades in with the text
         compare(button.text, "Drafting\u2026")
         compare(button.systemImage, "hourglass")
         verify(!button.enabled)
