@@ -298,7 +298,7 @@ WholeAppWalk {
         compare(screen.viewModel.sources.isUploading, false)
         smart.clear()
         // Blank text offers no button and Return leaves it as it is.
-        const smartButton = find("smartSourceButton", screen)
+        const smartButton = findChild(screen, "smartSourceButton")  // shown or not
         type("  ")
         keyClick(Qt.Key_Return, Qt.ShiftModifier)
         tryCompare(smartButton, "visible", false)
