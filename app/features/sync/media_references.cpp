@@ -21,6 +21,11 @@ const QRegularExpression& markdown_pattern() {
   static const QRegularExpression p(QStringLiteral(R"(\]\(/media/([^)\s]+))"));
   return p;
 }
+// "[sound:name]", as a card's text may keep it; the name is written as it is.
+const QRegularExpression& sound_pattern() {
+  static const QRegularExpression p(QStringLiteral(R"(\[sound:([^\[\]<>]+)\])"));
+  return p;
+}
 const QRegularExpression& occlusion_pattern() {
   static const QRegularExpression p(QStringLiteral(R"re("imageSrc"\s*:\s*"([^"]+)")re"));
   return p;
@@ -42,6 +47,10 @@ std::set<QString> referenced_media_names(const QString& text) {
   insert_all(source_pattern(), text, names);
   insert_all(css_url_pattern(), text, names);
   insert_all(markdown_pattern(), text, names);
+  for (auto it = sound_pattern().globalMatch(text); it.hasNext();) {
+    const QString name = it.next().captured(1);
+    if (!name.isEmpty()) names.insert(name);
+  }
   for (auto it = occlusion_pattern().globalMatch(text); it.hasNext();) {
     const QString path = it.next().captured(1);
     const QString last = path.mid(path.lastIndexOf('/') + 1);

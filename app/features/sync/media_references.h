@@ -1,7 +1,7 @@
 // The media files card text names, in every form the card renderer loads
 // from the media folder: "src=" sources (pictures and sounds), CSS url()
-// sources, Markdown images (what imports and approved drafts write) and the
-// image of an image-occlusion card. Only names that are plain file names
+// sources, Markdown images (what imports and approved drafts write),
+// "[sound:…]" and the image of an image-occlusion card. Only names that are plain file names
 // inside the media folder are ever read, sent or written.
 #pragma once
 

@@ -30,6 +30,7 @@ TEST(MediaReferences, EveryFormTheRendererLoadsIsFound) {
       {R"(<audio controls src="/media/say%C3%A9.mp3"></audio>)", {"say\u00e9.mp3"}},
       {R"x(<div style="background:url(/media/bg.jpg)">x</div>)x", {"bg.jpg"}},
       {R"x(url("/media/c.png") url('/media/d.png'))x", {"c.png", "d.png"}},
+      {"[sound:hello world.mp3] and [sound:b.ogg]", {"hello world.mp3", "b.ogg"}},
       {R"({"imageSrc":"/media/occ.png","regions":[]})", {"occ.png"}},
       {R"({"imageSrc":"/media/occ%20x.png"})", {"occ%20x.png", "occ x.png"}},
       {"![image](/media/cat.png) and again <img src=\"/media/cat.png\">", {"cat.png"}},
