@@ -62,7 +62,7 @@ Item {
     GlassPanel {
         id: panel
         tier: "heavy"
-        anchors { left: parent.left; right: parent.right; leftMargin: 16; rightMargin: 16; top: parent.top }
+        anchors { left: parent.left; right: parent.right; leftMargin: TravikSpacing.lg; rightMargin: TravikSpacing.lg; top: parent.top }
         height: buttons.implicitHeight + 32
     }
 

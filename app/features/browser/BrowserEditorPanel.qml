@@ -14,13 +14,15 @@ Item {
     id: panel
 
     required property BrowserViewModel viewModel
+    readonly property BrowserEditorViewModel editor: viewModel.editor
+    readonly property BrowserPreviewViewModel preview: viewModel.preview
     // The screen's off-the-record profile, shared by its card views.
     required property WebEngineProfile profile
     property int mode: 0  // 0: design, 1: code
     // The previews exist only while they can be seen: each card view is a
     // web page of its own.
-    readonly property bool previewsWanted: visible && mode === 0 && viewModel.hasActiveCard
-    readonly property var card: viewModel.activeCard
+    readonly property bool previewsWanted: visible && mode === 0 && editor.hasActiveCard
+    readonly property var card: editor.activeCard
 
     signal closeRequested()
     signal fullEditorRequested(string cardId)
@@ -34,33 +36,33 @@ Item {
     }
 
     component SourceEditor: Column {
-        id: editor
+        id: source
         property string label: ""
         property string field: ""
         property string value: ""
         width: parent ? parent.width : 0
         spacing: TravikSpacing.xs
-        Label { text: editor.label }
+        Label { text: source.label }
         TravikTextArea {
-            objectName: "editor_" + editor.field
+            objectName: "editor_" + source.field
             width: parent.width
             height: Math.max(120, implicitHeight)
             font.family: TravikFont.monoFamily
             font.pixelSize: TravikFont.body.pixelSize
             wrapMode: TextEdit.WrapAnywhere
-            text: editor.value
-            onTextChanged: if (text !== editor.value) panel.viewModel.editField(editor.field, text)
+            text: source.value
+            onTextChanged: if (text !== source.value) panel.editor.editField(source.field, text)
         }
     }
 
     component Preview: Column {
-        id: preview
+        id: facePreview
         property string label: ""
         property string face: ""  // "front" or "back"
-        readonly property var content: panel.viewModel.activePreview[face] || ({})
+        readonly property var content: panel.preview.activePreview[face] || ({})
         width: parent ? parent.width : 0
         spacing: TravikSpacing.xs
-        Label { text: preview.label }
+        Label { text: facePreview.label }
         Rectangle {
             width: parent.width
             height: Math.max(120, view.item ? view.item.contentHeight : 0) + 16
@@ -72,13 +74,13 @@ Item {
             }
             Loader {
                 id: view
-                objectName: "preview_" + preview.face
+                objectName: "preview_" + facePreview.face
                 active: panel.previewsWanted
-                anchors { fill: parent; margins: 8 }
+                anchors { fill: parent; margins: TravikSpacing.sm }
                 sourceComponent: CardWebView {
                     profile: panel.profile
-                    mediaDir: panel.viewModel.mediaDir
-                    content: preview.content
+                    mediaDir: panel.preview.mediaDir
+                    content: facePreview.content
                 }
             }
         }
@@ -90,7 +92,7 @@ Item {
         height: titleText.implicitHeight + 12
         Text {
             id: titleText
-            anchors { left: parent.left; leftMargin: 16; bottom: parent.bottom; bottomMargin: 4 }
+            anchors { left: parent.left; leftMargin: TravikSpacing.lg; bottom: parent.bottom; bottomMargin: TravikSpacing.xs }
             text: "Card Editor"
             textFormat: Text.PlainText
             font: TravikFont.titleRounded
@@ -98,7 +100,7 @@ Item {
         }
         ScaleButton {
             objectName: "closeCardEditor"
-            anchors { right: parent.right; rightMargin: 16; verticalCenter: titleText.verticalCenter }
+            anchors { right: parent.right; rightMargin: TravikSpacing.lg; verticalCenter: titleText.verticalCenter }
             width: 28
             height: 24
             text: "Close card editor"
@@ -111,11 +113,11 @@ Item {
 
     GlassPanel {
         tier: "light"
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom; topMargin: 4 }
+        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom; topMargin: TravikSpacing.xs }
 
         EmptyStateView {
             objectName: "editorEmpty"
-            visible: !panel.viewModel.hasActiveCard
+            visible: !panel.editor.hasActiveCard
             anchors.fill: parent
             icon: "pencil"
             title: "Pick a card, any card!"
@@ -125,7 +127,7 @@ Item {
 
         Flickable {
             id: scroller
-            visible: panel.viewModel.hasActiveCard
+            visible: panel.editor.hasActiveCard
             anchors.fill: parent
             contentHeight: content.implicitHeight + 32
             clip: true
@@ -156,7 +158,7 @@ Item {
                         objectName: "openFullEditor"
                         height: modeToggle.height
                         text: "Open in Card Editor"
-                        onClicked: panel.fullEditorRequested(panel.viewModel.activeCardId)
+                        onClicked: panel.fullEditorRequested(panel.editor.activeCardId)
                         contentItem: Row {
                             spacing: TravikSpacing.xs
                             BrowserIcon { name: "arrow.up.forward.square"; size: 12; color: TravikColor.accent; anchors.verticalCenter: parent.verticalCenter }
@@ -173,12 +175,12 @@ Item {
 
                 Text {
                     objectName: "otherUnsavedNote"
-                    visible: panel.viewModel.otherUnsavedCount > 0
+                    visible: panel.editor.otherUnsavedCount > 0
                     width: parent.width
                     wrapMode: Text.Wrap
-                    text: panel.viewModel.otherUnsavedCount === 1
+                    text: panel.editor.otherUnsavedCount === 1
                           ? "Unsaved edits of 1 other card are kept until you save or close the browser."
-                          : "Unsaved edits of " + panel.viewModel.otherUnsavedCount
+                          : "Unsaved edits of " + panel.editor.otherUnsavedCount
                             + " other cards are kept until you save or close the browser."
                     textFormat: Text.PlainText
                     font: TravikFont.footnote
@@ -189,19 +191,19 @@ Item {
                     visible: panel.mode === 1
                     width: parent.width
                     spacing: TravikSpacing.lg
-                    SourceEditor { label: "Front"; field: "front"; value: panel.viewModel.editFrontBody }
-                    SourceEditor { label: "Back"; field: "back"; value: panel.viewModel.editBackBody }
-                    SourceEditor { label: "CSS"; field: "css"; value: panel.viewModel.editCss }
+                    SourceEditor { label: "Front"; field: "front"; value: panel.editor.editFrontBody }
+                    SourceEditor { label: "Back"; field: "back"; value: panel.editor.editBackBody }
+                    SourceEditor { label: "CSS"; field: "css"; value: panel.editor.editCss }
 
                     Rectangle {
                         objectName: "saveErrorBanner"
-                        visible: panel.viewModel.saveError !== ""
+                        visible: panel.editor.saveError !== ""
                         width: parent.width
                         height: bannerRow.implicitHeight + 16
                         radius: 10
                         color: Qt.rgba(TravikColor.danger.r, TravikColor.danger.g, TravikColor.danger.b, 0.08)
                         Accessible.role: Accessible.AlertMessage
-                        Accessible.name: "Couldn't save changes. " + panel.viewModel.saveError
+                        Accessible.name: "Couldn't save changes. " + panel.editor.saveError
                         Row {
                             id: bannerRow
                             x: 8
@@ -222,7 +224,7 @@ Item {
                                     objectName: "saveErrorText"
                                     width: parent.width
                                     wrapMode: Text.Wrap
-                                    text: panel.viewModel.saveError
+                                    text: panel.editor.saveError
                                     textFormat: Text.PlainText
                                     font: TravikFont.footnote
                                     color: TravikColor.textSecondary
@@ -233,7 +235,7 @@ Item {
                                 objectName: "retrySave"
                                 text: "Try Again"
                                 Accessible.description: "Retry saving this card"
-                                onClicked: panel.viewModel.saveActiveCard()
+                                onClicked: panel.editor.saveActiveCard()
                                 contentItem: Text {
                                     text: "Try Again"
                                     textFormat: Text.PlainText
@@ -248,9 +250,9 @@ Item {
                         objectName: "saveChanges"
                         width: parent.width
                         color: TravikColor.accent
-                        text: panel.viewModel.isSaving ? "Saving\u2026" : "Save Changes"
-                        enabled: panel.viewModel.isDirty && !panel.viewModel.isSaving
-                        onClicked: panel.viewModel.saveActiveCard()
+                        text: panel.editor.isSaving ? "Saving\u2026" : "Save Changes"
+                        enabled: panel.editor.isDirty && !panel.editor.isSaving
+                        onClicked: panel.editor.saveActiveCard()
                     }
                 }
 

@@ -12,21 +12,23 @@ Popup {
     id: popover
 
     required property BrowserViewModel viewModel
+    readonly property BrowserSearchViewModel search: viewModel.search
+    readonly property BrowserLookupsViewModel lookups: viewModel.lookups
     property string topicQuery: ""
 
     readonly property var specialOptions: {
         const options = [{ label: "Bookmarked", value: "bookmarked" }, { label: "Flagged", value: "flagged" },
                          { label: "Suspended", value: "suspended" }, { label: "Leech", value: "leech" }]
-        if (viewModel.kbIndexed) options.push({ label: "Formula", value: "formula" })
+        if (lookups.kbIndexed) options.push({ label: "Formula", value: "formula" })
         return options
     }
     // Reads topicNames so that the list follows the index once it has loaded.
-    readonly property var shownTopics: { viewModel.topicNames; return viewModel.filteredTopics(topicQuery) }
+    readonly property var shownTopics: { lookups.topicNames; return lookups.filteredTopics(topicQuery) }
 
     objectName: "browserFilterPopover"
     width: 300
     height: Math.min(scroller.contentHeight + 32, 460)
-    padding: 16
+    padding: TravikSpacing.lg
     onOpened: topicQuery = ""
     background: Rectangle {
         radius: TravikRadius.lg
@@ -50,10 +52,10 @@ Popup {
         property string glyph: ""
         property bool selected: false
         width: parent ? parent.width : 0
-        leftPadding: 8
-        rightPadding: 8
-        topPadding: 4
-        bottomPadding: 4
+        leftPadding: TravikSpacing.sm
+        rightPadding: TravikSpacing.sm
+        topPadding: TravikSpacing.xs
+        bottomPadding: TravikSpacing.xs
         text: label
         Accessible.checked: selected
         background: Rectangle {
@@ -117,11 +119,11 @@ Popup {
                 ScaleButton {
                     id: clearAll
                     objectName: "popoverClearAll"
-                    visible: popover.viewModel.activeFilterCount > 0
+                    visible: popover.search.activeFilterCount > 0
                     anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                     text: "Clear all"
                     Accessible.name: "Clear all filters"
-                    onClicked: popover.viewModel.clearFilters()
+                    onClicked: popover.search.clearFilters()
                     contentItem: Text {
                         text: "Clear all"
                         textFormat: Text.PlainText
@@ -141,21 +143,21 @@ Popup {
                         required property var modelData
                         objectName: "specialOption_" + modelData.value
                         label: modelData.label
-                        selected: popover.viewModel.specialFilter === modelData.value
-                        onClicked: popover.viewModel.setSpecialFilter(selected ? "" : modelData.value)
+                        selected: popover.search.specialFilter === modelData.value
+                        onClicked: popover.search.setSpecialFilter(selected ? "" : modelData.value)
                     }
                 }
             }
 
             Column {
                 objectName: "topicSection"
-                visible: popover.viewModel.kbIndexed && popover.viewModel.topicNames.length > 0
+                visible: popover.lookups.kbIndexed && popover.lookups.topicNames.length > 0
                 width: parent.width
                 spacing: TravikSpacing.xs
                 Caption { text: "TOPIC" }
                 TravikTextField {
                     objectName: "topicQueryField"
-                    visible: popover.viewModel.topicNames.length >= 9
+                    visible: popover.lookups.topicNames.length >= 9
                     width: parent.width
                     placeholderText: "Filter topics..."
                     font: TravikFont.footnote
@@ -167,64 +169,64 @@ Popup {
                     delegate: OptionRow {
                         required property string modelData
                         objectName: "topicOption_" + modelData
-                        label: popover.viewModel.capitalized(modelData)
-                        selected: popover.viewModel.selectedTopicFilter === modelData
-                        onClicked: popover.viewModel.setTopicFilter(selected ? "" : modelData)
+                        label: popover.search.capitalized(modelData)
+                        selected: popover.search.selectedTopicFilter === modelData
+                        onClicked: popover.search.setTopicFilter(selected ? "" : modelData)
                     }
                 }
             }
 
             Column {
                 objectName: "typeSection"
-                visible: popover.viewModel.kbIndexed && popover.viewModel.questionTypeNames.length > 0
+                visible: popover.lookups.kbIndexed && popover.lookups.questionTypeNames.length > 0
                 width: parent.width
                 spacing: TravikSpacing.xs
                 Caption { text: "TYPE" }
                 Repeater {
-                    model: popover.viewModel.questionTypeNames
+                    model: popover.lookups.questionTypeNames
                     delegate: OptionRow {
                         required property string modelData
                         objectName: "typeOption_" + modelData
-                        label: popover.viewModel.capitalized(modelData)
-                        selected: popover.viewModel.selectedQuestionTypeFilter === modelData
-                        onClicked: popover.viewModel.setQuestionTypeFilter(selected ? "" : modelData)
+                        label: popover.search.capitalized(modelData)
+                        selected: popover.search.selectedQuestionTypeFilter === modelData
+                        onClicked: popover.search.setQuestionTypeFilter(selected ? "" : modelData)
                     }
                 }
             }
 
             Column {
                 objectName: "deckSection"
-                visible: popover.viewModel.moveDestinations.length > 0
+                visible: popover.lookups.moveDestinations.length > 0
                 width: parent.width
                 spacing: TravikSpacing.xs
                 Caption { text: "DECK" }
                 Repeater {
-                    model: popover.viewModel.moveDestinations
+                    model: popover.lookups.moveDestinations
                     delegate: OptionRow {
                         required property var modelData
                         objectName: "deckOption_" + modelData.name
                         label: modelData.name
-                        leftPadding: 8 + 12 * modelData.depth
-                        selected: popover.viewModel.selectedDeckId === modelData.id
-                        onClicked: popover.viewModel.setDeckFilter(selected ? "" : modelData.id)
+                        leftPadding: TravikSpacing.sm + TravikSpacing.md * modelData.depth
+                        selected: popover.search.selectedDeckId === modelData.id
+                        onClicked: popover.search.setDeckFilter(selected ? "" : modelData.id)
                     }
                 }
             }
 
             Column {
-                visible: popover.viewModel.availableTags.length > 0
+                visible: popover.lookups.availableTags.length > 0
                 width: parent.width
                 spacing: TravikSpacing.xs
                 Caption { text: "TAGS" }
                 Repeater {
-                    model: popover.viewModel.availableTags
+                    model: popover.lookups.availableTags
                     delegate: OptionRow {
                         required property var modelData
                         objectName: "tagOption_" + modelData.id
                         label: modelData.name
                         glyph: "tag.fill"
-                        selected: popover.viewModel.selectedTagIds.indexOf(modelData.id) >= 0
-                        onClicked: popover.viewModel.toggleTag(modelData.id)
+                        selected: popover.search.selectedTagIds.indexOf(modelData.id) >= 0
+                        onClicked: popover.search.toggleTag(modelData.id)
                     }
                 }
             }

@@ -4,7 +4,7 @@ import Travik.Features.Browser
 
 // The "browser" route: navigation.push("browser", { cardIds: [...] }), or
 // with a hand-off filter, navigation.push("browser", { filter: { topic } })
-// (any map BrowserViewModel.applyBrowseFilter takes). Handed cards stay a
+// (any map BrowserSearchViewModel.applyBrowseFilter takes). Handed cards stay a
 // visible filter until the user changes the search or filters.
 BrowserView {
     id: screen
@@ -16,10 +16,10 @@ BrowserView {
     viewModel: BrowserViewModel { services: screen.services }
 
     Component.onCompleted: {
-        if (filter !== undefined && filter !== null) viewModel.applyBrowseFilter(filter)
-        else if (cardIds !== undefined && cardIds !== null) viewModel.applyBrowseFilter({ cardIds: cardIds })
-        else viewModel.load()
-        viewModel.loadTagsIfNeeded()
-        viewModel.loadKbStatusIfNeeded()
+        if (filter !== undefined && filter !== null) viewModel.search.applyBrowseFilter(filter)
+        else if (cardIds !== undefined && cardIds !== null) viewModel.search.applyBrowseFilter({ cardIds: cardIds })
+        else viewModel.search.load()
+        viewModel.lookups.loadTagsIfNeeded()
+        viewModel.lookups.loadKbStatusIfNeeded()
     }
 }

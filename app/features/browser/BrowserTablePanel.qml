@@ -12,11 +12,15 @@ Item {
     id: panel
 
     required property BrowserViewModel viewModel
+    readonly property BrowserSearchViewModel search: viewModel.search
+    readonly property BrowserResultsViewModel results: viewModel.results
+    readonly property BrowserSelectionViewModel selection: viewModel.selection
+    readonly property BrowserLookupsViewModel lookups: viewModel.lookups
     property string tier: TravikLayout.layoutTier
     property string activeCardId: ""
-    readonly property string phase: viewModel.isLoading ? "loading" : viewModel.error !== "" ? "error"
-                                    : viewModel.cardCount > 0 ? "content" : "empty"
-    readonly property bool showsFilterChips: viewModel.activeFilterCount > 0 || viewModel.handoffCount > 0
+    readonly property string phase: search.isLoading ? "loading" : viewModel.error !== "" ? "error"
+                                    : results.cardCount > 0 ? "content" : "empty"
+    readonly property bool showsFilterChips: search.activeFilterCount > 0 || search.handoffCount > 0
     property alias searchField: searchField
 
     signal cardTapped(string cardId)
@@ -42,8 +46,8 @@ Item {
         Accessible.name: "Remove filter " + label
         leftPadding: 14
         rightPadding: 14
-        topPadding: 4
-        bottomPadding: 4
+        topPadding: TravikSpacing.xs
+        bottomPadding: TravikSpacing.xs
         background: Rectangle { radius: height / 2; color: TravikColor.accent }
         contentItem: Row {
             spacing: TravikSpacing.xxs
@@ -87,7 +91,7 @@ Item {
             width: parent.width
             height: searchField.implicitHeight + 16
             Row {
-                anchors { fill: parent; leftMargin: 16; rightMargin: 16; topMargin: 8; bottomMargin: 8 }
+                anchors { fill: parent; leftMargin: TravikSpacing.lg; rightMargin: TravikSpacing.lg; topMargin: TravikSpacing.sm; bottomMargin: TravikSpacing.sm }
                 spacing: TravikSpacing.sm
                 BrowserIcon { anchors.verticalCenter: parent.verticalCenter; name: "magnifyingglass"; color: TravikColor.textTertiary }
                 TravikTextField {
@@ -95,20 +99,20 @@ Item {
                     objectName: "browserSearchField"
                     width: parent.width - 16 - 28 * 3 - 8 * 4
                     placeholderText: "Search cards..."
-                    text: panel.viewModel.searchQuery
-                    onTextEdited: panel.viewModel.setSearchQuery(text)
-                    onAccepted: panel.viewModel.load()
-                    rightPadding: clearSearch.visible ? 32 : 16
+                    text: panel.search.searchQuery
+                    onTextEdited: panel.search.setSearchQuery(text)
+                    onAccepted: panel.search.load()
+                    rightPadding: clearSearch.visible ? TravikSpacing.xxl : TravikSpacing.lg
                     IconButton {
                         id: clearSearch
                         objectName: "clearSearch"
                         visible: searchField.text !== ""
-                        anchors { right: parent.right; rightMargin: 4; verticalCenter: parent.verticalCenter }
+                        anchors { right: parent.right; rightMargin: TravikSpacing.xs; verticalCenter: parent.verticalCenter }
                         glyph: "xmark.circle.fill"
                         text: "Clear search"
                         onClicked: {
-                            panel.viewModel.setSearchQuery("")
-                            panel.viewModel.load()
+                            panel.search.setSearchQuery("")
+                            panel.search.load()
                         }
                     }
                 }
@@ -118,9 +122,9 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     glyph: "arrow.up.arrow.down.circle"
                     text: "Sort cards"
-                    Accessible.description: panel.viewModel.sortAccessibilityValue
+                    Accessible.description: panel.search.sortAccessibilityValue
                     ToolTip.visible: hovered
-                    ToolTip.text: "Sort by " + panel.viewModel.sortLabel
+                    ToolTip.text: "Sort by " + panel.search.sortLabel
                     onClicked: sortMenu.popup(sortButton, 0, sortButton.height)
                     TravikMenu {
                         id: sortMenu
@@ -132,9 +136,9 @@ Item {
                             delegate: TravikMenuItem {
                                 required property var modelData
                                 objectName: "sortItem_" + modelData.key
-                                text: modelData.label + (panel.viewModel.sortBy === modelData.key
-                                                         ? (panel.viewModel.sortDesc ? "  \u2193" : "  \u2191") : "")
-                                onTriggered: panel.viewModel.setSort(modelData.key)
+                                text: modelData.label + (panel.search.sortBy === modelData.key
+                                                         ? (panel.search.sortDesc ? "  \u2193" : "  \u2191") : "")
+                                onTriggered: panel.search.setSort(modelData.key)
                             }
                         }
                     }
@@ -144,15 +148,15 @@ Item {
                     objectName: "filterButton"
                     anchors.verticalCenter: parent.verticalCenter
                     glyph: "line.3.horizontal.decrease.circle"
-                    tint: panel.viewModel.activeFilterCount >= 1 ? TravikColor.accent : TravikColor.textTertiary
+                    tint: panel.search.activeFilterCount >= 1 ? TravikColor.accent : TravikColor.textTertiary
                     text: "Filter cards"
-                    Accessible.description: panel.viewModel.filterAccessibilityValue
+                    Accessible.description: panel.search.filterAccessibilityValue
                     ToolTip.visible: hovered
                     ToolTip.text: "Filter cards"
                     onClicked: popover.opened ? popover.close() : popover.open()
                     Rectangle {
                         objectName: "filterBadge"
-                        visible: panel.viewModel.activeFilterCount >= 1
+                        visible: panel.search.activeFilterCount >= 1
                         anchors { right: parent.right; top: parent.top; rightMargin: -4; topMargin: -4 }
                         width: Math.max(badgeText.implicitWidth + 4, height)
                         height: badgeText.implicitHeight + 4
@@ -162,7 +166,7 @@ Item {
                         Text {
                             id: badgeText
                             anchors.centerIn: parent
-                            text: panel.viewModel.activeFilterCount
+                            text: panel.search.activeFilterCount
                             textFormat: Text.PlainText
                             font: TravikFont.label10Bold
                             color: TravikColor.black
@@ -181,8 +185,8 @@ Item {
 
         FilterChipBar {
             width: parent.width
-            selectedFilter: panel.viewModel.selectedState
-            onChosen: function(value) { panel.viewModel.setSelectedState(value) }
+            selectedFilter: panel.search.selectedState
+            onChosen: function(value) { panel.search.setSelectedState(value) }
         }
 
         Flickable {
@@ -199,33 +203,33 @@ Item {
                 spacing: TravikSpacing.sm
                 FilterChip {
                     objectName: "handoffChip"
-                    visible: panel.viewModel.handoffCount > 0
-                    label: panel.viewModel.handoffChipText
-                    onClicked: panel.viewModel.clearHandoff()
+                    visible: panel.search.handoffCount > 0
+                    label: panel.search.handoffChipText
+                    onClicked: panel.search.clearHandoff()
                 }
                 FilterChip {
                     objectName: "specialChip"
-                    visible: panel.viewModel.specialFilter !== ""
-                    label: panel.viewModel.capitalized(panel.viewModel.specialFilter)
-                    onClicked: panel.viewModel.setSpecialFilter("")
+                    visible: panel.search.specialFilter !== ""
+                    label: panel.search.capitalized(panel.search.specialFilter)
+                    onClicked: panel.search.setSpecialFilter("")
                 }
                 FilterChip {
-                    visible: panel.viewModel.selectedTopicFilter !== ""
-                    label: panel.viewModel.capitalized(panel.viewModel.selectedTopicFilter)
-                    onClicked: panel.viewModel.setTopicFilter("")
+                    visible: panel.search.selectedTopicFilter !== ""
+                    label: panel.search.capitalized(panel.search.selectedTopicFilter)
+                    onClicked: panel.search.setTopicFilter("")
                 }
                 FilterChip {
-                    visible: panel.viewModel.selectedQuestionTypeFilter !== ""
-                    label: panel.viewModel.capitalized(panel.viewModel.selectedQuestionTypeFilter)
-                    onClicked: panel.viewModel.setQuestionTypeFilter("")
+                    visible: panel.search.selectedQuestionTypeFilter !== ""
+                    label: panel.search.capitalized(panel.search.selectedQuestionTypeFilter)
+                    onClicked: panel.search.setQuestionTypeFilter("")
                 }
                 Repeater {
-                    model: panel.viewModel.selectedTagIds
+                    model: panel.search.selectedTagIds
                     delegate: FilterChip {
                         required property string modelData
                         glyph: "tag.fill"
-                        label: panel.viewModel.tagName(modelData)
-                        onClicked: panel.viewModel.toggleTag(modelData)
+                        label: panel.lookups.tagName(modelData)
+                        onClicked: panel.search.toggleTag(modelData)
                     }
                 }
                 ScaleButton {
@@ -233,7 +237,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Clear all"
                     Accessible.name: "Clear all filters"
-                    onClicked: panel.viewModel.clearFilters()
+                    onClicked: panel.search.clearFilters()
                     contentItem: Text { text: "Clear all"; textFormat: Text.PlainText; font: TravikFont.footnote; color: TravikColor.accent }
                 }
             }
@@ -241,7 +245,7 @@ Item {
 
         // The count, and that the result was cut.
         Item {
-            visible: !panel.viewModel.isLoading && panel.viewModel.cardCount > 0
+            visible: !panel.search.isLoading && panel.results.cardCount > 0
             width: parent.width
             height: visible ? countColumn.implicitHeight + 8 + (panel.tier === "compact" ? 4 : 0) : 0
             Column {
@@ -251,14 +255,14 @@ Item {
                 width: parent.width - 32
                 Text {
                     objectName: "browserCount"
-                    text: panel.viewModel.countText
+                    text: panel.results.countText
                     textFormat: Text.PlainText
                     font: TravikFont.footnote
                     color: TravikColor.textTertiary
                 }
                 Text {
                     objectName: "truncatedNote"
-                    visible: panel.viewModel.truncated
+                    visible: panel.results.truncated
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: "Only the first 500 matches are shown. Narrow the search or filters to see the rest."
@@ -272,7 +276,7 @@ Item {
         // A failed bulk action; the list stays.
         Rectangle {
             objectName: "actionErrorBanner"
-            visible: panel.viewModel.actionError !== ""
+            visible: panel.selection.actionError !== ""
             x: 16
             width: parent.width - 32
             height: visible ? actionErrorText.implicitHeight + 16 : 0
@@ -280,9 +284,9 @@ Item {
             color: Qt.rgba(TravikColor.danger.r, TravikColor.danger.g, TravikColor.danger.b, 0.08)
             Text {
                 id: actionErrorText
-                anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 8 }
+                anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: TravikSpacing.sm }
                 wrapMode: Text.Wrap
-                text: "Couldn't change the selected cards: " + panel.viewModel.actionError
+                text: "Couldn't change the selected cards: " + panel.selection.actionError
                 textFormat: Text.PlainText
                 font: TravikFont.footnote
                 color: TravikColor.textPrimary
@@ -296,7 +300,7 @@ Item {
             color: TravikColor.white2
             Row {
                 id: headerRow
-                anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; leftMargin: 16; rightMargin: 16 }
+                anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; leftMargin: TravikSpacing.lg; rightMargin: TravikSpacing.lg }
                 spacing: TravikSpacing.sm
                 ColumnTitle { text: "CARD"; width: headerRow.width - 98 - (panel.tier === "regularLarge" ? 148 : 0) - 52 }
                 ColumnTitle { text: "STATE"; width: 90 }
@@ -325,7 +329,7 @@ Item {
             title: "Couldn't load cards"
             bodyText: panel.viewModel.error
             mascotMood: "sad"
-            primaryCTA: ({ label: "Try again", systemImage: "arrow.clockwise", action: function() { panel.viewModel.load() } })
+            primaryCTA: ({ label: "Try again", systemImage: "arrow.clockwise", action: function() { panel.search.load() } })
         }
 
         EmptyStateView {
@@ -344,7 +348,7 @@ Item {
             visible: panel.phase === "content"
             anchors.fill: parent
             clip: true
-            model: panel.viewModel.paginatedCards
+            model: panel.results.paginatedCards
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: TravikScrollBar {}
             delegate: ScaleButton {
@@ -362,19 +366,19 @@ Item {
                         card: rowButton.modelData
                         tier: panel.tier
                         isActive: panel.activeCardId === rowButton.modelData.id
-                        isMultiSelect: panel.viewModel.isMultiSelectMode
-                        isSelected: panel.viewModel.selectedCards.indexOf(rowButton.modelData.id) >= 0
+                        isMultiSelect: panel.selection.isMultiSelectMode
+                        isSelected: panel.selection.selectedCards.indexOf(rowButton.modelData.id) >= 0
                     }
                     Rectangle { width: rowButton.width; height: 1; color: TravikColor.white4 }
                 }
             }
             footer: Item {
                 width: ListView.view.width
-                height: (pager.visible ? pager.height + 8 : 0) + (panel.viewModel.isMultiSelectMode ? 80 : 16)
+                height: (pager.visible ? pager.height + 8 : 0) + (panel.selection.isMultiSelectMode ? 80 : 16)
                 Row {
                     id: pager
                     objectName: "browserPager"
-                    visible: panel.viewModel.totalPages >= 2
+                    visible: panel.results.totalPages >= 2
                     anchors.horizontalCenter: parent.horizontalCenter
                     y: 8
                     height: 40
@@ -384,13 +388,13 @@ Item {
                         objectName: "previousPage"
                         label: "Prev"
                         glyph: "chevron.left"
-                        enabled: panel.viewModel.currentPage >= 2
-                        onClicked: panel.viewModel.previousPage()
+                        enabled: panel.results.currentPage >= 2
+                        onClicked: panel.results.previousPage()
                     }
                     Text {
                         objectName: "pageText"
                         anchors.verticalCenter: parent.verticalCenter
-                        text: "Page " + panel.viewModel.currentPage + " of " + panel.viewModel.totalPages
+                        text: "Page " + panel.results.currentPage + " of " + panel.results.totalPages
                         textFormat: Text.PlainText
                         font: TravikFont.label13Semibold
                         color: TravikColor.textSecondary
@@ -400,8 +404,8 @@ Item {
                         objectName: "nextPage"
                         label: "Next"
                         glyph: "chevron.right"
-                        enabled: panel.viewModel.currentPage < panel.viewModel.totalPages
-                        onClicked: panel.viewModel.nextPage()
+                        enabled: panel.results.currentPage < panel.results.totalPages
+                        onClicked: panel.results.nextPage()
                     }
                 }
             }

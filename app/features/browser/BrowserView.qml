@@ -16,6 +16,11 @@ FocusScope {
     id: view
 
     required property BrowserViewModel viewModel
+    readonly property BrowserSearchViewModel search: viewModel.search
+    readonly property BrowserResultsViewModel results: viewModel.results
+    readonly property BrowserSelectionViewModel selection: viewModel.selection
+    readonly property BrowserEditorViewModel editor: viewModel.editor
+    readonly property BrowserLookupsViewModel lookups: viewModel.lookups
     // The tab host (push, overlays) and the application's services; either may
     // be absent when the view is shown on its own.
     property var navigation: null
@@ -25,7 +30,7 @@ FocusScope {
     property bool listVisible: true
     readonly property string tier: TravikLayout.layoutTier
     readonly property bool compact: tier === "compact"
-    readonly property bool toolbarShown: viewModel.isMultiSelectMode && viewModel.selectedCount > 0
+    readonly property bool toolbarShown: selection.isMultiSelectMode && selection.selectedCount > 0
     readonly property bool modalOpen: tagSheet.opened || moveSheet.opened || localDialog.isPresented
         || (navigation && navigation.overlays ? navigation.overlays.modal : false)
     readonly property bool textEditing: {
@@ -37,16 +42,16 @@ FocusScope {
     focus: true
 
     function tapCard(cardId) {
-        if (viewModel.isMultiSelectMode) viewModel.toggleSelection(cardId)
-        else if (compact && viewModel.activeCardId === cardId) viewModel.closeEditor()
-        else viewModel.openCard(cardId)
+        if (selection.isMultiSelectMode) selection.toggleSelection(cardId)
+        else if (compact && editor.activeCardId === cardId) editor.closeEditor()
+        else editor.openCard(cardId)
     }
 
     // Press and hold starts selection mode with the row selected (or, already
     // in it, toggles the row).
     function longPressCard(cardId) {
-        if (!viewModel.isMultiSelectMode) viewModel.setMultiSelectMode(true)
-        viewModel.toggleSelection(cardId)
+        if (!selection.isMultiSelectMode) selection.setMultiSelectMode(true)
+        selection.toggleSelection(cardId)
     }
 
     function showDialog(dialog) {
@@ -61,12 +66,12 @@ FocusScope {
     }
 
     function confirmDelete() {
-        const count = viewModel.selectedCount
+        const count = selection.selectedCount
         showDialog({
-            title: viewModel.deleteDialogTitle(count),
+            title: selection.deleteDialogTitle(count),
             message: "This cannot be undone.",
             actions: [
-                { title: viewModel.deleteDialogConfirm(count), role: "destructive", action: function() { view.viewModel.bulkDelete() } },
+                { title: selection.deleteDialogConfirm(count), role: "destructive", action: function() { view.selection.bulkDelete() } },
                 { title: "Keep cards", role: "cancel", action: function() {} }
             ]
         })
@@ -74,30 +79,30 @@ FocusScope {
 
     function confirmSuspend() {
         showDialog({
-            title: viewModel.suspendDialogTitle(viewModel.selectedCount),
+            title: selection.suspendDialogTitle(selection.selectedCount),
             message: "You can undo this from the browser at any time.",
             actions: [
-                { title: "Suspend cards", role: "primary", action: function() { view.viewModel.bulkSuspend(true) } },
-                { title: "Unsuspend cards", role: "primary", action: function() { view.viewModel.bulkSuspend(false) } },
+                { title: "Suspend cards", role: "primary", action: function() { view.selection.bulkSuspend(true) } },
+                { title: "Unsuspend cards", role: "primary", action: function() { view.selection.bulkSuspend(false) } },
                 { title: "Cancel", role: "cancel", action: function() {} }
             ]
         })
     }
 
     function openTagSheet() {
-        viewModel.loadTagsIfNeeded()
-        viewModel.loadSelectionTags()
+        lookups.loadTagsIfNeeded()
+        selection.loadSelectionTags()
         tagSheet.open()
     }
 
     function openMoveSheet() {
-        viewModel.loadDecks()
+        lookups.loadDecks()
         moveSheet.open()
     }
 
     function selectEverything() {
-        viewModel.setMultiSelectMode(true)
-        viewModel.selectAll()
+        selection.setMultiSelectMode(true)
+        selection.selectAll()
     }
 
     // The full card editor, by its route; a missing route only logs.
@@ -108,15 +113,15 @@ FocusScope {
             return
         }
         const sheet = navigation.overlays.openSheet(Qt.createComponent(url), { services: services, cardId: cardId })
-        if (sheet && sheet.saved) sheet.saved.connect(function() { view.viewModel.load() })
+        if (sheet && sheet.saved) sheet.saved.connect(function() { view.search.load() })
     }
 
     Keys.onShortcutOverride: function(event) {
         event.accepted = event.key === Qt.Key_Escape && event.modifiers === Qt.NoModifier
-                         && view.viewModel.isMultiSelectMode && !view.modalOpen
+                         && view.selection.isMultiSelectMode && !view.modalOpen
     }
     Keys.onEscapePressed: function(event) {
-        if (viewModel.isMultiSelectMode && !modalOpen) viewModel.cancelSelection()
+        if (selection.isMultiSelectMode && !modalOpen) selection.cancelSelection()
         else event.accepted = false
     }
 
@@ -178,7 +183,7 @@ FocusScope {
                     height: 32
                     ChromeButton {
                         objectName: "hideListButton"
-                        anchors { left: parent.left; leftMargin: 16; bottom: parent.bottom }
+                        anchors { left: parent.left; leftMargin: TravikSpacing.lg; bottom: parent.bottom }
                         glyph: "sidebar.left"
                         text: "Hide card list"
                         tip: "Hide Cards"
@@ -186,20 +191,20 @@ FocusScope {
                     }
                     ChromeButton {
                         objectName: "selectModeButton"
-                        anchors { right: parent.right; rightMargin: 16; bottom: parent.bottom }
-                        glyph: view.viewModel.isMultiSelectMode ? "checkmark.circle.fill" : "checkmark.circle"
-                        tint: view.viewModel.isMultiSelectMode ? TravikColor.accent : TravikColor.textTertiary
-                        text: view.viewModel.isMultiSelectMode ? "Exit selection" : "Select cards"
-                        onClicked: view.viewModel.setMultiSelectMode(!view.viewModel.isMultiSelectMode)
+                        anchors { right: parent.right; rightMargin: TravikSpacing.lg; bottom: parent.bottom }
+                        glyph: view.selection.isMultiSelectMode ? "checkmark.circle.fill" : "checkmark.circle"
+                        tint: view.selection.isMultiSelectMode ? TravikColor.accent : TravikColor.textTertiary
+                        text: view.selection.isMultiSelectMode ? "Exit selection" : "Select cards"
+                        onClicked: view.selection.setMultiSelectMode(!view.selection.isMultiSelectMode)
                     }
                 }
 
                 BrowserTablePanel {
                     id: table
-                    anchors { left: parent.left; right: parent.right; top: listHeader.bottom; bottom: parent.bottom; topMargin: 4 }
+                    anchors { left: parent.left; right: parent.right; top: listHeader.bottom; bottom: parent.bottom; topMargin: TravikSpacing.xs }
                     viewModel: view.viewModel
                     tier: view.tier
-                    activeCardId: view.viewModel.activeCardId
+                    activeCardId: view.editor.activeCardId
                     onCardTapped: function(cardId) { view.tapCard(cardId) }
                     onCardLongPressed: function(cardId) { view.longPressCard(cardId) }
                 }
@@ -208,15 +213,15 @@ FocusScope {
                     objectName: "browserBulkToolbar"
                     visible: view.toolbarShown
                     anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-                    selectedCount: view.viewModel.selectedCount
-                    totalVisibleCount: view.viewModel.cardCount
+                    selectedCount: view.selection.selectedCount
+                    totalVisibleCount: view.results.cardCount
                     onDeleteRequested: view.confirmDelete()
-                    onFlagRequested: function(flag) { view.viewModel.bulkFlag(flag) }
+                    onFlagRequested: function(flag) { view.selection.bulkFlag(flag) }
                     onSuspendRequested: view.confirmSuspend()
                     onTagRequested: view.openTagSheet()
                     onMoveRequested: view.openMoveSheet()
-                    onSelectAllRequested: view.viewModel.selectAll()
-                    onCancelRequested: view.viewModel.cancelSelection()
+                    onSelectAllRequested: view.selection.selectAll()
+                    onCancelRequested: view.selection.cancelSelection()
                 }
             }
 
@@ -226,18 +231,18 @@ FocusScope {
                 SplitView.minimumWidth: 320
 
                 BrowserEditorPanel {
-                    id: editor
-                    visible: view.viewModel.activeCardId !== ""
-                    anchors { fill: parent; leftMargin: 8; rightMargin: 8; bottomMargin: 8 }
+                    id: editorPanel
+                    visible: view.editor.activeCardId !== ""
+                    anchors { fill: parent; leftMargin: TravikSpacing.sm; rightMargin: TravikSpacing.sm; bottomMargin: TravikSpacing.sm }
                     viewModel: view.viewModel
                     profile: cardProfile
-                    onCloseRequested: view.viewModel.closeEditor()
+                    onCloseRequested: view.editor.closeEditor()
                     onFullEditorRequested: function(cardId) { view.openFullEditor(cardId) }
                 }
 
                 Column {
                     objectName: "editorPlaceholder"
-                    visible: view.viewModel.activeCardId === ""
+                    visible: view.editor.activeCardId === ""
                     anchors.centerIn: parent
                     width: Math.min(parent.width - 32, 360)
                     spacing: TravikSpacing.lg
@@ -269,7 +274,7 @@ FocusScope {
                 ChromeButton {
                     objectName: "showListButton"
                     visible: !view.listVisible
-                    anchors { left: parent.left; leftMargin: 16; top: parent.top; topMargin: 8 }
+                    anchors { left: parent.left; leftMargin: TravikSpacing.lg; top: parent.top; topMargin: TravikSpacing.sm }
                     glyph: "sidebar.left"
                     text: "Show card list"
                     tip: "Show Cards"
@@ -289,7 +294,7 @@ FocusScope {
                     anchors.fill: parent
                     viewModel: view.viewModel
                     tier: view.tier
-                    activeCardId: view.viewModel.activeCardId
+                    activeCardId: view.editor.activeCardId
                     onCardTapped: function(cardId) { view.tapCard(cardId) }
                     onCardLongPressed: function(cardId) { view.longPressCard(cardId) }
                 }
@@ -297,15 +302,15 @@ FocusScope {
                     objectName: "compactBulkToolbar"
                     visible: view.toolbarShown
                     anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-                    selectedCount: view.viewModel.selectedCount
-                    totalVisibleCount: view.viewModel.cardCount
+                    selectedCount: view.selection.selectedCount
+                    totalVisibleCount: view.results.cardCount
                     onDeleteRequested: view.confirmDelete()
-                    onFlagRequested: function(flag) { view.viewModel.bulkFlag(flag) }
+                    onFlagRequested: function(flag) { view.selection.bulkFlag(flag) }
                     onSuspendRequested: view.confirmSuspend()
                     onTagRequested: view.openTagSheet()
                     onMoveRequested: view.openMoveSheet()
-                    onSelectAllRequested: view.viewModel.selectAll()
-                    onCancelRequested: view.viewModel.cancelSelection()
+                    onSelectAllRequested: view.selection.selectAll()
+                    onCancelRequested: view.selection.cancelSelection()
                 }
             }
         }
@@ -314,18 +319,18 @@ FocusScope {
             sourceComponent: Popup {
                 objectName: "compactEditorSheet"
                 parent: T.Overlay.overlay
-                visible: view.viewModel.activeCardId !== ""
+                visible: view.editor.activeCardId !== ""
                 anchors.centerIn: parent
                 width: parent ? parent.width - 32 : 0
                 height: parent ? parent.height - 64 : 0
                 modal: true
-                onClosed: view.viewModel.closeEditor()
+                onClosed: view.editor.closeEditor()
                 background: Rectangle { radius: TravikRadius.lg; color: TravikColor.backgroundIndigo }
                 BrowserEditorPanel {
                     anchors.fill: parent
                     viewModel: view.viewModel
                     profile: cardProfile
-                    onCloseRequested: view.viewModel.closeEditor()
+                    onCloseRequested: view.editor.closeEditor()
                     onFullEditorRequested: function(cardId) { view.openFullEditor(cardId) }
                 }
             }
@@ -334,24 +339,24 @@ FocusScope {
 
     BulkTagSheet {
         id: tagSheet
-        selectedCount: view.viewModel.selectedCount
-        availableTags: view.viewModel.availableTags
-        removableTags: view.viewModel.selectionTags
-        subtitleFor: function(count) { return view.viewModel.tagSheetSubtitle(count) }
-        statusFor: function(applied, count) { return view.viewModel.tagRowStatus(applied, count) }
-        accessibilityFor: function(name, applied, count) { return view.viewModel.tagRowAccessibility(name, applied, count) }
-        onApplyRequested: function(tagId) { view.viewModel.addTagToSelection(tagId) }
-        onCreateRequested: function(name) { view.viewModel.createAndAddTagToSelection(name) }
-        onRemoveRequested: function(tagId) { view.viewModel.removeTagFromSelection(tagId) }
+        selectedCount: view.selection.selectedCount
+        availableTags: view.lookups.availableTags
+        removableTags: view.selection.selectionTags
+        subtitleFor: function(count) { return view.selection.tagSheetSubtitle(count) }
+        statusFor: function(applied, count) { return view.selection.tagRowStatus(applied, count) }
+        accessibilityFor: function(name, applied, count) { return view.selection.tagRowAccessibility(name, applied, count) }
+        onApplyRequested: function(tagId) { view.selection.addTagToSelection(tagId) }
+        onCreateRequested: function(name) { view.selection.createAndAddTagToSelection(name) }
+        onRemoveRequested: function(tagId) { view.selection.removeTagFromSelection(tagId) }
     }
 
     MoveCardsSheet {
         id: moveSheet
-        selectedCount: view.viewModel.selectedCount
-        subtitle: view.viewModel.moveSheetSubtitle(view.viewModel.selectedCount)
-        destinations: view.viewModel.moveDestinations
-        matching: function(query) { return view.viewModel.moveDestinationsMatching(query) }
-        onMoveRequested: function(deckId) { view.viewModel.bulkMove(deckId) }
+        selectedCount: view.selection.selectedCount
+        subtitle: view.selection.moveSheetSubtitle(view.selection.selectedCount)
+        destinations: view.lookups.moveDestinations
+        matching: function(query) { return view.lookups.moveDestinationsMatching(query) }
+        onMoveRequested: function(deckId) { view.selection.bulkMove(deckId) }
     }
 
     TravikDialog {

@@ -79,7 +79,7 @@ TravikSheet {
             Row {
                 id: newRow
                 anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter
-                          leftMargin: 12; rightMargin: 12 }
+                          leftMargin: TravikSpacing.md; rightMargin: TravikSpacing.md }
                 spacing: TravikSpacing.sm
                 BrowserIcon {
                     anchors.verticalCenter: parent.verticalCenter
@@ -153,10 +153,10 @@ TravikSheet {
                         }
                         background: GlassPanel { tier: "light" }
                         contentItem: Row {
-                            leftPadding: 16
-                            rightPadding: 16
-                            topPadding: 8
-                            bottomPadding: 8
+                            leftPadding: TravikSpacing.lg
+                            rightPadding: TravikSpacing.lg
+                            topPadding: TravikSpacing.sm
+                            bottomPadding: TravikSpacing.sm
                             spacing: TravikSpacing.sm
                             BrowserIcon { anchors.verticalCenter: parent.verticalCenter; name: "tag.fill"; size: 12; color: TravikColor.accent }
                             Text {
@@ -223,10 +223,10 @@ TravikSheet {
                         }
                         background: GlassPanel { tier: "light" }
                         contentItem: Row {
-                            leftPadding: 16
-                            rightPadding: 16
-                            topPadding: 8
-                            bottomPadding: 8
+                            leftPadding: TravikSpacing.lg
+                            rightPadding: TravikSpacing.lg
+                            topPadding: TravikSpacing.sm
+                            bottomPadding: TravikSpacing.sm
                             spacing: TravikSpacing.sm
                             BrowserIcon { anchors.verticalCenter: parent.verticalCenter; name: "tag.slash"; size: 12; color: TravikColor.danger }
                             Text {

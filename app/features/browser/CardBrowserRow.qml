@@ -40,7 +40,7 @@ Rectangle {
     Row {
         id: content
         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter
-                  leftMargin: 16; rightMargin: 16 }
+                  leftMargin: TravikSpacing.lg; rightMargin: TravikSpacing.lg }
         spacing: TravikSpacing.sm
 
         BrowserIcon {

@@ -22,7 +22,7 @@ Item {
 
     Row {
         id: chipRow
-        anchors { left: parent.left; leftMargin: 16; verticalCenter: parent.verticalCenter }
+        anchors { left: parent.left; leftMargin: TravikSpacing.lg; verticalCenter: parent.verticalCenter }
         spacing: TravikSpacing.sm
         Repeater {
             model: bar.chips
@@ -34,8 +34,8 @@ Item {
                 text: modelData.label
                 leftPadding: 14
                 rightPadding: 14
-                topPadding: 8
-                bottomPadding: 8
+                topPadding: TravikSpacing.sm
+                bottomPadding: TravikSpacing.sm
                 Accessible.checked: selected
                 onClicked: if (!selected) bar.chosen(modelData.value)
                 contentItem: Text {

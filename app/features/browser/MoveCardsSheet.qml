@@ -102,8 +102,8 @@ TravikSheet {
                         }
                         background: GlassPanel { tier: "light" }
                         contentItem: Row {
-                            leftPadding: 16 + row.modelData.depth * 20
-                            rightPadding: 16
+                            leftPadding: TravikSpacing.lg + row.modelData.depth * 20
+                            rightPadding: TravikSpacing.lg
                             topPadding: 10
                             bottomPadding: 10
                             spacing: TravikSpacing.sm

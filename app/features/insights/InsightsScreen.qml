@@ -129,13 +129,13 @@ Item {
                 viewModel: BrowserViewModel { services: screen.services }
                 Component.onCompleted: {
                     if (screen.viewModel.hasPendingBrowseFilter) {
-                        browser.viewModel.applyBrowseFilter(screen.viewModel.pendingBrowseFilter)
+                        browser.viewModel.search.applyBrowseFilter(screen.viewModel.pendingBrowseFilter)
                         screen.viewModel.clearPendingBrowseFilter()
                     } else {
-                        browser.viewModel.load()
+                        browser.viewModel.search.load()
                     }
-                    browser.viewModel.loadTagsIfNeeded()
-                    browser.viewModel.loadKbStatusIfNeeded()
+                    browser.viewModel.lookups.loadTagsIfNeeded()
+                    browser.viewModel.lookups.loadKbStatusIfNeeded()
                 }
             }
         }

@@ -74,7 +74,7 @@ class InsightsViewModel : public app::AsyncViewModel {
   // The weak-spots report once read, for the knowledge map to reuse.
   Q_PROPERTY(QVariant weakSpotsReport READ weak_spots_value NOTIFY weakSpotsReportChanged)
   Q_PROPERTY(bool hasPendingBrowseFilter READ has_pending_browse_filter NOTIFY pendingBrowseFilterChanged)
-  // The map BrowserViewModel.applyBrowseFilter takes; empty when none waits.
+  // The map BrowserSearchViewModel.applyBrowseFilter takes; empty when none waits.
   Q_PROPERTY(QVariantMap pendingBrowseFilter READ pending_browse_filter NOTIFY pendingBrowseFilterChanged)
   // The first automatic build on the gateway waits for the learner to let
   // card text leave the machine (answerIndexConsent).
@@ -165,7 +165,7 @@ class InsightsViewModel : public app::AsyncViewModel {
   Q_INVOKABLE void answerIndexConsent(bool allowed);
   // A running step finishes (and is reported); no further step starts.
   Q_INVOKABLE void cancelKbIndexBuild();
-  // Parks the filter (a map BrowserViewModel.applyBrowseFilter takes) and
+  // Parks the filter (a map BrowserSearchViewModel.applyBrowseFilter takes) and
   // shows the browse segment; a map naming no filter changes nothing.
   Q_INVOKABLE void openInBrowser(const QVariantMap& filter);
   // The browse segment took the filter.

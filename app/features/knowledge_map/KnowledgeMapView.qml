@@ -6,7 +6,7 @@ import Travik.Features.KnowledgeMap
 // The knowledge map: the graph area (loading, error, empty, or the current
 // display mode) under the control overlay. Picking a cluster opens its
 // detail sheet; the sheet's browse actions come out as
-// openInBrowserFilter(filter), a map BrowserViewModel.applyBrowseFilter takes.
+// openInBrowserFilter(filter), a map BrowserSearchViewModel.applyBrowseFilter takes.
 Item {
     id: view
 

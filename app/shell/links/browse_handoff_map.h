@@ -1,6 +1,6 @@
 // The one conversion between a BrowseHandoff and the map QML passes around
 // ({topic}, {questionType}, {cardId}, {cardIds}, {deck}, {query} or
-// {formula: true}), which BrowserViewModel.applyBrowseFilter reads.
+// {formula: true}), which BrowserSearchViewModel.applyBrowseFilter reads.
 #pragma once
 
 #include <QVariantMap>

@@ -78,7 +78,7 @@ WholeAppWalk {
         page.contentY = 0
         click("tileRow_0")
         waitFor("browserSearchField")
-        const handed = waitFor("insightsBrowser").viewModel.selectedDeckId
+        const handed = waitFor("insightsBrowser").viewModel.search.selectedDeckId
         verify(handed !== "", "the browser is not on the tile's deck")
         tryVerify(function() { const count = find("browserCount"); return count && count.text !== "" }, slow)
         shot("04-insights-browse-handoff")
@@ -86,7 +86,7 @@ WholeAppWalk {
         waitFor("statsSections")
         click("underlineTab_browse")
         waitFor("browserSearchField")
-        compare(waitFor("insightsBrowser").viewModel.selectedDeckId, "", "the browser kept the deck filter")
+        compare(waitFor("insightsBrowser").viewModel.search.selectedDeckId, "", "the browser kept the deck filter")
         tryVerify(function() { const count = find("browserCount"); return count && count.text !== "" }, slow)
         shot("05-insights-browse-unfiltered")
 

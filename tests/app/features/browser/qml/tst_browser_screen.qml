@@ -34,7 +34,7 @@ TestCase {
     function makeScreen(properties) {
         const screen = createTemporaryObject(screenComponent, testCase, properties || {})
         verify(screen !== null)
-        tryVerify(function() { return !screen.viewModel.isLoading && !screen.viewModel.busy }, 5000)
+        tryVerify(function() { return !screen.viewModel.search.isLoading && !screen.viewModel.busy }, 5000)
         return screen
     }
 
@@ -65,20 +65,20 @@ TestCase {
 
     // Waits until the debounced search for what was typed has come back.
     function waitForSearch(screen, query) {
-        tryCompare(screen.viewModel, "searchQuery", query)
-        tryVerify(function() { return !screen.viewModel.isLoading && !screen.viewModel.busy }, 5000)
+        tryCompare(screen.viewModel.search, "searchQuery", query)
+        tryVerify(function() { return !screen.viewModel.search.isLoading && !screen.viewModel.busy }, 5000)
         tryVerify(function() { return sameIds(shownIds(screen), browserFixture.searchIds(query)) }, 5000)
     }
 
     function shownIds(screen) {
-        return screen.viewModel.cards.map(function(card) { return card.id })
+        return screen.viewModel.results.cards.map(function(card) { return card.id })
     }
 
     function test_bulkFlagReachesOnlyTheCardsStillShown() {
         const screen = makeScreen()
         const vm = screen.viewModel
         const all = browserFixture.searchIds("")
-        compare(vm.cardCount, all.length)
+        compare(vm.results.cardCount, all.length)
 
         const search = child(screen, "browserSearchField")
         mouseClick(search)
@@ -90,15 +90,15 @@ TestCase {
         // Sort by interval from the menu.
         mouseClick(child(screen, "sortButton"))
         mouseClick(menuItem(child(screen, "sortMenu"), "sortItem_interval"))
-        tryCompare(vm, "sortBy", "interval")
-        tryVerify(function() { return !vm.isLoading && !vm.busy })
+        tryCompare(vm.search, "sortBy", "interval")
+        tryVerify(function() { return !vm.search.isLoading && !vm.busy })
 
         // Select every shown card with Ctrl+A once the list has the keyboard.
-        const firstRow = child(screen, "rowButton_" + vm.cards[0].id)
+        const firstRow = child(screen, "rowButton_" + vm.results.cards[0].id)
         mouseClick(firstRow)
         keyClick(Qt.Key_A, Qt.ControlModifier)
-        compare(vm.isMultiSelectMode, true)
-        compare(vm.selectedCount, due.length)
+        compare(vm.selection.isMultiSelectMode, true)
+        compare(vm.selection.selectedCount, due.length)
         verify(child(screen, "browserBulkToolbar").visible)
 
         // Narrow the search: the selection keeps only the cards still shown.
@@ -113,12 +113,12 @@ TestCase {
         keyClick(Qt.Key_End)
         typeText(" " + word)
         waitForSearch(screen, "tag:x is:due " + word)
-        tryCompare(vm, "selectedCount", narrowed.length)
+        tryCompare(vm.selection, "selectedCount", narrowed.length)
 
         // Flag what is selected now, from the toolbar's menu.
         mouseClick(child(screen, "bulkFlag"))
         mouseClick(menuItem(child(screen, "bulkFlagMenu"), "flagItem_3"))
-        tryCompare(vm, "isMultiSelectMode", false)
+        tryCompare(vm.selection, "isMultiSelectMode", false)
         tryVerify(function() {
             const flags = browserFixture.flags()
             for (const id of all) {
@@ -127,7 +127,7 @@ TestCase {
             }
             return true
         }, 5000)
-        compare(vm.selectedCount, 0)
+        compare(vm.selection.selectedCount, 0)
     }
 
     function test_deleteKeyWaitsWhileATextFieldHasTheKeyboard() {
@@ -137,7 +137,7 @@ TestCase {
         mouseClick(child(screen, "selectModeButton"))
         mouseClick(child(screen, "rowButton_" + all[0]))
         mouseClick(child(screen, "rowButton_" + all[1]))
-        compare(vm.selectedCount, 2)
+        compare(vm.selection.selectedCount, 2)
 
         const search = child(screen, "browserSearchField")
         mouseClick(search)
@@ -154,10 +154,10 @@ TestCase {
         // (The search typed above may have narrowed the selection meanwhile,
         // so it is made again.)
         waitForSearch(screen, "")
-        vm.cancelSelection()
+        vm.selection.cancelSelection()
         mouseClick(child(screen, "selectModeButton"))
         for (let i = 0; i < 3; ++i) mouseClick(child(screen, "rowButton_" + all[i]))
-        compare(vm.selectedCount, 3)
+        compare(vm.selection.selectedCount, 3)
         keyClick(Qt.Key_Delete)
         compare(dialog.isPresented, true)
         compare(dialog.title, "Delete 3 selected cards?")
@@ -165,14 +165,14 @@ TestCase {
         compare(dialog.actions[1].title, "Keep cards")
         dialog.run(dialog.actions[1])
         compare(browserFixture.searchIds("").length, all.length)
-        compare(vm.selectedCount, 3)
+        compare(vm.selection.selectedCount, 3)
 
         // Escape leaves selection mode once the list has the keyboard.
-        vm.toggleSelection(all[3])
-        compare(vm.selectedCount, 4)
+        vm.selection.toggleSelection(all[3])
+        compare(vm.selection.selectedCount, 4)
         keyClick(Qt.Key_Escape)
-        compare(vm.isMultiSelectMode, false)
-        compare(vm.selectedCount, 0)
+        compare(vm.selection.isMultiSelectMode, false)
+        compare(vm.selection.selectedCount, 0)
     }
 
     function test_handedOverCardsStayUntilTheUserClearsThem() {
@@ -183,29 +183,29 @@ TestCase {
         verify(sameIds(shownIds(screen), picked))
         const chip = child(screen, "handoffChip")
         verify(chip.visible)
-        compare(vm.handoffChipText, "Only these 2 cards")
+        compare(vm.search.handoffChipText, "Only these 2 cards")
 
         // A change elsewhere reloads with the restriction still in force.
-        reloads.target = vm
+        reloads.target = vm.results
         reloads.clear()
         testServices.events.post("travik.cardMutated")
         reloads.wait(5000)
         verify(sameIds(shownIds(screen), picked))
 
         mouseClick(chip)
-        tryCompare(vm, "cardCount", all.length)
-        compare(vm.handoffCount, 0)
+        tryCompare(vm.results, "cardCount", all.length)
+        compare(vm.search.handoffCount, 0)
     }
 
     function test_thePreviewsRenderTheOpenCardAsStoredInTheCardView() {
         const screen = makeScreen()
         const vm = screen.viewModel
-        const id = vm.paginatedCards[0].id
+        const id = vm.results.paginatedCards[0].id
         mouseClick(child(screen, "rowButton_" + id))
         const front = child(screen, "preview_front")
         const back = child(screen, "preview_back")
         tryVerify(function() { return front.item !== null && back.item !== null }, 5000)
-        compare(front.item.content.html, vm.activePreview.front.html)
+        compare(front.item.content.html, vm.preview.activePreview.front.html)
         compare(back.item.content.isFront, true)  // a basic card's back is a face of its own
         tryVerify(function() { return front.item.renderCount > 0 && back.item.renderCount > 0 }, 20000)
 
@@ -221,49 +221,49 @@ TestCase {
         const vm = screen.viewModel
         const all = browserFixture.searchIds("")
         mouseClick(child(screen, "rowButton_" + all[0]))
-        compare(vm.activeCardId, all[0])
+        compare(vm.editor.activeCardId, all[0])
         const toggle = child(screen, "editorModeToggle")
         toggle.choose(1)
         const back = child(screen, "editor_back")
         tryVerify(function() { return back.visible })
         back.text = "An edited back"
-        compare(vm.isDirty, true)
+        compare(vm.editor.isDirty, true)
 
         mouseClick(child(screen, "rowButton_" + all[1]))
-        compare(vm.activeCardId, all[1])
-        compare(vm.isDirty, false)
+        compare(vm.editor.activeCardId, all[1])
+        compare(vm.editor.isDirty, false)
         verify(child(screen, "otherUnsavedNote").visible)
 
         mouseClick(child(screen, "rowButton_" + all[0]))
-        compare(vm.editBackBody, "An edited back")
-        compare(vm.isDirty, true)
+        compare(vm.editor.editBackBody, "An edited back")
+        compare(vm.editor.isDirty, true)
         mouseClick(child(screen, "saveChanges"))
-        tryCompare(vm, "isDirty", false)
-        compare(vm.saveError, "")
+        tryCompare(vm.editor, "isDirty", false)
+        compare(vm.editor.saveError, "")
         compare(browserFixture.back(all[0]), "An edited back")
     }
 
     function test_pressAndHoldStartsSelectionWithThatCard() {
         const screen = makeScreen()
         const vm = screen.viewModel
-        const ids = vm.paginatedCards.map(function(card) { return card.id })
+        const ids = vm.results.paginatedCards.map(function(card) { return card.id })
         const first = child(screen, "rowButton_" + ids[0])
         mousePress(first)
-        tryCompare(vm, "isMultiSelectMode", true, 5000)
+        tryCompare(vm.selection, "isMultiSelectMode", true, 5000)
         mouseRelease(first)
         // The release after a hold is no tap: the card stays selected and no editor opens.
-        compare(vm.selectedCards, [ids[0]])
-        compare(vm.activeCardId, "")
+        compare(vm.selection.selectedCards, [ids[0]])
+        compare(vm.editor.activeCardId, "")
         verify(child(screen, "browserBulkToolbar").visible)
 
         mouseClick(child(screen, "rowButton_" + ids[1]))
-        compare(vm.selectedCount, 2)
+        compare(vm.selection.selectedCount, 2)
         // Holding a selected row in selection mode deselects it.
         mousePress(first)
-        tryCompare(vm, "selectedCount", 1, 5000)
+        tryCompare(vm.selection, "selectedCount", 1, 5000)
         mouseRelease(first)
-        compare(vm.selectedCards, [ids[1]])
-        compare(vm.isMultiSelectMode, true)
+        compare(vm.selection.selectedCards, [ids[1]])
+        compare(vm.selection.isMultiSelectMode, true)
     }
 
     function test_moveSheetMovesTheSelectedCardsToTheChosenDeck() {
@@ -271,11 +271,11 @@ TestCase {
         verify(target !== "")
         const screen = makeScreen()
         const vm = screen.viewModel
-        const ids = vm.paginatedCards.map(function(card) { return card.id })
+        const ids = vm.results.paginatedCards.map(function(card) { return card.id })
         const home = browserFixture.deckOf(ids[0])
         mouseClick(child(screen, "selectModeButton"))
         for (let i = 0; i < 3; ++i) mouseClick(child(screen, "rowButton_" + ids[i]))
-        compare(vm.selectedCount, 3)
+        compare(vm.selection.selectedCount, 3)
 
         mouseClick(child(screen, "bulkMove"))
         const sheet = child(screen, "moveCardsSheet")
@@ -285,13 +285,13 @@ TestCase {
         tryVerify(function() { return findChild(list, "moveTo_" + target) !== null }, 5000)
         mouseClick(findChild(list, "moveTo_" + target))
         tryVerify(function() { return !sheet.opened })
-        tryCompare(vm, "isMultiSelectMode", false)
+        tryCompare(vm.selection, "isMultiSelectMode", false)
         tryVerify(function() { return browserFixture.deckOf(ids[2]) === target }, 5000)
         compare(browserFixture.deckOf(ids[0]), target)
         compare(browserFixture.deckOf(ids[1]), target)
         compare(browserFixture.deckOf(ids[3]), home)
         tryVerify(function() {
-            return vm.cards.filter(function(card) { return card.deckName === "Revision" }).length === 3
+            return vm.results.cards.filter(function(card) { return card.deckName === "Revision" }).length === 3
         }, 5000)
     }
 
@@ -301,16 +301,16 @@ TestCase {
         const screen = makeScreen()
         const vm = screen.viewModel
         const tagged = browserFixture.searchIds("tag:x")
-        const untagged = vm.paginatedCards.map(function(card) { return card.id })
+        const untagged = vm.results.paginatedCards.map(function(card) { return card.id })
                            .filter(function(id) { return tagged.indexOf(id) < 0 }).slice(0, 2)
         compare(untagged.length, 2)
         mouseClick(child(screen, "selectModeButton"))
         for (const id of untagged) mouseClick(child(screen, "rowButton_" + id))
-        compare(vm.selectedCount, 2)
+        compare(vm.selection.selectedCount, 2)
         screen.openTagSheet()
         const sheet = child(screen, "bulkTagSheet")
         tryVerify(function() { return sheet.opened })
-        const tag = vm.availableTags.filter(function(t) { return t.name === "x" })[0]
+        const tag = vm.lookups.availableTags.filter(function(t) { return t.name === "x" })[0]
         verify(tag !== undefined, "the tag x is offered")
         const pulse = child(sheet.contentItem, "applyTagPulse_" + tag.id)
         const row = child(pulse, "applyTag_" + tag.id)
@@ -330,8 +330,8 @@ TestCase {
         compare(browserFixture.storeIndex(), "")
         const screen = makeScreen()
         const vm = screen.viewModel
-        tryCompare(vm, "kbIndexed", true, 5000)
-        compare(vm.topicNames.length, 10)
+        tryCompare(vm.lookups, "kbIndexed", true, 5000)
+        compare(vm.lookups.topicNames.length, 10)
         mouseClick(child(screen, "filterButton"))
         const popover = child(screen, "browserFilterPopover")
         tryVerify(function() { return popover.opened })
@@ -342,14 +342,14 @@ TestCase {
         tryVerify(function() { return findChild(topics, "topicOption_Polarity") !== null })
         tryVerify(function() { return popover.height > 200 })  // laid out
         mouseClick(findChild(topics, "topicOption_Polarity"))
-        tryCompare(vm, "selectedTopicFilter", "Polarity")
-        tryVerify(function() { return !vm.isLoading && !vm.busy }, 5000)
+        tryCompare(vm.search, "selectedTopicFilter", "Polarity")
+        tryVerify(function() { return !vm.search.isLoading && !vm.busy }, 5000)
         // Every tenth card from the second one carries the topic.
         const expected = all.filter(function(id, i) { return i % 10 === 1 })
         verify(sameIds(shownIds(screen), expected))
-        vm.setTopicFilter("")
-        vm.setSpecialFilter("formula")
-        tryVerify(function() { return !vm.isLoading && !vm.busy }, 5000)
+        vm.search.setTopicFilter("")
+        vm.search.setSpecialFilter("formula")
+        tryVerify(function() { return !vm.search.isLoading && !vm.busy }, 5000)
         verify(sameIds(shownIds(screen), all.filter(function(id, i) { return i % 5 === 0 })))
     }
 }

@@ -149,14 +149,14 @@ TestCase {
         mouseClick(waitFor(screen, "tileRow_0"))
         compare(vm.segment, "browse")
         let browser = waitFor(screen, "insightsBrowser")
-        compare(browser.viewModel.selectedDeckId, row.filter.deck)
+        compare(browser.viewModel.search.selectedDeckId, row.filter.deck)
         verify(!vm.hasPendingBrowseFilter)
         shots(screen, "insights-browse-handoff")
         mouseClick(waitFor(screen, "underlineTab_overview"))
         waitFor(screen, "insightsOverview")
         mouseClick(waitFor(screen, "underlineTab_browse"))
         browser = waitFor(screen, "insightsBrowser")
-        compare(browser.viewModel.selectedDeckId, "")
+        compare(browser.viewModel.search.selectedDeckId, "")
 
         // The graph segment is the knowledge map, handed the weak-spots
         // report the overview read.

@@ -156,7 +156,7 @@ TestCase {
         mouseClick(row)
         compare(screen.viewModel.segment, "browse")
         const browser = waitFor(screen, "insightsBrowser")
-        tryVerify(function() { return browser.viewModel.cards.length === 1 }, 10000, "the browser is not on the card")
+        tryVerify(function() { return browser.viewModel.results.cards.length === 1 }, 10000, "the browser is not on the card")
         verify(!screen.viewModel.hasPendingBrowseFilter)
         screen.viewModel.selectSegment("overview")
 

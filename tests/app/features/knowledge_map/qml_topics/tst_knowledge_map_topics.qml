@@ -195,10 +195,10 @@ TestCase {
 
         // The browser takes the hand-off as its screen does.
         const browser = createTemporaryObject(browserComponent, test, { services: testServices })
-        browser.applyBrowseFilter(handoffSpy.signalArguments[0][0])
-        tryVerify(function() { return !browser.isLoading && browser.cardCount > 0 }, 10000)
-        compare(browser.cardCount, indexFacts.thirdsIds.length)
-        const shown = browser.cards.map(function(card) { return card.id })
+        browser.search.applyBrowseFilter(handoffSpy.signalArguments[0][0])
+        tryVerify(function() { return !browser.search.isLoading && browser.results.cardCount > 0 }, 10000)
+        compare(browser.results.cardCount, indexFacts.thirdsIds.length)
+        const shown = browser.results.cards.map(function(card) { return card.id })
         verify(shown.indexOf(indexFacts.flaggedId) >= 0, "the flagged card is missing")
     }
 

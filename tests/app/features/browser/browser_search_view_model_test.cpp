@@ -1,0 +1,150 @@
+// The search: typing, superseded searches, hand-offs and the filters over
+// the knowledge index and the decks.
+#include "app/features/browser/browser_search_view_model.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include "tests/app/features/browser/browser_fixture.h"
+
+namespace travik::features::browser {
+namespace {
+
+using namespace test;
+
+class BrowserSearchTest : public BrowserScreenTest {};
+class BrowserSearchOverFacadeTest : public BrowserOverFacadeTest {};
+
+TEST_F(BrowserSearchTest, TypingSearchesOnceAfterThePauseWithTheLastText) {
+  vm_->search()->setSearchQuery("l");
+  vm_->search()->setSearchQuery("la");
+  vm_->search()->setSearchQuery("la c");
+  EXPECT_EQ(core_->search_count(), 0u);  // nothing while typing
+  ASSERT_TRUE(QTest::qWaitFor([&] { return core_->search_count() == 1; }, 30000));
+  wait_idle();
+  EXPECT_EQ(core_->last_search().query, "la c");
+  EXPECT_EQ(shown_ids(), Ids{"a"});
+  EXPECT_EQ(vm_->results()->rows()[0].deck_name, "Spanish");
+  QTest::qWait(400);
+  EXPECT_EQ(core_->search_count(), 1u);
+}
+
+TEST_F(BrowserSearchTest, AnOlderSlowSearchNeverReplacesANewerOne) {
+  std::promise<void> release;
+  core_->gates.push_back(release.get_future().share());
+  vm_->search()->load();  // held
+  ASSERT_TRUE(QTest::qWaitFor([&] { return core_->search_count() == 1; }, 30000));
+  vm_->search()->setSearchQuery("perro");
+  vm_->search()->load();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return core_->search_count() == 2; }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown_ids() == Ids{"b"}; }, 30000));
+  release.set_value();
+  pool_.waitForDone();
+  app::test::process_events();
+  EXPECT_EQ(shown_ids(), Ids{"b"});
+}
+
+TEST_F(BrowserSearchTest, HandedOverCardsStayAVisibleFilterUntilTheUserChangesTheSearch) {
+  vm_->search()->applyBrowseFilter({{"cardIds", QStringList{"c", "a"}}});
+  wait_idle();
+  EXPECT_EQ(shown_ids(), (Ids{"a", "c"}));
+  EXPECT_EQ(vm_->search()->handoff_count(), 2);
+  EXPECT_EQ(vm_->search()->handoff_chip_text(), "Only these 2 cards");
+
+  // The screen's own loads and a change elsewhere keep the restriction.
+  load_and_wait();
+  events_.post(app::notification_name::cardMutated);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return core_->search_count() == 3; }, 30000));
+  wait_idle();
+  EXPECT_EQ(core_->last_search().card_ids, (Ids{"c", "a"}));
+  vm_->search()->setSort("interval");
+  wait_idle();
+  EXPECT_EQ(core_->last_search().card_ids, (Ids{"c", "a"}));
+
+  vm_->search()->setSearchQuery("la");
+  EXPECT_EQ(vm_->search()->handoff_count(), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return core_->search_count() == 5; }, 30000));
+  wait_idle();
+  EXPECT_EQ(core_->last_search().card_ids, std::nullopt);
+  EXPECT_EQ(shown_ids(), (Ids{"a", "c"}));
+}
+
+TEST_F(BrowserSearchOverFacadeTest, TopicTypeAndFormulaFiltersNarrowToTheStoredIndex) {
+  store_index();
+  vm_->lookups()->loadKbStatusIfNeeded();
+  wait_idle();
+  EXPECT_TRUE(vm_->lookups()->kb_indexed());
+  // Plain string order: upper case before lower case. The other user's entry
+  // adds nothing.
+  EXPECT_EQ(vm_->lookups()->topic_names(), (QStringList{"Energy", "acids", "kinetics"}));
+  EXPECT_EQ(vm_->lookups()->question_type_names(), (QStringList{"definition", "formula", "location", "recall"}));
+
+  struct Case {
+    const char* name;
+    std::function<void(BrowserViewModel&)> choose;
+    Ids expected;
+  };
+  const std::vector<Case> cases = {
+      {"topic", [](auto& vm) { vm.search()->setTopicFilter("Energy"); }, {"atp", "mito"}},
+      {"topic and text", [](auto& vm) { vm.search()->setSearchQuery("made"); }, {"mito"}},
+      {"topic, text and type together", [](auto& vm) { vm.search()->setQuestionTypeFilter("recall"); }, {}},
+      {"type alone",
+       [](auto& vm) {
+         vm.search()->setSearchQuery("");
+         vm.search()->setTopicFilter("");
+       },
+       {"atp"}},
+      {"formula",
+       [](auto& vm) {
+         vm.search()->setQuestionTypeFilter("");
+         vm.search()->setSpecialFilter("formula");
+       },
+       {"rate"}},
+      // Another user's card is never shown.
+      {"cleared", [](auto& vm) { vm.search()->clearFilters(); }, {"atp", "mito", "ph", "rate"}},
+  };
+  for (const auto& c : cases) {
+    c.choose(*vm_);
+    vm_->search()->load();  // the text change would otherwise wait for the pause
+    wait_idle();
+    EXPECT_EQ(vm_->error(), "") << c.name;
+    EXPECT_EQ(shown_ids(), c.expected) << c.name;
+  }
+}
+
+// A deck is found by its name typed as "deck:" (with its sub-decks) and by
+// the filter's deck choice (that deck alone); another user's deck of the
+// same name never is.
+TEST_F(BrowserSearchOverFacadeTest, DeckSearchAndDeckFilterFindTheDecksCards) {
+  exec("UPDATE decks SET name = 'Biology' WHERE id = 'theirs'");
+  struct Case {
+    const char* name;
+    std::function<void(BrowserViewModel&)> choose;
+    Ids expected;
+  };
+  const std::vector<Case> cases = {
+      {"typed deck with its sub-deck", [](auto& vm) { vm.search()->setSearchQuery("deck:biology"); }, {"atp", "mito"}},
+      {"typed deck and text", [](auto& vm) { vm.search()->setSearchQuery("deck:Biology made"); }, {"mito"}},
+      {"quoted sub-deck", [](auto& vm) { vm.search()->setSearchQuery("deck:\"Biology::Cells\""); }, {"mito"}},
+      {"chosen deck alone",
+       [](auto& vm) {
+         vm.search()->setSearchQuery("");
+         vm.search()->setDeckFilter("bio");
+       },
+       {"atp"}},
+      {"chosen deck cleared", [](auto& vm) { vm.search()->setDeckFilter(""); }, {"atp", "mito", "ph", "rate"}},
+  };
+  for (const auto& c : cases) {
+    c.choose(*vm_);
+    vm_->search()->load();  // the text change would otherwise wait for the pause
+    wait_idle();
+    EXPECT_EQ(vm_->error(), "") << c.name;
+    EXPECT_EQ(shown_ids(), c.expected) << c.name;
+  }
+  EXPECT_EQ(vm_->search()->selected_deck_id(), "");
+}
+
+}  // namespace
+}  // namespace travik::features::browser
