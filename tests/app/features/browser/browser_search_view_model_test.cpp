@@ -15,7 +15,25 @@ namespace {
 using namespace test;
 
 class BrowserSearchTest : public BrowserScreenTest {};
-class BrowserSearchOverFacadeTest : public BrowserOverFacadeTest {};
+class BrowserSearchOverFacadeTest : public BrowserOverFacadeTest {
+ protected:
+  // One step of a table: what the user chooses, and the cards shown then.
+  struct Step {
+    const char* name;
+    std::function<void(BrowserSearchViewModel&)> choose;
+    Ids expected;
+  };
+  // Takes the steps in order, each on top of the ones before.
+  void expect_steps(const std::vector<Step>& steps) {
+    for (const auto& step : steps) {
+      step.choose(*vm_->search());
+      vm_->search()->load();  // the text change would otherwise wait for the pause
+      wait_idle();
+      EXPECT_EQ(vm_->error(), "") << step.name;
+      EXPECT_EQ(shown_ids(), step.expected) << step.name;
+    }
+  }
+};
 
 TEST_F(BrowserSearchTest, TypingSearchesOnceAfterThePauseWithTheLastText) {
   vm_->search()->setSearchQuery("l");
@@ -81,37 +99,25 @@ TEST_F(BrowserSearchOverFacadeTest, TopicTypeAndFormulaFiltersNarrowToTheStoredI
   EXPECT_EQ(vm_->lookups()->topic_names(), (QStringList{"Energy", "acids", "kinetics"}));
   EXPECT_EQ(vm_->lookups()->question_type_names(), (QStringList{"definition", "formula", "location", "recall"}));
 
-  struct Case {
-    const char* name;
-    std::function<void(BrowserViewModel&)> choose;
-    Ids expected;
-  };
-  const std::vector<Case> cases = {
-      {"topic", [](auto& vm) { vm.search()->setTopicFilter("Energy"); }, {"atp", "mito"}},
-      {"topic and text", [](auto& vm) { vm.search()->setSearchQuery("made"); }, {"mito"}},
-      {"topic, text and type together", [](auto& vm) { vm.search()->setQuestionTypeFilter("recall"); }, {}},
+  expect_steps({
+      {"topic", [](auto& search) { search.setTopicFilter("Energy"); }, {"atp", "mito"}},
+      {"topic and text", [](auto& search) { search.setSearchQuery("made"); }, {"mito"}},
+      {"topic, text and type together", [](auto& search) { search.setQuestionTypeFilter("recall"); }, {}},
       {"type alone",
-       [](auto& vm) {
-         vm.search()->setSearchQuery("");
-         vm.search()->setTopicFilter("");
+       [](auto& search) {
+         search.setSearchQuery("");
+         search.setTopicFilter("");
        },
        {"atp"}},
       {"formula",
-       [](auto& vm) {
-         vm.search()->setQuestionTypeFilter("");
-         vm.search()->setSpecialFilter("formula");
+       [](auto& search) {
+         search.setQuestionTypeFilter("");
+         search.setSpecialFilter("formula");
        },
        {"rate"}},
       // Another user's card is never shown.
-      {"cleared", [](auto& vm) { vm.search()->clearFilters(); }, {"atp", "mito", "ph", "rate"}},
-  };
-  for (const auto& c : cases) {
-    c.choose(*vm_);
-    vm_->search()->load();  // the text change would otherwise wait for the pause
-    wait_idle();
-    EXPECT_EQ(vm_->error(), "") << c.name;
-    EXPECT_EQ(shown_ids(), c.expected) << c.name;
-  }
+      {"cleared", [](auto& search) { search.clearFilters(); }, {"atp", "mito", "ph", "rate"}},
+  });
 }
 
 // A deck is found by its name typed as "deck:" (with its sub-decks) and by
@@ -119,30 +125,18 @@ TEST_F(BrowserSearchOverFacadeTest, TopicTypeAndFormulaFiltersNarrowToTheStoredI
 // same name never is.
 TEST_F(BrowserSearchOverFacadeTest, DeckSearchAndDeckFilterFindTheDecksCards) {
   exec("UPDATE decks SET name = 'Biology' WHERE id = 'theirs'");
-  struct Case {
-    const char* name;
-    std::function<void(BrowserViewModel&)> choose;
-    Ids expected;
-  };
-  const std::vector<Case> cases = {
-      {"typed deck with its sub-deck", [](auto& vm) { vm.search()->setSearchQuery("deck:biology"); }, {"atp", "mito"}},
-      {"typed deck and text", [](auto& vm) { vm.search()->setSearchQuery("deck:Biology made"); }, {"mito"}},
-      {"quoted sub-deck", [](auto& vm) { vm.search()->setSearchQuery("deck:\"Biology::Cells\""); }, {"mito"}},
+  expect_steps({
+      {"typed deck with its sub-deck", [](auto& search) { search.setSearchQuery("deck:biology"); }, {"atp", "mito"}},
+      {"typed deck and text", [](auto& search) { search.setSearchQuery("deck:Biology made"); }, {"mito"}},
+      {"quoted sub-deck", [](auto& search) { search.setSearchQuery("deck:\"Biology::Cells\""); }, {"mito"}},
       {"chosen deck alone",
-       [](auto& vm) {
-         vm.search()->setSearchQuery("");
-         vm.search()->setDeckFilter("bio");
+       [](auto& search) {
+         search.setSearchQuery("");
+         search.setDeckFilter("bio");
        },
        {"atp"}},
-      {"chosen deck cleared", [](auto& vm) { vm.search()->setDeckFilter(""); }, {"atp", "mito", "ph", "rate"}},
-  };
-  for (const auto& c : cases) {
-    c.choose(*vm_);
-    vm_->search()->load();  // the text change would otherwise wait for the pause
-    wait_idle();
-    EXPECT_EQ(vm_->error(), "") << c.name;
-    EXPECT_EQ(shown_ids(), c.expected) << c.name;
-  }
+      {"chosen deck cleared", [](auto& search) { search.setDeckFilter(""); }, {"atp", "mito", "ph", "rate"}},
+  });
   EXPECT_EQ(vm_->search()->selected_deck_id(), "");
 }
 
