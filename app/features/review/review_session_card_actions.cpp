@@ -7,7 +7,6 @@
 
 namespace travik::features {
 
-using review::diagnostic;
 using review::q;
 using travik::review::Rating;
 namespace rv = travik::features::review;

@@ -10,7 +10,6 @@
 
 namespace travik::features {
 
-using review::diagnostic;
 using review::q;
 namespace rv = travik::features::review;
 
@@ -86,7 +85,7 @@ QThreadPool* ReviewSessionViewModel::close_pool() const { return services_ ? ser
 std::function<app::Outcome<ReviewSessionViewModel::CloseResult>()> ReviewSessionViewModel::close_writes(
     bool bonus_wanted) const {
   return [core = core_, user = user_id(), today = rv::review_day(now()), is_double = is_double_gems_active_,
-          bonus_wanted]() -> app::Outcome<CloseResult> {
+          bonus_wanted, log = logger()]() -> app::Outcome<CloseResult> {
     CloseResult result;
     result.database_open = core->is_open();
     result.bonus_wanted = bonus_wanted;
@@ -98,8 +97,9 @@ std::function<app::Outcome<ReviewSessionViewModel::CloseResult>()> ReviewSession
             if (!bonus) return std::unexpected(bonus.error());
             return *bonus;
           },
-          [](int attempt, const std::string& error) {
-            diagnostic(QStringLiteral("Session-close write attempt %1 failed: %2").arg(attempt).arg(q(error)));
+          [log](int attempt, const std::string& error) {
+            rv::log_failure(log, QStringLiteral("ReviewSessionViewModel::close_writes"),
+                            QStringLiteral("Session-close write attempt %1 failed: %2").arg(attempt).arg(q(error)));
           });
     }
     if (const auto total = core->studied_today(user)) result.marker = DayMarker{user, today, *total};

@@ -5,7 +5,6 @@
 
 namespace travik::features {
 
-using review::diagnostic;
 using review::q;
 
 // ---- life drain ----
@@ -58,9 +57,12 @@ void ReviewSessionViewModel::game_over() {
   }
   if (core_) {
     run_action<bool>(
-        [core = core_, user = user_id(), gems]() -> app::Outcome<bool> {
+        [core = core_, user = user_id(), gems, log = logger()]() -> app::Outcome<bool> {
           const auto paid = core->award_review_gems(user, gems, false);
-          if (!paid) diagnostic(QStringLiteral("Life-drain gems not awarded: %1").arg(q(paid.error())));
+          if (!paid) {
+            review::log_failure(log, QStringLiteral("ReviewSessionViewModel::game_over"),
+                                QStringLiteral("Life-drain gems not awarded: %1").arg(q(paid.error())));
+          }
           return true;
         },
         [](bool&) {});

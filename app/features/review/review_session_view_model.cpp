@@ -12,12 +12,12 @@
 #include "review/logic/answer_duration.h"
 #include "review/logic/pending_replays.h"
 #include "review/logic/review_texts.h"
+#include "review_session_recovery.h"
 #include "review_session_support.h"
 #include "settings_blob_store.h"
 
 namespace travik::features {
 
-using review::diagnostic;
 using review::q;
 using travik::review::Rating;
 namespace rv = travik::features::review;
@@ -67,9 +67,7 @@ bool deep_focus_by_default(const travik::review::BlobStore& settings) {
 
 // What the worker of a load brings back.
 struct ReviewSessionViewModel::LoadResult {
-  int bonuses_paid = 0;
-  int bonus_gems = 0;
-  std::vector<travik::review::PendingReplay> failed_replays;
+  rv::SessionRecovery::Settled recovered;
   bool database_open = false;
   bool show_timer = false;
   bool is_double = false;
@@ -94,6 +92,7 @@ ReviewSessionViewModel::ReviewSessionViewModel(Parts parts, QObject* parent)
       speaker_(parts.speaker),
       app_state_(parts.app_state),
       backend_(parts.backend),
+      logger_(parts.logger),
       clock_(std::move(parts.clock)) {
   follow_music(parts.music);
   listen_to_speaker();
@@ -158,6 +157,10 @@ void ReviewSessionViewModel::set_life_drain_mode(bool on) {
   if (life_drain_mode_ == on) return;
   life_drain_mode_ = on;
   emit configChanged();
+}
+
+app::TravikLogger* ReviewSessionViewModel::logger() const {
+  return logger_ ? logger_ : (services_ ? services_->logger() : nullptr);
 }
 
 QDateTime ReviewSessionViewModel::now() const { return clock_ ? clock_() : QDateTime::currentDateTimeUtc(); }
@@ -259,39 +262,26 @@ void ReviewSessionViewModel::loadSession() {
   if (!core_ || !settings_) return;
   set_loading(true);
   set_error({});
-  travik::review::PendingSessionBonuses bonuses(*settings_);
-  travik::review::PendingReplays replays(*settings_);
-  const int owed = core_->is_open() ? bonuses.count() : 0;
+  const rv::SessionRecovery recovery(logger());
   // Taken now and put back by the outcome: a replay that fails again stays queued.
-  auto queued = core_->is_open() ? replays.take_all() : std::vector<travik::review::PendingReplay>{};
+  auto owed = recovery.take_owed(*settings_, core_->is_open());
   const QDateTime at = now();
   run_load<LoadResult>(
-      [core = core_, user = user_id(), deck = deck_id_.toStdString(), owed, queued = std::move(queued),
-       now_text = rv::core_time(at), now_seconds = rv::core_time_seconds(at),
+      [core = core_, user = user_id(), deck = deck_id_.toStdString(), owed = std::move(owed), recovery,
+       log = logger(), now_text = rv::core_time(at), now_seconds = rv::core_time_seconds(at),
        today = rv::review_day(at)]() -> app::Outcome<LoadResult> {
         LoadResult result;
         result.database_open = core->is_open();
         if (!result.database_open) return result;
-        result.is_double = core->is_double_gems_active(user, now_seconds).value_or(false);
-        for (int i = 0; i < owed; ++i) {
-          const auto paid = core->award_session_bonus(user, result.is_double);
-          if (!paid) {
-            diagnostic(QStringLiteral("Pending gem recovery failed: %1").arg(q(paid.error())));
-            break;
-          }
-          ++result.bonuses_paid;
-          result.bonus_gems += *paid;
-        }
-        for (const auto& entry : queued) {
-          const auto stored =
-              core->submit_review(entry.card_id.toStdString(), travik::review::replay_rating(entry.rating),
-                                  entry.user_id.toStdString(), entry.now.toStdString(), entry.duration_ms);
-          if (!stored) {
-            diagnostic(QStringLiteral("Review replay failed (card=%1): %2").arg(entry.card_id, q(stored.error())));
-            result.failed_replays.push_back(entry);
-          }
-        }
-        result.show_timer = core->show_timer(user).value_or(false);
+        const auto context = QStringLiteral("ReviewSessionViewModel::loadSession");
+        // A setting that cannot be read counts as off, and says why.
+        const auto is_double = core->is_double_gems_active(user, now_seconds);
+        if (!is_double) rv::log_failure(log, context, "Double gems not read: " + q(is_double.error()));
+        result.is_double = is_double.value_or(false);
+        result.recovered = recovery.settle(*core, owed, user, result.is_double);
+        const auto show_timer = core->show_timer(user);
+        if (!show_timer) rv::log_failure(log, context, "The card timer setting not read: " + q(show_timer.error()));
+        result.show_timer = show_timer.value_or(false);
         auto cards = core->due_cards(deck, user, today, now_text);
         if (cards) {
           result.cards = std::move(*cards);
@@ -304,13 +294,8 @@ void ReviewSessionViewModel::loadSession() {
 }
 
 void ReviewSessionViewModel::apply_load(LoadResult& result) {
-  if (result.bonuses_paid > 0) {
-    int left = result.bonuses_paid;
-    travik::review::PendingSessionBonuses(*settings_).pay([&left] { return left-- > 0; });
-    add_earned_gems(result.bonus_gems);
-    diagnostic(QStringLiteral("Recovered pending gem award: %1 gems").arg(result.bonus_gems));
-  }
-  if (!result.failed_replays.empty()) travik::review::PendingReplays(*settings_).put_back(result.failed_replays);
+  rv::SessionRecovery(logger()).record(*settings_, result.recovered);
+  add_earned_gems(static_cast<int>(result.recovered.bonus_gems));
   is_double_gems_active_ = result.is_double;
   show_timer_ = result.show_timer;
   if (!result.cards_error.isEmpty()) {
@@ -417,7 +402,7 @@ void ReviewSessionViewModel::rate(const QString& text) {
   run_action<RatingResult>(
       [core = core_, id = card->id, rating, user = user_id(), at_text = rv::core_time(at), day = rv::review_day(at),
        duration = travik::review::answer_duration_ms(seconds),
-       is_double = is_double_gems_active_]() -> app::Outcome<RatingResult> {
+       is_double = is_double_gems_active_, log = logger()]() -> app::Outcome<RatingResult> {
         const auto stored = core->submit_review(id, rating, user, at_text, duration);
         if (!stored) return std::unexpected(q(stored.error()));
         RatingResult result;
@@ -430,7 +415,8 @@ void ReviewSessionViewModel::rate(const QString& text) {
         // Only gems the core reports count: a failed award shows none.
         const auto gems = core->award_review_gems(user, 1, is_double);
         if (!gems) {
-          diagnostic(QStringLiteral("Review gems not awarded (card=%1): %2").arg(q(id), q(gems.error())));
+          rv::log_failure(log, QStringLiteral("ReviewSessionViewModel::rate"),
+                          QStringLiteral("Review gems not awarded (card=%1): %2").arg(q(id), q(gems.error())));
         } else {
           result.gems = *gems;
         }

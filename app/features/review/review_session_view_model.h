@@ -114,6 +114,7 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
     review::ReviewBackend* backend = nullptr;       // borrowed; null: nothing is sent
     app::BackgroundMusicService* music = nullptr;   // borrowed; null: no music
     app::AppState* app_state = nullptr;             // borrowed; null: the services' state
+    app::TravikLogger* logger = nullptr;            // borrowed; null: the services' log, if any
     Clock clock;                                    // null: the system clock
     QThreadPool* pool = nullptr;                    // null: the services', or one of its own
   };
@@ -258,6 +259,8 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
 
   std::string user_id() const { return app::current_user_id_of(services_.data()); }
   QDateTime now() const;
+  // Where failures are logged; null without services or a log of its own.
+  app::TravikLogger* logger() const;
   void start_card_clock();
   void fetch_preview_ahead();
   void forget_preview_ahead();
@@ -309,6 +312,7 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   review::ReviewSounds* sounds_ = nullptr;
   review::CardSpeaker* speaker_ = nullptr;
   app::AppState* app_state_ = nullptr;
+  app::TravikLogger* logger_ = nullptr;
   review::ReviewBackend* backend_ = nullptr;
   QPointer<app::BackgroundMusicService> music_;
   Clock clock_;

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QTimeZone>
+#include <algorithm>
 
 #include "review/logic/pending_replays.h"
 #include "fake_review_core.h"
@@ -444,8 +445,38 @@ TEST_F(ReviewSessionTest, QueuedReplaysAreStoredAndOnlyTheFailedOneStaysQueued) 
   EXPECT_EQ(model.gems_earned(), 0);
   EXPECT_TRUE(core->review_gem_awards.empty());
   const auto left = travik::review::PendingReplays(settings).take_all();
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_EQ(left[0].card_id, "b");
+  ASSERT_TRUE(left.has_value());
+  ASSERT_EQ(left->size(), 1u);
+  EXPECT_EQ((*left)[0].card_id, "b");
+}
+
+// A setting the load cannot read counts as off; the application log says
+// which read failed, where the Debug Log screen shows it.
+TEST_F(ReviewSessionTest, SettingsTheLoadCannotReadCountAsOffAndAreLogged) {
+  app::TravikLogger logger;
+  core->double_gems = true;
+  core->double_gems_error = "double gems: database is locked";
+  core->show_timer_error = "timer: database is locked";
+  core->due = cards(1);
+  vm = std::make_unique<ReviewSessionViewModel>(ReviewSessionViewModel::Parts{
+      .core = core, .settings = &settings, .sounds = &sounds, .logger = &logger, .pool = &pool});
+  vm->loadSession();
+  ASSERT_TRUE(wait_until([&] { return !vm->is_loading() && logger.entries().size() == 2; }));
+  EXPECT_FALSE(vm->show_timer());
+  EXPECT_EQ(vm->card_count(), 1);
+  std::vector<std::string> logged;
+  for (const auto& entry : logger.entries()) {
+    EXPECT_EQ(entry.level, app::LogLevel::error);
+    EXPECT_EQ(entry.context, "ReviewSessionViewModel::loadSession");
+    logged.push_back(entry.message.toStdString());
+  }
+  std::sort(logged.begin(), logged.end());
+  EXPECT_EQ(logged, (std::vector<std::string>{"Double gems not read: double gems: database is locked",
+                                              "The card timer setting not read: timer: database is locked"}));
+  vm->showAnswer();
+  vm->rate("good");
+  ASSERT_TRUE(wait_until([&] { return vm->is_session_complete() && !vm->is_submitting(); }));
+  ASSERT_TRUE(wait_until([&] { return vm->gems_earned() == 1 + 10 + 5; }));  // single gems, not double
 }
 
 TEST_F(ReviewSessionTest, ReviewKeysActOnTheSessionButNotWhileASheetHasTheKeyboard) {
