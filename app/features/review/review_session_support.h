@@ -20,6 +20,9 @@ inline void log_failure(app::TravikLogger* log, const QString& context, const QS
   if (log) log->error(message, context);
 }
 
+// A milestone's or a fever streak's sound follows its flash by this much.
+inline constexpr int kMilestoneSoundDelayMs = 350;
+
 // Review time for the core: ISO 8601, UTC, milliseconds.
 inline std::string core_time(const QDateTime& at) {
   return at.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")).toStdString();
