@@ -128,7 +128,13 @@ std::function<app::Outcome<ReviewSessionSummary::CloseResult>()> ReviewSessionSu
                             QStringLiteral("Session-close write attempt %1 failed: %2").arg(attempt).arg(q(error)));
           });
     }
-    if (const auto total = core->studied_today(user)) result.marker = ReviewDayMarker{user, today, *total};
+    if (const auto total = core->studied_today(user)) {
+      result.marker = ReviewDayMarker{user, today, *total};
+    } else {
+      // Friends do not hear of the day this time; the log says why.
+      rv::log_failure(log, QStringLiteral("ReviewSessionSummary::close_writes"),
+                      QStringLiteral("The day's total not read: %1").arg(q(total.error())));
+    }
     return result;
   };
 }

@@ -252,7 +252,13 @@ void ReviewSessionViewModel::rate(const QString& text) {
           // This answer was its day's first: friends hear of the day now,
           // whatever becomes of the session.
           result.day_credit = **stored;
-          result.credit = ReviewDayMarker{user, day, core->studied_today(user).value_or(0)};
+          const auto total = core->studied_today(user);
+          if (!total) {
+            // The day counted; friends hear of it with the session's close.
+            rv::log_failure(log, QStringLiteral("ReviewSessionViewModel::rate"),
+                            QStringLiteral("The day's total not read: %1").arg(q(total.error())));
+          }
+          result.credit = ReviewDayMarker{user, day, total.value_or(0)};
         }
         // Only gems the core reports count: a failed award shows none.
         const auto gems = core->award_review_gems(user, 1, is_double);

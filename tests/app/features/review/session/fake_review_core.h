@@ -105,6 +105,7 @@ class FakeReviewCore final : public ReviewCore {
   }
   CoreResult<int> studied_today(const std::string&) override {
     std::lock_guard lock(mutex);
+    if (!studied_today_error.empty()) return std::unexpected(studied_today_error);
     return static_cast<int>(reviews.size()) + studied_earlier_today;
   }
   CoreResult<std::string> strip_html(const std::string& html) override {
@@ -128,6 +129,7 @@ class FakeReviewCore final : public ReviewCore {
   std::string due_error;
   std::string action_error;
   std::string double_gems_error, show_timer_error;  // the settings reads fail with these
+  std::string studied_today_error;                   // the day's total is not read
   int submit_failures = 0, bonus_failures = 0;
   std::set<std::string> credited_days;
   std::set<std::string> failing_cards;

@@ -109,6 +109,7 @@ class ReviewSessionTest : public ::testing::Test {
                                                                                 .speaker = &speaker,
                                                                                 .backend = &backend,
                                                                                 .app_state = &app_state,
+                                                                                .logger = &logger,
                                                                                 .clock = [this] { return clock_now; },
                                                                                 .pool = &pool});
     vm->set_deck_id("deck-1");
@@ -147,6 +148,7 @@ class ReviewSessionTest : public ::testing::Test {
   RecordingSpeaker speaker;
   RecordingBackend backend;
   app::AppState app_state;
+  app::TravikLogger logger;
   QDateTime clock_now = QDateTime(QDate(2024, 5, 1), QTime(12, 34, 56, 789), Qt::UTC);
   travik::app::WaitingPool pool;
   std::unique_ptr<ReviewSessionViewModel> vm;

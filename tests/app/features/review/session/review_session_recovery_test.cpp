@@ -13,7 +13,6 @@ namespace {
 using travik::review::FakeBlobStore;
 
 const QString kReplays = QStringLiteral("travik_pending_review_replays");
-const QString kBonuses = QStringLiteral("travik_pending_gem_award");
 
 constexpr const char* kTwoReplays =
     R"([{"cardId":"a","rating":"good","userId":"u","now":"2024-05-01T10:00:00.000Z","durationMs":10},

@@ -16,6 +16,27 @@ TEST_F(ReviewSessionTest, FriendsHearTheDaysTotalNotTheSessionsCount) {
   EXPECT_EQ(backend.markers, expected);
 }
 
+// A day's total the core cannot read is not sent as a count of nothing:
+// friends hear of nothing this time, and the log says why, where the
+// rating and where the close read it.
+TEST_F(ReviewSessionTest, ADaysTotalThatCannotBeReadIsLoggedAndNotSent) {
+  core->studied_today_error = "database is locked";
+  auto& model = loaded(cards(1));
+  answer("good");
+  ASSERT_TRUE(model.is_session_complete());
+  ASSERT_TRUE(wait_until([&] { return !model.is_submitting(); }));
+  EXPECT_EQ(model.summary()->streak_result().value("streak").toInt(), 7);  // the day still counted
+  EXPECT_TRUE(backend.markers.empty());
+  std::vector<std::pair<QString, QString>> logged;
+  for (const auto& entry : logger.entries()) {
+    if (entry.level == app::LogLevel::error) logged.emplace_back(entry.context, entry.message);
+  }
+  const QString message = "The day's total not read: database is locked";
+  const std::vector<std::pair<QString, QString>> expected{{"ReviewSessionViewModel::rate", message},
+                                                          {"ReviewSessionSummary::close_writes", message}};
+  EXPECT_EQ(logged, expected);
+}
+
 // "End session" after two of three cards: friends still hear the day's
 // total with both ratings, once.
 TEST_F(ReviewSessionTest, ASessionLeftBeforeItsEndStillTellsFriendsTheDaysTotal) {
