@@ -129,7 +129,7 @@ class FakeReviewCore final : public ReviewCore {
   std::string due_error;
   std::string action_error;
   std::string double_gems_error, show_timer_error;  // the settings reads fail with these
-  std::string studied_today_error;                   // the day's total is not read
+  std::string studied_today_error;                  // the day's total is not read
   int submit_failures = 0, bonus_failures = 0;
   std::set<std::string> credited_days;
   std::set<std::string> failing_cards;

@@ -63,8 +63,8 @@ class LeftSessionTest : public ::testing::TestWithParam<Leaving> {
     const int before = vm->summary()->reviewed_count();
     vm->card()->showAnswer();
     vm->rate("good");
-    ASSERT_TRUE(
-        app::test::wait_until([&] { return vm->summary()->reviewed_count() == before + 1 && !vm->is_submitting(); }, 30'000));
+    ASSERT_TRUE(app::test::wait_until(
+        [&] { return vm->summary()->reviewed_count() == before + 1 && !vm->is_submitting(); }, 30'000));
   }
 
   // The stored row: these days lie in the past.
