@@ -134,7 +134,7 @@ Item {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                anchors.margins: 24
+                anchors.margins: TravikSpacing.xl
                 spacing: 16
                 Repeater {
                     model: [
@@ -190,7 +190,7 @@ Item {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: parent.top
-                anchors.margins: 24
+                anchors.margins: TravikSpacing.xl
                 spacing: 8
                 Text {
                     text: qsTr("FRIENDS")

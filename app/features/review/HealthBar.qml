@@ -32,8 +32,8 @@ Item {
         id: row
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        anchors.leftMargin: TravikSpacing.lg
+        anchors.rightMargin: TravikSpacing.lg
         spacing: TravikSpacing.sm
         SymbolIcon {
             objectName: "healthHeart"
@@ -62,7 +62,7 @@ Item {
     }
     Row {
         anchors.right: parent.right
-        anchors.rightMargin: 16
+        anchors.rightMargin: TravikSpacing.lg
         anchors.verticalCenter: row.verticalCenter
         spacing: TravikSpacing.sm
         // The combo badge: "×n", or "FEVER ×n" on the amber-to-red capsule.
@@ -124,8 +124,8 @@ Item {
         anchors.bottom: parent.bottom
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        anchors.leftMargin: TravikSpacing.lg
+        anchors.rightMargin: TravikSpacing.lg
         height: 8
         // The fever glow around the bar.
         RectangularGlow {

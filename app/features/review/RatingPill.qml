@@ -41,14 +41,14 @@ Item {
         SequentialAnimation {
             NumberAnimation { target: pill; property: "opacity"; to: 1; duration: 120; easing.type: Easing.OutQuad }
             PauseAnimation { duration: 120 }
-            NumberAnimation { target: pill; property: "opacity"; to: 0; duration: 180; easing.type: Easing.OutQuad }
+            NumberAnimation { target: pill; property: "opacity"; to: 0; duration: TravikMotion.duration("dialogFade"); easing.type: Easing.OutQuad }
         }
     }
 
     RectangularGlow {
         anchors.fill: capsule
-        anchors.topMargin: 4
-        anchors.bottomMargin: -4
+        anchors.topMargin: TravikSpacing.xs
+        anchors.bottomMargin: -TravikSpacing.xs
         glowRadius: 12
         cornerRadius: capsule.radius + glowRadius
         color: Qt.rgba(pill.tint.r, pill.tint.g, pill.tint.b, 0.35)

@@ -11,7 +11,7 @@ RowLayout {
     id: header
 
     required property ReviewSessionViewModel viewModel
-    readonly property var card: viewModel.currentCard
+    readonly property var card: viewModel.card.currentCard
     signal closeRequested()
     signal actionsRequested(Item anchor)
     signal explainRequested()
@@ -81,7 +81,7 @@ RowLayout {
         objectName: "cardTimer"
         property int seconds: 0
         visible: header.viewModel.showTimer && !header.viewModel.lifeDrainMode
-        text: header.viewModel.cardStartedAt.getTime ? ReviewTextCatalog.clock(seconds) : ""
+        text: header.viewModel.card.cardStartedAt.getTime ? ReviewTextCatalog.clock(seconds) : ""
         textFormat: Text.PlainText
         font: TravikFont.footnote
         color: TravikColor.textTertiary
@@ -92,17 +92,17 @@ RowLayout {
             triggeredOnStart: true
             running: timer.visible
             onTriggered: {
-                const started = header.viewModel.cardStartedAt
+                const started = header.viewModel.card.cardStartedAt
                 timer.seconds = isNaN(started.getTime()) ? 0 : Math.max(0, Math.floor((Date.now() - started.getTime()) / 1000))
             }
         }
     }
     LiquidIconButton {
         objectName: "musicMuteButton"
-        visible: header.viewModel.musicEnabled
-        readonly property string label: header.viewModel.musicMuted ? qsTr("Unmute music") : qsTr("Mute music")
-        systemImage: header.viewModel.musicMuted ? "speaker.slash.fill" : "speaker.wave.2.fill"
-        opacity: header.viewModel.musicMuted ? 0.6 : 1
+        visible: header.viewModel.feedback.musicEnabled
+        readonly property string label: header.viewModel.feedback.musicMuted ? qsTr("Unmute music") : qsTr("Mute music")
+        systemImage: header.viewModel.feedback.musicMuted ? "speaker.slash.fill" : "speaker.wave.2.fill"
+        opacity: header.viewModel.feedback.musicMuted ? 0.6 : 1
         Layout.preferredWidth: 44
         Layout.preferredHeight: 44
         Accessible.name: label
@@ -111,13 +111,13 @@ RowLayout {
         ToolTip.text: label
         onClicked: {
             TravikHaptics.perform("alignment")
-            header.viewModel.toggleMusicMute()
+            header.viewModel.feedback.toggleMusicMute()
         }
     }
     LiquidIconButton {
         objectName: "deepFocusButton"
         visible: !header.viewModel.lifeDrainMode
-        readonly property bool focusOn: header.viewModel.quietSession
+        readonly property bool focusOn: header.viewModel.feedback.quietSession
         systemImage: focusOn ? "moon.fill" : "moon"
         iconColor: focusOn ? TravikColor.accent : TravikColor.textPrimary
         Layout.preferredWidth: 44
@@ -127,7 +127,7 @@ RowLayout {
         ToolTip.delay: 600
         ToolTip.text: focusOn ? qsTr("Deep focus on — mascot and celebration beats silenced")
                          : qsTr("Deep focus: silence mascot and celebration beats this session")
-        onClicked: header.viewModel.quietSession = !header.viewModel.quietSession
+        onClicked: header.viewModel.feedback.quietSession = !header.viewModel.feedback.quietSession
     }
     LiquidIconButton {
         id: actions
@@ -143,17 +143,17 @@ RowLayout {
     }
     Row {
         spacing: TravikSpacing.xxs
-        Accessible.name: qsTr("Progress: ") + header.viewModel.reviewedCount + qsTr(" of ") + header.viewModel.cardCount
+        Accessible.name: qsTr("Progress: ") + header.viewModel.summary.reviewedCount + qsTr(" of ") + header.viewModel.card.cardCount
         Text {
             objectName: "reviewedCount"
-            text: String(header.viewModel.reviewedCount)
+            text: String(header.viewModel.summary.reviewedCount)
             textFormat: Text.PlainText
             font: TravikFont.titleRounded
             color: TravikColor.textPrimary
         }
         Text {
             anchors.baseline: parent.children[0].baseline
-            text: "/" + header.viewModel.cardCount
+            text: "/" + header.viewModel.card.cardCount
             textFormat: Text.PlainText
             font: TravikFont.body
             color: TravikColor.textSecondary

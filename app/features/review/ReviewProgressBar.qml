@@ -43,7 +43,7 @@ Item {
         color: TravikColor.accent
         Behavior on width {
             enabled: !TravikAccessibility.reduceMotion
-            NumberAnimation { duration: 200; easing.type: Easing.InOutQuad }
+            NumberAnimation { duration: TravikMotion.duration("progressStep"); easing.type: Easing.InOutQuad }
         }
     }
 }

@@ -24,7 +24,7 @@ ReviewSessionView {
 
     // Speech asked for where nothing can speak: the reason, in words.
     Connections {
-        target: screen.viewModel
+        target: screen.viewModel.card
         function onSpeechUnavailable(reason) { screen.services.appState.showToast(reason, "warning") }
     }
 
@@ -36,8 +36,8 @@ ReviewSessionView {
     Component.onDestruction: {
         viewModel.leave()
         services.appState.isReviewSessionActive = false
-        const info = { deckId: screen.deckId, reviewedCount: viewModel.reviewedCount }
-        info[services.events.streakResultKey] = viewModel.streakResult
+        const info = { deckId: screen.deckId, reviewedCount: viewModel.summary.reviewedCount }
+        info[services.events.streakResultKey] = viewModel.summary.streakResult
         services.events.post("travik.reviewSessionCompleted", info)
     }
 }

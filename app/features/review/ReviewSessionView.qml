@@ -51,9 +51,9 @@ FocusScope {
     }
 
     function commitRating(rating) {
-        if (isCommitting || viewModel.isSubmitting || !viewModel.isAnswerShown) return
+        if (isCommitting || viewModel.isSubmitting || !viewModel.card.isAnswerShown) return
         isCommitting = true
-        commitIndex = viewModel.currentIndex
+        commitIndex = viewModel.card.currentIndex
         confirmedRating = rating
         pillClear.restart()
         ratingPill.announce(rating)
@@ -65,10 +65,10 @@ FocusScope {
     }
 
     function requestClose() {
-        if (viewModel.reviewedCount > 0 && !viewModel.isSessionComplete && !viewModel.isGameOver && navigation) {
+        if (viewModel.summary.reviewedCount > 0 && !viewModel.isSessionComplete && !viewModel.lifeDrain.isGameOver && navigation) {
             navigation.overlays.showDialog({
                 title: ReviewTextCatalog.endSessionTitle(),
-                message: ReviewTextCatalog.endSessionMessage(viewModel.reviewedCount, viewModel.cardCount),
+                message: ReviewTextCatalog.endSessionMessage(viewModel.summary.reviewedCount, viewModel.card.cardCount),
                 actions: [
                     { title: ReviewTextCatalog.endSessionConfirm(), role: "destructive", action: () => view.finish() },
                     { title: ReviewTextCatalog.endSessionCancel(), role: "cancel", action: () => {} }
@@ -86,7 +86,7 @@ FocusScope {
     }
 
     function openEditor() {
-        const card = viewModel.currentCard
+        const card = viewModel.card.currentCard
         const services = editorServices
         if (!card.id || !navigation || !services) return
         const url = services.catalog.routeUrl("cardEditor")
@@ -95,12 +95,12 @@ FocusScope {
             return
         }
         const sheet = navigation.overlays.openSheet(Qt.createComponent(url), { services: services, cardId: card.id })
-        if (sheet && sheet.saved) sheet.saved.connect((cardId) => view.viewModel.reloadCard(cardId || card.id))
+        if (sheet && sheet.saved) sheet.saved.connect((cardId) => view.viewModel.card.reloadCard(cardId || card.id))
     }
 
     // The explanation of the shown card, in a sheet over the session.
     function openExplanation() {
-        const card = viewModel.currentCard
+        const card = viewModel.card.currentCard
         if (!card.id || !navigation) return
         navigation.overlays.openSheet(explainComponent, { services: editorServices, cardId: card.id,
                                                           deckId: viewModel.deckId })
@@ -114,9 +114,15 @@ FocusScope {
         target: view.viewModel
         function onRatingRequested(rating) { view.commitRating(rating) }
         function onRatingFailed() { view.endCommit(false) }
+    }
+    Connections {
+        target: view.viewModel.card
         function onCardChanged() {
-            if (view.isCommitting && view.viewModel.currentIndex !== view.commitIndex) view.endCommit(true)
+            if (view.isCommitting && view.viewModel.card.currentIndex !== view.commitIndex) view.endCommit(true)
         }
+    }
+    Connections {
+        target: view.viewModel.lifeDrain
         function onGameOverChanged() { view.endCommit(false) }
     }
 
@@ -166,8 +172,8 @@ FocusScope {
     }
 
     readonly property bool showsCard: !viewModel.isLoading && !viewModel.isSessionComplete
-                                      && !(viewModel.lifeDrainMode && viewModel.isGameOver)
-                                      && viewModel.currentCard.id !== undefined
+                                      && !(viewModel.lifeDrainMode && viewModel.lifeDrain.isGameOver)
+                                      && viewModel.card.currentCard.id !== undefined
 
     // The screen fades and rises into place each time it is shown.
     PageEntrance {
@@ -190,23 +196,23 @@ FocusScope {
 
         GameOverView {
             anchors.fill: parent
-            visible: !view.viewModel.isLoading && view.viewModel.lifeDrainMode && view.viewModel.isGameOver
-            score: view.viewModel.lifeDrainScore
-            friends: view.viewModel.friendLeaderboard
-            onFriendsWanted: view.viewModel.loadFriendLeaderboard()
-            onRetry: view.viewModel.restartLifeDrain()
+            visible: !view.viewModel.isLoading && view.viewModel.lifeDrainMode && view.viewModel.lifeDrain.isGameOver
+            score: view.viewModel.lifeDrain.lifeDrainScore
+            friends: view.viewModel.lifeDrain.friendLeaderboard
+            onFriendsWanted: view.viewModel.lifeDrain.loadFriendLeaderboard()
+            onRetry: view.viewModel.lifeDrain.restartLifeDrain()
             onDone: view.finish()
         }
 
         SessionSummaryView {
             anchors.fill: parent
             errorText: view.viewModel.error
-            visible: !view.viewModel.isLoading && !view.viewModel.isGameOver && view.viewModel.isSessionComplete
-            reviewedCount: view.viewModel.reviewedCount
-            gemsEarned: view.viewModel.gemsEarned
-            isDoubleGems: view.viewModel.isDoubleGems
-            isPerfect: view.viewModel.isPerfect
-            bestRun: view.viewModel.bestRun
+            visible: !view.viewModel.isLoading && !view.viewModel.lifeDrain.isGameOver && view.viewModel.isSessionComplete
+            reviewedCount: view.viewModel.summary.reviewedCount
+            gemsEarned: view.viewModel.summary.gemsEarned
+            isDoubleGems: view.viewModel.summary.isDoubleGems
+            isPerfect: view.viewModel.summary.isPerfect
+            bestRun: view.viewModel.summary.bestRun
             onDismiss: view.finish()
         }
 
@@ -214,7 +220,7 @@ FocusScope {
             id: page
             objectName: "cardPage"
             anchors.fill: parent
-            anchors.margins: 16
+            anchors.margins: TravikSpacing.lg
             spacing: TravikSpacing.lg
             visible: view.showsCard
 
@@ -228,22 +234,22 @@ FocusScope {
             HealthBar {
                 Layout.fillWidth: true
                 visible: view.viewModel.lifeDrainMode
-                hp: view.viewModel.hp
-                maxHp: view.viewModel.maxHp
-                drainPerSecond: view.viewModel.drainPerSecond
-                combo: view.viewModel.combo
+                hp: view.viewModel.lifeDrain.hp
+                maxHp: view.viewModel.lifeDrain.maxHp
+                drainPerSecond: view.viewModel.lifeDrain.drainPerSecond
+                combo: view.viewModel.feedback.combo
             }
             ReviewProgressBar {
                 id: progressBar
                 Layout.fillWidth: true
-                progress: view.viewModel.progress
-                reviewed: view.viewModel.reviewedCount
-                total: view.viewModel.cardCount
+                progress: view.viewModel.summary.progress
+                reviewed: view.viewModel.summary.reviewedCount
+                total: view.viewModel.card.cardCount
             }
             Rectangle {
                 objectName: "unsavedEditMark"
                 Layout.fillWidth: true
-                visible: view.viewModel.unsavedEdit.cardId !== undefined || view.viewModel.error !== ""
+                visible: view.viewModel.card.unsavedEdit.cardId !== undefined || view.viewModel.error !== ""
                 implicitHeight: errorText.implicitHeight + 16
                 radius: 10
                 color: TravikColor.danger8
@@ -253,10 +259,10 @@ FocusScope {
                     id: errorText
                     objectName: "cardErrorText"
                     anchors.fill: parent
-                    anchors.margins: 8
+                    anchors.margins: TravikSpacing.sm
                     wrapMode: Text.WordWrap
                     text: view.viewModel.error
-                          + (view.viewModel.unsavedEdit.cardId !== undefined ? "\n" + qsTr("Your edit is not saved.") : "")
+                          + (view.viewModel.card.unsavedEdit.cardId !== undefined ? "\n" + qsTr("Your edit is not saved.") : "")
                     textFormat: Text.PlainText
                     font: TravikFont.footnote
                     color: TravikColor.textPrimary
@@ -292,8 +298,8 @@ FocusScope {
                     height: implicitHeight
                     profile: cardProfile
                     mediaDir: view.viewModel.mediaDir
-                    faces: view.viewModel.currentFaces
-                    isAnswerShown: view.viewModel.isAnswerShown
+                    faces: view.viewModel.card.currentFaces
+                    isAnswerShown: view.viewModel.card.isAnswerShown
                 }
                 // Over the card, so that it sees presses meant for the card's web
                 // views: it declines each one, so the card still gets it (links,
@@ -307,7 +313,7 @@ FocusScope {
                     onPressed: (mouse) => {
                         // A secondary click opens the card actions where it was made.
                         if (mouse.button === Qt.RightButton) {
-                            if (view.viewModel.currentCard && view.viewModel.currentCard.id)
+                            if (view.viewModel.card.currentCard && view.viewModel.card.currentCard.id)
                                 actionsMenu.popup(this, mouse.x, mouse.y)
                             return
                         }
@@ -318,7 +324,7 @@ FocusScope {
                         lastPressAt = second ? 0 : now
                         lastPressPoint = Qt.point(mouse.x, mouse.y)
                         view.forceActiveFocus()
-                        view.viewModel.cardTapped(second ? 2 : 1)
+                        view.viewModel.card.cardTapped(second ? 2 : 1)
                     }
                     // The card's pages keep the wheel to themselves: it scrolls
                     // the card here instead.
@@ -337,23 +343,23 @@ FocusScope {
                 LiquidButton {
                     objectName: "showAnswerButton"
                     anchors.centerIn: parent
-                    visible: !view.viewModel.isAnswerShown
+                    visible: !view.viewModel.card.isAnswerShown
                     text: qsTr("Show Answer")
                     variant: "primary"
                     Accessible.description: qsTr("Reveal the answer (Space)")
                     onClicked: {
-                        view.viewModel.revealAnswer()
+                        view.viewModel.card.revealAnswer()
                         view.forceActiveFocus()
                     }
                 }
                 RatingButtons {
                     anchors.fill: parent
-                    anchors.margins: 8
-                    visible: view.viewModel.isAnswerShown
-                    preview: view.viewModel.intervalPreview
+                    anchors.margins: TravikSpacing.sm
+                    visible: view.viewModel.card.isAnswerShown
+                    preview: view.viewModel.card.intervalPreview
                     confirmedRating: view.confirmedRating
                     onRate: (rating) => {
-                        view.viewModel.playRatingSound(rating)
+                        view.viewModel.feedback.playRatingSound(rating)
                         view.commitRating(rating)
                         view.forceActiveFocus()
                     }
@@ -366,7 +372,7 @@ FocusScope {
             anchors.centerIn: parent
             spacing: TravikSpacing.md
             visible: !view.viewModel.isLoading && !view.showsCard && !view.viewModel.isSessionComplete
-                     && !view.viewModel.isGameOver && view.viewModel.error !== ""
+                     && !view.viewModel.lifeDrain.isGameOver && view.viewModel.error !== ""
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: qsTr("Something went wrong")
@@ -396,7 +402,7 @@ FocusScope {
             objectName: "noCardsDue"
             anchors.centerIn: parent
             visible: !view.viewModel.isLoading && !view.showsCard && !view.viewModel.isSessionComplete
-                     && !view.viewModel.isGameOver && view.viewModel.error === ""
+                     && !view.viewModel.lifeDrain.isGameOver && view.viewModel.error === ""
             icon: "checkmark.circle.fill"
             title: qsTr("No cards due")
             bodyText: qsTr("Check back later for more reviews")
@@ -407,20 +413,20 @@ FocusScope {
         // fresh overlay.
         Loader {
             anchors.fill: parent
-            active: view.viewModel.lifeDrainMode && !view.viewModel.isGameOver
+            active: view.viewModel.lifeDrainMode && !view.viewModel.lifeDrain.isGameOver
             sourceComponent: LifeDrainOverlay {
-                hp: view.viewModel.hp
-                maxHp: view.viewModel.maxHp
-                combo: view.viewModel.combo
-                comboPulse: view.viewModel.comboPulse
-                missPulse: view.viewModel.missPulse
-                isFever: view.viewModel.combo >= 5
+                hp: view.viewModel.lifeDrain.hp
+                maxHp: view.viewModel.lifeDrain.maxHp
+                combo: view.viewModel.feedback.combo
+                comboPulse: view.viewModel.feedback.comboPulse
+                missPulse: view.viewModel.lifeDrain.missPulse
+                isFever: view.viewModel.feedback.combo >= 5
             }
         }
         ReactionOverlay {
             anchors.fill: parent
-            kind: view.viewModel.reactionKind
-            pulse: view.viewModel.reactionPulse
+            kind: view.viewModel.feedback.reactionKind
+            pulse: view.viewModel.feedback.reactionPulse
         }
         // The session's momentum in a normal session; a life-drain run counts
         // its combo in the overlay instead.
@@ -429,9 +435,9 @@ FocusScope {
             // Centred 3 points below the bar's top edge, on its right end.
             y: progressBar.mapToItem(view, 0, 0).y + 3 - height / 2
             enabled: !view.viewModel.lifeDrainMode
-            label: view.viewModel.lifeDrainMode ? "" : view.viewModel.momentumTagText
-            isFever: view.viewModel.combo >= 50
-            pulse: view.viewModel.comboPulse
+            label: view.viewModel.lifeDrainMode ? "" : view.viewModel.feedback.momentumTagText
+            isFever: view.viewModel.feedback.combo >= 50
+            pulse: view.viewModel.feedback.comboPulse
         }
         RatingPill {
             id: ratingPill
@@ -446,7 +452,7 @@ FocusScope {
             objectName: "flagItem_" + value
             text: ReviewTextCatalog.flagName(value)
             marked: actionsMenu.flag === value
-            onTriggered: view.viewModel.flagCurrentCard(value)
+            onTriggered: view.viewModel.card.flagCurrentCard(value)
         }
 
         // The card actions, from the header's menu button or a secondary click
@@ -454,13 +460,13 @@ FocusScope {
         TravikMenu {
             id: actionsMenu
             objectName: "cardActionsMenu"
-            readonly property var card: view.viewModel.currentCard
+            readonly property var card: view.viewModel.card.currentCard
             readonly property int flag: card && card.flag ? card.flag : 0
             // The speaker tells no one when it stops, so the item asks as the
             // menu opens, and whether anything can speak at all.
             onAboutToShow: {
-                speakItem.speaking = view.viewModel.isSpeaking()
-                speakItem.unavailable = view.viewModel.speechUnavailableReason() !== ""
+                speakItem.speaking = view.viewModel.card.isSpeaking()
+                speakItem.unavailable = view.viewModel.card.speechUnavailableReason() !== ""
             }
             TravikMenuItem { objectName: "editCardItem"; text: qsTr("Edit Card"); onTriggered: view.openEditor() }
             TravikMenuItem {
@@ -473,7 +479,7 @@ FocusScope {
                 visible: !actionsMenu.card || actionsMenu.card.cardType !== "imageOcclusion"
                 height: visible ? implicitHeight : 0
                 text: speaking ? qsTr("Stop Speaking") : unavailable ? qsTr("Speak (not available)") : qsTr("Speak")
-                onTriggered: view.viewModel.toggleSpeech()
+                onTriggered: view.viewModel.card.toggleSpeech()
             }
             TravikMenu {
                 id: flagMenu
@@ -490,7 +496,7 @@ FocusScope {
                 objectName: "suspendCardItem"
                 text: qsTr("Suspend Card")
                 destructive: true
-                onTriggered: view.viewModel.suspendCurrentCard()
+                onTriggered: view.viewModel.card.suspendCurrentCard()
             }
             onClosed: view.forceActiveFocus()
         }

@@ -1,42 +1,94 @@
-// The review session's life-drain run: the drain, game over and a new run.
+#include "review_session_life_drain.h"
+
 #include "review/logic/life_drain_records.h"
 #include "review_session_support.h"
 #include "review_session_view_model.h"
 
 namespace travik::features {
 
-using review::diagnostic;
 using review::q;
+namespace rv = travik::features::review;
 
-// ---- life drain ----
+namespace {
 
-void ReviewSessionViewModel::start_drain() {
-  if (!life_drain_mode_ || is_game_over_) return;
-  if (!run_started_at_.isValid()) run_started_at_ = now();
+constexpr int kDrainTickMs = 100;
+
+}  // namespace
+
+ReviewSessionLifeDrain::ReviewSessionLifeDrain(ReviewSessionViewModel& session) : QObject(&session), session_(session) {
+  drain_timer_.setInterval(kDrainTickMs);
+  drain_timer_.setTimerType(Qt::PreciseTimer);
+  connect(&drain_timer_, &QTimer::timeout, this, &ReviewSessionLifeDrain::drain_tick);
+}
+
+double ReviewSessionLifeDrain::drain_per_second() const {
+  return travik::review::drain_per_second(run_.cards_survived());
+}
+
+void ReviewSessionLifeDrain::begin_run() {
+  run_started_at_ = session_.now();
+  start_drain();
+}
+
+void ReviewSessionLifeDrain::start_drain() {
+  if (!session_.life_drain_mode() || is_game_over_) return;
+  if (!run_started_at_.isValid()) run_started_at_ = session_.now();
   drain_timer_.start();
 }
 
-void ReviewSessionViewModel::stop_drain() { drain_timer_.stop(); }
+void ReviewSessionLifeDrain::stop_drain() { drain_timer_.stop(); }
 
-void ReviewSessionViewModel::drain_tick() {
+void ReviewSessionLifeDrain::drain_tick() {
   if (is_game_over_) return stop_drain();
   const bool over = run_.tick();
   emit healthChanged();
-  if (run_.hp() > 0 && travik::review::needs_heartbeat(run_.hp()) && sounds_) sounds_->start_heartbeat();
+  auto* sounds = session_.sounds();
+  if (run_.hp() > 0 && travik::review::needs_heartbeat(run_.hp()) && sounds) sounds->start_heartbeat();
   if (over) game_over();
 }
 
-void ReviewSessionViewModel::game_over() {
+bool ReviewSessionLifeDrain::apply_rating(travik::review::Rating rating) {
+  auto* feedback = session_.feedback();
+  const auto effect = run_.apply(rating);
+  if (effect.combo_step) feedback->pulse_combo();
+  if (effect.combo_step && run_.combo() > 4 && !fever_sound_played_) {
+    // Each fever streak is celebrated once, just after its flash.
+    fever_sound_played_ = true;
+    QTimer::singleShot(rv::kMilestoneSoundDelayMs, this, [this] { session_.play(rv::ReviewSound::StreakMilestone); });
+  }
+  if (effect.miss) {
+    ++miss_pulse_;
+    fever_sound_played_ = false;  // the next fever streak is a new one
+  }
+  emit feedback->momentumChanged();
+  emit healthChanged();
+  if (effect.game_over) {
+    game_over();
+    return true;
+  }
+  if (auto* sounds = session_.sounds()) {
+    if (run_.hp() < 20) {
+      sounds->start_heartbeat();
+    } else {
+      sounds->stop_heartbeat();
+    }
+  }
+  start_drain();
+  return false;
+}
+
+void ReviewSessionLifeDrain::game_over() {
   stop_drain();
-  if (sounds_) sounds_->stop_heartbeat();
+  if (auto* sounds = session_.sounds()) sounds->stop_heartbeat();
   is_game_over_ = true;
   const auto result = run_.finish();
-  const double total_time = run_started_at_.isValid() ? run_started_at_.msecsTo(now()) / 1000.0 : 0.0;
+  const double total_time = run_started_at_.isValid() ? run_started_at_.msecsTo(session_.now()) / 1000.0 : 0.0;
   const auto accuracy = static_cast<std::int64_t>(result.accuracy_pct);
-  travik::review::LifeDrainRecords records(*settings_, [this] {
-    return std::chrono::system_clock::time_point(std::chrono::milliseconds(now().toMSecsSinceEpoch()));
+  travik::review::LifeDrainRecords records(*session_.settings(), [this] {
+    return std::chrono::system_clock::time_point(std::chrono::milliseconds(session_.now().toMSecsSinceEpoch()));
   });
-  const auto recorded = records.record_run(deck_id_, result.score, result.cards_survived, accuracy, result.max_combo);
+  const auto recorded =
+      records.record_run(session_.deck_id(), result.score, result.cards_survived, accuracy, result.max_combo);
   const int gems = result.gems;
   life_drain_score_ = {{"cardsSurvived", result.cards_survived},
                        {"totalTime", total_time},
@@ -47,29 +99,32 @@ void ReviewSessionViewModel::game_over() {
                        {"isNewBest", recorded.is_new_deck_best(result.score)}};
   if (const auto best = records.overall_best()) life_drain_score_.insert("personalBest", qint64(best->best_score));
   emit healthChanged();
-  emit momentumChanged();
+  emit session_.feedback()->momentumChanged();
   emit gameOverChanged();
-  play(recorded.is_new_deck_best(result.score) ? review::ReviewSound::AchievementUnlock
-                                               : review::ReviewSound::SessionComplete);
+  session_.play(recorded.is_new_deck_best(result.score) ? rv::ReviewSound::AchievementUnlock
+                                                        : rv::ReviewSound::SessionComplete);
   // Every new deck best is sent; the backend keeps the higher of the row it
   // holds and the one sent, so a lower best of another deck changes nothing.
-  if (backend_ && recorded.is_new_deck_best(result.score)) {
-    backend_->submit_best({result.score, result.cards_survived, accuracy, result.max_combo});
+  if (auto* backend = session_.backend(); backend && recorded.is_new_deck_best(result.score)) {
+    backend->submit_best({result.score, result.cards_survived, accuracy, result.max_combo});
   }
-  if (core_) {
-    run_action<bool>(
-        [core = core_, user = user_id(), gems]() -> app::Outcome<bool> {
+  if (session_.core()) {
+    session_.run<bool>(
+        [core = session_.core(), user = session_.user_id(), gems, log = session_.logger()]() -> app::Outcome<bool> {
           const auto paid = core->award_review_gems(user, gems, false);
-          if (!paid) diagnostic(QStringLiteral("Life-drain gems not awarded: %1").arg(q(paid.error())));
+          if (!paid) {
+            rv::log_failure(log, QStringLiteral("ReviewSessionLifeDrain::game_over"),
+                            QStringLiteral("Life-drain gems not awarded: %1").arg(q(paid.error())));
+          }
           return true;
         },
         [](bool&) {});
   }
-  complete_session();
+  session_.summary()->complete_session();
 }
 
-void ReviewSessionViewModel::restartLifeDrain() {
-  if (!life_drain_mode_ || !is_game_over_) return;
+void ReviewSessionLifeDrain::restartLifeDrain() {
+  if (!session_.life_drain_mode() || !is_game_over_) return;
   run_.restart();
   fever_sound_played_ = false;
   leaderboard_requested_ = false;
@@ -78,33 +133,33 @@ void ReviewSessionViewModel::restartLifeDrain() {
     friend_leaderboard_.clear();
     emit leaderboardChanged();
   }
-  momentum_.reset();
-  momentum_tag_text_.clear();
+  session_.feedback()->reset_momentum();
   is_game_over_ = false;
   life_drain_score_.clear();
-  run_started_at_ = now();
+  run_started_at_ = session_.now();
   emit healthChanged();
-  emit momentumChanged();
+  emit session_.feedback()->momentumChanged();
   emit gameOverChanged();
-  if (travik::review::life_drain_restart(current_index_, card_count()) ==
+  auto* card = session_.card();
+  if (travik::review::life_drain_restart(card->current_index(), card->card_count()) ==
       travik::review::LifeDrainRestart::ReloadDueCards) {
     // No card left to play on: a run needs the due cards loaded again.
     run_started_at_ = {};
-    loadSession();
+    session_.loadSession();
     return;
   }
-  is_answer_shown_ = false;
-  emit cardChanged();
-  start_card_clock();
+  card->show_question_again();
+  card->start_card_clock();
   start_drain();
 }
 
-void ReviewSessionViewModel::loadFriendLeaderboard() {
-  if (!is_game_over_ || leaderboard_requested_ || !backend_) return;
+void ReviewSessionLifeDrain::loadFriendLeaderboard() {
+  auto* backend = session_.backend();
+  if (!is_game_over_ || leaderboard_requested_ || !backend) return;
   leaderboard_requested_ = true;
   const int request = ++leaderboard_request_;
-  QPointer<ReviewSessionViewModel> self(this);
-  backend_->fetch_friend_leaderboard([self, request](std::vector<travik::review::LifeDrainLeaderboardRow> rows) {
+  QPointer<ReviewSessionLifeDrain> self(this);
+  backend->fetch_friend_leaderboard([self, request](std::vector<travik::review::LifeDrainLeaderboardRow> rows) {
     // Dropped when the model is gone or a new run began meanwhile.
     if (!self || self->leaderboard_request_ != request || !self->is_game_over_) return;
     QVariantList list;
@@ -116,14 +171,4 @@ void ReviewSessionViewModel::loadFriendLeaderboard() {
   });
 }
 
-void ReviewSessionViewModel::leave() {
-  stop_running();
-  close_left_session(false);
-}
-
-void ReviewSessionViewModel::stop_running() {
-  stop_drain();
-  if (sounds_) sounds_->stop_heartbeat();
-  stop_speech();
-}
 }  // namespace travik::features

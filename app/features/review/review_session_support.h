@@ -1,23 +1,27 @@
 // What the parts of the review session's model share: texts for the core
-// and for the developer's diagnostics.
+// and the failures they report to the application log.
 #pragma once
 
 #include <QDateTime>
 #include <QString>
-#include <cstdio>
 #include <string>
 
+#include "app/shell/travik_logger.h"
 #include "app/ui/text/core_text.h"
 
 namespace travik::features::review {
 
 using ui::q;
 
-// Lines for the developer's eyes only, on standard output.
-inline void diagnostic(const QString& line) {
-  std::fprintf(stdout, "[ReviewVM] %s\n", line.toUtf8().constData());
-  std::fflush(stdout);
+// A failure for the application log (the Debug Log screen reads it),
+// `context` naming the function that failed; without a log (a test that
+// gives none) it goes nowhere. Callable from any thread.
+inline void log_failure(app::TravikLogger* log, const QString& context, const QString& message) {
+  if (log) log->error(message, context);
 }
+
+// A milestone's or a fever streak's sound follows its flash by this much.
+inline constexpr int kMilestoneSoundDelayMs = 350;
 
 // Review time for the core: ISO 8601, UTC, milliseconds.
 inline std::string core_time(const QDateTime& at) {

@@ -3,28 +3,23 @@
 #include <utility>
 
 #include "app/shell/app_state.h"
-
 #include "app/ui/artwork/review_artwork.h"
 #include "backend_review_service.h"
-#include "card_faces.h"
 #include "facade_review_core.h"
 #include "qt_review_feedback.h"
 #include "review/logic/answer_duration.h"
-#include "review/logic/pending_replays.h"
-#include "review/logic/review_texts.h"
+#include "review_keys.h"
+#include "review_session_recovery.h"
 #include "review_session_support.h"
 #include "settings_blob_store.h"
 
 namespace travik::features {
 
-using review::diagnostic;
 using review::q;
 using travik::review::Rating;
 namespace rv = travik::features::review;
 
 namespace {
-
-constexpr int kDrainTickMs = 100;
 
 // The day's marker goes through the application's sync service when it has
 // filled the sync slot; otherwise the review backend sends it itself.
@@ -38,52 +33,24 @@ rv::BackendReviewService::MarkerRoute marker_route(QPointer<app::AppServices> so
   };
 }
 
-QString card_type_name(facade::FfiCardType type) {
-  switch (type) {
-    case facade::FfiCardType::Cloze: return QStringLiteral("cloze");
-    case facade::FfiCardType::ImageOcclusion: return QStringLiteral("imageOcclusion");
-    case facade::FfiCardType::Basic: break;
-  }
-  return QStringLiteral("basic");
-}
-
-QString card_state_name(facade::FfiCardState state) {
-  switch (state) {
-    case facade::FfiCardState::Learning: return QStringLiteral("learning");
-    case facade::FfiCardState::Review: return QStringLiteral("review");
-    case facade::FfiCardState::Relearning: return QStringLiteral("relearning");
-    case facade::FfiCardState::New: break;
-  }
-  return QStringLiteral("new");
-}
-
-// The user's choice to start every session quiet ("deepFocusDefault").
-bool deep_focus_by_default(const travik::review::BlobStore& settings) {
-  const auto stored = settings.read(QStringLiteral("deepFocusDefault"));
-  return stored && stored->trimmed().toLower() == "true";
-}
-
 }  // namespace
 
 // What the worker of a load brings back.
 struct ReviewSessionViewModel::LoadResult {
-  int bonuses_paid = 0;
-  int bonus_gems = 0;
-  std::vector<travik::review::PendingReplay> failed_replays;
+  rv::SessionRecovery::Settled recovered;
   bool database_open = false;
   bool show_timer = false;
   bool is_double = false;
   std::vector<facade::FfiCard> cards;
   QString cards_error;  // the due cards could not be read
 };
+
 ReviewSessionViewModel::ReviewSessionViewModel(QObject* parent) : AsyncViewModel(parent) {
+  make_parts();
   use_settings_file(app::settings_file_of(nullptr));
   own_speaker_ = std::make_unique<rv::QtCardSpeaker>();
   speaker_ = own_speaker_.get();
-  listen_to_speaker();
-  drain_timer_.setInterval(kDrainTickMs);
-  drain_timer_.setTimerType(Qt::PreciseTimer);
-  connect(&drain_timer_, &QTimer::timeout, this, &ReviewSessionViewModel::drain_tick);
+  card_->listen_to_speaker();
 }
 
 ReviewSessionViewModel::ReviewSessionViewModel(Parts parts, QObject* parent)
@@ -93,14 +60,20 @@ ReviewSessionViewModel::ReviewSessionViewModel(Parts parts, QObject* parent)
       sounds_(parts.sounds),
       speaker_(parts.speaker),
       app_state_(parts.app_state),
+      logger_(parts.logger),
       backend_(parts.backend),
       clock_(std::move(parts.clock)) {
-  follow_music(parts.music);
-  listen_to_speaker();
-  if (settings_) quiet_session_ = deep_focus_by_default(*settings_);
-  drain_timer_.setInterval(kDrainTickMs);
-  drain_timer_.setTimerType(Qt::PreciseTimer);
-  connect(&drain_timer_, &QTimer::timeout, this, &ReviewSessionViewModel::drain_tick);
+  make_parts();
+  feedback_->follow_music(parts.music);
+  card_->listen_to_speaker();
+  if (settings_) feedback_->use_quiet_default(*settings_);
+}
+
+void ReviewSessionViewModel::make_parts() {
+  card_ = new ReviewSessionCard(*this);
+  summary_ = new ReviewSessionSummary(*this);
+  feedback_ = new ReviewSessionFeedback(*this);
+  life_drain_ = new ReviewSessionLifeDrain(*this);
 }
 
 void ReviewSessionViewModel::use_settings_file(const QString& file) {
@@ -111,12 +84,12 @@ void ReviewSessionViewModel::use_settings_file(const QString& file) {
   const QString art = QString::fromLatin1(travik::ui::kReviewArtFolder);
   own_sounds_ = std::make_unique<rv::QtReviewSounds>(art, QUrl(art + QStringLiteral("heartbeat.wav")), *settings_);
   sounds_ = own_sounds_.get();
-  quiet_session_ = deep_focus_by_default(*settings_);
+  feedback_->use_quiet_default(*settings_);
 }
 
 ReviewSessionViewModel::~ReviewSessionViewModel() {
   stop_running();
-  close_left_session(true);
+  summary_->close_left_session(true);
 }
 
 void ReviewSessionViewModel::set_services(app::AppServices* services) {
@@ -125,12 +98,9 @@ void ReviewSessionViewModel::set_services(app::AppServices* services) {
   use_pools_of(services);
   if (services) {
     // A session built by QML keeps its records in the services' file.
-    if (own_settings_) {
-      use_settings_file(services->settings_file());
-      emit momentumChanged();
-    }
+    if (own_settings_) use_settings_file(services->settings_file());
     core_ = std::make_shared<rv::FacadeReviewCore>(services->core_source());
-    follow_music(services->music());
+    feedback_->follow_music(services->music());
     if (services->backend()) {
       // Signed out, nothing is sent; signed in, the client carries the
       // session's token (kept fresh by the account service).
@@ -160,59 +130,17 @@ void ReviewSessionViewModel::set_life_drain_mode(bool on) {
   emit configChanged();
 }
 
+app::AppState* ReviewSessionViewModel::app_state() const {
+  return app_state_ ? app_state_ : (services_ ? services_->app_state() : nullptr);
+}
+
+app::TravikLogger* ReviewSessionViewModel::logger() const {
+  return logger_ ? logger_ : (services_ ? services_->logger() : nullptr);
+}
+
 QDateTime ReviewSessionViewModel::now() const { return clock_ ? clock_() : QDateTime::currentDateTimeUtc(); }
 
-const facade::FfiCard* ReviewSessionViewModel::current() const {
-  if (current_index_ < 0 || current_index_ >= card_count()) return nullptr;
-  return &cards_[static_cast<size_t>(current_index_)];
-}
-
-QVariantMap ReviewSessionViewModel::current_card() const {
-  const facade::FfiCard* card = current();
-  if (!card) return {};
-  return {{"id", q(card->id)},
-          {"front", q(card->front_content)},
-          {"back", q(card->back_content)},
-          {"cardType", card_type_name(card->card_type)},
-          {"cardState", card_state_name(card->card_state)},
-          {"flag", card->flag}};
-}
-
-QVariantMap ReviewSessionViewModel::current_faces() const {
-  const facade::FfiCard* card = current();
-  if (!card) return {};
-  const auto faces = rv::card_faces(q(card->front_content), q(card->back_content), card->card_type, is_answer_shown_);
-  const auto map = [](const travik::card_view::CardContent& c) {
-    QVariantMap m{{"html", c.html}, {"isFront", c.is_front}, {"occlusion", c.occlusion}};
-    if (c.css) m.insert("css", *c.css);
-    return m;
-  };
-  QVariantMap result{{"question", map(faces.question)}};
-  if (faces.answer) result.insert("answer", map(*faces.answer));
-  return result;
-}
-
 QString ReviewSessionViewModel::media_dir() const { return core_ ? q(core_->media_dir()) : QString(); }
-
-double ReviewSessionViewModel::progress() const {
-  return cards_.empty() ? 0.0 : static_cast<double>(reviewed_count_) / static_cast<double>(cards_.size());
-}
-
-bool ReviewSessionViewModel::is_perfect() const {
-  return travik::review::is_perfect_session(miss_count_, reviewed_count_);
-}
-
-int ReviewSessionViewModel::combo() const { return life_drain_mode_ ? run_.combo() : momentum_.combo(); }
-
-double ReviewSessionViewModel::drain_per_second() const {
-  return travik::review::drain_per_second(run_.cards_survived());
-}
-
-void ReviewSessionViewModel::set_quiet_session(bool quiet) {
-  if (quiet_session_ == quiet) return;
-  quiet_session_ = quiet;
-  emit momentumChanged();
-}
 
 void ReviewSessionViewModel::set_loading(bool on) {
   if (is_loading_ == on) return;
@@ -226,32 +154,14 @@ void ReviewSessionViewModel::set_submitting(bool on) {
   emit sessionChanged();
 }
 
-void ReviewSessionViewModel::follow_music(app::BackgroundMusicService* music) {
-  if (music_) disconnect(music_, nullptr, this, nullptr);
-  music_ = music;
-  if (music) connect(music, &app::BackgroundMusicService::changed, this, &ReviewSessionViewModel::musicChanged);
-  emit musicChanged();
-}
-
-void ReviewSessionViewModel::toggleMusicMute() {
-  if (music_) music_->toggle_session_mute();
-}
-
 void ReviewSessionViewModel::play(rv::ReviewSound sound) {
   if (sounds_) sounds_->play(sound);
 }
 
-// A reading that fails once under way says why, as a refused one does.
-void ReviewSessionViewModel::listen_to_speaker() {
-  if (!speaker_) return;
-  speaker_->on_failure([self = QPointer<ReviewSessionViewModel>(this)](const QString& reason) {
-    if (self) emit self->speechUnavailable(reason);
-  });
-}
-
-void ReviewSessionViewModel::stop_speech() {
-  if (speaker_) speaker_->stop();
-}
+// The application's ordered worker outlives every screen, and the
+// application waits for it when it ends, so a session closed by quitting
+// still pays what it owes.
+QThreadPool* ReviewSessionViewModel::close_pool() const { return services_ ? services_->ordered_worker() : nullptr; }
 
 // ---- loading ----
 
@@ -259,39 +169,26 @@ void ReviewSessionViewModel::loadSession() {
   if (!core_ || !settings_) return;
   set_loading(true);
   set_error({});
-  travik::review::PendingSessionBonuses bonuses(*settings_);
-  travik::review::PendingReplays replays(*settings_);
-  const int owed = core_->is_open() ? bonuses.count() : 0;
+  const rv::SessionRecovery recovery(logger());
   // Taken now and put back by the outcome: a replay that fails again stays queued.
-  auto queued = core_->is_open() ? replays.take_all() : std::vector<travik::review::PendingReplay>{};
+  auto owed = recovery.take_owed(*settings_, core_->is_open());
   const QDateTime at = now();
   run_load<LoadResult>(
-      [core = core_, user = user_id(), deck = deck_id_.toStdString(), owed, queued = std::move(queued),
+      [core = core_, user = user_id(), deck = deck_id_.toStdString(), owed = std::move(owed), recovery, log = logger(),
        now_text = rv::core_time(at), now_seconds = rv::core_time_seconds(at),
        today = rv::review_day(at)]() -> app::Outcome<LoadResult> {
         LoadResult result;
         result.database_open = core->is_open();
         if (!result.database_open) return result;
-        result.is_double = core->is_double_gems_active(user, now_seconds).value_or(false);
-        for (int i = 0; i < owed; ++i) {
-          const auto paid = core->award_session_bonus(user, result.is_double);
-          if (!paid) {
-            diagnostic(QStringLiteral("Pending gem recovery failed: %1").arg(q(paid.error())));
-            break;
-          }
-          ++result.bonuses_paid;
-          result.bonus_gems += *paid;
-        }
-        for (const auto& entry : queued) {
-          const auto stored =
-              core->submit_review(entry.card_id.toStdString(), travik::review::replay_rating(entry.rating),
-                                  entry.user_id.toStdString(), entry.now.toStdString(), entry.duration_ms);
-          if (!stored) {
-            diagnostic(QStringLiteral("Review replay failed (card=%1): %2").arg(entry.card_id, q(stored.error())));
-            result.failed_replays.push_back(entry);
-          }
-        }
-        result.show_timer = core->show_timer(user).value_or(false);
+        const auto context = QStringLiteral("ReviewSessionViewModel::loadSession");
+        // A setting that cannot be read counts as off, and says why.
+        const auto is_double = core->is_double_gems_active(user, now_seconds);
+        if (!is_double) rv::log_failure(log, context, "Double gems not read: " + q(is_double.error()));
+        result.is_double = is_double.value_or(false);
+        result.recovered = recovery.settle(*core, owed, user, result.is_double);
+        const auto show_timer = core->show_timer(user);
+        if (!show_timer) rv::log_failure(log, context, "The card timer setting not read: " + q(show_timer.error()));
+        result.show_timer = show_timer.value_or(false);
         auto cards = core->due_cards(deck, user, today, now_text);
         if (cards) {
           result.cards = std::move(*cards);
@@ -304,120 +201,50 @@ void ReviewSessionViewModel::loadSession() {
 }
 
 void ReviewSessionViewModel::apply_load(LoadResult& result) {
-  if (result.bonuses_paid > 0) {
-    int left = result.bonuses_paid;
-    travik::review::PendingSessionBonuses(*settings_).pay([&left] { return left-- > 0; });
-    add_earned_gems(result.bonus_gems);
-    diagnostic(QStringLiteral("Recovered pending gem award: %1 gems").arg(result.bonus_gems));
-  }
-  if (!result.failed_replays.empty()) travik::review::PendingReplays(*settings_).put_back(result.failed_replays);
+  rv::SessionRecovery(logger()).record(*settings_, result.recovered);
+  summary_->add_earned_gems(static_cast<int>(result.recovered.bonus_gems));
   is_double_gems_active_ = result.is_double;
   show_timer_ = result.show_timer;
   if (!result.cards_error.isEmpty()) {
     // The bonuses and replays above are settled; the session shows the error.
     set_error(result.cards_error);
-    emit countsChanged();
+    emit summary_->countsChanged();
     set_loading(false);
     return;
   }
-  cards_ = std::move(result.cards);
-  current_index_ = 0;
-  is_answer_shown_ = false;
-  interval_preview_.clear();
-  forget_preview_ahead();
-  is_session_complete_ = cards_.empty();
+  card_->show_cards(std::move(result.cards));
+  const bool has_cards = card_->card_count() > 0;
+  is_session_complete_ = !has_cards;
   if (is_session_complete_) play(rv::ReviewSound::SessionComplete);  // the summary shows at once
-  if (!cards_.empty()) {
-    start_card_clock();
-    if (life_drain_mode_) {
-      run_started_at_ = now();
-      start_drain();
-    }
+  if (has_cards) {
+    card_->start_card_clock();
+    if (life_drain_mode_) life_drain_->begin_run();
   }
   is_loading_ = false;
   emit sessionChanged();
-  emit cardChanged();
-  emit previewChanged();
-  emit countsChanged();
-  if (music_) music_->begin_review_session();
-  if (!cards_.empty()) react(QStringLiteral("wave"));
-  fetch_preview_ahead();
-}
-
-void ReviewSessionViewModel::start_card_clock() { card_started_at_ = now(); }
-
-// ---- reveal ----
-
-void ReviewSessionViewModel::showAnswer() {
-  if (!current()) return;
-  if (!is_answer_shown_) {
-    is_answer_shown_ = true;
-    emit cardChanged();
-  }
-  fetch_preview_ahead();  // only when the card's fetch has not started
-  publish_preview();
-}
-
-void ReviewSessionViewModel::revealAnswer() {
-  if (!current() || is_answer_shown_) return;
-  play(rv::ReviewSound::CardFlip);
-  showAnswer();
-}
-
-void ReviewSessionViewModel::cardTapped(int tapCount) {
-  const auto stored = settings_ ? settings_->read(QStringLiteral("travik_tap_to_reveal_enabled")) : std::nullopt;
-  const bool tap_to_reveal = stored && stored->trimmed().toLower() == "true";
-  if (tapCount >= 2 || (tapCount == 1 && tap_to_reveal)) revealAnswer();
-}
-
-void ReviewSessionViewModel::playRatingSound(const QString& rating) {
-  play(rating == QStringLiteral("again") ? rv::ReviewSound::Incorrect : rv::ReviewSound::Correct);
-}
-
-void ReviewSessionViewModel::fetch_preview_ahead() {
-  const facade::FfiCard* card = current();
-  if (!card || !core_ || preview_ahead_ || loading(preview_ahead_load_)) return;
-  // Dropped when the card changes first (forget_preview_ahead).
-  run_load<facade::FfiIntervalPreview>(
-      preview_ahead_load_,
-      [core = core_, id = card->id, user = user_id(),
-       at = rv::core_time(now())]() -> app::Outcome<facade::FfiIntervalPreview> {
-        auto preview = core->preview_intervals(id, user, at);
-        if (!preview) return facade::FfiIntervalPreview{};  // no previews: the buttons show "?"
-        return std::move(*preview);
-      },
-      [this](facade::FfiIntervalPreview& p) {
-        preview_ahead_ =
-            QVariantMap{{"again", q(p.again)}, {"hard", q(p.hard)}, {"good", q(p.good)}, {"easy", q(p.easy)}};
-        if (is_answer_shown_) publish_preview();
-      });
-}
-
-void ReviewSessionViewModel::forget_preview_ahead() {
-  supersede(preview_ahead_load_);
-  preview_ahead_.reset();
-}
-
-void ReviewSessionViewModel::publish_preview() {
-  if (!preview_ahead_ || *preview_ahead_ == interval_preview_) return;
-  interval_preview_ = *preview_ahead_;
-  emit previewChanged();
+  emit card_->cardChanged();
+  emit card_->previewChanged();
+  emit summary_->countsChanged();
+  if (auto* music = feedback_->music()) music->begin_review_session();
+  if (has_cards) feedback_->react(QStringLiteral("wave"));
+  card_->fetch_preview_ahead();
 }
 
 // ---- rating ----
 
 void ReviewSessionViewModel::rate(const QString& text) {
-  const facade::FfiCard* card = current();
-  if (!card || is_submitting_ || is_game_over_ || !core_) return;
+  const facade::FfiCard* card = card_->current();
+  if (!card || is_submitting_ || life_drain_->is_game_over() || !core_) return;
   set_submitting(true);
-  if (life_drain_mode_) drain_timer_.stop();  // no drain while the answer is stored
+  if (life_drain_mode_) life_drain_->stop_drain();  // no drain while the answer is stored
   const Rating rating = travik::review::parse_rating(text.toStdString()).value_or(Rating::Good);
   const QDateTime at = now();
-  const double seconds = card_started_at_.isValid() ? card_started_at_.msecsTo(at) / 1000.0 : 0.0;
+  const QDateTime shown_at = card_->card_started_at();
+  const double seconds = shown_at.isValid() ? shown_at.msecsTo(at) / 1000.0 : 0.0;
   run_action<RatingResult>(
       [core = core_, id = card->id, rating, user = user_id(), at_text = rv::core_time(at), day = rv::review_day(at),
-       duration = travik::review::answer_duration_ms(seconds),
-       is_double = is_double_gems_active_]() -> app::Outcome<RatingResult> {
+       duration = travik::review::answer_duration_ms(seconds), is_double = is_double_gems_active_,
+       log = logger()]() -> app::Outcome<RatingResult> {
         const auto stored = core->submit_review(id, rating, user, at_text, duration);
         if (!stored) return std::unexpected(q(stored.error()));
         RatingResult result;
@@ -425,131 +252,122 @@ void ReviewSessionViewModel::rate(const QString& text) {
           // This answer was its day's first: friends hear of the day now,
           // whatever becomes of the session.
           result.day_credit = **stored;
-          result.credit = DayMarker{user, day, core->studied_today(user).value_or(0)};
+          const auto total = core->studied_today(user);
+          if (!total) {
+            // The day counted; friends hear of it with the session's close.
+            rv::log_failure(log, QStringLiteral("ReviewSessionViewModel::rate"),
+                            QStringLiteral("The day's total not read: %1").arg(q(total.error())));
+          }
+          result.credit = ReviewDayMarker{user, day, total.value_or(0)};
         }
         // Only gems the core reports count: a failed award shows none.
         const auto gems = core->award_review_gems(user, 1, is_double);
         if (!gems) {
-          diagnostic(QStringLiteral("Review gems not awarded (card=%1): %2").arg(q(id), q(gems.error())));
+          rv::log_failure(log, QStringLiteral("ReviewSessionViewModel::rate"),
+                          QStringLiteral("Review gems not awarded (card=%1): %2").arg(q(id), q(gems.error())));
         } else {
           result.gems = *gems;
         }
         return result;
       },
       [this, text, rating](RatingResult& result) {
-        if (result.day_credit) apply_day_credit(*result.day_credit, result.credit);
+        if (result.day_credit) summary_->apply_day_credit(*result.day_credit, result.credit);
         apply_rating(text, rating, result.gems);
       },
-      [this](const QString&) {
-        if (life_drain_mode_ && !is_game_over_) start_drain();
-        set_submitting(false);
-        emit ratingFailed();
-        if (std::exchange(close_after_rating_, false)) close_left_session(false);
-      });
+      [this](const QString&) { rating_refused(); });
 }
 
-void ReviewSessionViewModel::add_earned_gems(int gems) {
-  gems_earned_ += gems;
-  app::AppState* state = app_state_ ? app_state_ : (services_ ? services_->app_state() : nullptr);
-  if (gems != 0 && state) state->set_gems(state->gems() + gems);
+void ReviewSessionViewModel::rating_refused() {
+  if (life_drain_mode_ && !life_drain_->is_game_over()) life_drain_->start_drain();
+  set_submitting(false);
+  emit ratingFailed();
+  if (summary_->take_close_after_rating()) summary_->close_left_session(false);
 }
 
 void ReviewSessionViewModel::apply_rating(const QString& text, Rating rating, int gems) {
-  ++reviewed_count_;
-  add_earned_gems(gems);
-  if (text == QStringLiteral("again")) ++miss_count_;
-  update_momentum(rating);
-  emit countsChanged();
-  if (life_drain_mode_ && !is_game_over_ && apply_life_drain(rating)) {
+  summary_->count_rating(text == QStringLiteral("again"), gems);
+  if (!life_drain_mode_) feedback_->update_momentum(rating, summary_->reviewed_count(), card_->card_count());
+  emit summary_->countsChanged();
+  if (life_drain_mode_ && !life_drain_->is_game_over() && life_drain_->apply_rating(rating)) {
     set_submitting(false);
     return;
   }
   move_to_next_card();
   // A close started by the last rating keeps ratings out until it is done.
-  if (!close_started_ || !is_session_complete_) set_submitting(false);
-  if (std::exchange(close_after_rating_, false)) close_left_session(false);
-}
-
-void ReviewSessionViewModel::update_momentum(Rating rating) {
-  if (life_drain_mode_) return;
-  const auto tag = momentum_.after_rating(rating, reviewed_count_, card_count(), quiet_session_);
-  if (tag) {
-    momentum_tag_text_ = QString::fromStdString(tag->text);
-    ++combo_pulse_;
-    if (tag->is_milestone) {
-      react(QStringLiteral("correct"));
-      QPointer<ReviewSessionViewModel> self(this);
-      QTimer::singleShot(350, this, [self] {
-        if (self) self->play(rv::ReviewSound::StreakMilestone);
-      });
-    }
-  }
-  emit momentumChanged();
-}
-
-void ReviewSessionViewModel::react(const QString& kind) {
-  if (life_drain_mode_ || quiet_session_) return;
-  reaction_kind_ = kind;
-  ++reaction_pulse_;
-  emit momentumChanged();
-}
-
-// Returns true when the rating ended the run (the card stays).
-bool ReviewSessionViewModel::apply_life_drain(Rating rating) {
-  const auto effect = run_.apply(rating);
-  if (effect.combo_step) ++combo_pulse_;
-  if (effect.combo_step && run_.combo() > 4 && !fever_sound_played_) {
-    // Each fever streak is celebrated once, just after its flash.
-    fever_sound_played_ = true;
-    QTimer::singleShot(350, this, [this] { play(rv::ReviewSound::StreakMilestone); });
-  }
-  if (effect.miss) {
-    ++miss_pulse_;
-    fever_sound_played_ = false;  // the next fever streak is a new one
-  }
-  emit momentumChanged();
-  emit healthChanged();
-  if (effect.game_over) {
-    game_over();
-    return true;
-  }
-  if (run_.hp() < 20) {
-    if (sounds_) sounds_->start_heartbeat();
-  } else if (sounds_) {
-    sounds_->stop_heartbeat();
-  }
-  start_drain();
-  return false;
+  if (!summary_->close_started() || !is_session_complete_) set_submitting(false);
+  if (summary_->take_close_after_rating()) summary_->close_left_session(false);
 }
 
 // ---- advance ----
 
 void ReviewSessionViewModel::move_to_next_card() {
-  stop_speech();
-  ++current_index_;
-  is_answer_shown_ = false;
-  interval_preview_.clear();
-  forget_preview_ahead();
-  emit previewChanged();
+  card_->advance();
   continue_after_card_change();
 }
 
 void ReviewSessionViewModel::continue_after_card_change() {
-  if (current_index_ < card_count()) {
-    start_card_clock();
-    emit cardChanged();
-    fetch_preview_ahead();
+  if (card_->current()) {
+    card_->start_card_clock();
+    emit card_->cardChanged();
+    card_->fetch_preview_ahead();
     return;
   }
-  card_started_at_ = {};
-  emit cardChanged();
+  card_->stop_card_clock();
+  emit card_->cardChanged();
   if (life_drain_mode_) {
-    if (!is_game_over_) game_over();
+    if (!life_drain_->is_game_over()) life_drain_->game_over();
     return;
   }
   is_session_complete_ = true;
   emit sessionChanged();
   play(rv::ReviewSound::SessionComplete);
-  complete_session();
+  summary_->complete_session();
 }
+
+// ---- keys and leaving ----
+
+bool ReviewSessionViewModel::handleKey(bool isSpace, const QString& text, bool hasModifier, bool inputBlocked) {
+  const rv::ReviewKeyContext context{
+      .has_modifier = hasModifier,
+      .input_blocked = inputBlocked,
+      .loading = is_loading_,
+      .complete = is_session_complete_,
+      .game_over = life_drain_mode_ && life_drain_->is_game_over(),
+      .has_card = card_->current() != nullptr,
+      .answer_shown = card_->is_answer_shown(),
+  };
+  const auto decision = rv::decide_review_key(isSpace, text, context);
+  switch (decision.action) {
+    case rv::ReviewKeyAction::Pass: return false;
+    case rv::ReviewKeyAction::ToggleSpeech: card_->toggleSpeech(); return true;
+    case rv::ReviewKeyAction::Reveal:
+      play(rv::ReviewSound::CardFlip);
+      card_->showAnswer();
+      return true;
+    case rv::ReviewKeyAction::Rate: {
+      const Rating rating = *decision.rating;
+      play(rating == Rating::Again ? rv::ReviewSound::Incorrect : rv::ReviewSound::Correct);
+      const QString name = QString::fromUtf8(travik::review::rating_text(rating).data());
+      if (rates_through_screen_) {
+        emit ratingRequested(name);
+      } else {
+        rate(name);
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+void ReviewSessionViewModel::leave() {
+  stop_running();
+  summary_->close_left_session(false);
+}
+
+void ReviewSessionViewModel::stop_running() {
+  life_drain_->stop_drain();
+  if (sounds_) sounds_->stop_heartbeat();
+  card_->stop_speech();
+}
+
 }  // namespace travik::features

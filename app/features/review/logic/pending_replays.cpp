@@ -63,11 +63,15 @@ QByteArray encode_all(const std::vector<PendingReplay>& replays) {
 
 Rating replay_rating(const QString& text) { return parse_rating(text.toStdString()).value_or(Rating::Good); }
 
-std::vector<PendingReplay> PendingReplays::take_all() {
+std::expected<std::vector<PendingReplay>, QString> PendingReplays::take_all() {
   const auto stored = store_.read(QString::fromLatin1(kStorageKey));
-  if (!stored) return {};
+  if (!stored) return std::vector<PendingReplay>{};
   auto replays = decode_all(*stored);
-  if (!replays || replays->empty()) return {};
+  if (!replays) {
+    return std::unexpected(QStringLiteral("The queued reviews under %1 do not decode; they stay queued")
+                               .arg(QString::fromLatin1(kStorageKey)));
+  }
+  if (replays->empty()) return std::vector<PendingReplay>{};
   store_.remove(QString::fromLatin1(kStorageKey));
   return std::move(*replays);
 }

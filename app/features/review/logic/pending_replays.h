@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <expected>
 #include <vector>
 
 #include "review/logic/blob_store.h"
@@ -34,9 +35,10 @@ class PendingReplays {
 
   explicit PendingReplays(BlobStore& store) : store_(store) {}  // borrows store
 
-  // Takes every entry and clears the queue. A stored value that does not
-  // decode gives an empty list and is left untouched.
-  std::vector<PendingReplay> take_all();
+  // Takes every entry and clears the queue (none stored: an empty list). A
+  // stored value that does not decode is left untouched and gives an error
+  // saying so: those ratings are not stored, and the caller must say it.
+  std::expected<std::vector<PendingReplay>, QString> take_all();
 
   // Writes the entries that failed again back into the queue.
   void put_back(const std::vector<PendingReplay>& failed);

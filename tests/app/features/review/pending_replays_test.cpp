@@ -19,7 +19,9 @@ TEST(PendingReplays, OnlyTheFailedEntryStays) {
   FakeBlobStore store;
   store.values.insert(kKey, kThreeEntries);
   PendingReplays queue(store);
-  const auto replays = queue.take_all();
+  const auto taken = queue.take_all();
+  ASSERT_TRUE(taken.has_value());
+  const auto& replays = *taken;
   ASSERT_EQ(replays.size(), 3u);
   EXPECT_FALSE(store.values.contains(kKey));
   EXPECT_EQ(replays[2].duration_ms, 2147483647);
@@ -30,11 +32,14 @@ TEST(PendingReplays, OnlyTheFailedEntryStays) {
   }
   queue.put_back(failed);
   const auto again = PendingReplays(store).take_all();
-  ASSERT_EQ(again.size(), 1u);
-  EXPECT_EQ(again[0], replays[1]);
+  ASSERT_TRUE(again.has_value());
+  ASSERT_EQ(again->size(), 1u);
+  EXPECT_EQ((*again)[0], replays[1]);
 }
 
-TEST(PendingReplays, UndecodableValueIsLeftUntouched) {
+// Queued ratings that cannot be read are not stored: the queue says so, so
+// that the session can report it, and keeps them for a later version.
+TEST(PendingReplays, UndecodableValueIsReportedAndLeftUntouched) {
   const char* bad_values[] = {
       "not json",
       R"({"cardId": "c1"})",
@@ -45,9 +50,22 @@ TEST(PendingReplays, UndecodableValueIsLeftUntouched) {
   for (const char* bad : bad_values) {
     FakeBlobStore store;
     store.values.insert(kKey, bad);
-    EXPECT_TRUE(PendingReplays(store).take_all().empty()) << bad;
+    const auto taken = PendingReplays(store).take_all();
+    ASSERT_FALSE(taken.has_value()) << bad;
+    EXPECT_TRUE(taken.error().contains("travik_pending_review_replays")) << bad;
     EXPECT_EQ(store.values.value(kKey), QByteArray(bad)) << bad;
   }
+}
+
+TEST(PendingReplays, NothingQueuedIsAnEmptyListNotAnError) {
+  FakeBlobStore store;
+  const auto none = PendingReplays(store).take_all();
+  ASSERT_TRUE(none.has_value());
+  EXPECT_TRUE(none->empty());
+  store.values.insert(kKey, "[]");
+  const auto empty = PendingReplays(store).take_all();
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_TRUE(empty->empty());
 }
 
 TEST(PendingReplays, UnknownRatingIsReplayedAsGood) {

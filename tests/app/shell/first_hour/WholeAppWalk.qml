@@ -293,21 +293,21 @@ TestCase {
     function studyByKeys(count, step) {
         const view = waitFor("reviewSessionView")
         for (let i = 0; i < count; ++i) {
-            tryVerify(function() { return !view.viewModel.isLoading && view.viewModel.cardCount > 0 }, slow)
-            const index = view.viewModel.currentIndex
-            verify(!view.viewModel.isAnswerShown, "the answer shows before the reveal")
+            tryVerify(function() { return !view.viewModel.isLoading && view.viewModel.card.cardCount > 0 }, slow)
+            const index = view.viewModel.card.currentIndex
+            verify(!view.viewModel.card.isAnswerShown, "the answer shows before the reveal")
             const content = waitFor("cardContentView", view)
             tryVerify(function() { return content.questionRenderCount > 0 && view.cardOpacity === 1 }, slow,
                       "the card never shows")
             if (i === 0) shot(step + "-question")
             keyClick(Qt.Key_Space)
-            tryVerify(function() { return view.viewModel.isAnswerShown }, slow, "space does not reveal")
+            tryVerify(function() { return view.viewModel.card.isAnswerShown }, slow, "space does not reveal")
             if (i === 0) {
                 wait(400)  // the answer slides open
                 shot(step + "-answer")
             }
             keyClick("4")
-            tryVerify(function() { return view.viewModel.isSessionComplete || view.viewModel.currentIndex !== index },
+            tryVerify(function() { return view.viewModel.isSessionComplete || view.viewModel.card.currentIndex !== index },
                       slow, "4 does not rate")
         }
         tryVerify(function() { return view.viewModel.isSessionComplete }, slow)

@@ -70,7 +70,7 @@ WholeAppWalk {
         for (const item of ["editCardItem", "speakItem", "suspendCardItem"]) waitFor(item)
         // Where no speech engine or voice is installed, the item says so
         // and choosing it shows why; elsewhere it reads the card.
-        const speechReason = view.viewModel.speechUnavailableReason()
+        const speechReason = view.viewModel.card.speechUnavailableReason()
         compare(find("speakItem").text, speechReason === "" ? "Speak" : "Speak (not available)")
         shot("deck-tools-03-card-menu")
         // Nothing is being said: "Speak" starts it and the menu closes.
@@ -87,7 +87,7 @@ WholeAppWalk {
         verify(find("flagItem_0").marked, "an unflagged card does not have No Flag checked")
         shot("deck-tools-04-flag-list")
         click("flagItem_2")
-        tryVerify(function() { return view.viewModel.currentCard.flag === 2 }, slow, "the flag is not set")
+        tryVerify(function() { return view.viewModel.card.currentCard.flag === 2 }, slow, "the flag is not set")
         openCardMenu(view)
         mouseClick(submenuEntry(menu, "flagMenu"))
         tryVerify(function() { return find("flagItem_2") !== null }, slow)
@@ -114,13 +114,13 @@ WholeAppWalk {
         combo.opacityChanged.connect(function() { brightest = Math.max(brightest, combo.opacity) })
         for (let answer = 0; answer < 2; ++answer) {
             waitForCard(view)
-            const index = view.viewModel.currentIndex
+            const index = view.viewModel.card.currentIndex
             keyClick(Qt.Key_Space)
-            tryVerify(function() { return view.viewModel.isAnswerShown }, slow, "space does not reveal")
+            tryVerify(function() { return view.viewModel.card.isAnswerShown }, slow, "space does not reveal")
             keyClick("3")
-            tryVerify(function() { return view.viewModel.currentIndex !== index }, slow, "3 does not rate")
+            tryVerify(function() { return view.viewModel.card.currentIndex !== index }, slow, "3 does not rate")
         }
-        compare(view.viewModel.combo, 2)
+        compare(view.viewModel.feedback.combo, 2)
         tryVerify(function() { return brightest > 0.5 }, slow, "the combo counter never flashes")
         tryVerify(function() { return combo.opacity === 0 }, slow, "the combo counter stays")
         verify(combo.visible)
@@ -136,7 +136,7 @@ WholeAppWalk {
     // ---- steps --------------------------------------------------------
 
     function waitForCard(view) {
-        tryVerify(function() { return !view.viewModel.isLoading && view.viewModel.cardCount > 0 }, slow)
+        tryVerify(function() { return !view.viewModel.isLoading && view.viewModel.card.cardCount > 0 }, slow)
         const content = waitFor("cardContentView", view)
         tryVerify(function() { return content.questionRenderCount > 0 && view.cardOpacity === 1 }, slow,
                   "the card never shows")

@@ -37,7 +37,7 @@ WholeAppWalk {
         const session = waitFor("reviewSessionView")
         tryVerify(function() { return !session.viewModel.isLoading }, slow)
         const opening = Date.now() - started
-        compare(session.viewModel.cardCount, 18)
+        compare(session.viewModel.card.cardCount, 18)
         // One failing call of each plugin; a call for every card took minutes here.
         verify(opening < 30000, "the session took " + opening + " ms to open")
         shot("failing-plugins-01-session")

@@ -84,8 +84,8 @@ WholeAppWalk {
         review.forceActiveFocus(Qt.TabFocusReason)
         keyClick(Qt.Key_Return)
         const session = waitFor("reviewSessionView")
-        tryVerify(function() { return !session.viewModel.isLoading && session.viewModel.cardCount > 0 }, slow)
+        tryVerify(function() { return !session.viewModel.isLoading && session.viewModel.card.cardCount > 0 }, slow)
         compare(ringlessStops(20), [])
-        verify(!session.viewModel.isAnswerShown)
+        verify(!session.viewModel.card.isAnswerShown)
     }
 }

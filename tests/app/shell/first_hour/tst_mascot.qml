@@ -48,14 +48,14 @@ WholeAppWalk {
         const view = waitFor("reviewSessionView")
         let rated = 0
         while (!view.viewModel.isSessionComplete && rated < 40) {
-            tryVerify(function() { return !view.viewModel.isLoading && (view.viewModel.isSessionComplete || view.viewModel.cardCount > 0) }, slow)
+            tryVerify(function() { return !view.viewModel.isLoading && (view.viewModel.isSessionComplete || view.viewModel.card.cardCount > 0) }, slow)
             if (view.viewModel.isSessionComplete) break
-            const index = view.viewModel.currentIndex
+            const index = view.viewModel.card.currentIndex
             keyClick(Qt.Key_Space)
-            tryVerify(function() { return view.viewModel.isAnswerShown }, slow, "space does not reveal")
+            tryVerify(function() { return view.viewModel.card.isAnswerShown }, slow, "space does not reveal")
             if (rated === 0) shot("mascot-03-session")
             keyClick("4")
-            tryVerify(function() { return view.viewModel.isSessionComplete || view.viewModel.currentIndex !== index }, slow)
+            tryVerify(function() { return view.viewModel.isSessionComplete || view.viewModel.card.currentIndex !== index }, slow)
             ++rated
         }
         waitFor("sessionSummaryView")
@@ -82,13 +82,13 @@ WholeAppWalk {
         click("tabButton_dashboard")
         click("studyNowButton")
         const view = waitFor("reviewSessionView")
-        tryVerify(function() { return !view.viewModel.isLoading && view.viewModel.cardCount > 0 }, slow)
+        tryVerify(function() { return !view.viewModel.isLoading && view.viewModel.card.cardCount > 0 }, slow)
         for (let rated = 0; !view.viewModel.isSessionComplete && rated < 40; ++rated) {
-            const index = view.viewModel.currentIndex
+            const index = view.viewModel.card.currentIndex
             keyClick(Qt.Key_Space)
-            tryVerify(function() { return view.viewModel.isAnswerShown }, slow, "space does not reveal")
+            tryVerify(function() { return view.viewModel.card.isAnswerShown }, slow, "space does not reveal")
             keyClick("4")
-            tryVerify(function() { return view.viewModel.isSessionComplete || view.viewModel.currentIndex !== index }, slow)
+            tryVerify(function() { return view.viewModel.isSessionComplete || view.viewModel.card.currentIndex !== index }, slow)
         }
         waitFor("sessionSummaryView")
         click("summaryDoneButton")

@@ -17,14 +17,14 @@ WholeAppWalk {
         openWindowAgain()
         click("studyButton")
         const view = waitFor("reviewSessionView")
-        tryVerify(function() { return !view.viewModel.isLoading && view.viewModel.cardCount === 4 }, slow)
+        tryVerify(function() { return !view.viewModel.isLoading && view.viewModel.card.cardCount === 4 }, slow)
         // The session's answer before midnight.
         verify(firstHour.answerAtLocalTime("Kanji", 3, 1, 23, 58))
         // And one after it, by keys.
         keyClick(Qt.Key_Space)
-        tryVerify(function() { return view.viewModel.isAnswerShown }, slow, "space does not reveal")
+        tryVerify(function() { return view.viewModel.card.isAnswerShown }, slow, "space does not reveal")
         keyClick("3")
-        tryVerify(function() { return view.viewModel.reviewedCount === 1 && !view.viewModel.isSubmitting }, slow)
+        tryVerify(function() { return view.viewModel.summary.reviewedCount === 1 && !view.viewModel.isSubmitting }, slow)
         verify(!view.viewModel.isSessionComplete)
         // The top bar already shows the day counted.
         tryCompare(firstHour.app.appState, "streak", 2, slow)

@@ -76,7 +76,7 @@ WholeAppWalk {
         // Studied: the question shows the picture, drawn, under its mask.
         click("reviewDeckButton")
         const view = waitFor("reviewSessionView")
-        tryVerify(function() { return !view.viewModel.isLoading && view.viewModel.cardCount > 0 }, slow)
+        tryVerify(function() { return !view.viewModel.isLoading && view.viewModel.card.cardCount > 0 }, slow)
         const content = waitFor("cardContentView", view)
         tryVerify(function() { return content.questionRenderCount > 0 && view.cardOpacity === 1 }, slow)
         const page = waitFor("cardWebView", waitFor("questionRenderer", content))
@@ -86,7 +86,7 @@ WholeAppWalk {
                    "the studied card does not show its picture")
         shot("02-occlusion-studied-elsewhere")
         keyClick(Qt.Key_Space)
-        tryVerify(function() { return view.viewModel.isAnswerShown }, slow)
+        tryVerify(function() { return view.viewModel.card.isAnswerShown }, slow)
         keyClick("4")
         waitFor("sessionSummaryView")
         click("summaryDoneButton")

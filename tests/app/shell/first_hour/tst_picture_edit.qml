@@ -106,9 +106,9 @@ WholeAppWalk {
         const view = waitFor("reviewSessionView")
         let seen = false
         while (true) {
-            tryVerify(function() { return !view.viewModel.isLoading && (view.viewModel.isSessionComplete || view.viewModel.cardCount > 0) }, slow)
+            tryVerify(function() { return !view.viewModel.isLoading && (view.viewModel.isSessionComplete || view.viewModel.card.cardCount > 0) }, slow)
             if (view.viewModel.isSessionComplete) break
-            const index = view.viewModel.currentIndex
+            const index = view.viewModel.card.currentIndex
             const content = waitFor("cardContentView", view)
             tryVerify(function() { return content.questionRenderCount > 0 && view.cardOpacity === 1 }, slow)
             const page = waitFor("cardWebView", waitFor("questionRenderer", content))
@@ -123,9 +123,9 @@ WholeAppWalk {
                 shot(step)
             }
             keyClick(Qt.Key_Space)
-            tryVerify(function() { return view.viewModel.isAnswerShown }, slow)
+            tryVerify(function() { return view.viewModel.card.isAnswerShown }, slow)
             keyClick("4")
-            tryVerify(function() { return view.viewModel.isSessionComplete || view.viewModel.currentIndex !== index }, slow)
+            tryVerify(function() { return view.viewModel.isSessionComplete || view.viewModel.card.currentIndex !== index }, slow)
         }
         verify(seen, "the edited card was never studied")
         waitFor("sessionSummaryView")

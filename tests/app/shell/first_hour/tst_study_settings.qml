@@ -24,7 +24,7 @@ WholeAppWalk {
         waitFor("deckList")
         click("studyNowButton")
         const view = waitFor("reviewSessionView")
-        tryVerify(function() { return !view.viewModel.isLoading && view.viewModel.cardCount > 0 }, slow)
+        tryVerify(function() { return !view.viewModel.isLoading && view.viewModel.card.cardCount > 0 }, slow)
         const content = waitFor("cardContentView", view)
         tryVerify(function() { return content.questionRenderCount > 0 && view.cardOpacity === 1 }, slow,
                   "the card never shows")
@@ -66,9 +66,9 @@ WholeAppWalk {
 
         // As it comes: one click leaves the answer hidden; not quiet.
         let view = startSession()
-        verify(!view.viewModel.quietSession, "the session starts quiet without deep focus")
+        verify(!view.viewModel.feedback.quietSession, "the session starts quiet without deep focus")
         clickCardOnce(view)
-        verify(!view.viewModel.isAnswerShown, "one click revealed without tap to reveal")
+        verify(!view.viewModel.card.isAnswerShown, "one click revealed without tap to reveal")
         shot("study-settings-01-as-it-comes")
         leaveSession(view)
 
@@ -93,9 +93,9 @@ WholeAppWalk {
 
         // The next session: quiet from the start, and one click reveals.
         view = startSession()
-        verify(view.viewModel.quietSession, "deep focus does not reach the next session")
+        verify(view.viewModel.feedback.quietSession, "deep focus does not reach the next session")
         clickCardOnce(view)
-        tryVerify(function() { return view.viewModel.isAnswerShown }, slow, "one click does not reveal")
+        tryVerify(function() { return view.viewModel.card.isAnswerShown }, slow, "one click does not reveal")
         shot("study-settings-03-next-session")
         closeWindow()
     }

@@ -65,7 +65,7 @@ TestCase {
         function onFrameSwapped() { Qt.callLater(test.grabFrame) }
     }
     function grabFrame() {
-        if (!recording || recordedView.viewModel.currentIndex < recordFrom) return
+        if (!recording || recordedView.viewModel.card.currentIndex < recordFrom) return
         frames.push(grabCard(recordedView))
         // A busy machine draws few frames during the fade; ask for more, so
         // there are enough to look at (a still frame shows the same card).
@@ -107,10 +107,10 @@ TestCase {
 
             frames = []
             recordedView = view
-            recordFrom = model.currentIndex + 1
+            recordFrom = model.card.currentIndex + 1
             recording = true
             keyClick(Qt.Key_2)
-            tryVerify(() => model.currentIndex === recordFrom, 5000, "the rating moves to the next card")
+            tryVerify(() => model.card.currentIndex === recordFrom, 5000, "the rating moves to the next card")
             tryVerify(() => view.cardOpacity === 1, 5000, "the next card fades in")
             wait(400)
             // A busy machine draws fewer frames in that time: record on until there are enough to look at.

@@ -115,7 +115,7 @@ TestCase {
         const model = view.viewModel
         model.loadSession()
         tryVerify(() => !model.isLoading, 20000)
-        compare(model.cardCount, cardTotal)
+        compare(model.card.cardCount, cardTotal)
         const content = findChild(view, "cardContentView")
         tryVerify(() => content.questionRenderCount > 0, 30000)
         questionPage = findChild(findChild(content, "questionRenderer"), "cardWebView")
@@ -128,14 +128,14 @@ TestCase {
         const steps = { exit: [], stored: [], pushed: [], rendered: [], framed: [], painted: [] }
         let memoryAt20 = 0, ownAt20 = 0, pagesAt20 = ""
         for (let i = 0; i < cardTotal; ++i) {
-            model.showAnswer()
-            tryVerify(() => model.isAnswerShown)
+            model.card.showAnswer()
+            tryVerify(() => model.card.isAnswerShown)
             cardNumber = i + 1
             clock = { committed: Date.now(), started: 0, stored: -1, pushed: -1, rendered: -1, framed: -1, painted: -1 }
             view.commitRating("good")
             if (i === cardTotal - 1) break
             tryVerify(() => clock.painted >= 0, 10000, "card " + (i + 1) + " painted")
-            verify(model.currentIndex === i + 1)
+            verify(model.card.currentIndex === i + 1)
             clock.exit = clock.started - clock.committed
             for (const step in steps) steps[step].push(clock[step])
             if (i === 19) {

@@ -205,7 +205,7 @@ TestCase {
         const screen = screenComponent.createObject(test, { deckId: deck })
         verify(testServices.appState.isReviewSessionActive)
         tryVerify(() => !screen.viewModel.isLoading, 10000)
-        compare(screen.viewModel.cardCount, studyFixture.deckCards(deck).length)
+        compare(screen.viewModel.card.cardCount, studyFixture.deckCards(deck).length)
         screen.destroy()
         tryVerify(() => !testServices.appState.isReviewSessionActive)
         tryVerify(() => posted.count === 1)
@@ -240,19 +240,19 @@ TestCase {
         compare(actions.systemImage, "ellipsis.circle")
         compare(actions.Accessible.name, "Card actions")
         const deepFocus = findChild(screen, "deepFocusButton")
-        const quiet = screen.viewModel.quietSession
+        const quiet = screen.viewModel.feedback.quietSession
         for (const on of [quiet, !quiet]) {
-            screen.viewModel.quietSession = on
+            screen.viewModel.feedback.quietSession = on
             compare(deepFocus.systemImage, on ? "moon.fill" : "moon")
             compare(deepFocus.Accessible.name, on ? "Deep focus on \u2014 mascot silenced" : "Deep focus off")
         }
-        screen.viewModel.quietSession = quiet
+        screen.viewModel.feedback.quietSession = quiet
         const area = findChild(screen, "cardTapArea")
         tryVerify(() => area.visible && area.width > 0)
         mouseClick(area, area.width / 2, 20, Qt.RightButton)
         tryVerify(() => menu.opened)
         // Where no speech engine or voice is installed the item says so.
-        const speechReason = screen.viewModel.speechUnavailableReason()
+        const speechReason = screen.viewModel.card.speechUnavailableReason()
         compare(findChild(screen, "speakItem").text, speechReason === "" ? "Speak" : "Speak (not available)")
         verify(findChild(screen, "speakItem").visible)
         compare(findChild(screen, "suspendCardItem").text, "Suspend Card")
@@ -262,8 +262,8 @@ TestCase {
         menu.close()
         tryVerify(() => !menu.visible)
 
-        screen.viewModel.flagCurrentCard(3)
-        tryCompare(screen.viewModel.currentCard, "flag", 3)
+        screen.viewModel.card.flagCurrentCard(3)
+        tryCompare(screen.viewModel.card.currentCard, "flag", 3)
         mouseClick(area, area.width / 2, 20, Qt.RightButton)
         tryVerify(() => menu.opened)
         compare(findChild(screen, "flagItem_3").text, "Green")
@@ -283,10 +283,10 @@ TestCase {
         tryVerify(() => toggle.visible)
         compare(toggle.label, "Mute music")
         mouseClick(toggle)
-        verify(screen.viewModel.musicMuted)
+        verify(screen.viewModel.feedback.musicMuted)
         compare(toggle.label, "Unmute music")
         mouseClick(toggle)
-        verify(!screen.viewModel.musicMuted)
+        verify(!screen.viewModel.feedback.musicMuted)
         compare(toggle.label, "Mute music")
         studyFixture.setMusicEnabled(false)
         tryVerify(() => !toggle.visible)
@@ -300,15 +300,15 @@ TestCase {
         tryVerify(() => !screen.viewModel.isLoading, 10000)
         const badge = findChild(screen, "typeBadge")
         const kinds = []
-        for (let i = 0; i < screen.viewModel.cardCount && kinds.length < 2; ++i) {
-            const kind = screen.viewModel.currentCard.cardType
+        for (let i = 0; i < screen.viewModel.card.cardCount && kinds.length < 2; ++i) {
+            const kind = screen.viewModel.card.currentCard.cardType
             const expected = kind === "cloze" ? "Card type: cloze" : "Card type: basic"
             compare(badge.Accessible.name, expected, kind)
             if (kinds.indexOf(expected) < 0) kinds.push(expected)
-            screen.viewModel.showAnswer()
-            const before = screen.viewModel.reviewedCount
+            screen.viewModel.card.showAnswer()
+            const before = screen.viewModel.summary.reviewedCount
             screen.viewModel.rate("good")
-            tryVerify(() => screen.viewModel.reviewedCount > before && !screen.viewModel.isSubmitting, 10000)
+            tryVerify(() => screen.viewModel.summary.reviewedCount > before && !screen.viewModel.isSubmitting, 10000)
         }
         const timer = findChild(screen, "cardTimer")
         timer.seconds = 7

@@ -57,11 +57,11 @@ TestCase {
 
     function answerWith(frame, key) {
         const model = frame.view.viewModel
-        const before = model.reviewedCount
+        const before = model.summary.reviewedCount
         keyClick(Qt.Key_Space)
-        tryVerify(() => model.isAnswerShown)
+        tryVerify(() => model.card.isAnswerShown)
         keyClick(key)
-        tryVerify(() => model.reviewedCount === before + 1 && !model.isSubmitting)
+        tryVerify(() => model.summary.reviewedCount === before + 1 && !model.isSubmitting)
     }
 
     function test_shots() {
@@ -76,37 +76,37 @@ TestCase {
         rendered(frame)
         save(frame, "question")
         keyClick(Qt.Key_Space)
-        tryVerify(() => model.isAnswerShown)
+        tryVerify(() => model.card.isAnswerShown)
         save(frame, "answer")
         keyClick(Qt.Key_3)
-        tryVerify(() => !model.isSubmitting && !model.isAnswerShown)
+        tryVerify(() => !model.isSubmitting && !model.card.isAnswerShown)
         let shotCloze = false, shotOcclusion = false
-        while (model.currentCard.id !== undefined) {
-            const type = model.currentCard.cardType
+        while (model.card.currentCard.id !== undefined) {
+            const type = model.card.currentCard.cardType
             if (type === "cloze" && !shotCloze) {
                 save(frame, "cloze_question")
                 keyClick(Qt.Key_Space)
-                tryVerify(() => model.isAnswerShown)
+                tryVerify(() => model.card.isAnswerShown)
                 save(frame, "cloze_answer")
                 shotCloze = true
                 keyClick(Qt.Key_4)
-                tryVerify(() => !model.isSubmitting && !model.isAnswerShown || model.isSessionComplete)
+                tryVerify(() => !model.isSubmitting && !model.card.isAnswerShown || model.isSessionComplete)
                 continue
             }
             if (type === "imageOcclusion" && !shotOcclusion) {
                 save(frame, "occlusion_question")
                 keyClick(Qt.Key_Space)
-                tryVerify(() => model.isAnswerShown)
+                tryVerify(() => model.card.isAnswerShown)
                 save(frame, "occlusion_answer")
                 shotOcclusion = true
                 keyClick(Qt.Key_3)
-                tryVerify(() => !model.isSubmitting && !model.isAnswerShown || model.isSessionComplete)
+                tryVerify(() => !model.isSubmitting && !model.card.isAnswerShown || model.isSessionComplete)
                 continue
             }
             answerWith(frame, Qt.Key_2)
         }
-        tryVerify(() => Object.keys(model.streakResult).length > 0)
-        verify(model.isPerfect)
+        tryVerify(() => Object.keys(model.summary.streakResult).length > 0)
+        verify(model.summary.isPerfect)
         const summary = findChild(frame, "sessionSummaryView")
         tryVerify(() => summary.geyserDone, 5000)
         // Once the geyser has played, the mascot turns smug.
@@ -120,10 +120,10 @@ TestCase {
         rendered(drain)
         for (let i = 0; i < 8; ++i) answerWith(drain, Qt.Key_1)
         save(drain, "life_drain_low_health")
-        while (!drain.view.viewModel.isGameOver) {
+        while (!drain.view.viewModel.lifeDrain.isGameOver) {
             // The clock may end the run at any moment.
             keyClick(Qt.Key_Space)
-            tryVerify(() => drain.view.viewModel.isAnswerShown || drain.view.viewModel.isGameOver)
+            tryVerify(() => drain.view.viewModel.card.isAnswerShown || drain.view.viewModel.lifeDrain.isGameOver)
             keyClick(Qt.Key_1)
             tryVerify(() => !drain.view.viewModel.isSubmitting)
         }
@@ -178,7 +178,7 @@ TestCase {
         save(frame, "header_music_muted")
         studyFixture.setMusicEnabled(false)
 
-        const cardId = frame.view.viewModel.currentCard.id
+        const cardId = frame.view.viewModel.card.currentCard.id
         studyFixture.serveExplanation(["ATP (adenosine triphosphate) is the cell's energy currency. ",
                                        "When a phosphate group is split off, energy is released that ",
                                        "drives muscle contraction, active transport and synthesis.\n\n",

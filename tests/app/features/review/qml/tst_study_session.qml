@@ -40,14 +40,14 @@ TestCase {
         const model = view.viewModel
         const rated = []
         let index = 0
-        while (model.currentCard.id !== undefined) {
-            const card = model.currentCard
-            verify(!model.isAnswerShown)
+        while (model.card.currentCard.id !== undefined) {
+            const card = model.card.currentCard
+            verify(!model.card.isAnswerShown)
             keyClick(Qt.Key_Space)
-            tryVerify(() => model.isAnswerShown, 5000, "space reveals " + card.id)
+            tryVerify(() => model.card.isAnswerShown, 5000, "space reveals " + card.id)
             const key = keys[index % keys.length]
             keyClick(key)
-            tryVerify(() => model.reviewedCount === index + 1, 5000, "key " + key + " rates " + card.id)
+            tryVerify(() => model.summary.reviewedCount === index + 1, 5000, "key " + key + " rates " + card.id)
             tryVerify(() => !model.isSubmitting, 5000)
             rated.push(card)
             ++index
@@ -71,7 +71,7 @@ TestCase {
         verify(cards.some(c => c.front.indexOf("<audio") >= 0), "a card with a sound")
 
         const first = startSession(deck)
-        compare(first.viewModel.cardCount, cards.length)
+        compare(first.viewModel.card.cardCount, cards.length)
         // The first card's question reaches its web page.
         const content = findChild(first, "cardContentView")
         tryVerify(() => content.questionPushCount > 0, 30000, "the card page shows the question")
@@ -81,7 +81,7 @@ TestCase {
         tryVerify(() => first.viewModel.isSessionComplete)
         for (const card of rated) compare(studyFixture.reviewRows(card.id), 1, "review row of " + card.cardType)
         // Keys 3, 1, 4, 2 in turn: every fourth answer from the second is "again".
-        compare(first.viewModel.missCount, Math.floor((cards.length + 2) / 4))
+        compare(first.viewModel.summary.missCount, Math.floor((cards.length + 2) / 4))
         const summary = findChild(first, "sessionSummaryView")
         tryVerify(() => summary.visible)
         compare(summary.reviewedCount, cards.length)
@@ -91,23 +91,23 @@ TestCase {
         compare(mascot.mood, "celebrating")
         compare(mascot.spriteFrameOverride, null)
         // The day counted with the first answer; the close paid the bonus.
-        compare(first.viewModel.streakResult.streak, 1)
+        compare(first.viewModel.summary.streakResult.streak, 1)
         tryVerify(() => !first.viewModel.isSubmitting, 5000, "the session's close ran")
-        verify(first.viewModel.gemsEarned >= cards.length + 10)
+        verify(first.viewModel.summary.gemsEarned >= cards.length + 10)
         compare(studyFixture.studiedToday(), cards.length)
 
         // Later that day two new cards arrive and are studied in a second session.
         verify(studyFixture.addBasicCard(deck, "Capital of France?", "Paris") !== "")
         verify(studyFixture.addBasicCard(deck, "Capital of Peru?", "Lima") !== "")
         const second = startSession(deck)
-        compare(second.viewModel.cardCount, 2)
-        compare(second.viewModel.reviewedCount, 0)
+        compare(second.viewModel.card.cardCount, 2)
+        compare(second.viewModel.summary.reviewedCount, 0)
         studyWithKeys(second, [Qt.Key_3])
         tryVerify(() => second.viewModel.isSessionComplete)
         compare(studyFixture.deckReviewRows(deck), cards.length + 2)
         compare(studyFixture.studiedToday(), cards.length + 2)
         tryVerify(() => !second.viewModel.isSubmitting, 5000, "the session's close ran")
-        compare(Object.keys(second.viewModel.streakResult).length, 0)  // the day had already counted
+        compare(Object.keys(second.viewModel.summary.streakResult).length, 0)  // the day had already counted
     }
 
     function test_keysWaitWhileASheetOrATextFieldHasTheKeyboard() {
@@ -118,25 +118,25 @@ TestCase {
         const model = view.viewModel
         keyClick(Qt.Key_Space)
         wait(0)
-        verify(!model.isAnswerShown, "space while a sheet is open")
+        verify(!model.card.isAnswerShown, "space while a sheet is open")
 
         navigation.overlays = { modal: false }
         view.navigation = null
         view.navigation = navigation
         keyClick(Qt.Key_Space)
-        tryVerify(() => model.isAnswerShown)
+        tryVerify(() => model.card.isAnswerShown)
 
         // Typing "3" in a text field (an editor, a follow-up question) types it.
         const field = createTemporaryObject(fieldComponent, test)
         field.forceActiveFocus()
         keyClick(Qt.Key_3)
         compare(field.text, "3")
-        compare(model.reviewedCount, 0)
-        compare(studyFixture.reviewRows(model.currentCard.id), 0)
+        compare(model.summary.reviewedCount, 0)
+        compare(studyFixture.reviewRows(model.card.currentCard.id), 0)
 
         view.forceActiveFocus()
         keyClick(Qt.Key_3)
-        tryVerify(() => model.reviewedCount === 1)
+        tryVerify(() => model.summary.reviewedCount === 1)
     }
 
     function test_aRefusedRatingShowsTheCardAgainWithTheError() {
@@ -144,15 +144,15 @@ TestCase {
         verify(deck !== "", studyFixture.lastError())
         const view = startSession(deck)
         const model = view.viewModel
-        const card = model.currentCard.id
+        const card = model.card.currentCard.id
         keyClick(Qt.Key_Space)
-        tryVerify(() => model.isAnswerShown)
+        tryVerify(() => model.card.isAnswerShown)
         verify(studyFixture.deleteCard(card))
         keyClick(Qt.Key_3)
         tryVerify(() => model.error !== "", 5000)
         tryVerify(() => !view.isCommitting && view.cardOpacity === 1, 5000)
-        compare(model.currentCard.id, card)
-        compare(model.reviewedCount, 0)
+        compare(model.card.currentCard.id, card)
+        compare(model.summary.reviewedCount, 0)
         const banner = findChild(view, "cardErrorText")
         verify(banner.visible)
         compare(banner.text.indexOf(model.error), 0)
@@ -170,17 +170,17 @@ TestCase {
         tryVerify(() => content.questionRenderCount > 0, 30000)
         for (let i = 0; i < 2; ++i) {
             keyClick(Qt.Key_Space)
-            tryVerify(() => model.isAnswerShown)
+            tryVerify(() => model.card.isAnswerShown)
             const rendersOfRatedCard = content.questionRenderCount
             let shownEarly = false
             const watch = () => {
-                if (view.cardOpacity > 0 && model.currentIndex === i + 1
+                if (view.cardOpacity > 0 && model.card.currentIndex === i + 1
                         && content.questionRenderCount === rendersOfRatedCard)
                     shownEarly = true
             }
             view.cardOpacityChanged.connect(watch)
             keyClick(Qt.Key_3)
-            tryVerify(() => model.currentIndex === i + 1 && view.cardOpacity === 1, 5000)
+            tryVerify(() => model.card.currentIndex === i + 1 && view.cardOpacity === 1, 5000)
             view.cardOpacityChanged.disconnect(watch)
             verify(!shownEarly, "card " + (i + 1) + " faded in before its page rendered it")
             verify(content.questionRenderCount > rendersOfRatedCard)
@@ -196,7 +196,7 @@ TestCase {
             return null
         } }, back: () => {} }
         const view = startSession(deck, navigation)
-        const card = view.viewModel.currentCard
+        const card = view.viewModel.card.currentCard
         mouseClick(findChild(view, "explainButton"))
         compare(sheets.length, 1)
         compare(sheets[0].properties.cardId, card.id)
@@ -217,8 +217,8 @@ TestCase {
         const area = findChild(view, "cardTapArea")
         tryVerify(() => area.height > 0, 10000)
         mouseClick(area)
-        verify(!view.viewModel.isAnswerShown)  // a single click, without tap to reveal
+        verify(!view.viewModel.card.isAnswerShown)  // a single click, without tap to reveal
         mouseDoubleClickSequence(area)
-        tryVerify(() => view.viewModel.isAnswerShown, 5000)
+        tryVerify(() => view.viewModel.card.isAnswerShown, 5000)
     }
 }

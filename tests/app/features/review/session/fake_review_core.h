@@ -27,7 +27,11 @@ class FakeReviewCore final : public ReviewCore {
     return open;
   }
   std::string media_dir() const override { return {}; }
-  CoreResult<bool> show_timer(const std::string&) override { return true; }
+  CoreResult<bool> show_timer(const std::string&) override {
+    std::lock_guard lock(mutex);
+    if (!show_timer_error.empty()) return std::unexpected(show_timer_error);
+    return true;
+  }
   CoreResult<std::vector<facade::FfiCard>> due_cards(const std::string&, const std::string&, const std::string& today,
                                                      const std::string&) override {
     std::lock_guard lock(mutex);
@@ -70,6 +74,7 @@ class FakeReviewCore final : public ReviewCore {
   CoreResult<bool> is_double_gems_active(const std::string&, const std::string& now) override {
     std::lock_guard lock(mutex);
     double_gems_asked_at = now;
+    if (!double_gems_error.empty()) return std::unexpected(double_gems_error);
     return double_gems;
   }
   CoreResult<void> flag_card(const std::string& id, std::int32_t flag) override {
@@ -100,6 +105,7 @@ class FakeReviewCore final : public ReviewCore {
   }
   CoreResult<int> studied_today(const std::string&) override {
     std::lock_guard lock(mutex);
+    if (!studied_today_error.empty()) return std::unexpected(studied_today_error);
     return static_cast<int>(reviews.size()) + studied_earlier_today;
   }
   CoreResult<std::string> strip_html(const std::string& html) override {
@@ -122,6 +128,8 @@ class FakeReviewCore final : public ReviewCore {
   std::vector<facade::FfiCard> due;
   std::string due_error;
   std::string action_error;
+  std::string double_gems_error, show_timer_error;  // the settings reads fail with these
+  std::string studied_today_error;                  // the day's total is not read
   int submit_failures = 0, bonus_failures = 0;
   std::set<std::string> credited_days;
   std::set<std::string> failing_cards;

@@ -55,16 +55,16 @@ class LeftSessionTest : public ::testing::TestWithParam<Leaving> {
     vm->set_deck_id(deck_id);
     vm->loadSession();
     EXPECT_TRUE(app::test::wait_until([&] { return !vm->is_loading(); }, 30'000));
-    EXPECT_GE(vm->card_count(), 2);
+    EXPECT_GE(vm->card()->card_count(), 2);
     return *vm;
   }
 
   void answer_one() {
-    const int before = vm->reviewed_count();
-    vm->showAnswer();
+    const int before = vm->summary()->reviewed_count();
+    vm->card()->showAnswer();
     vm->rate("good");
-    ASSERT_TRUE(
-        app::test::wait_until([&] { return vm->reviewed_count() == before + 1 && !vm->is_submitting(); }, 30'000));
+    ASSERT_TRUE(app::test::wait_until(
+        [&] { return vm->summary()->reviewed_count() == before + 1 && !vm->is_submitting(); }, 30'000));
   }
 
   // The stored row: these days lie in the past.
@@ -92,8 +92,8 @@ TEST_P(LeftSessionTest, CountsItsDayOnceAndTheNextDayGoesOn) {
   ASSERT_FALSE(vm->is_session_complete());
   if (leaving != Leaving::window_closed) {
     vm->leave();
-    ASSERT_TRUE(app::test::wait_until([&] { return !vm->streak_result().isEmpty(); }, 30'000));
-    EXPECT_EQ(vm->streak_result().value("streak").toInt(), 1);
+    ASSERT_TRUE(app::test::wait_until([&] { return !vm->summary()->streak_result().isEmpty(); }, 30'000));
+    EXPECT_EQ(vm->summary()->streak_result().value("streak").toInt(), 1);
     if (leaving == Leaving::left_twice) vm->leave();
   }
   vm.reset();  // the screen goes: with the window, or after End session
