@@ -246,7 +246,7 @@ TEST(BrowserPaging, PagesOfFiftyWithThePastTheEndRule) {
       {120, 0, 0, 50, true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.rows << " rows, page " << c.page);
+    SCOPED_TRACE(::testing::Message() << c.rows << " rows, page " << c.page);
     const PageSpan span = page_span(c.rows, c.page);
     EXPECT_EQ(span.begin, c.begin);
     EXPECT_EQ(span.end, c.end);
