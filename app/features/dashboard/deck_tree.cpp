@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "app/ui/decks/deck_tree.h"
+
 namespace travik::features::dashboard {
 namespace {
 
@@ -34,27 +36,10 @@ const DeckList& children_of(const DeckMaps& maps, const std::string& id) {
   return found == maps.children.end() ? none : found->second;
 }
 
-// Iterative, so a long chain of nested decks cannot exhaust the stack.
-DeckList descendants(const DeckMaps& maps, const DashboardDeck& deck) {
-  std::unordered_set<std::string> seen{deck.id};
-  DeckList out;
-  DeckList pending{&deck};
-  while (!pending.empty()) {
-    const DashboardDeck* next = pending.back();
-    pending.pop_back();
-    for (const DashboardDeck* child : children_of(maps, next->id)) {
-      if (!seen.insert(child->id).second) continue;
-      out.push_back(child);
-      pending.push_back(child);
-    }
-  }
-  return out;
-}
-
-DashboardDeck subtree_total(const DeckMaps& maps, const DashboardDeck& folder) {
+DashboardDeck subtree_total(const std::vector<DashboardDeck>& decks, const DashboardDeck& folder) {
   DashboardDeck total = folder;
   double weighted_mastery = folder.mastery_pct * static_cast<double>(folder.card_count);
-  for (const DashboardDeck* d : descendants(maps, folder)) {
+  for (const DashboardDeck* d : descendants_of(decks, folder.id)) {
     total.card_count += d->card_count;
     total.due_count += d->due_count;
     total.review_due_count += d->review_due_count;
@@ -70,6 +55,7 @@ DashboardDeck subtree_total(const DeckMaps& maps, const DashboardDeck& folder) {
 }
 
 struct RowBuilder {
+  const std::vector<DashboardDeck>& decks;
   const DeckMaps& maps;
   const std::set<std::string>& collapsed;
   const NameOrder& order;
@@ -80,7 +66,7 @@ struct RowBuilder {
     if (!visited.insert(deck.id).second) return;
     const DeckList children = sorted_by_name(children_of(maps, deck.id), order);
     const bool has_children = !children.empty();
-    rows.push_back({has_children ? subtree_total(maps, deck) : deck, depth, has_children});
+    rows.push_back({has_children ? subtree_total(decks, deck) : deck, depth, has_children});
     if (!has_children || collapsed.contains(deck.id)) return;
     for (const DashboardDeck* child : children) visit(*child, depth + 1);
   }
@@ -96,16 +82,21 @@ std::vector<DeckTreeRow> visible_deck_rows(const std::vector<DashboardDeck>& dec
   for (const auto& deck : decks) {
     if (deck.parent_id.empty() || !maps.by_id.contains(deck.parent_id)) roots.push_back(&deck);
   }
-  RowBuilder builder{maps, collapsed, order, {}, {}};
+  RowBuilder builder{decks, maps, collapsed, order, {}, {}};
   for (const DashboardDeck* root : sorted_by_name(roots, order)) builder.visit(*root, 0);
   return std::move(builder.rows);
 }
 
 std::vector<const DashboardDeck*> descendants_of(const std::vector<DashboardDeck>& decks, const std::string& deck_id) {
-  const DeckMaps maps = build_maps(decks);
-  const auto found = maps.by_id.find(deck_id);
-  if (found == maps.by_id.end()) return {};
-  return descendants(maps, *found->second);
+  const bool known = std::ranges::any_of(decks, [&](const DashboardDeck& d) { return d.id == deck_id; });
+  if (!known) return {};
+  const auto ids = ui::subtree_ids(ui::deck_nodes(decks), deck_id);
+  std::unordered_set<std::string> taken{deck_id};
+  std::vector<const DashboardDeck*> below;
+  for (const auto& deck : decks) {
+    if (ids.contains(deck.id) && taken.insert(deck.id).second) below.push_back(&deck);
+  }
+  return below;
 }
 
 }  // namespace travik::features::dashboard

@@ -4,12 +4,11 @@
 // whole subtree.
 #pragma once
 
-#include <functional>
 #include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "app/ui/decks/deck_tree.h"
 #include "dashboard_records.h"
 
 namespace travik::features::dashboard {
@@ -20,9 +19,7 @@ struct DeckTreeRow {
   bool has_children = false;
 };
 
-// Negative, zero or positive as `a` sorts before, with or after `b`. The
-// application passes the user's locale compared without regard to case.
-using NameOrder = std::function<int(std::string_view a, std::string_view b)>;
+using NameOrder = ui::NameOrder;
 
 // The visible rows in display order.
 // - Roots are decks with an empty parent id or a parent not in `decks`.
@@ -37,8 +34,9 @@ using NameOrder = std::function<int(std::string_view a, std::string_view b)>;
 std::vector<DeckTreeRow> visible_deck_rows(const std::vector<DashboardDeck>& decks,
                                            const std::set<std::string>& collapsed, const NameOrder& order);
 
-// Every deck below `deck_id` (children, their children, ...), each once.
-// A cycle in the parent ids ends the walk where it closes.
+// Every deck below `deck_id` (children, their children, ...), each once, in
+// the order of `decks`: the deck tree's subtree without the deck itself.
+// None for an id that names no deck.
 std::vector<const DashboardDeck*> descendants_of(const std::vector<DashboardDeck>& decks, const std::string& deck_id);
 
 }  // namespace travik::features::dashboard

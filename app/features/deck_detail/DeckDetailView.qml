@@ -107,7 +107,7 @@ FocusScope {
         })
     }
     function moveDeck() {
-        if (navigation) navigation.overlays.openSheet(moveSheet, { viewModel: viewModel })
+        if (navigation) navigation.overlays.openSheet(moveSheet)
     }
 
     // Shown again (back from the review screen): the deck may have changed.
@@ -285,7 +285,16 @@ FocusScope {
 
         Component {
             id: moveSheet
-            MoveToFolderSheet {}
+            MoveToFolderSheet {
+                id: deckMoveSheet
+                deckName: view.viewModel.displayName
+                rows: view.viewModel.moveDestinations()
+                onMoveRequested: function(parentId) { view.viewModel.moveDeck(parentId) }
+                Connections {
+                    target: view.viewModel
+                    function onMoveFinished(error) { deckMoveSheet.finish(error) }
+                }
+            }
         }
     }
 }
