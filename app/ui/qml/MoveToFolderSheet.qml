@@ -56,7 +56,7 @@ FocusScope {
         KeyboardButton {
             objectName: "moveClose"
             anchors.right: parent.right
-            anchors.rightMargin: 16
+            anchors.rightMargin: TravikSpacing.lg
             anchors.verticalCenter: parent.verticalCenter
             enabled: !sheet.moving
             opacity: enabled ? 1 : 0.4
@@ -91,8 +91,8 @@ FocusScope {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                topPadding: 8
-                bottomPadding: 8
+                topPadding: TravikSpacing.sm
+                bottomPadding: TravikSpacing.sm
                 text: "Choose where to move \"" + sheet.deckName + "\""
                 textFormat: Text.PlainText
                 font: TravikFont.footnote
