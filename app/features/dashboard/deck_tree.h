@@ -21,13 +21,10 @@ struct DeckTreeRow {
 
 using NameOrder = ui::NameOrder;
 
-// The visible rows in display order.
-// - Roots are decks with an empty parent id or a parent not in `decks`.
-// - Siblings sort by display name under `order`; equal names keep the order
-//   of `decks`.
+// The visible rows in display order: the deck tree as ui::deck_tree_rows
+// lists it (roots, sibling order, cycles left out), where
 // - A collapsed folder keeps its row (and its totals) and hides every row
 //   below it. Ids in `collapsed` that name no deck have no effect.
-// - Decks whose parent chain never reaches a root (a cycle) get no row.
 // - A folder's counts and minutes are summed over its subtree; its mastery
 //   is the card-weighted mean over the subtree, or its own when the subtree
 //   holds no cards.

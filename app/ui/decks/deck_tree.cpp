@@ -127,6 +127,11 @@ std::set<std::string> subtree_ids(const std::vector<DeckNode>& decks, std::strin
   return ids;
 }
 
+std::vector<DeckTreeRow> deck_tree_rows(const std::vector<DeckNode>& decks, const NameOrder& order) {
+  return ForestLister(decks, first_of_each_id(decks), {.self_parent_is_root = false, .list_unreached = false}, order)
+      .rows();
+}
+
 std::vector<DeckTreeRow> deck_move_destinations(const std::vector<DeckNode>& decks, std::string_view moving,
                                                 const NameOrder& order) {
   const auto excluded = subtree_ids(decks, moving);

@@ -50,19 +50,23 @@ struct DeckTreeRow {
   bool operator==(const DeckTreeRow&) const = default;
 };
 
-// Where the deck `moving` may go, besides the top level: every deck outside
-// its subtree, depth first. Roots are destinations whose parent is empty or
-// not itself a destination; siblings sort by last name segment under
-// `order`, equal names keeping the input order. Destinations reached from
-// no root (a cycle) are not listed.
+// The tree as lists show it, depth first. Roots are decks whose parent is
+// empty or names no deck of `decks`; siblings sort by last name segment
+// under `order`, equal names keeping the input order. Decks reached from no
+// root (a cycle) are not listed; a repeated id is listed once, at its first
+// place.
+std::vector<DeckTreeRow> deck_tree_rows(const std::vector<DeckNode>& decks, const NameOrder& order);
+
+// Where the deck `moving` may go, besides the top level: the tree of the
+// decks outside its subtree, listed as deck_tree_rows lists them (a deck
+// whose parent is in the subtree becomes a root).
 std::vector<DeckTreeRow> deck_move_destinations(const std::vector<DeckNode>& decks, std::string_view moving,
                                                 const NameOrder& order);
 
-// Where cards may move: every deck once, depth first, with the roots and
-// sibling order above, except that a deck naming itself as its parent is a
-// root too. Decks reached from no root follow, each cycle under its first
-// deck by name at depth 0, so every deck can be chosen. A repeated id is
-// listed once, at its first place.
+// Where cards may move: every deck once, listed as deck_tree_rows lists
+// them, except that a deck naming itself as its parent is a root too, and
+// decks reached from no root follow, each cycle under its first deck by
+// name at depth 0, so every deck can be chosen.
 std::vector<DeckTreeRow> card_move_destinations(const std::vector<DeckNode>& decks, const NameOrder& order);
 
 }  // namespace travik::ui

@@ -61,6 +61,27 @@ TEST(DeckTree, TheSubtreeIsTheDeckAndEverythingBelowIt) {
   for (const auto& c : cases) EXPECT_EQ(subtree_ids(deck_nodes(c.decks), c.deck), c.expected) << c.name;
 }
 
+TEST(DeckTree, TheTreeListsEveryDeckARootReachesOnce) {
+  struct Case {
+    const char* name;
+    std::vector<TreeDeck> decks;
+    Lines expected;
+  };
+  const Case cases[] = {
+      {"children under their parent, an orphan at the top",
+       kLanguages,
+       {"art", "lang", " fr", " es", "  verbs", "orphan"}},
+      {"a cycle and a deck naming itself have no root",
+       {{"k", "Kept", ""}, {"x", "X", "y"}, {"y", "Y", "x"}, {"self", "Self", "self"}},
+       {"k"}},
+      {"equal names keep their order", {{"2", "Same", ""}, {"1", "same", ""}}, {"2", "1"}},
+      {"a repeated id is listed once", {{"d", "Deck", ""}, {"d", "Deck", ""}}, {"d"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(tree_lines(c.decks, deck_tree_rows(deck_nodes(c.decks), ignoring_case)), c.expected) << c.name;
+  }
+}
+
 TEST(DeckTree, ADeckMovesAnywhereButIntoItselfOrBelowIt) {
   const std::vector<TreeDeck> cycle = {
       {"m", "Moving", ""}, {"x", "X", "y"}, {"y", "Y", "x"}, {"self", "Self", "self"}, {"k", "Kept", ""}};
