@@ -25,6 +25,13 @@ int ignoring_case(std::string_view a, std::string_view b) {
   return x.compare(y);
 }
 
+// A listing of `decks` and the rows it should give.
+struct TreeCase {
+  const char* name;
+  std::vector<TreeDeck> decks;
+  Lines expected;
+};
+
 // Each row as "<depth spaces><id>", so a table reads like the tree.
 Lines tree_lines(const std::vector<TreeDeck>& decks, const std::vector<DeckTreeRow>& rows) {
   Lines lines;
@@ -62,12 +69,7 @@ TEST(DeckTree, TheSubtreeIsTheDeckAndEverythingBelowIt) {
 }
 
 TEST(DeckTree, TheTreeListsEveryDeckARootReachesOnce) {
-  struct Case {
-    const char* name;
-    std::vector<TreeDeck> decks;
-    Lines expected;
-  };
-  const Case cases[] = {
+  const TreeCase cases[] = {
       {"children under their parent, an orphan at the top",
        kLanguages,
        {"art", "lang", " fr", " es", "  verbs", "orphan"}},
@@ -114,12 +116,7 @@ TEST(DeckTree, ADeckMovesAnywhereButIntoItselfOrBelowIt) {
 TEST(DeckTree, CardsMoveToEveryDeckOnceEvenInACycle) {
   const std::vector<TreeDeck> cycle = {
       {"r", "Root", ""}, {"q", "Q", "p"}, {"p", "P", "q"}, {"self", "Self", "self"}, {"a", "Art", ""}};
-  struct Case {
-    const char* name;
-    std::vector<TreeDeck> decks;
-    Lines expected;
-  };
-  const Case cases[] = {
+  const TreeCase cases[] = {
       {"the whole tree", kLanguages, {"art", "lang", " fr", " es", "  verbs", "orphan"}},
       // A deck naming itself is a root; a cycle follows the roots under
       // its first deck by name.
