@@ -1,6 +1,5 @@
-// The decks that selected cards can move to, as an indented tree. Parent ids
-// come from the store and from imports, so the walk is iterative and safe
-// against cycles and missing parents.
+// The decks that selected cards can move to, as an indented tree; the tree's
+// rule is app/ui/decks/deck_tree.h (card_move_destinations).
 #pragma once
 
 #include <functional>
@@ -24,11 +23,8 @@ struct MoveDestination {
 // compared without regard to case.
 using NameLess = std::function<bool(std::string_view a, std::string_view b)>;
 
-// Every deck once, depth first: roots are decks whose parent is empty or not
-// listed; siblings sort by name under `less`, equal names keeping the order
-// of `decks`. Decks reached from no root (their parents form a cycle) follow,
-// each cycle under its first deck by name at depth 0, so every deck can be
-// chosen. A repeated id is listed once.
+// Every deck once, depth first, siblings by name under `less`; decks in a
+// cycle of parents are listed too, so every deck can be chosen.
 std::vector<MoveDestination> move_destinations(const std::vector<DeckEntry>& decks, const NameLess& less);
 
 }  // namespace travik::features::browser

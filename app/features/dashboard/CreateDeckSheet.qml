@@ -38,7 +38,7 @@ FocusScope {
     Column {
         id: body
         anchors.fill: parent
-        anchors.margins: 24
+        anchors.margins: TravikSpacing.xl
         spacing: TravikSpacing.xl
 
         Item {

@@ -24,7 +24,7 @@ KeyboardButton {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top
-            anchors.margins: 16
+            anchors.margins: TravikSpacing.lg
             height: 16
             Text {
                 anchors.verticalCenter: parent.verticalCenter
@@ -48,11 +48,11 @@ KeyboardButton {
         Item {
             id: holder
             anchors.top: header.bottom
-            anchors.topMargin: 8
+            anchors.topMargin: TravikSpacing.sm
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
+            anchors.leftMargin: TravikSpacing.lg
+            anchors.rightMargin: TravikSpacing.lg
             height: childrenRect.height
         }
     }

@@ -67,7 +67,7 @@ DashboardView {
         id: freezeBannerSlot
         objectName: "freezeBannerSlot"
         anchors.top: parent.top
-        anchors.topMargin: 16
+        anchors.topMargin: TravikSpacing.lg
         width: parent.width
         z: 10
         active: celebrations.freezeBannerDays > 0
@@ -84,7 +84,7 @@ DashboardView {
     Loader {
         objectName: "syncBannerSlot"
         anchors.top: freezeBannerSlot.active ? freezeBannerSlot.bottom : parent.top
-        anchors.topMargin: 16
+        anchors.topMargin: TravikSpacing.lg
         width: parent.width
         z: 10
         Component.onCompleted: {

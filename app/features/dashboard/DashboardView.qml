@@ -10,12 +10,13 @@
 // error, decks and the empty state shows, in that order of precedence. The
 // view only reports what the learner asked for; the screen opens sheets,
 // dialogs and other screens. Deck names, messages and error texts are
-// outside text: plain text.
+// outside text: plain text. Each arrangement has its own file
+// (DashboardSplitLayout, DashboardSingleLayout, DashboardDeckBeside); this
+// one holds the state they share and their parts' signals.
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
 import Travik.Features.Dashboard
-import Travik.Features.Account
 
 Item {
     id: view
@@ -52,7 +53,7 @@ Item {
     readonly property bool showsColumns: !showsStarterPanel
     // Where the screen puts the starter panel and the deck beside the column.
     readonly property Item starterPanelSlot: starterSlot
-    readonly property Item deckDetailSlot: detailContent
+    readonly property Item deckDetailSlot: deckBeside.slot
     // The chosen deck's screen is in the slot (the screen decides).
     property bool deckShownBeside: false
     readonly property bool showsDeckBeside: deckShownBeside && selectedDeckId !== ""
@@ -67,6 +68,8 @@ Item {
         enabled: !TravikAccessibility.reduceMotion
         MotionAnimation { token: "standardSpring" }
     }
+    // The deck column's left edge: it slides out to the left as it hides.
+    readonly property real deckColumnX: 10 - (1 - deckColumnShown) * (deckColumnWidth + 10)
     // The arrangement after the starter panel's skip fades in.
     property real arrangementOpacity: 1
     MotionAnimation {
@@ -112,140 +115,6 @@ Item {
         if (viewModel.nextStudyDeckId !== "") studyRequested(viewModel.nextStudyDeckId)
     }
 
-    // ---- parts shared by both arrangements --------------------------------
-
-    component StateBlock: Item {
-        id: block
-        implicitHeight: view.state_ === "loading" ? 64 : view.state_ === "error" ? errorColumn.implicitHeight + 32
-                      : 0
-        IndeterminateBar {
-            objectName: "dashboardLoading"
-            visible: view.state_ === "loading"
-            anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: 32 }
-        }
-        Column {
-            id: errorColumn
-            objectName: "dashboardError"
-            visible: view.state_ === "error"
-            anchors.centerIn: parent
-            width: Math.min(parent.width - 32, 440)
-            spacing: 16
-            SymbolIcon {
-                objectName: "dashboardErrorSymbol"
-                anchors.horizontalCenter: parent.horizontalCenter
-                name: "exclamationmark.triangle.fill"
-                size: 48
-                color: TravikColor.warning
-            }
-            Text {
-                objectName: "dashboardErrorTitle"
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                text: "Something went wrong"
-                textFormat: Text.PlainText
-                font: TravikFont.titleRounded
-                color: TravikColor.textPrimary
-            }
-            Text {
-                objectName: "dashboardErrorText"
-                x: 32
-                width: parent.width - 64
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: view.viewModel.error
-                textFormat: Text.PlainText
-                font: TravikFont.body
-                color: TravikColor.textSecondary
-            }
-            LiquidButton {
-                objectName: "dashboardRetry"
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "Try Again"
-                onClicked: view.viewModel.load(true)
-            }
-        }
-    }
-
-    // The welcome card of a learner without decks, where the decks would be.
-    component FirstDeckWays: EmptyDashboard {
-        visible: view.showsEmptyDashboard
-        onStarterDecksRequested: view.starterDecksRequested()
-        onCreateDeckRequested: view.createRequested("deck")
-        onImportRequested: view.importFileRequested()
-    }
-
-    component KeychainWait: LockedKeychainDecks {
-        visible: view.showsKeychainLocked
-        onUnlockRequested: view.account.readKeychainAgain()
-    }
-
-    component DeckPanel: GlassPanel {
-        id: panel
-        property bool compact: false
-        tier: "light"
-        implicitHeight: deckList.implicitHeight
-        clip: true
-        DeckList {
-            id: deckList
-            width: panel.width
-            rows: view.viewModel.deckRows
-            compact: panel.compact
-            formatter: view.viewModel
-            onToggleCollapse: function(id) { view.viewModel.toggleCollapsed(id) }
-            onStudy: function(id) { view.studyRequested(id) }
-            onSelected: function(id) { view.deckSelected(id) }
-            onDeleteRequested: function(deck) { view.deleteRequested(deck) }
-            onShare: function(deck) { view.shareRequested(deck) }
-            onNewFolder: view.createRequested("folder")
-            onMoveRequested: function(deck) { view.moveRequested(deck) }
-            onDropped: function(dragged, target) { view.deckDropped(dragged, target) }
-        }
-    }
-
-    component ActivityCards: Column {
-        spacing: TravikSpacing.xl
-        StreakCard {
-            width: parent.width
-            streak: view.viewModel.streak
-            longestStreak: view.viewModel.longestStreak
-            info: { view.viewModel.streak; view.viewModel.longestStreak; view.viewModel.heatmapCounts
-                    return view.viewModel.streakCard() }
-            atRisk: view.streakAtRisk
-        }
-        // Both cards shrink and glow while pressed and tilt towards the
-        // pointer; their own clicks still open the insights tab.
-        TiltOnHover {
-            objectName: "activityHeatmapTilt"
-            width: parent.width
-            height: heatmapCard.implicitHeight
-            TapPulse {
-                objectName: "activityHeatmapPulse"
-                anchors.fill: parent
-                ActivityHeatmapCard {
-                    id: heatmapCard
-                    anchors.fill: parent
-                    counts: view.viewModel.heatmapCounts
-                    onClicked: view.statsRequested()
-                }
-            }
-        }
-        TiltOnHover {
-            objectName: "reviewForecastTilt"
-            width: parent.width
-            height: forecastCard.implicitHeight
-            TapPulse {
-                objectName: "reviewForecastPulse"
-                anchors.fill: parent
-                ReviewForecastCard {
-                    id: forecastCard
-                    anchors.fill: parent
-                    days: view.viewModel.forecast
-                    onClicked: view.statsRequested()
-                }
-            }
-        }
-    }
-
     // The screen fades and rises into place each time it is shown, unless
     // the tab's host says its own slide brings it in.
     property alias transitionOwnsEntrance: entrance.transitionOwnsEntrance
@@ -254,342 +123,32 @@ Item {
         objectName: "dashboardEntrance"
         anchors.fill: parent
 
-        // ---- split arrangement -------------------------------------------------
-
-        Item {
-            id: split
-            objectName: "splitArrangement"
+        DashboardSplitLayout {
+            view: view
             visible: view.useSplitView && view.showsColumns
             opacity: view.arrangementOpacity
             anchors.fill: parent
-
-            Rectangle {
-                id: deckColumn
-                objectName: "deckColumn"
-                visible: view.deckColumnShown > 0
-                // Slides out to the left as it hides.
-                x: 10 - (1 - view.deckColumnShown) * (view.deckColumnWidth + 10)
-                y: 10
-                width: view.deckColumnWidth
-                height: parent.height - 20
-                radius: TravikRadius.xl
-                color: Qt.rgba(TravikColor.backgroundIndigo.r, TravikColor.backgroundIndigo.g, TravikColor.backgroundIndigo.b, 0.55)
-                border.width: 1
-                border.color: Qt.rgba(1, 1, 1, 0.12 * 0.55)
-                clip: true
-
-                ScrollView {
-                    anchors.fill: parent
-                    contentWidth: availableWidth
-                    Column {
-                        width: deckColumn.width
-                        DeckListHeader {
-                            objectName: "deckColumnHeader"
-                            x: 16
-                            width: parent.width - 32
-                            height: 36
-                            deckColumnHidden: view.deckColumnHidden
-                            onToggleRequested: view.toggleDeckColumn()
-                            onImportFileChosen: view.importFileRequested()
-                            onImportCodeChosen: view.importCodeRequested()
-                            onCreateChosen: function(kind) { view.createRequested(kind) }
-                        }
-                        StateBlock {
-                            x: 16
-                            width: parent.width - 32
-                            visible: view.state_ !== "content"
-                        }
-                        Item { visible: view.showsEmptyDashboard || view.showsKeychainLocked; width: 1; height: 16 }
-                        FirstDeckWays {
-                            x: 16
-                            width: parent.width - 32
-                        }
-                        KeychainWait {
-                            x: 16
-                            width: parent.width - 32
-                        }
-                        DeckPanel {
-                            x: 16
-                            width: parent.width - 32
-                            visible: view.state_ === "content"
-                            compact: true
-                        }
-                        Item { width: 1; height: 16 }
-                    }
-                }
-            }
-
-            ScrollView {
-                id: overview
-                objectName: "overviewPane"
-                visible: !view.showsDeckBeside
-                anchors.left: deckColumn.right
-                anchors.right: parent.right
-                anchors.top: parent.top
-                anchors.bottom: parent.bottom
-                contentWidth: availableWidth
-                Column {
-                    id: overviewColumn
-                    width: overview.availableWidth
-                    topPadding: 16
-                    bottomPadding: 32
-                    spacing: TravikSpacing.xxl
-                    readonly property real itemWidth: Math.min(width - 64, 680)
-
-                    BackupPromptCard {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: overviewColumn.itemWidth
-                        visible: view.account !== null && view.account.backupPromptVisible
-                        onSignIn: view.account.showAuthSheet = true
-                        onDismiss: view.account.dismissBackupCTA()
-                    }
-                    SocialFriendsCard {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: overviewColumn.itemWidth
-                        visible: view.showsFriendsCard
-                        stats: view.viewModel.friendsThisWeek
-                        onFriendsRequested: view.friendsRequested()
-                        onFriendRequested: function(userId) { view.friendProfileRequested(userId) }
-                    }
-
-                    DeckListHeader {
-                        objectName: "overviewHeader"
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: overviewColumn.itemWidth
-                        height: 28
-                        deckColumnHidden: view.deckColumnHidden
-                        showsCreateMenu: view.deckColumnHidden
-                        onToggleRequested: view.toggleDeckColumn()
-                        onImportFileChosen: view.importFileRequested()
-                        onImportCodeChosen: view.importCodeRequested()
-                        onCreateChosen: function(kind) { view.createRequested(kind) }
-                    }
-                    IndeterminateBar {
-                        visible: view.viewModel.isLoading
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: overviewColumn.itemWidth
-                    }
-                    StatTiles {
-                        visible: !view.viewModel.isLoading
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: overviewColumn.itemWidth
-                        viewModel: view.viewModel
-                        onStatsRequested: view.statsRequested()
-                        onStudyRequested: view.startNextStudyDeck()
-                    }
-                    HeroPanel {
-                        visible: !view.viewModel.isLoading
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: overviewColumn.itemWidth
-                        viewModel: view.viewModel
-                        mascotModel: view.mascotModel
-                        onStudyRequested: view.startNextStudyDeck()
-                    }
-                    // Comes in from the leading edge as the deck column goes.
-                    DeckPanel {
-                        id: overviewDecks
-                        objectName: "overviewDeckList"
-                        visible: !view.viewModel.isLoading && view.deckColumnHidden && view.state_ === "content"
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: overviewColumn.itemWidth
-                        compact: view.compactTier
-                        transformOrigin: Item.Left
-                        transform: Translate { id: overviewDecksShift }
-                        ParallelAnimation {
-                            id: overviewDecksEntrance
-                            MotionAnimation { target: overviewDecks; property: "opacity"; from: 0; to: 1; token: "standardEase" }
-                            MotionAnimation { target: overviewDecks; property: "scale"; from: 0.94; to: 1; token: "bouncySpring" }
-                            MotionAnimation { target: overviewDecksShift; property: "x"; from: -48; to: 0; token: "bouncySpring" }
-                        }
-                        Connections {
-                            target: view
-                            function onDeckColumnHiddenChanged() { if (view.deckColumnHidden) overviewDecksEntrance.restart() }
-                        }
-                    }
-                    ActivityCards {
-                        visible: !view.viewModel.isLoading && view.viewModel.hasActivity
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: overviewColumn.itemWidth
-                    }
-                }
-            }
         }
 
-        // The chosen deck's own screen, beside the deck column, in place of the
-        // overview; its back returns to the overview. Outside the split so that
-        // the screen stays shown while it moves to or from the single column.
-        Item {
-            id: detailColumn
-            objectName: "deckDetailColumn"
+        // Outside the split so that the deck's screen stays shown while it
+        // moves to or from the single column.
+        DashboardDeckBeside {
+            id: deckBeside
+            view: view
             visible: view.showsDeckBeside
             opacity: view.arrangementOpacity
-            x: deckColumn.x + deckColumn.width
+            x: view.deckColumnX + view.deckColumnWidth
             width: parent.width - x
             height: parent.height
-
-            Item {
-                id: detailBar
-                anchors.left: parent.left
-                anchors.right: parent.right
-                height: 44
-                KeyboardButton {
-                    id: detailBack
-                    objectName: "backButton"
-                    anchors.left: parent.left
-                    anchors.leftMargin: 16
-                    anchors.verticalCenter: parent.verticalCenter
-                    hoverEnabled: true
-                    padding: 6
-                    opacity: pressed ? 0.6 : (hovered ? 0.85 : 1.0)
-                    Accessible.name: "Back to decks"
-                    onClicked: view.selectedDeckId = ""
-                    contentItem: Row {
-                        spacing: TravikSpacing.xs
-                        SymbolIcon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: "chevron.left"
-                            size: 13
-                            bold: true
-                            color: TravikColor.accent
-                        }
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: view.title
-                            textFormat: Text.PlainText
-                            font: TravikFont.bodySemibold
-                            color: TravikColor.accent
-                        }
-                    }
-                    background: Item {}
-                }
-            }
-            Item {
-                id: detailContent
-                anchors.top: detailBar.bottom
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-            }
         }
 
-        // ---- single column -----------------------------------------------------
-
-        Item {
+        DashboardSingleLayout {
             id: single
-            objectName: "singleColumn"
+            view: view
             visible: !view.useSplitView && view.showsColumns
             opacity: view.arrangementOpacity
             anchors.fill: parent
-
-            StateBlock {
-                anchors.centerIn: parent
-                width: Math.min(parent.width - 32, 680)
-                visible: view.state_ !== "content"
-            }
-            FirstDeckWays {
-                anchors.centerIn: parent
-                width: Math.min(parent.width - 48, 560)
-            }
-            KeychainWait {
-                anchors.centerIn: parent
-                width: Math.min(parent.width - 48, 560)
-            }
-
-            ScrollView {
-                id: column
-                objectName: "singleColumnScroll"
-                visible: view.state_ === "content"
-                anchors.fill: parent
-                contentWidth: availableWidth
-                Column {
-                    id: sections
-                    objectName: "singleColumnSections"
-                    width: column.availableWidth
-                    topPadding: 8
-                    spacing: TravikSpacing.xl
-                    readonly property real itemWidth: Math.min(width - 32, 680)
-
-                    BackupPromptCard {
-                        objectName: "singleColumnBackupPrompt"
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: sections.itemWidth
-                        visible: view.account !== null && view.account.backupPromptVisible
-                        onSignIn: view.account.showAuthSheet = true
-                        onDismiss: view.account.dismissBackupCTA()
-                    }
-                    StatTiles {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: sections.itemWidth
-                        compact: view.compactTier
-                        viewModel: view.viewModel
-                        onStatsRequested: view.statsRequested()
-                        onStudyRequested: view.startNextStudyDeck()
-                    }
-                    // Shrinks and glows while pressed and tilts towards the
-                    // pointer; its study and close buttons keep their clicks.
-                    TiltOnHover {
-                        objectName: "streakAtRiskTilt"
-                        visible: view.viewModel.streakAtRiskMessage !== ""
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: sections.itemWidth
-                        height: streakAlert.implicitHeight
-                        TapPulse {
-                            objectName: "streakAtRiskPulse"
-                            anchors.fill: parent
-                            StreakAtRiskCard {
-                                id: streakAlert
-                                anchors.fill: parent
-                                message: view.viewModel.streakAtRiskMessage
-                                urgent: view.now.getHours() > 17
-                                onDismissRequested: view.viewModel.dismissStreakAlert()
-                                onStudyRequested: view.startNextStudyDeck()
-                            }
-                        }
-                    }
-                    SocialFriendsCard {
-                        objectName: "singleColumnFriendsCard"
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: sections.itemWidth
-                        visible: view.showsFriendsCard
-                        stats: view.viewModel.friendsThisWeek
-                        onFriendsRequested: view.friendsRequested()
-                        onFriendRequested: function(userId) { view.friendProfileRequested(userId) }
-                    }
-                    // The compact tier lists the decks first, the others the hero.
-                    Column {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: sections.itemWidth
-                        spacing: TravikSpacing.xl
-                        HeroPanel {
-                            id: heroFirst
-                            visible: !view.compactTier
-                            width: parent.width
-                            viewModel: view.viewModel
-                            mascotModel: view.mascotModel
-                            onStudyRequested: view.startNextStudyDeck()
-                        }
-                        DeckPanel {
-                            width: parent.width
-                            compact: view.compactTier
-                        }
-                        HeroPanel {
-                            visible: view.compactTier
-                            width: parent.width
-                            compact: true
-                            viewModel: view.viewModel
-                            mascotModel: view.mascotModel
-                            onStudyRequested: view.startNextStudyDeck()
-                        }
-                    }
-                    ActivityCards {
-                        visible: view.viewModel.hasActivity
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: sections.itemWidth
-                    }
-                    // The last section scrolls clear of the floating button.
-                    Item { width: 1; height: fab.height + fab.anchors.bottomMargin + 16 }
-                }
-            }
+            bottomClearance: fab.height + fab.anchors.bottomMargin + 16
         }
 
         // ---- no decks yet ------------------------------------------------------
@@ -611,7 +170,7 @@ Item {
             visible: single.visible && view.state_ === "content"
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            anchors.rightMargin: 24
+            anchors.rightMargin: TravikSpacing.xl
             anchors.bottomMargin: 48
             systemImage: "plus"
             Accessible.name: "Create or import deck"

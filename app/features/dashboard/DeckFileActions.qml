@@ -64,7 +64,7 @@ Item {
     }
 
     function openMoveSheet(deck) {
-        const sheet = overlays.openSheet(moveSheet, { deck: deck, allDecks: viewModel.allDecks })
+        const sheet = overlays.openSheet(moveSheet, { deckName: deck.displayName, rows: viewModel.moveDestinations(deck.id) })
         if (!sheet) return
         sheet.moveRequested.connect(function(parentId) {
             actions.pendingMoveSheet = sheet
@@ -107,6 +107,6 @@ Item {
     }
 
     Component { id: createSheet; CreateDeckSheet {} }
-    Component { id: moveSheet; MoveDeckSheet {} }
+    Component { id: moveSheet; MoveToFolderSheet {} }
     Component { id: reportSheet; ImportReportSheet {} }
 }

@@ -33,8 +33,8 @@ Column {
         color: TravikColor.black20
         Row {
             anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
+            anchors.leftMargin: TravikSpacing.lg
+            anchors.rightMargin: TravikSpacing.lg
             spacing: TravikSpacing.sm
             Repeater {
                 model: [

@@ -118,7 +118,7 @@ Item {
                 Column {
                     id: nameColumn
                     anchors.left: dot.right
-                    anchors.leftMargin: 8
+                    anchors.leftMargin: TravikSpacing.sm
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: TravikSpacing.xxs
@@ -201,7 +201,7 @@ Item {
             objectName: "studyButton"
             visible: row.compact && row.canStudy
             anchors.verticalCenter: parent.verticalCenter
-            horizontalInset: 12
+            horizontalInset: TravikSpacing.md
             verticalInset: 10
             minimumHeight: 44
             onClicked: row.study()

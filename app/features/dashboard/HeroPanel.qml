@@ -34,7 +34,7 @@ GlassPanel {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.margins: 16
+        anchors.margins: TravikSpacing.lg
         spacing: TravikSpacing.lg
 
         MascotView {
@@ -98,7 +98,7 @@ GlassPanel {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 16
+        anchors.margins: TravikSpacing.lg
         spacing: TravikSpacing.sm
         Rectangle {
             width: parent.width

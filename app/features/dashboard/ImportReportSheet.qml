@@ -26,7 +26,7 @@ FocusScope {
     Column {
         id: body
         anchors.fill: parent
-        anchors.margins: 24
+        anchors.margins: TravikSpacing.xl
         spacing: TravikSpacing.md
         Text {
             width: parent.width

@@ -36,7 +36,7 @@ DashboardCard {
                 height: parent.height
                 Rectangle {
                     anchors.bottom: label.top
-                    anchors.bottomMargin: 4
+                    anchors.bottomMargin: TravikSpacing.xs
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: Math.min(parent.width, 36)
                     height: card.maxCount > 0 ? Math.max(2, (card.chartHeight - 20) * modelData.count / card.maxCount) : 2

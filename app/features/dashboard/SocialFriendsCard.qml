@@ -98,7 +98,7 @@ GlassPanel {
                     Text {
                         anchors.left: parent.left
                         anchors.right: total.left
-                        anchors.rightMargin: 8
+                        anchors.rightMargin: TravikSpacing.sm
                         anchors.verticalCenter: parent.verticalCenter
                         text: "@" + row.modelData.handle
                         textFormat: Text.PlainText

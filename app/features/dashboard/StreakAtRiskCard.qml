@@ -35,7 +35,7 @@ KeyboardButton {
             anchors.left: parent.left
             anchors.right: close.left
             anchors.verticalCenter: parent.verticalCenter
-            anchors.margins: 16
+            anchors.margins: TravikSpacing.lg
             spacing: TravikSpacing.lg
             Rectangle {
                 width: 44

@@ -1,6 +1,5 @@
 #include "dashboard_view_model.h"
 
-#include <QCollator>
 #include <QSettings>
 #include <QUrl>
 #include <algorithm>
@@ -14,6 +13,8 @@
 #include "social_neighbours.h"
 #include "streak_card_info.h"
 #include "system_neighbours.h"
+#include "app/ui/decks/deck_name_order.h"
+#include "app/ui/decks/move_sheet_rows.h"
 #include "app/ui/text/core_text.h"
 
 namespace travik::features {
@@ -289,14 +290,8 @@ void DashboardViewModel::set_decks(std::vector<DashboardDeck> decks) {
 }
 
 void DashboardViewModel::rebuild_rows() {
-  QCollator collator;
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
-  const auto order = [&collator](std::string_view a, std::string_view b) {
-    return collator.compare(QString::fromUtf8(a.data(), qsizetype(a.size())),
-                            QString::fromUtf8(b.data(), qsizetype(b.size())));
-  };
   deck_rows_.clear();
-  for (const auto& row : dashboard::visible_deck_rows(decks_, collapsed_, order)) {
+  for (const auto& row : dashboard::visible_deck_rows(decks_, collapsed_, ui::locale_deck_name_order())) {
     deck_rows_.append(row_map(row, collapsed_.contains(row.deck.id)));
   }
   emit deckRowsChanged();
@@ -393,6 +388,13 @@ bool DashboardViewModel::moveDeck(const QString& id, const QString& parentId) {
         emit moveFinished(error);
       });
   return true;
+}
+
+QVariantList DashboardViewModel::moveDestinations(const QString& id) const {
+  const std::string deck_id = id.toStdString();
+  const auto deck = std::find_if(decks_.begin(), decks_.end(), [&](const DashboardDeck& d) { return d.id == deck_id; });
+  const std::string parent_id = deck == decks_.end() ? std::string() : deck->parent_id;
+  return ui::move_sheet_rows(ui::deck_nodes(decks_), deck_id, parent_id);
 }
 
 void DashboardViewModel::deleteDeck(const QString& id) {

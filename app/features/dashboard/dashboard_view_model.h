@@ -141,6 +141,9 @@ class DashboardViewModel : public app::AsyncViewModel {
   // parent; the core refuses a move into the deck's own subtree. The
   // outcome arrives as moveFinished (an empty text on success, then a reload).
   Q_INVOKABLE bool moveDeck(const QString& id, const QString& parentId);
+  // The move sheet's rows for `id`: { id, title, depth, isCurrent }, the top
+  // level first, then every deck outside its subtree as a tree.
+  Q_INVOKABLE QVariantList moveDestinations(const QString& id) const;
   // Deletes the deck with its whole subtree; the rows go at once and a
   // reload follows. A failure keeps the rows and goes to `error`.
   Q_INVOKABLE void deleteDeck(const QString& id);

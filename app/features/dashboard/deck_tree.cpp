@@ -1,60 +1,17 @@
 #include "deck_tree.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <unordered_set>
+
+#include "app/ui/decks/deck_tree.h"
 
 namespace travik::features::dashboard {
 namespace {
 
-using DeckList = std::vector<const DashboardDeck*>;
-
-struct DeckMaps {
-  std::unordered_map<std::string, const DashboardDeck*> by_id;
-  std::unordered_map<std::string, DeckList> children;  // in the order of the input
-};
-
-DeckMaps build_maps(const std::vector<DashboardDeck>& decks) {
-  DeckMaps maps;
-  for (const auto& deck : decks) maps.by_id.emplace(deck.id, &deck);
-  for (const auto& deck : decks) maps.children[deck.parent_id].push_back(&deck);
-  return maps;
-}
-
-DeckList sorted_by_name(DeckList list, const NameOrder& order) {
-  std::stable_sort(list.begin(), list.end(), [&](const DashboardDeck* a, const DashboardDeck* b) {
-    return order(display_name(*a), display_name(*b)) < 0;
-  });
-  return list;
-}
-
-const DeckList& children_of(const DeckMaps& maps, const std::string& id) {
-  static const DeckList none;
-  const auto found = maps.children.find(id);
-  return found == maps.children.end() ? none : found->second;
-}
-
-// Iterative, so a long chain of nested decks cannot exhaust the stack.
-DeckList descendants(const DeckMaps& maps, const DashboardDeck& deck) {
-  std::unordered_set<std::string> seen{deck.id};
-  DeckList out;
-  DeckList pending{&deck};
-  while (!pending.empty()) {
-    const DashboardDeck* next = pending.back();
-    pending.pop_back();
-    for (const DashboardDeck* child : children_of(maps, next->id)) {
-      if (!seen.insert(child->id).second) continue;
-      out.push_back(child);
-      pending.push_back(child);
-    }
-  }
-  return out;
-}
-
-DashboardDeck subtree_total(const DeckMaps& maps, const DashboardDeck& folder) {
+DashboardDeck subtree_total(const std::vector<DashboardDeck>& decks, const DashboardDeck& folder) {
   DashboardDeck total = folder;
   double weighted_mastery = folder.mastery_pct * static_cast<double>(folder.card_count);
-  for (const DashboardDeck* d : descendants(maps, folder)) {
+  for (const DashboardDeck* d : descendants_of(decks, folder.id)) {
     total.card_count += d->card_count;
     total.due_count += d->due_count;
     total.review_due_count += d->review_due_count;
@@ -69,43 +26,35 @@ DashboardDeck subtree_total(const DeckMaps& maps, const DashboardDeck& folder) {
   return total;
 }
 
-struct RowBuilder {
-  const DeckMaps& maps;
-  const std::set<std::string>& collapsed;
-  const NameOrder& order;
-  std::unordered_set<std::string> visited;
-  std::vector<DeckTreeRow> rows;
-
-  void visit(const DashboardDeck& deck, int depth) {
-    if (!visited.insert(deck.id).second) return;
-    const DeckList children = sorted_by_name(children_of(maps, deck.id), order);
-    const bool has_children = !children.empty();
-    rows.push_back({has_children ? subtree_total(maps, deck) : deck, depth, has_children});
-    if (!has_children || collapsed.contains(deck.id)) return;
-    for (const DashboardDeck* child : children) visit(*child, depth + 1);
-  }
-};
-
 }  // namespace
 
 std::vector<DeckTreeRow> visible_deck_rows(const std::vector<DashboardDeck>& decks,
                                            const std::set<std::string>& collapsed, const NameOrder& order) {
-  if (decks.empty()) return {};
-  const DeckMaps maps = build_maps(decks);
-  DeckList roots;
-  for (const auto& deck : decks) {
-    if (deck.parent_id.empty() || !maps.by_id.contains(deck.parent_id)) roots.push_back(&deck);
+  const auto tree = ui::deck_tree_rows(ui::deck_nodes(decks), order);
+  std::vector<DeckTreeRow> rows;
+  int hidden_below = -1;  // the depth of the collapsed folder being skipped, or -1
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    const auto [index, depth] = tree[i];
+    if (hidden_below >= 0 && depth > hidden_below) continue;
+    hidden_below = -1;
+    const DashboardDeck& deck = decks[index];
+    const bool has_children = i + 1 < tree.size() && tree[i + 1].depth > depth;
+    rows.push_back({has_children ? subtree_total(decks, deck) : deck, depth, has_children});
+    if (has_children && collapsed.contains(deck.id)) hidden_below = depth;
   }
-  RowBuilder builder{maps, collapsed, order, {}, {}};
-  for (const DashboardDeck* root : sorted_by_name(roots, order)) builder.visit(*root, 0);
-  return std::move(builder.rows);
+  return rows;
 }
 
 std::vector<const DashboardDeck*> descendants_of(const std::vector<DashboardDeck>& decks, const std::string& deck_id) {
-  const DeckMaps maps = build_maps(decks);
-  const auto found = maps.by_id.find(deck_id);
-  if (found == maps.by_id.end()) return {};
-  return descendants(maps, *found->second);
+  const bool known = std::ranges::any_of(decks, [&](const DashboardDeck& d) { return d.id == deck_id; });
+  if (!known) return {};
+  const auto ids = ui::subtree_ids(ui::deck_nodes(decks), deck_id);
+  std::unordered_set<std::string> taken{deck_id};
+  std::vector<const DashboardDeck*> below;
+  for (const auto& deck : decks) {
+    if (ids.contains(deck.id) && taken.insert(deck.id).second) below.push_back(&deck);
+  }
+  return below;
 }
 
 }  // namespace travik::features::dashboard

@@ -4,12 +4,11 @@
 // whole subtree.
 #pragma once
 
-#include <functional>
 #include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "app/ui/decks/deck_tree.h"
 #include "dashboard_records.h"
 
 namespace travik::features::dashboard {
@@ -20,25 +19,21 @@ struct DeckTreeRow {
   bool has_children = false;
 };
 
-// Negative, zero or positive as `a` sorts before, with or after `b`. The
-// application passes the user's locale compared without regard to case.
-using NameOrder = std::function<int(std::string_view a, std::string_view b)>;
+using NameOrder = ui::NameOrder;
 
-// The visible rows in display order.
-// - Roots are decks with an empty parent id or a parent not in `decks`.
-// - Siblings sort by display name under `order`; equal names keep the order
-//   of `decks`.
+// The visible rows in display order: the deck tree as ui::deck_tree_rows
+// lists it (roots, sibling order, cycles left out), where
 // - A collapsed folder keeps its row (and its totals) and hides every row
 //   below it. Ids in `collapsed` that name no deck have no effect.
-// - Decks whose parent chain never reaches a root (a cycle) get no row.
 // - A folder's counts and minutes are summed over its subtree; its mastery
 //   is the card-weighted mean over the subtree, or its own when the subtree
 //   holds no cards.
 std::vector<DeckTreeRow> visible_deck_rows(const std::vector<DashboardDeck>& decks,
                                            const std::set<std::string>& collapsed, const NameOrder& order);
 
-// Every deck below `deck_id` (children, their children, ...), each once.
-// A cycle in the parent ids ends the walk where it closes.
+// Every deck below `deck_id` (children, their children, ...), each once, in
+// the order of `decks`: the deck tree's subtree without the deck itself.
+// None for an id that names no deck.
 std::vector<const DashboardDeck*> descendants_of(const std::vector<DashboardDeck>& decks, const std::string& deck_id);
 
 }  // namespace travik::features::dashboard

@@ -56,7 +56,7 @@ Column {
     signal editRequested()
     signal deleteRequested()
 
-    topPadding: 12
+    topPadding: TravikSpacing.md
     spacing: 10
     opacity: 0
     Behavior on opacity { enabled: !panel.reduceMotion; NumberAnimation { duration: TravikMotion.duration("quickFade") } }

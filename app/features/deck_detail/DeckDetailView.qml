@@ -107,7 +107,7 @@ FocusScope {
         })
     }
     function moveDeck() {
-        if (navigation) navigation.overlays.openSheet(moveSheet, { viewModel: viewModel })
+        if (navigation) navigation.overlays.openSheet(moveSheet)
     }
 
     // Shown again (back from the review screen): the deck may have changed.
@@ -199,7 +199,7 @@ FocusScope {
             anchors.fill: parent
             anchors.leftMargin: Math.max(16, (parent.width - 960) / 2)
             anchors.rightMargin: anchors.leftMargin
-            topMargin: 8
+            topMargin: TravikSpacing.sm
             bottomMargin: 100
             spacing: TravikSpacing.sm
             clip: true
@@ -259,7 +259,7 @@ FocusScope {
             anchors.fill: parent
             anchors.leftMargin: Math.max(16, (parent.width - 960) / 2)
             anchors.rightMargin: anchors.leftMargin
-            anchors.topMargin: 8
+            anchors.topMargin: TravikSpacing.sm
             spacing: TravikSpacing.xl
             Loader { width: parent.width; sourceComponent: headerBlock; active: view.state_ === "empty" }
             EmptyStateView {
@@ -277,7 +277,7 @@ FocusScope {
             objectName: "addCardButton"
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            anchors.rightMargin: 24
+            anchors.rightMargin: TravikSpacing.xl
             anchors.bottomMargin: 48
             Accessible.name: "Add card"
             onClicked: view.addCard()
@@ -285,7 +285,16 @@ FocusScope {
 
         Component {
             id: moveSheet
-            MoveToFolderSheet {}
+            MoveToFolderSheet {
+                id: deckMoveSheet
+                deckName: view.viewModel.displayName
+                rows: view.viewModel.moveDestinations()
+                onMoveRequested: function(parentId) { view.viewModel.moveDeck(parentId) }
+                Connections {
+                    target: view.viewModel
+                    function onMoveFinished(error) { deckMoveSheet.finish(error) }
+                }
+            }
         }
     }
 }

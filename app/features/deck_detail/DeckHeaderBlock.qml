@@ -33,7 +33,7 @@ Column {
             objectName: "deckTitle"
             anchors.left: parent.left
             anchors.right: actions.left
-            anchors.rightMargin: 8
+            anchors.rightMargin: TravikSpacing.sm
             anchors.verticalCenter: parent.verticalCenter
             text: block.viewModel.displayName !== "" ? block.viewModel.displayName : "Deck"
             textFormat: Text.PlainText
@@ -144,7 +144,7 @@ Column {
             objectName: "tutorFocusChevron"
             visible: parent.opensExplanation
             anchors.right: parent.right
-            anchors.rightMargin: 16
+            anchors.rightMargin: TravikSpacing.lg
             anchors.verticalCenter: parent.verticalCenter
             name: "chevron.right"
             size: 11
@@ -154,7 +154,7 @@ Column {
             id: focusRow
             x: 16
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 16
+            spacing: TravikSpacing.lg
             SymbolIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "graduationcap.fill"

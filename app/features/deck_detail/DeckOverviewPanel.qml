@@ -43,8 +43,8 @@ Item {
         anchors.centerIn: parent
         width: parent.width - 48
         spacing: TravikSpacing.sm
-        topPadding: 8
-        bottomPadding: 8
+        topPadding: TravikSpacing.sm
+        bottomPadding: TravikSpacing.sm
 
         SymbolIcon {
             anchors.horizontalCenter: parent.horizontalCenter

@@ -1,6 +1,5 @@
 #include "deck_detail_view_model.h"
 
-#include <QCollator>
 #include <QDateTime>
 #include <algorithm>
 
@@ -10,6 +9,7 @@
 #include "deck_subtree.h"
 #include "deck_texts.h"
 #include "facade_deck_detail_core.h"
+#include "app/ui/decks/move_sheet_rows.h"
 #include "app/ui/text/core_text.h"
 #include "app/shell/frame/no_database.h"
 
@@ -343,22 +343,7 @@ void DeckDetailViewModel::deleteDeck() {
 }
 
 QVariantList DeckDetailViewModel::moveDestinations() const {
-  QCollator collator;
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
-  const auto order = [&collator](std::string_view a, std::string_view b) {
-    return collator.compare(QString::fromUtf8(a.data(), qsizetype(a.size())),
-                            QString::fromUtf8(b.data(), qsizetype(b.size())));
-  };
-  QVariantList rows;
-  rows.append(QVariantMap{
-      {"id", ""}, {"title", "Collection (top level)"}, {"depth", 0}, {"isCurrent", own_.parent_id.empty()}});
-  for (const auto& row : destination_rows(decks_, deck_id_.toStdString(), order)) {
-    rows.append(QVariantMap{{"id", q(row.deck.id)},
-                            {"title", q(deck_detail::display_name(row.deck))},
-                            {"depth", row.depth},
-                            {"isCurrent", row.deck.id == own_.parent_id}});
-  }
-  return rows;
+  return ui::move_sheet_rows(ui::deck_nodes(decks_), deck_id_.toStdString(), own_.parent_id);
 }
 
 void DeckDetailViewModel::moveDeck(const QString& parentId) {

@@ -250,6 +250,26 @@ TEST_F(DashboardFixture, CreateReloads) {
   EXPECT_EQ(core->loads, 2);
 }
 
+TEST_F(DashboardFixture, TheMoveSheetOffersTheTopLevelAndEveryDeckOutsideTheSubtree) {
+  core->next_load = std::optional{snapshot(
+      {deck("f", "F"), deck("c", "F::C", "f"), deck("g", "F::C::G", "c"), deck("b", "F::b", "f"), deck("z", "Z")})};
+  model.load(false);
+  ASSERT_TRUE(settled());
+  const auto listed = [&](const QString& id) {
+    QStringList rows;
+    for (const auto& row : model.moveDestinations(id)) {
+      const QVariantMap m = row.toMap();
+      rows << QString("%1/%2/%3/%4")
+                  .arg(m["id"].toString(), m["title"].toString())
+                  .arg(m["depth"].toInt())
+                  .arg(m["isCurrent"].toBool());
+    }
+    return rows;
+  };
+  EXPECT_EQ(listed("c"), (QStringList{"/Collection (top level)/0/0", "f/F/0/1", "b/b/1/0", "z/Z/0/0"}));
+  EXPECT_EQ(listed("f"), (QStringList{"/Collection (top level)/0/1", "z/Z/0/0"}));
+}
+
 TEST_F(DashboardFixture, MoveRefusesPointlessDropsAndReportsTheCoreRefusal) {
   core->next_load = std::optional{snapshot({deck("f", "F"), deck("c", "F::C", "f"), deck("z", "Z")})};
   model.load(false);

@@ -12,6 +12,7 @@
 #include "app/features/deck_detail/deck_texts.h"
 #include "app/features/deck_detail/local_dates.h"
 #include "app/features/deck_detail/review_summary.h"
+#include "app/ui/decks/deck_tree.h"
 #include "tests/support/time_zone.h"
 
 namespace travik::features::deck_detail {
@@ -80,8 +81,8 @@ TEST(DeckSubtree, WalksBelowADeckAndStopsOnCycles) {
       deck("x", "X", "y", 1),
       deck("y", "Y", "x", 2),
   };
-  EXPECT_EQ(subtree_ids(decks, "r"), (std::set<std::string>{"r", "a", "b"}));
-  EXPECT_EQ(subtree_ids(decks, "x"), (std::set<std::string>{"x", "y"}));
+  EXPECT_EQ(ui::subtree_ids(ui::deck_nodes(decks), "r"), (std::set<std::string>{"r", "a", "b"}));
+  EXPECT_EQ(ui::subtree_ids(ui::deck_nodes(decks), "x"), (std::set<std::string>{"x", "y"}));
   EXPECT_EQ(subtree_counts(decks, "r"), (SubtreeCounts{2, 12}));
   EXPECT_EQ(subtree_counts(decks, "a"), (SubtreeCounts{1, 7}));
   EXPECT_EQ(subtree_counts(decks, "s"), (SubtreeCounts{0, 9}));
@@ -94,18 +95,19 @@ TEST(DeckSubtree, DestinationsLeaveOutTheDeckAndItsSubtreeInNameOrder) {
       deck("p", "Parent", ""), deck("b", "b", "p"),       deck("A", "A", "p"),        deck("c", "a::C", "p"),
       deck("m", "Moving", ""), deck("m1", "Inside", "m"), deck("m2", "Deeper", "m1"), deck("q", "Orphan", "gone"),
   };
-  const auto rows = destination_rows(decks, "m", case_insensitive);
+  const auto rows = ui::deck_move_destinations(ui::deck_nodes(decks), "m", case_insensitive);
   std::vector<std::pair<std::string, int>> seen;
-  for (const auto& row : rows) seen.emplace_back(row.deck.id, row.depth);
+  for (const auto& row : rows) seen.emplace_back(decks[row.index].id, row.depth);
   const std::vector<std::pair<std::string, int>> expected = {{"q", 0}, {"p", 0}, {"A", 1}, {"b", 1}, {"c", 1}};
   EXPECT_EQ(seen, expected);
 }
 
 TEST(DeckSubtree, OnlyTheTopLevelRemainsForALoneDeck) {
-  EXPECT_TRUE(destination_rows({deck("m", "Only", "")}, "m", case_insensitive).empty());
+  const std::vector<DeckSummary> lone = {deck("m", "Only", "")};
+  EXPECT_TRUE(ui::deck_move_destinations(ui::deck_nodes(lone), "m", case_insensitive).empty());
   // A cycle among the destinations has no root: those decks are not offered.
   const std::vector<DeckSummary> cyclic = {deck("m", "Moving", ""), deck("x", "X", "y"), deck("y", "Y", "x")};
-  EXPECT_TRUE(destination_rows(cyclic, "m", case_insensitive).empty());
+  EXPECT_TRUE(ui::deck_move_destinations(ui::deck_nodes(cyclic), "m", case_insensitive).empty());
 }
 
 TEST(LocalDates, DueDayIsTheStoredCalendarDay) {

@@ -8,7 +8,8 @@ import QtTest
 // deck opens beside the deck column, which hides and shows with the
 // header's toggle; at 800x600 the single column shows and the open deck is
 // pushed over it, the same deck screen going back beside the column when
-// the window is wide again.
+// the window is wide again. A deck moves under another from its row's menu
+// and back to the top level from its own screen, in the same sheet.
 WholeAppWalk {
     name: "Dashboard"
 
@@ -34,6 +35,12 @@ WholeAppWalk {
     function deckBeside() {
         const column = find("deckDetailColumn")
         return column ? find("deckDetailView", column) : null
+    }
+    // The dashboard's row of the deck named `name`, or null.
+    function dashboardRow(name) {
+        const rows = find("dashboardView").viewModel.deckRows
+        for (let i = 0; i < rows.length; ++i) if (rows[i].name === name) return rows[i]
+        return null
     }
     function withDecks() {
         openFreshWindow()
@@ -156,6 +163,44 @@ WholeAppWalk {
         window.height = 900
         waitFor("overviewPane")
         compare(deckBeside(), null)
+        closeWindow()
+    }
+
+    function test_d_a_deck_moves_from_its_row_and_from_its_screen() {
+        const column = withDecks()
+        let button = null
+        tryVerify(function() { button = deckButton("Chemistry", column); return button !== null }, slow)
+        const biologyId = dashboardRow("Biology").id
+        const chemistryId = dashboardRow("Chemistry").id
+
+        // The row's menu (right button): "Move to…" lists the top level,
+        // the current place, and the other deck.
+        const row = waitFor("deckRow_" + chemistryId, column)
+        bringIntoView(row)
+        mouseClick(row, row.width / 2, row.height / 2, Qt.RightButton)
+        click("menuMove")
+        let sheet = waitFor("moveToFolderSheet")
+        compare(waitFor("moveInstruction", sheet).text, "Choose where to move \"Chemistry\"")
+        compare(waitFor("moveRow_top", sheet).Accessible.name, "Collection (top level), current location")
+        compare(find("moveRow_" + chemistryId, sheet), null)
+        shot("dash-30-move-sheet")
+        click("moveRow_" + biologyId, sheet)
+        tryVerify(function() { return find("moveToFolderSheet") === null }, slow, "the move sheet stays")
+        tryVerify(function() { const r = dashboardRow("Chemistry"); return r !== null && r.parentId === biologyId }, slow)
+        compare(dashboardRow("Chemistry").depth, 1)
+
+        // From the deck's own screen, back to the top level.
+        openDeck("Chemistry", column)
+        tryVerify(function() { const d = deckBeside(); return d !== null && d.viewModel.deckName === "Chemistry" }, slow)
+        click("deckActionsButton", deckBeside())
+        click("moveDeckItem")
+        sheet = waitFor("moveToFolderSheet")
+        compare(waitFor("moveRow_" + biologyId, sheet).Accessible.name, "Biology, current location")
+        compare(find("moveRow_" + chemistryId, sheet), null)
+        click("moveRow_top", sheet)
+        tryVerify(function() { return find("moveToFolderSheet") === null }, slow, "the move sheet stays")
+        tryVerify(function() { const r = dashboardRow("Chemistry"); return r !== null && r.parentId === "" }, slow)
+        compare(dashboardRow("Chemistry").depth, 0)
         closeWindow()
     }
 }

@@ -244,16 +244,18 @@ TestCase {
         const testdeck = rowNamed(h, "Testdeck")
         const defaultId = rowNamed(h, "Default").id
         h.screen.moveRequested(testdeck)
-        const sheet = findChild(h.overlays, "moveDeckSheet")
+        const sheet = findChild(h.overlays, "moveToFolderSheet")
         verify(sheet !== null)
-        // Neither the deck itself nor what lies below it is offered.
-        const offered = sheet.candidates.map(d => d.id)
+        // The top level first; neither the deck itself nor what lies below
+        // it is offered.
+        const offered = sheet.rows.map(r => r.id)
+        compare(offered[0], "")
         verify(offered.indexOf(testdeck.id) < 0)
         verify(offered.indexOf(rowNamed(h, "Subdeck").id) < 0)
-        const targets = findChild(sheet, "moveTargets")
-        targets.positionViewAtIndex(offered.indexOf(defaultId), ListView.Center)
-        tryVerify(() => findChild(sheet, "moveTarget_" + defaultId) !== null)
-        mouseClick(findChild(sheet, "moveTarget_" + defaultId))
+        verify(offered.indexOf(defaultId) > 0)
+        const target = findChild(sheet, "moveRow_" + defaultId)
+        verify(target !== null)
+        mouseClick(target)
         tryVerify(() => rowNamed(h, "Testdeck").parentId === defaultId, 10000)
         compare(rowNamed(h, "Subdeck").depth, 2)
         verify(!h.overlays.modal)

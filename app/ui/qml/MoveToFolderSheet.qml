@@ -1,21 +1,25 @@
-// The sheet that moves the deck within the deck tree: the top level of the
+// The sheet that moves one deck within the deck tree: the top level of the
 // collection, or any deck outside the moved deck's own subtree, listed as
-// an indented tree. A choice starts the move; the sheet waits, then closes
-// on success or shows the failure and stays. Nothing responds during a
-// move. Opened through the overlay host (closeRequested closes it).
+// an indented tree (its owner's view model gives the rows). A choice asks
+// the owner for the move through moveRequested; the sheet waits for the
+// owner's finish(error), then closes on success or shows the failure and
+// stays. Nothing responds during a move. Opened through the overlay host
+// (closeRequested closes it).
 import QtQuick
 import QtQuick.Controls
-import Travik.UI
-import Travik.Features.DeckDetail
 
 FocusScope {
     id: sheet
 
-    required property DeckDetailViewModel viewModel
+    required property string deckName  // the display name of the deck to move
+    required property var rows         // { id, title, depth, isCurrent }, the top level ("" id) first
+    property bool moving: false
     property string errorMessage: ""
-    readonly property bool moving: viewModel.isMoving
-    readonly property var rows: viewModel.moveDestinations()
+    // Asks for the move to `parentId` ("" for the top level); the owner
+    // answers with finish(error).
+    signal moveRequested(string parentId)
     signal closeRequested()
+    signal closed()
 
     objectName: "moveToFolderSheet"
     implicitWidth: 520
@@ -24,12 +28,18 @@ FocusScope {
 
     Keys.onEscapePressed: if (!moving) closeRequested()
 
-    Connections {
-        target: sheet.viewModel
-        function onMoveFinished(error) {
-            if (error === "") sheet.closeRequested()
-            else sheet.errorMessage = error
-        }
+    function move(parentId) {
+        if (moving) return
+        moving = true
+        errorMessage = ""
+        moveRequested(parentId)
+    }
+
+    // The owner's answer: "" when the deck moved, else the failure to show.
+    function finish(error) {
+        moving = false
+        if (error === "") closeRequested()
+        else errorMessage = error
     }
 
     Item {
@@ -46,7 +56,7 @@ FocusScope {
         KeyboardButton {
             objectName: "moveClose"
             anchors.right: parent.right
-            anchors.rightMargin: 16
+            anchors.rightMargin: TravikSpacing.lg
             anchors.verticalCenter: parent.verticalCenter
             enabled: !sheet.moving
             opacity: enabled ? 1 : 0.4
@@ -81,9 +91,9 @@ FocusScope {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                topPadding: 8
-                bottomPadding: 8
-                text: "Choose where to move \"" + sheet.viewModel.displayName + "\""
+                topPadding: TravikSpacing.sm
+                bottomPadding: TravikSpacing.sm
+                text: "Choose where to move \"" + sheet.deckName + "\""
                 textFormat: Text.PlainText
                 font: TravikFont.footnote
                 color: TravikColor.textSecondary
@@ -147,10 +157,7 @@ FocusScope {
                         hoverEnabled: true
                         Accessible.name: modelData.isCurrent ? modelData.title + ", current location"
                                                              : "Move to " + modelData.title
-                        onClicked: {
-                            sheet.errorMessage = ""
-                            sheet.viewModel.moveDeck(modelData.id)
-                        }
+                        onClicked: sheet.move(modelData.id)
                         background: Item {
                             GlassPanel { anchors.fill: parent; tier: "light" }
                             Rectangle {

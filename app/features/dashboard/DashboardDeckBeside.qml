@@ -1,0 +1,60 @@
+// The chosen deck's own screen beside the deck column, in place of the
+// overview, under a bar whose back returns to the overview. The screen
+// builds the deck's screen into `slot`.
+//
+//   view  the DashboardView
+import QtQuick
+import QtQuick.Controls
+import Travik.UI
+
+Item {
+    id: beside
+
+    required property Item view
+    readonly property Item slot: detailContent
+
+    objectName: "deckDetailColumn"
+
+    Item {
+        id: detailBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: 44
+        KeyboardButton {
+            objectName: "backButton"
+            anchors.left: parent.left
+            anchors.leftMargin: TravikSpacing.lg
+            anchors.verticalCenter: parent.verticalCenter
+            hoverEnabled: true
+            padding: 6
+            opacity: pressed ? 0.6 : (hovered ? 0.85 : 1.0)
+            Accessible.name: "Back to decks"
+            onClicked: beside.view.selectedDeckId = ""
+            contentItem: Row {
+                spacing: TravikSpacing.xs
+                SymbolIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "chevron.left"
+                    size: 13
+                    bold: true
+                    color: TravikColor.accent
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: beside.view.title
+                    textFormat: Text.PlainText
+                    font: TravikFont.bodySemibold
+                    color: TravikColor.accent
+                }
+            }
+            background: Item {}
+        }
+    }
+    Item {
+        id: detailContent
+        anchors.top: detailBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+    }
+}
