@@ -95,12 +95,14 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       deeplinks_([this] { return ready_for_deeplinks(); }),
       backend_(config_),
       analytics_(settings_, backend_, deeplinks_),
-      sign_in_([this](const QUrl& url, std::function<void(QString)> done) {
-        // A refused callback (a fragment, no code) leaves the sign-in waiting.
-        if (account_->complete_web_sign_in(url)) return done({});
-        if (account_->web_sign_in_pending()) sign_in_.begin();
-        done("a sign-in callback was refused");
-      }) {
+      sign_in_(
+          [this](const QUrl& url, std::function<void(QString)> done) {
+            // A refused callback (a fragment, no code) leaves the sign-in waiting.
+            if (account_->complete_web_sign_in(url)) return done({});
+            if (account_->web_sign_in_pending()) sign_in_.begin();
+            done("a sign-in callback was refused");
+          },
+          error_line_writer(&logger_, "SignInState::accept_callback")) {
   lock_->use_biometrics(*biometrics_);
   make_account();
   system_hooks_ = std::make_unique<system::SystemHooks>(
