@@ -130,7 +130,8 @@ void CardWebBridge::scriptFinished(const QVariant& result, bool signalsRender) {
   const QString error =
       result.typeId() == QMetaType::QString ? result.toString() : QStringLiteral("script did not run");
   if (!error.isEmpty())
-    card_log_error(QStringLiteral("[CardWebView] script error: ") + error, QStringLiteral("CardWebBridge::scriptFinished"));
+    card_log_error(QStringLiteral("[CardWebView] script error: ") + error,
+                   QStringLiteral("CardWebBridge::scriptFinished"));
   if (signalsRender) {
     ++render_count_;
     emit rendered();

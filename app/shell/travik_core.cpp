@@ -22,7 +22,8 @@ TravikCore::Opened TravikCore::open(const QString& db_path, const QString& media
   auto opened = facade::TravikDatabase::open(db_path.toStdString(), media_dir.toStdString());
   if (!opened) {
     const std::string description = opened.error().display();
-    if (logger) logger->error("[TravikCore] Failed to initialize database: " + QString::fromStdString(description), context);
+    if (logger)
+      logger->error("[TravikCore] Failed to initialize database: " + QString::fromStdString(description), context);
     return {nullptr, "Database failed to open: " + QString::fromStdString(description)};
   }
   auto db = std::move(*opened);

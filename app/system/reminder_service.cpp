@@ -154,7 +154,8 @@ void ReminderService::fire_first_login_welcome_if_needed(std::function<void(bool
       {kNotificationTitle, kWelcomeBody, parts_.welcome_sound_file},
       [this, done](const QString& error) {
         welcome_in_flight_ = false;
-        report("First-login welcome notification failed: " + error, "ReminderService::fire_first_login_welcome_if_needed");
+        report("First-login welcome notification failed: " + error,
+               "ReminderService::fire_first_login_welcome_if_needed");
         if (done) done(false);
       },
       [this, done](uint) {

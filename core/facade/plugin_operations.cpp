@@ -264,9 +264,8 @@ FfiResult<FfiPlugin> TravikDatabase::plugin_toggle(const std::string& id, bool e
   if (enabled) {
     report_plugin_registry_step(plugin_load_enabled_into_registry(std::nullopt), "reload", id);
   } else {
-    report_plugin_registry_step(
-        write_registry([&](plugins::HookRegistry& registry) { registry.mark_disabled(id); }), "disable in the registry",
-        id);
+    report_plugin_registry_step(write_registry([&](plugins::HookRegistry& registry) { registry.mark_disabled(id); }),
+                                "disable in the registry", id);
   }
   return plugin_record(*row);
 }

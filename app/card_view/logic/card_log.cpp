@@ -40,8 +40,6 @@ void card_log_error(const QString& message, const QString& context) {
   write_card_log(&CardLog::error, message, context);
 }
 
-void card_log_info(const QString& message, const QString& context) {
-  write_card_log(&CardLog::info, message, context);
-}
+void card_log_info(const QString& message, const QString& context) { write_card_log(&CardLog::info, message, context); }
 
 }  // namespace travik::card_view

@@ -205,7 +205,8 @@ void InsightsViewModel::loadDecksIfNeeded() {
                        decks_busy_ = false;
                        if (!loaded) {
                          // Tried again at the next showing.
-                         log_error("[insights] loadDecksIfNeeded failed: " + q(loaded.error()), "InsightsViewModel::loadDecksIfNeeded");
+                         log_error("[insights] loadDecksIfNeeded failed: " + q(loaded.error()),
+                                   "InsightsViewModel::loadDecksIfNeeded");
                          return;
                        }
                        has_loaded_decks_ = true;

@@ -11,7 +11,8 @@ class ApplicationFeedback final : public ShopFeedback {
  public:
   ApplicationFeedback(const QString& settings_file, std::function<void(const QString&)> haptic,
                       std::function<void(const QString&)> log)
-      : haptic_(std::move(haptic)), effects_(settings_file, QString::fromLatin1(ui::kReviewArtFolder), std::move(log)) {}
+      : haptic_(std::move(haptic)),
+        effects_(settings_file, QString::fromLatin1(ui::kReviewArtFolder), std::move(log)) {}
 
   void haptic(const QString& pattern) override {
     if (haptic_) haptic_(pattern);

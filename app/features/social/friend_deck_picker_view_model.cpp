@@ -64,7 +64,8 @@ void FriendDeckPickerViewModel::load() {
   run_load<std::vector<PickerDeck>>(
       [read = read_, user]() -> app::Outcome<std::vector<PickerDeck>> {
         auto data = read(user);
-        if (!data) return std::unexpected("Couldn't load your decks: " + QString::fromStdString(data.error().display()));
+        if (!data)
+          return std::unexpected("Couldn't load your decks: " + QString::fromStdString(data.error().display()));
         return shareable_decks(data->decks);
       },
       [this](std::vector<PickerDeck>& decks) { set_state(false, false, std::move(decks)); },

@@ -14,8 +14,7 @@ class SharedSoundEffects {
   // Plays the WAV files in `folder` ("qrc:/..." or a path), a missing one
   // being a line for `log`; connects MascotSounds to this object until it is
   // destroyed.
-  SharedSoundEffects(const QString& settings_file, const QString& folder,
-                     std::function<void(const QString&)> log = {});
+  SharedSoundEffects(const QString& settings_file, const QString& folder, std::function<void(const QString&)> log = {});
   ~SharedSoundEffects();
   SharedSoundEffects(const SharedSoundEffects&) = delete;
   SharedSoundEffects& operator=(const SharedSoundEffects&) = delete;

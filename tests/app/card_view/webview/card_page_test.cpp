@@ -322,8 +322,14 @@ void CardPageTest::refusals_and_missing_media_reach_the_log() {
   };
   QList<Entry> logged;
   const travik::card_view::CardLogSink sink({
-      .error = [&logged](const QString& message, const QString& context) { logged.append({true, message, context}); },
-      .info = [&logged](const QString& message, const QString& context) { logged.append({false, message, context}); },
+      .error =
+          [&logged](const QString& message, const QString& context) {
+            logged.append({true, message, context});
+          },
+      .info =
+          [&logged](const QString& message, const QString& context) {
+            logged.append({false, message, context});
+          },
   });
   const auto has = [&logged](bool error, const QString& part, const QString& context) {
     return std::any_of(logged.begin(), logged.end(), [&](const Entry& entry) {
@@ -331,10 +337,9 @@ void CardPageTest::refusals_and_missing_media_reach_the_log() {
     });
   };
   show_and_wait(side("<img src=\"/media/not-there.png\">"));
-  QTRY_VERIFY_WITH_TIMEOUT(
-      has(true, "file missing, serving placeholder: " + media_dir_ + "/not-there.png",
-          "MediaSchemeHandler::requestStarted"),
-      kTimeoutMs);
+  QTRY_VERIFY_WITH_TIMEOUT(has(true, "file missing, serving placeholder: " + media_dir_ + "/not-there.png",
+                               "MediaSchemeHandler::requestStarted"),
+                           kTimeoutMs);
   eval("location.href = 'travik-card://card/card-page.css';");
   QTRY_VERIFY_WITH_TIMEOUT(has(false, "travik-card", "CardPage::acceptNavigationRequest"), kTimeoutMs);
 }
