@@ -15,6 +15,7 @@
 
 #include "app/features/feature_registry.h"
 #include "app/card_view/card_web_engine.h"
+#include "app/card_view/logic/card_log.h"
 #include "app/shell/desktop_compositing.h"
 #include "app/shell/links/launch_arguments.h"
 #include "app/shell/links/later_starts.h"
@@ -59,6 +60,11 @@ int run(QGuiApplication& application, const QElapsedTimer& since_start,
   travik::app::TravikApp app(std::move(paths), travik::app::parse_ui_screen(std_arguments(application.arguments())));
   // Qt's and the views' warnings reach the Debug Log as well as stderr.
   travik::app::QtMessageCapture warnings_to_log(*app.logger());
+  travik::app::TravikLogger* logger = app.logger();
+  const travik::card_view::CardLogSink card_log({
+      .error = [logger](const QString& message, const QString& context) { logger->error(message, context); },
+      .info = [logger](const QString& message, const QString& context) { logger->info(message, context); },
+  });
   fetches_in_flight = app.core().revocation_fetches_in_flight();
   app.logger()->info(scene_graph.reason, "main");
   if (!sandbox.enabled) app.logger()->info(sandbox.log_line, "main");

@@ -4,8 +4,8 @@
 #include <QJsonValue>
 #include <QQuickWebEngineProfile>
 #include <QWebEngineNavigationRequest>
-#include <cstdio>
 
+#include "app/card_view/logic/card_log.h"
 #include "app/card_view/logic/card_navigation.h"
 #include "app/card_view/logic/card_script.h"
 #include "app/card_view/webview/card_profile.h"
@@ -14,11 +14,6 @@
 namespace travik::card_view {
 
 namespace {
-
-void diagnostic(const QString& line) {
-  std::printf("%s\n", qPrintable(line));
-  std::fflush(stdout);
-}
 
 constexpr char kPreparedProperty[] = "travikCardSchemes";
 
@@ -76,9 +71,10 @@ void CardWebBridge::decideNavigation(QWebEngineNavigationRequest* request) {
       request->reject();
       ++refused_navigations_;
       emit navigationRefused();
-      diagnostic(asked.is_link_click ? blocked_link_line(url)
-                                     : QStringLiteral("[CardWebView] refused navigation to scheme: ") +
-                                           (url.scheme().isEmpty() ? QStringLiteral("<nil>") : url.scheme()));
+      card_log_info(asked.is_link_click ? blocked_link_line(url)
+                                        : QStringLiteral("[CardWebView] refused navigation to scheme: ") +
+                                              (url.scheme().isEmpty() ? QStringLiteral("<nil>") : url.scheme()),
+                    QStringLiteral("CardWebBridge::decideNavigation"));
       return;
   }
 }
@@ -107,7 +103,8 @@ void CardWebBridge::set_content_painted(bool painted) {
 void CardWebBridge::pageLoaded(bool ok) {
   if (tracker_.is_page_loaded()) return;
   if (!ok) {
-    diagnostic(QStringLiteral("[CardWebView] navigation failed (load): ") + template_url().toString());
+    card_log_error(QStringLiteral("[CardWebView] navigation failed (load): ") + template_url().toString(),
+                   QStringLiteral("CardWebBridge::pageLoaded"));
     return;
   }
   if (auto pushed = tracker_.page_loaded()) push(*pushed);
@@ -132,7 +129,9 @@ void CardWebBridge::push(const CardContent& content) {
 void CardWebBridge::scriptFinished(const QVariant& result, bool signalsRender) {
   const QString error =
       result.typeId() == QMetaType::QString ? result.toString() : QStringLiteral("script did not run");
-  if (!error.isEmpty()) diagnostic(QStringLiteral("[CardWebView] script error: ") + error);
+  if (!error.isEmpty())
+    card_log_error(QStringLiteral("[CardWebView] script error: ") + error,
+                   QStringLiteral("CardWebBridge::scriptFinished"));
   if (signalsRender) {
     ++render_count_;
     emit rendered();

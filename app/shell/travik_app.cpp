@@ -83,23 +83,26 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       config_(load_backend_config(paths_.config_file)),
       state_(launch),
       opened_copies_(paths_.temp_dir),
-      core_(settings_),
+      core_(settings_, &logger_),
       pin_keychain_(pin_keychain ? std::move(pin_keychain) : std::make_unique<SecretServiceKeychain>()),
       lock_clock_(lock_clock ? std::move(lock_clock) : std::make_unique<SystemLockClock>()),
       biometrics_(std::make_unique<FprintdBiometrics>(QDBusConnection::systemBus())),
       lock_(std::make_unique<LockScreenViewModel>(
           *pin_keychain_, settings_, [this] { return core_.db(); }, *lock_clock_,
           [this](const QString& problem) { logger_.info(problem, "LockScreenViewModel"); }, nullptr, pools_.waiting())),
-      music_(std::make_unique<system::PcmLoopPlayer>()),
+      music_(BackgroundMusicService::Parts{.player = std::make_unique<system::PcmLoopPlayer>(),
+                                           .log = error_line_writer(&logger_, "BackgroundMusicService::play")}),
       deeplinks_([this] { return ready_for_deeplinks(); }),
       backend_(config_),
       analytics_(settings_, backend_, deeplinks_),
-      sign_in_([this](const QUrl& url, std::function<void(QString)> done) {
-        // A refused callback (a fragment, no code) leaves the sign-in waiting.
-        if (account_->complete_web_sign_in(url)) return done({});
-        if (account_->web_sign_in_pending()) sign_in_.begin();
-        done("a sign-in callback was refused");
-      }) {
+      sign_in_(
+          [this](const QUrl& url, std::function<void(QString)> done) {
+            // A refused callback (a fragment, no code) leaves the sign-in waiting.
+            if (account_->complete_web_sign_in(url)) return done({});
+            if (account_->web_sign_in_pending()) sign_in_.begin();
+            done("a sign-in callback was refused");
+          },
+          error_line_writer(&logger_, "SignInState::accept_callback")) {
   lock_->use_biometrics(*biometrics_);
   make_account();
   system_hooks_ = std::make_unique<system::SystemHooks>(
@@ -136,7 +139,7 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
   updater_ = std::make_unique<UpdaterService>(config_, kRunningBuild, feed_fetch(this),
                                               [](const QUrl& url) { QDesktopServices::openUrl(url); });
   connect(updater_.get(), &UpdaterService::checkFinished, &state_, &AppState::showToast);
-  if (!config_.problem.isEmpty()) logger_.error(config_.problem, "loadBackendConfig");
+  if (!config_.problem.isEmpty()) logger_.error(config_.problem, "load_backend_config");
   connect(&notifications_, &NotificationCenter::posted, this, [this](const QString& name, const QVariantMap&) {
     if (name == notification_name::notificationTapped) state_.set_selected_tab(NavigationItem::dashboard);
     if (name == notification_name::reviewSessionCompleted) reminders_->reschedule_all();
@@ -152,7 +155,7 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
   connect(lock_.get(), &LockScreenViewModel::isUnlockedChanged, this, [this] { deeplinks_.flush(); });
   connect_opened_copies();
   state_.mascot()->connect_core([this] { return core_.db(); },
-                                [this](const QString& message) { logger_.error(message, "MascotViewModel.refresh"); },
+                                [this](const QString& message) { logger_.error(message, "MascotViewModel::refresh"); },
                                 QCoreApplication::applicationVersion(), pools_.waiting());
   state_.mascot()->set_user_source([this] { return account_->user_id(); });
   bar_figures_ = std::make_unique<BarFigures>(
@@ -162,7 +165,8 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
           [this] { notifications_.post(notification_name::localDayChanged); });
   run_one_time_steps();
   load_music_settings();
-  sound_effects_ = std::make_unique<SharedSoundEffects>(paths_.settings_file, ui::kReviewArtFolder);
+  sound_effects_ = std::make_unique<SharedSoundEffects>(paths_.settings_file, ui::kReviewArtFolder,
+                                                        error_line_writer(&logger_, "QtEffectPlayer::load"));
 }
 
 // The music's four settings as the settings screen stored them; the music
@@ -273,7 +277,7 @@ void TravikApp::open_database(bool at_start) {
     if (const auto reason = create_folder(media)) {
       startup.folder_error = "The folder \"" + media + "\" could not be created: " + *reason;
     } else {
-      startup.opened = TravikCore::open(db_path, media, settings);
+      startup.opened = TravikCore::open(db_path, media, settings, &logger_);
       if (startup.opened.db) {
         auto dashboard = startup.opened.db->get_dashboard_data(user);
         startup.has_decks = dashboard && !dashboard->decks.empty();

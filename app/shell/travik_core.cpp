@@ -1,20 +1,12 @@
 #include "app/shell/travik_core.h"
 
 #include <QStringList>
-#include <cstdio>
 #include <thread>
 
+#include "app/shell/travik_logger.h"
 #include "app/shell/updates/revocation_cache.h"
 
 namespace travik::app {
-namespace {
-
-void print_line(const QString& line) {
-  std::printf("%s\n", line.toUtf8().constData());
-  std::fflush(stdout);
-}
-
-}  // namespace
 
 TravikCore::OpenSettings TravikCore::open_settings() const {
   OpenSettings out;
@@ -24,23 +16,30 @@ TravikCore::OpenSettings TravikCore::open_settings() const {
   return out;
 }
 
-TravikCore::Opened TravikCore::open(const QString& db_path, const QString& media_dir, const OpenSettings& settings) {
+TravikCore::Opened TravikCore::open(const QString& db_path, const QString& media_dir, const OpenSettings& settings,
+                                    TravikLogger* logger) {
+  const QString context = QStringLiteral("TravikCore::open");
   auto opened = facade::TravikDatabase::open(db_path.toStdString(), media_dir.toStdString());
   if (!opened) {
     const std::string description = opened.error().display();
-    print_line("[TravikCore] Failed to initialize database: " + QString::fromStdString(description));
+    if (logger)
+      logger->error("[TravikCore] Failed to initialize database: " + QString::fromStdString(description), context);
     return {nullptr, "Database failed to open: " + QString::fromStdString(description)};
   }
   auto db = std::move(*opened);
   if (!settings.trusted_keys.empty()) {
-    if (auto set = db->plugin_set_trusted_keys(settings.trusted_keys); !set)
-      print_line("[TravikCore] trusted publisher keys ignored: " + QString::fromStdString(set.error().display()));
+    if (auto set = db->plugin_set_trusted_keys(settings.trusted_keys); !set && logger)
+      logger->error("[TravikCore] trusted publisher keys ignored: " + QString::fromStdString(set.error().display()),
+                    context);
   }
-  if (auto count = db->plugin_load_enabled_into_registry(settings.revocation_list)) {
-    print_line("[TravikCore] registered " + QString::number(*count) + " plugins");
+  auto count = db->plugin_load_enabled_into_registry(settings.revocation_list);
+  if (!logger) return {std::move(db), {}};
+  if (count) {
+    logger->info("[TravikCore] registered " + QString::number(*count) + " plugins", context);
   } else {
-    print_line("[TravikCore] plugin_load_enabled_into_registry failed (continuing): " +
-               QString::fromStdString(count.error().display()));
+    logger->error("[TravikCore] plugin_load_enabled_into_registry failed (continuing): " +
+                      QString::fromStdString(count.error().display()),
+                  context);
   }
   return {std::move(db), {}};
 }
@@ -53,7 +52,9 @@ void TravikCore::adopt(Opened opened) {
 void TravikCore::refresh_revocations(const QString& list_url, std::function<void()> done) {
   if (!db_) return;
   if (list_url.isEmpty()) {
-    print_line("[TravikCore] revocation refresh skipped: the online service is not configured");
+    if (logger_)
+      logger_->info("[TravikCore] revocation refresh skipped: the online service is not configured",
+                    "TravikCore::refresh_revocations");
     return;
   }
   ++*fetches_in_flight_;
@@ -64,11 +65,22 @@ void TravikCore::refresh_revocations(const QString& list_url, std::function<void
     // The post is dropped once this holder is gone, so `this` is alive
     // whenever the stores below run.
     post([this, result = std::move(result), done = std::move(done)] {
-      if (auto line = store_revocation_result(settings_, result)) print_line(*line);
+      log_revocation_result(store_revocation_result(settings_, result), result.applied);
       if (done) done();
     });
     --*in_flight;
   }).detach();
+}
+
+// A list that was not applied is a failure; the ids an applied one blocks, a note.
+void TravikCore::log_revocation_result(const std::optional<QString>& line, bool applied) const {
+  if (!line || !logger_) return;
+  const QString context = QStringLiteral("TravikCore::refresh_revocations");
+  if (applied) {
+    logger_->info(*line, context);
+  } else {
+    logger_->error(*line, context);
+  }
 }
 
 }  // namespace travik::app

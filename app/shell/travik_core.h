@@ -26,6 +26,8 @@ inline constexpr const char* kTrustedPublisherKeysKey = "plugins/trustedPublishe
 // Where the backend publishes the signed revocation list.
 inline constexpr const char* kRevocationListPath = "/storage/v1/object/public/plugins/revocations.json";
 
+class TravikLogger;
+
 class TravikCore {
  public:
   // What an open reads of the settings, on the main thread.
@@ -41,16 +43,17 @@ class TravikCore {
   };
 
   // `settings` holds the trusted keys and the cached revocation list and
-  // must outlive this object.
-  explicit TravikCore(QSettings& settings) : settings_(settings) {}
+  // must outlive this object, as must `logger` (null: nothing is logged).
+  explicit TravikCore(QSettings& settings, TravikLogger* logger = nullptr) : settings_(settings), logger_(logger) {}
 
   OpenSettings open_settings() const;
   // Opens the database and loads the enabled plugins into its registry,
   // skipping those the cached revocation list blocks (the trusted keys in
   // place first: they verify both the plugins and the lists). It reads
   // files and the database and may take long: run it on a worker. A plugin
-  // failure is only printed.
-  static Opened open(const QString& db_path, const QString& media_dir, const OpenSettings& settings);
+  // failure is only logged, to `logger` (thread-safe; may be null).
+  static Opened open(const QString& db_path, const QString& media_dir, const OpenSettings& settings,
+                     TravikLogger* logger = nullptr);
   // Takes an open's result (main thread): the new facade replaces the old
   // one, whose calls in flight keep their own reference.
   void adopt(Opened opened);
@@ -63,7 +66,7 @@ class TravikCore {
   // nobody joins: the fetch may wait on the network, and quitting never
   // waits for it (process_exit.h). An applied list is stored back on the
   // main thread, then `done` runs there. Does nothing without a database or a
-  // list URL; failures are only printed.
+  // list URL; failures are only logged.
   void refresh_revocations(const QString& list_url, std::function<void()> done = {});
 
   // How many revocation fetches are still running on a worker. Shared so
@@ -71,7 +74,10 @@ class TravikCore {
   std::shared_ptr<const std::atomic<int>> revocation_fetches_in_flight() const { return fetches_in_flight_; }
 
  private:
+  void log_revocation_result(const std::optional<QString>& line, bool applied) const;
+
   QSettings& settings_;
+  TravikLogger* logger_;
   std::shared_ptr<facade::TravikDatabase> db_;
   QString initialization_error_;
   MainThreadPost post_;

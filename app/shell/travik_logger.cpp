@@ -136,4 +136,9 @@ QString TravikLogger::copy_text(const QString& short_version, const QString& bui
   return text + lines.join('\n');
 }
 
+std::function<void(const QString&)> error_line_writer(TravikLogger* logger, QString context) {
+  if (!logger) return {};
+  return [logger, context = std::move(context)](const QString& line) { logger->error(line, context); };
+}
+
 }  // namespace travik::app

@@ -11,6 +11,7 @@
 #include <QUuid>
 #include <QVariantList>
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace travik::app {
@@ -63,6 +64,12 @@ class TravikLogger : public QObject {
 
   std::deque<LogEntry> entries_;
 };
+
+// A writer of failure lines for code that takes one (`std::function<void(const
+// QString&)>`): each line becomes an error entry of `logger` under `context`,
+// the function that failed. Without a logger the lines go nowhere. Callable
+// from any thread; the logger must outlive it.
+std::function<void(const QString&)> error_line_writer(TravikLogger* logger, QString context);
 
 // While it exists, Qt's warnings and critical messages (QML's included)
 // become error entries of `logger`, the context being the message's source

@@ -54,7 +54,7 @@ void ReminderService::reschedule_all() {
   }
   if (!parts_.pending_file.isEmpty() && !PendingReminders(parts_.pending_file).replace(kRepeatingIds, texts_)) {
     if (parts_.log_error) {
-      parts_.log_error("Schedule failed: cannot write " + parts_.pending_file, "scheduleRequest(id:body:trigger:)");
+      parts_.log_error("Schedule failed: cannot write " + parts_.pending_file, "ReminderService::reschedule_all");
     }
   }
   last_look_ = parts_.now();
@@ -116,7 +116,7 @@ bool ReminderService::deliver(const QString& id) {
   std::optional<PendingReminder> pending;
   if (!parts_.pending_file.isEmpty()) pending = PendingReminders(parts_.pending_file).find(id);
   if (!pending) {
-    if (parts_.log_error) parts_.log_error("No pending reminder " + id, "deliverReminder(id:)");
+    if (parts_.log_error) parts_.log_error("No pending reminder " + id, "ReminderService::deliver");
     return false;
   }
   if (has_reason(pending->id)) show(pending->id, pending->body, parts_.sound_file);
@@ -139,7 +139,7 @@ void ReminderService::fire_milestone_if_enabled(int64_t days) {
   if (!id) return;
   const QString body = parts_.milestone_line ? parts_.milestone_line(days) : QString();
   notifier_.show({kNotificationTitle, body, parts_.sound_file}, [this](const QString& error) {
-    report("Milestone notification failed: " + error, "fireMilestoneIfEnabled(days:)");
+    report("Milestone notification failed: " + error, "ReminderService::fire_milestone_if_enabled");
   });
 }
 
@@ -154,7 +154,8 @@ void ReminderService::fire_first_login_welcome_if_needed(std::function<void(bool
       {kNotificationTitle, kWelcomeBody, parts_.welcome_sound_file},
       [this, done](const QString& error) {
         welcome_in_flight_ = false;
-        report("First-login welcome notification failed: " + error, "fireFirstLoginWelcomeIfNeeded()");
+        report("First-login welcome notification failed: " + error,
+               "ReminderService::fire_first_login_welcome_if_needed");
         if (done) done(false);
       },
       [this, done](uint) {
@@ -167,7 +168,7 @@ void ReminderService::fire_first_login_welcome_if_needed(std::function<void(bool
 
 void ReminderService::show(const QString& id, const QString& body, const QString& sound) {
   notifier_.show({kNotificationTitle, body, sound}, [this, id](const QString& error) {
-    report("Schedule " + id + " failed: " + error, "scheduleRequest(id:body:trigger:)");
+    report("Schedule " + id + " failed: " + error, "ReminderService::show");
   });
 }
 

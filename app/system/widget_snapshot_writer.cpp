@@ -23,7 +23,7 @@ void WidgetSnapshotWriter::write(int64_t due_count, int64_t streak, int64_t long
   if (const auto error = widgets::write_snapshot(snapshot)) {
     if (parts_.log_error) {
       parts_.log_error(QString::fromUtf8("WidgetSnapshotWriter: write failed — ") + *error,
-                       QStringLiteral("write(dueCount:streak:gems:lastReviewDate:)"));
+                       QStringLiteral("WidgetSnapshotWriter::write"));
     }
     return;
   }

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <limits>
 
+#include "core/facade/registry_step.h"
 #include "core/facade/travik_database.h"
 #include "core/packages/services/export_service.h"
 #include "core/packages/services/import_service.h"
@@ -157,14 +158,15 @@ FfiResult<FfiImportResult> TravikDatabase::import_apkg(const std::string& file_p
   }
   if (!imported) return imported;
 
-  // The tap's outcome never changes the result.
-  (void)read_registry([&](const plugins::HookRegistry& registry) {
+  // The tap's outcome never changes the result: the import is stored.
+  auto imported_tap = read_registry([&](const plugins::HookRegistry& registry) {
     if (registry.count_for(plugins::HookType::OnCardsImported) == 0) return;
     nlohmann::json payload = {{"decks_imported", imported->decks_imported},
                               {"cards_imported", imported->cards_imported},
                               {"cards_failed", imported->cards_failed}};
     registry.tap_cards_imported(payload.dump());
   });
+  report_registry_step(imported_tap, "cards-imported tap");
   keep_plugin_stops();
   return imported;
 }

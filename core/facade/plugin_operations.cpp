@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "core/facade/plugin_artifact.h"
+#include "core/facade/registry_step.h"
 #include "core/facade/travik_database.h"
 #include "core/packages/utf8_text.h"
 #include "core/plugins/artifact_manifest.h"
@@ -149,14 +150,10 @@ plugins::SignedInstall install_record(const plugins::PluginManifest& manifest, c
   return install;
 }
 
-// The row has changed but the registry step after it failed (its lock is
-// poisoned): the operation still reports the row, as the registry can no
-// longer be reached, and the failure goes to standard error.
+// A registry step after the row has changed, for plugin `id`.
 template <class Outcome>
-void report_registry_step(const Outcome& outcome, const char* step, const std::string& id) {
-  if (outcome) return;
-  std::fprintf(stderr, "plugin %s: %s skipped: %s\n", packages::debug_quoted(id).c_str(), step,
-               outcome.error().display().c_str());
+void report_plugin_registry_step(const Outcome& outcome, const char* step, const std::string& id) {
+  report_registry_step(outcome, "plugin " + packages::debug_quoted(id) + ": " + step);
 }
 
 }  // namespace
@@ -265,10 +262,10 @@ FfiResult<FfiPlugin> TravikDatabase::plugin_toggle(const std::string& id, bool e
   auto row = with_store([&](store::Connection conn) { return lift(PluginService(conn).toggle_plugin(id, enabled)); });
   if (!row) return ffi_fail(row.error());
   if (enabled) {
-    report_registry_step(plugin_load_enabled_into_registry(std::nullopt), "reload", id);
+    report_plugin_registry_step(plugin_load_enabled_into_registry(std::nullopt), "reload", id);
   } else {
-    report_registry_step(write_registry([&](plugins::HookRegistry& registry) { registry.mark_disabled(id); }),
-                         "disable in the registry", id);
+    report_plugin_registry_step(write_registry([&](plugins::HookRegistry& registry) { registry.mark_disabled(id); }),
+                                "disable in the registry", id);
   }
   return plugin_record(*row);
 }
@@ -277,7 +274,7 @@ FfiResult<FfiPlugin> TravikDatabase::plugin_update_settings(const std::string& i
   auto row =
       with_store([&](store::Connection conn) { return lift(PluginService(conn).update_settings(id, settings_json)); });
   if (!row) return ffi_fail(row.error());
-  report_registry_step(
+  report_plugin_registry_step(
       write_registry([&](plugins::HookRegistry& registry) { registry.update_settings(id, settings_json); }),
       "settings update in the registry", id);
   return plugin_record(*row);
@@ -287,8 +284,8 @@ FfiResult<void> TravikDatabase::plugin_uninstall(const std::string& id) {
   auto removed =
       with_store([&](store::Connection conn) { return lift(PluginService(conn).uninstall_plugin(media_dir(), id)); });
   if (!removed) return ffi_fail(removed.error());
-  report_registry_step(write_registry([&](plugins::HookRegistry& registry) { registry.unregister(id); }),
-                       "removal from the registry", id);
+  report_plugin_registry_step(write_registry([&](plugins::HookRegistry& registry) { registry.unregister(id); }),
+                              "removal from the registry", id);
   return {};
 }
 

@@ -5,9 +5,11 @@
 // poisoned registry lock) leaves the result as it would be without plugins.
 #include <nlohmann/json.hpp>
 
+#include "core/facade/registry_step.h"
 #include "core/facade/streak_result.h"
 #include "core/facade/travik_database.h"
 #include "core/gamification/day_credit.h"
+#include "core/packages/utf8_text.h"
 #include "core/srs/rating.h"
 #include "core/srs/state_machine.h"
 #include "core/store/repos/card_repo.h"
@@ -166,7 +168,9 @@ FfiResult<std::vector<FfiCard>> TravikDatabase::get_due_cards(const std::string&
 
   QueuedCards queued = to_queued_cards(std::move(*queue));
 
-  (void)read_registry([&](const plugins::HookRegistry& registry) {
+  // The queue is served without the plugins' changes when the registry
+  // cannot be read.
+  auto before_review = read_registry([&](const plugins::HookRegistry& registry) {
     if (registry.count_for(plugins::HookType::OnBeforeReview) == 0) return;
     for (size_t i = 0; i < queued.cards.size(); ++i) {
       FfiCard& card = queued.cards[i];
@@ -175,6 +179,7 @@ FfiResult<std::vector<FfiCard>> TravikDatabase::get_due_cards(const std::string&
       if (output) apply_before_review(*output, card);
     }
   });
+  report_registry_step(before_review, "before-review hooks for deck " + packages::debug_quoted(deck_id));
   keep_plugin_stops();
   return std::move(queued.cards);
 }
@@ -202,7 +207,8 @@ FfiResult<FfiReviewResult> TravikDatabase::submit_review(const std::string& card
   srs::Rating grade = to_rating(rating);
 
   std::optional<Json> override_answer;
-  (void)read_registry([&](const plugins::HookRegistry& registry) {
+  // The answer is scheduled as given when the registry cannot be read.
+  auto review_override = read_registry([&](const plugins::HookRegistry& registry) {
     if (registry.count_for(plugins::HookType::OnReviewOverride) == 0) return;
     std::string context = Json{{"rating", rating_text(rating)}}.dump();
     auto answer = registry.filter_review_override(card_payload(card), context);
@@ -210,6 +216,7 @@ FfiResult<FfiReviewResult> TravikDatabase::submit_review(const std::string& card
     Json parsed = parse_bounded_json_or_discarded(**answer);
     if (!parsed.is_discarded()) override_answer = std::move(parsed);
   });
+  report_registry_step(review_override, "review override hooks for card " + packages::debug_quoted(card_id));
   keep_plugin_stops();
 
   // Schedules an answer to `base`; pure, so it can run again on a fresher copy.
@@ -256,7 +263,8 @@ FfiResult<FfiReviewResult> TravikDatabase::submit_review(const std::string& card
   if (!*stored) return ffi_fail(FfiError::from(stored->error()));
   const Card& written = **stored;
 
-  (void)read_registry([&](const plugins::HookRegistry& registry) {
+  // The review is stored: a registry that cannot be read only misses the tap.
+  auto after_review = read_registry([&](const plugins::HookRegistry& registry) {
     if (registry.count_for(plugins::HookType::OnAfterReview) == 0) return;
     registry.tap_after_review(Json{
         {"card_id", card_id},
@@ -264,6 +272,7 @@ FfiResult<FfiReviewResult> TravikDatabase::submit_review(const std::string& card
         {"new_interval", written.interval},
         {"reviewed_at", now}}.dump(-1, ' ', false, Json::error_handler_t::replace));
   });
+  report_registry_step(after_review, "after-review tap for card " + packages::debug_quoted(card_id));
   keep_plugin_stops();
 
   return FfiReviewResult{card_id,

@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QWebChannel>
 #include <QWebEngineScript>
-#include <cstdio>
 
+#include "app/card_view/logic/card_log.h"
 #include "app/card_view/logic/card_navigation.h"
 #include "app/card_view/logic/card_script.h"
 #include "app/card_view/webview/card_host.h"
@@ -16,8 +16,6 @@
 namespace travik::card_view {
 
 namespace {
-void diagnostic(const QString& line) { std::printf("%s\n", qPrintable(line)); }
-
 constexpr auto kOverflowLock =
     "document.documentElement.style.overflow = 'hidden'; document.body.style.overflow = 'hidden';";
 }  // namespace
@@ -49,9 +47,10 @@ bool CardPage::acceptNavigationRequest(const QUrl& url, NavigationType type, boo
     case CardNavigation::LoadTemplate: template_requested_ = true; return true;
     case CardNavigation::OpenOutside: open_outside(link_gate_.navigation(url)); return false;
     case CardNavigation::Refuse:
-      diagnostic(request.is_link_click ? blocked_link_line(url)
-                                       : QStringLiteral("[CardWebView] refused navigation to scheme: ") +
-                                             (url.scheme().isEmpty() ? QStringLiteral("<nil>") : url.scheme()));
+      card_log_info(request.is_link_click ? blocked_link_line(url)
+                                          : QStringLiteral("[CardWebView] refused navigation to scheme: ") +
+                                                (url.scheme().isEmpty() ? QStringLiteral("<nil>") : url.scheme()),
+                    QStringLiteral("CardPage::acceptNavigationRequest"));
       return false;
   }
   return false;
@@ -66,7 +65,8 @@ QWebEnginePage* CardPage::createWindow(WebWindowType) { return nullptr; }
 void CardPage::on_load_finished(bool ok) {
   if (tracker_.is_page_loaded()) return;
   if (!ok) {
-    diagnostic(QStringLiteral("[CardWebView] navigation failed (load): ") + url().toString());
+    card_log_error(QStringLiteral("[CardWebView] navigation failed (load): ") + url().toString(),
+                   QStringLiteral("CardPage::on_load_finished"));
     return;
   }
   runJavaScript(QString::fromLatin1(kOverflowLock), QWebEngineScript::MainWorld);
@@ -93,7 +93,7 @@ void CardPage::run_call(const QString& script, const QString& error_prefix, bool
     const QString error =
         result.typeId() == QMetaType::QString ? result.toString() : QStringLiteral("script did not run");
     if (!error.isEmpty()) {
-      diagnostic(error_prefix + error);
+      card_log_error(error_prefix + error, QStringLiteral("CardPage::run_call"));
       emit self->scriptFailed(error_prefix + error);
     }
     if (signals_render) self->signal_first_render();

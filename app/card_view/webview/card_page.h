@@ -42,7 +42,7 @@ class CardPage final : public QWebEnginePage {
   void contentHeightChanged(double height);
   // The first content of this page has rendered (also after a failed render).
   void firstRendered();
-  // A script call failed; `line` is the diagnostic written for it.
+  // A script call failed; `line` is the failure logged for it.
   void scriptFailed(const QString& line);
 
  protected:

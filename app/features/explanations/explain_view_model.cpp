@@ -141,6 +141,10 @@ void ExplainViewModel::log_info(const QString& message, const char* context) con
   if (services_ && services_->logger()) services_->logger()->info(message, context);
 }
 
+void ExplainViewModel::log_error(const QString& message, const char* context) const {
+  if (services_ && services_->logger()) services_->logger()->error(message, context);
+}
+
 void ExplainViewModel::loadTutorProfile() {
   if (!explainer_) return;
   // A missing profile only hides the chip and the gate: its failure is
@@ -159,9 +163,9 @@ void ExplainViewModel::loadTutorProfile() {
                             {"lapses", profile->lapses},
                             {"isLeech", profile->is_leech}};
         } else {
-          log_info(
+          log_error(
               QStringLiteral("[explain] tutor profile read failed cardId=%1 err=%2").arg(card_id_, profile.error()),
-              "loadTutorProfile()");
+              "ExplainViewModel::loadTutorProfile");
         }
         emit profileChanged();
       });
@@ -252,7 +256,7 @@ void ExplainViewModel::on_complete(const QString& token, std::uint32_t input_tok
                .arg(output_tokens)
                .arg(est_usd_cents)
                .arg(card_id_),
-           "finishStream(inputTokens:outputTokens:estUsdCents:)");
+           "ExplainViewModel::on_complete");
   record_cost(input_tokens, output_tokens, est_usd_cents);
 }
 
@@ -267,8 +271,8 @@ void ExplainViewModel::record_cost(std::uint32_t input_tokens, std::uint32_t out
     if (!failure) return;
     post([logger, card, failure = *failure] {
       if (logger) {
-        logger->info(QStringLiteral("[explain] recordCostEvent failed cardId=%1 err=%2").arg(card, failure),
-                     "recordCostEvent(inputTokens:outputTokens:estUsdCents:)");
+        logger->error(QStringLiteral("[explain] recordCostEvent failed cardId=%1 err=%2").arg(card, failure),
+                      "ExplainViewModel::record_cost");
       }
     });
   });
@@ -276,7 +280,8 @@ void ExplainViewModel::record_cost(std::uint32_t input_tokens, std::uint32_t out
 
 void ExplainViewModel::on_error(const QString& token, const QString& message) {
   if (token != stream_token_) return;
-  log_info(QStringLiteral("[explain] stream failed cardId=%1 err=%2").arg(card_id_, message), "failStream(message:)");
+  log_error(QStringLiteral("[explain] stream failed cardId=%1 err=%2").arg(card_id_, message),
+            "ExplainViewModel::on_error");
   if (error().isEmpty()) set_error(ex::stream_failure_text(message));
   stream_token_.clear();
   set_explaining(false);

@@ -140,6 +140,7 @@ class ExplainViewModel : public app::AsyncViewModel {
   // stops.
   void cancel_stream(const std::string& token);
   void log_info(const QString& message, const char* context) const;
+  void log_error(const QString& message, const char* context) const;
 
   QPointer<app::AppServices> services_;
   std::shared_ptr<explanations::CardExplainer> explainer_;

@@ -54,8 +54,8 @@ void RemediationViewModel::set_services(app::AppServices* services) {
   emit servicesChanged();
 }
 
-void RemediationViewModel::log_info(const QString& message, const char* context) const {
-  if (services_ && services_->logger()) services_->logger()->info(message, context);
+void RemediationViewModel::log_error(const QString& message, const char* context) const {
+  if (services_ && services_->logger()) services_->logger()->error(message, context);
 }
 
 void RemediationViewModel::set_loading(bool on) {
@@ -72,9 +72,9 @@ void RemediationViewModel::checkCandidate() {
       },
       [this](Answer& answer) {
         if (!answer) {
-          log_info(
+          log_error(
               QStringLiteral("[remediation] candidate check failed cardId=%1 err=%2").arg(card_id_, answer.error()),
-              "checkCandidate()");
+              "RemediationViewModel::checkCandidate");
         }
         is_candidate_ = answer.value_or(false);
         emit changed();
@@ -113,8 +113,8 @@ void RemediationViewModel::fetchPending() {
       },
       [this](Pending& pending) {
         if (!pending) {
-          log_info(QStringLiteral("[remediation] fetchPending failed cardId=%1 err=%2").arg(card_id_, pending.error()),
-                   "fetchPending()");
+          log_error(QStringLiteral("[remediation] fetchPending failed cardId=%1 err=%2").arg(card_id_, pending.error()),
+                    "RemediationViewModel::fetchPending");
           return;
         }
         if (pending->empty() || !proposal_.isEmpty()) return;  // a proposal shown is never replaced
@@ -142,8 +142,8 @@ void RemediationViewModel::showPendingOrGenerate() {
           return;
         }
         if (!pending) {
-          log_info(QStringLiteral("[remediation] fetchPending failed cardId=%1 err=%2").arg(card_id_, pending.error()),
-                   "fetchPending()");
+          log_error(QStringLiteral("[remediation] fetchPending failed cardId=%1 err=%2").arg(card_id_, pending.error()),
+                    "RemediationViewModel::showPendingOrGenerate");
         }
         loading_ = false;
         generate();
@@ -190,8 +190,8 @@ void RemediationViewModel::reject() {
                    [this, id](Done& failure) {
                      rejecting_ = false;
                      if (failure) {
-                       log_info(QStringLiteral("[remediation] reject failed proposalId=%1 err=%2").arg(id, *failure),
-                                "reject()");
+                       log_error(QStringLiteral("[remediation] reject failed proposalId=%1 err=%2").arg(id, *failure),
+                                 "RemediationViewModel::reject");
                        set_error(*failure);
                      } else {
                        proposal_.clear();

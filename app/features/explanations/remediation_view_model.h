@@ -74,7 +74,7 @@ class RemediationViewModel : public app::AsyncViewModel {
   void rejected(bool ok);
 
  private:
-  void log_info(const QString& message, const char* context) const;
+  void log_error(const QString& message, const char* context) const;
   void set_loading(bool on);
   // Whose card and proposals, read on the UI thread as each call is queued.
   std::string user_id() const { return app::current_user_id_of(services_.data()); }

@@ -29,8 +29,8 @@ Column {
             RowLayout {
                 id: rowLayout
                 anchors.fill: parent
-                anchors.leftMargin: 12
-                anchors.rightMargin: 8
+                anchors.leftMargin: TravikSpacing.md
+                anchors.rightMargin: TravikSpacing.sm
                 spacing: TravikSpacing.sm
                 TrBrainIconChip {
                     objectName: "documentTypeIcon"

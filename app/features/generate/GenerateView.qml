@@ -4,7 +4,9 @@
 // card by hand, and a confirmation banner. Each section works with its part
 // of the screen's view model (viewModel.sources, .jobs, .staging,
 // .quickEntry, .topicCards, .pictures); the deck, the banner and the
-// screen's error are the view model's own.
+// screen's error are the view model's own. Each section is a component of
+// its own file here; this view lays them out in one scrolling column and
+// brings what a job shows into sight.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -21,7 +23,6 @@ Item {
     readonly property bool showHero: viewModel.sources.documentCount === 0 && state_ === "idle"
     // The job's own failure has its panel; other errors show inline.
     readonly property string inlineError: state_ === "error" ? "" : viewModel.error
-    property bool showQuickAdd: false
     // The host of sheets (set by the tab) and the application's services:
     // what opens the card editor's occlusion editor.
     property var navigation: null
@@ -32,15 +33,6 @@ Item {
     WebEngineProfile {
         id: cardProfile
         offTheRecord: true
-    }
-
-    function submitSmartText() {
-        const text = smartField.text.trim()
-        if (text === "") return
-        // The field empties as the source goes; a failure shows as the
-        // screen's error, never by refilling it.
-        smartField.text = ""
-        viewModel.sources.submitSource(text)
     }
 
     // The occlusion editor of the card editor, as a sheet, for the chosen
@@ -100,16 +92,6 @@ Item {
         }
     }
 
-    Connections {
-        target: view.viewModel.quickEntry
-        function onQuickAddFinished(added) {
-            if (!added) return
-            quickFront.text = ""
-            quickBack.text = ""
-            view.showQuickAdd = false
-        }
-    }
-
     Flickable {
         id: flick
         objectName: "generateFlick"
@@ -128,35 +110,9 @@ Item {
             spacing: TravikSpacing.xl
 
             // ---- hero ----
-            ColumnLayout {
-                objectName: "generateHero"
+            GenerateHero {
                 Layout.fillWidth: true
                 visible: view.showHero
-                spacing: TravikSpacing.sm
-                MascotSlot { Layout.alignment: Qt.AlignHCenter; mood: "thinking"; size: 80 }
-                Text {
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    text: "Generate a deck with TrBrain"
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font.family: TravikFont.family
-                    font.pixelSize: 28
-                    font.bold: true
-                    color: TravikColor.infoBlue
-                }
-                Text {
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: 420
-                    Layout.alignment: Qt.AlignHCenter
-                    horizontalAlignment: Text.AlignHCenter
-                    text: "Drop a file, paste a link, or type a topic — TrBrain drafts cards you review before they're added."
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    lineHeight: 1.2
-                    font: TravikFont.body
-                    color: TravikColor.textSecondary
-                }
             }
 
             // ---- composer: SOURCE ----
@@ -169,397 +125,62 @@ Item {
                     Layout.fillWidth: true
                     viewModel: view.viewModel.sources
                 }
-                GlassPanel {
+                QuickAddSection {
                     Layout.fillWidth: true
-                    implicitHeight: quickToggle.implicitHeight
-                    ScaleButton {
-                        id: quickToggle
-                        objectName: "quickAddToggle"
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        padding: 0
-                        Accessible.name: "Quick add a card"
-                        Accessible.description: view.showQuickAdd ? "Collapses the quick add form" : "Opens a form to type a card directly"
-                        onClicked: view.showQuickAdd = !view.showQuickAdd
-                        contentItem: RowLayout {
-                            spacing: TravikSpacing.sm
-                            TrBrainIconChip { Layout.leftMargin: 16; Layout.topMargin: 8; Layout.bottomMargin: 8; systemName: "plus.circle.fill"; tint: TravikColor.success }
-                            ColumnLayout {
-                                Layout.fillWidth: true
-                                spacing: TravikSpacing.xxs
-                                Text { Layout.fillWidth: true; text: "Quick Add"; textFormat: Text.PlainText; font: TravikFont.bodySemibold; color: TravikColor.textPrimary }
-                                Text { Layout.fillWidth: true; text: "Type a card directly — no AI, no review step"; textFormat: Text.PlainText; elide: Text.ElideRight; font: TravikFont.footnote; color: TravikColor.textTertiary }
-                            }
-                            SymbolIcon { Layout.rightMargin: 16; name: view.showQuickAdd ? "chevron.down" : "chevron.right"; size: 14; color: TravikColor.textTertiary }
-                        }
-                    }
-                }
-                ColumnLayout {
-                    objectName: "quickAddForm"
-                    Layout.fillWidth: true
-                    visible: view.showQuickAdd
-                    spacing: TravikSpacing.sm
-                    TravikTextField { id: quickFront; objectName: "quickAddFront"; Layout.fillWidth: true; placeholderText: "Front" }
-                    TravikTextField { id: quickBack; objectName: "quickAddBack"; Layout.fillWidth: true; placeholderText: "Back" }
-                    GlassButton {
-                        objectName: "quickAddButton"
-                        Layout.alignment: Qt.AlignRight
-                        text: "Add"
-                        enabled: quickFront.text.trim() !== "" && quickBack.text.trim() !== ""
-                        onClicked: view.viewModel.quickEntry.quickAddCard(quickFront.text, quickBack.text)
-                    }
+                    viewModel: view.viewModel
                 }
             }
 
             // ---- the smart source field: a web or video link, or a topic ----
-            ColumnLayout {
+            SmartSourceComposer {
                 Layout.fillWidth: true
                 Layout.topMargin: -16
-                spacing: TravikSpacing.sm
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: TravikSpacing.sm
-                    // Two to five lines tall, scrolling past five. Return
-                    // submits; Shift+Return breaks the line.
-                    ScrollView {
-                        id: smartScroll
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: Math.min(Math.max(smartField.lineCount, 2), 5) * smartMetrics.lineSpacing
-                                                + smartField.topPadding + smartField.bottomPadding
-                        ScrollBar.vertical: TravikScrollBar {}
-                        TravikTextArea {
-                            id: smartField
-                            objectName: "smartSourceField"
-                            placeholderText: "Paste a link, a YouTube video, or type a topic\u2026"
-                            enabled: !view.viewModel.sources.isUploading
-                            Accessible.name: "Link, video or topic"
-                            background: TravikFieldBackground {
-                                focused: smartField.activeFocus
-                                hovered: smartField.hovered
-                            }
-                            Keys.onPressed: function(event) {
-                                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter) return
-                                if (event.modifiers & Qt.ShiftModifier) return  // the field breaks the line
-                                event.accepted = true
-                                view.submitSmartText()
-                            }
-                        }
-                        FontMetrics { id: smartMetrics; font: smartField.font }
-                    }
-                    LiquidIconButton {
-                        id: smartButton
-                        objectName: "smartSourceButton"
-                        readonly property bool hasText: smartField.text.trim() !== ""
-                        readonly property bool reduceMotion: TravikAccessibility.reduceMotion
-                        text: view.viewModel.topicCards.isLocalAIGenerating ? "Drafting\u2026"
-                              : view.viewModel.sources.looksLikeUrl(smartField.text) ? "Add link" : "Look up"
-                        systemImage: view.viewModel.topicCards.isLocalAIGenerating ? "hourglass" : "arrow.up.circle.fill"
-                        iconSize: 20
-                        enabled: !view.viewModel.sources.isUploading && !view.viewModel.topicCards.isLocalAIGenerating
-                        // Present only while there is text to send; it grows in from
-                        // 0.8 as it fades in, and comes and goes at once with reduced motion.
-                        visible: hasText || appear.running
-                        opacity: hasText ? 1 : 0
-                        transform: Scale {
-                            origin.x: smartButton.width / 2
-                            origin.y: smartButton.height / 2
-                            xScale: 0.8 + 0.2 * smartButton.opacity
-                            yScale: 0.8 + 0.2 * smartButton.opacity
-                        }
-                        Behavior on opacity {
-                            enabled: !smartButton.reduceMotion
-                            NumberAnimation { id: appear; duration: TravikMotion.duration("quickFade"); easing.type: Easing.OutQuad }
-                        }
-                        onClicked: view.submitSmartText()
-                    }
-                }
-                // Cards on a topic, written by this machine's model.
-                RowLayout {
-                    objectName: "topicCardsStatus"
-                    Layout.fillWidth: true
-                    visible: view.viewModel.topicCards.isLocalAIGenerating
-                    spacing: TravikSpacing.sm
-                    SymbolIcon { name: "hourglass"; size: 14; color: TravikColor.accent }
-                    Text {
-                        objectName: "topicCardsStatusText"
-                        Layout.fillWidth: true
-                        text: "Writing cards on \u201c" + view.viewModel.topicCards.localAITopic.trim() + "\u201d with the model on this machine\u2026"
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        font: TravikFont.footnote
-                        color: TravikColor.textSecondary
-                    }
-                }
-                RowLayout {
-                    objectName: "webFetchStatus"
-                    Layout.fillWidth: true
-                    visible: view.viewModel.sources.uploadStatus !== ""
-                    spacing: TravikSpacing.sm
-                    Text {
-                        objectName: "webFetchStatusText"
-                        Layout.fillWidth: true
-                        text: view.viewModel.sources.uploadStatus
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        font: TravikFont.footnote
-                        color: TravikColor.textSecondary
-                    }
-                    ScaleButton {
-                        objectName: "webFetchCancel"
-                        text: "Cancel"
-                        contentItem: Text { text: "Cancel"; textFormat: Text.PlainText; font: TravikFont.footnote; color: TravikColor.textSecondary }
-                        onClicked: view.viewModel.sources.cancelWebFetch()
-                    }
-                }
-                WebFetchStatusLine {
-                    Layout.fillWidth: true
-                    visible: view.viewModel.sources.uploadStatus !== ""
-                    startedAt: view.viewModel.sources.uploadStatus !== "" ? view.viewModel.sources.uploadStartedAt : null
-                }
+                viewModel: view.viewModel
             }
 
             // ---- composer: OPTIONS ----
-            ColumnLayout {
+            GenerateOptionsSection {
                 Layout.fillWidth: true
-                spacing: TravikSpacing.sm
-                TrBrainSectionLabel { Layout.fillWidth: true; text: "OPTIONS" }
-                TrBrainPickerRow {
-                    objectName: "targetDeckPicker"
-                    Layout.fillWidth: true
-                    visible: view.viewModel.availableDecks.length > 0
-                    icon: "tray.full"
-                    tint: TravikColor.infoBlue
-                    title: "Target deck"
-                    items: view.viewModel.availableDecks
-                    selection: view.viewModel.selectedDeckId
-                    placeholder: "Choose a deck"
-                    onSelectionPicked: id => view.viewModel.selectedDeckId = id
-                }
-                Text {
-                    Layout.fillWidth: true
-                    visible: view.viewModel.availableDecks.length === 0
-                    text: "Create a deck on the Decks tab to draft cards into it."
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font: TravikFont.footnote
-                    color: TravikColor.textTertiary
-                }
-                GlassPanel {
-                    Layout.fillWidth: true
-                    implicitHeight: occlusionEntry.implicitHeight
-                    ScaleButton {
-                        id: occlusionEntry
-                        objectName: "occlusionEntryButton"
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        padding: 0
-                        Accessible.name: "Image Occlusion"
-                        Accessible.description: "Hide labelled regions of a diagram, one card per region"
-                        onClicked: view.openOcclusionEditor()
-                        contentItem: RowLayout {
-                            spacing: TravikSpacing.sm
-                            TrBrainIconChip { Layout.leftMargin: 16; Layout.topMargin: 8; Layout.bottomMargin: 8; systemName: "rectangle.dashed"; tint: TravikColor.accent }
-                            ColumnLayout {
-                                Layout.fillWidth: true
-                                spacing: TravikSpacing.xxs
-                                Text { Layout.fillWidth: true; text: "Image Occlusion"; textFormat: Text.PlainText; font: TravikFont.bodySemibold; color: TravikColor.textPrimary }
-                                Text { Layout.fillWidth: true; text: "Auto-detect regions on a diagram"; textFormat: Text.PlainText; elide: Text.ElideRight; font: TravikFont.footnote; color: TravikColor.textTertiary }
-                            }
-                            SymbolIcon { Layout.rightMargin: 16; name: "chevron.right"; size: 12; color: TravikColor.textMuted }
-                        }
-                    }
-                }
+                viewModel: view.viewModel
+                onOcclusionEditorRequested: view.openOcclusionEditor()
             }
 
             // ---- inline error ----
-            Rectangle {
-                objectName: "generateInlineError"
+            GenerateInlineError {
                 Layout.fillWidth: true
                 visible: view.inlineError !== ""
-                implicitHeight: inlineRow.implicitHeight + 16
-                radius: 10
-                color: Qt.rgba(TravikColor.danger.r, TravikColor.danger.g, TravikColor.danger.b, 0.15)
-                border.width: 1
-                border.color: Qt.rgba(TravikColor.danger.r, TravikColor.danger.g, TravikColor.danger.b, 0.2)
-                RowLayout {
-                    id: inlineRow
-                    anchors.fill: parent
-                    anchors.margins: 8
-                    spacing: TravikSpacing.sm
-                    SymbolIcon { name: "exclamationmark.triangle.fill"; size: 14; color: TravikColor.danger }
-                    Text {
-                        objectName: "generateInlineErrorText"
-                        Layout.fillWidth: true
-                        text: view.inlineError
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font: TravikFont.footnote
-                        color: TravikColor.textPrimary
-                    }
-                    ToolbarIconButton {
-                        systemImage: "xmark.circle.fill"
-                        iconColor: TravikColor.textTertiary
-                        Accessible.name: "Dismiss"
-                        onClicked: view.viewModel.clearError()
-                    }
-                }
+                viewModel: view.viewModel
+                message: view.inlineError
             }
 
             // ---- Generate and batch ----
-            LiquidButton {
-                objectName: "generateButton"
-                Layout.alignment: Qt.AlignHCenter
-                variant: "primary"
-                systemImage: "sparkles"
-                text: "Generate Cards"
-                enabled: view.viewModel.sources.documentCount > 0 && !view.viewModel.jobs.isGenerating
-                opacity: enabled ? 1 : 0.5
-                Accessible.description: enabled ? "Drafts cards from your uploaded sources" : "Add a source first"
-                onClicked: view.viewModel.jobs.generateCards()
-            }
-            // Why the button is dimmed, for everyone to read.
-            Text {
-                objectName: "generateButtonReason"
-                Layout.alignment: Qt.AlignHCenter
-                visible: view.viewModel.sources.documentCount === 0 && !view.viewModel.jobs.isGenerating
-                text: "Add a source first"
-                textFormat: Text.PlainText
-                font: TravikFont.footnote
-                color: TravikColor.textTertiary
-            }
-            GlassPanel {
+            GenerateActions {
                 Layout.fillWidth: true
-                visible: view.viewModel.sources.documentCount >= 2
-                tier: "light"
-                implicitHeight: batchButton.implicitHeight
-                opacity: batchButton.enabled ? 1 : 0.5
-                ScaleButton {
-                    id: batchButton
-                    objectName: "batchGenerateButton"
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    enabled: !view.viewModel.jobs.isGenerating
-                    text: "Batch generate all " + view.viewModel.sources.documentCount + " sources"
-                    Accessible.description: "Generates cards from every uploaded source in one job"
-                    onClicked: view.viewModel.jobs.generateBatch()
-                    contentItem: RowLayout {
-                        spacing: TravikSpacing.sm
-                        TrBrainIconChip { Layout.leftMargin: 16; Layout.topMargin: 8; Layout.bottomMargin: 8; systemName: "square.stack.3d.up"; tint: TravikColor.infoBlue }
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            spacing: TravikSpacing.xxs
-                            Text { Layout.fillWidth: true; text: batchButton.text; textFormat: Text.PlainText; elide: Text.ElideRight; font: TravikFont.bodySemibold; color: TravikColor.textPrimary }
-                            Text { Layout.fillWidth: true; text: "One job across every uploaded source"; textFormat: Text.PlainText; elide: Text.ElideRight; font: TravikFont.footnote; color: TravikColor.textTertiary }
-                        }
-                    }
-                }
+                viewModel: view.viewModel
             }
 
             // ---- SOURCES ----
-            ColumnLayout {
+            GenerateSourcesSection {
                 Layout.fillWidth: true
-                visible: view.viewModel.sources.documentCount > 0
-                spacing: TravikSpacing.sm
-                TrBrainSectionLabel { Layout.fillWidth: true; text: "SOURCES" }
-                KnowledgeBaseCard {
-                    Layout.fillWidth: true
-                    tierName: view.viewModel.sources.knowledgeTier
-                    progress: view.viewModel.sources.knowledgeProgress
-                    summary: view.viewModel.sources.knowledgeSummary
-                }
-                DocumentListView {
-                    Layout.fillWidth: true
-                    documents: view.viewModel.sources.documents
-                    onDeleteRequested: id => view.viewModel.sources.deleteDocument(id)
-                }
+                viewModel: view.viewModel
             }
 
             // ---- progress ----
-            GlassPanel {
+            GenerationProgressPanel {
                 id: progressPanel
-                objectName: "generationProgress"
                 onVisibleChanged: if (visible) view.revealSoon(progressPanel)
                 Layout.fillWidth: true
                 visible: view.state_ === "generating"
-                tier: "light"
-                implicitHeight: progressColumn.implicitHeight + 48
-                ColumnLayout {
-                    id: progressColumn
-                    anchors.centerIn: parent
-                    width: parent.width - 48
-                    spacing: TravikSpacing.sm
-                    Text {
-                        objectName: "generationStatusText"
-                        Layout.fillWidth: true
-                        horizontalAlignment: Text.AlignHCenter
-                        text: view.viewModel.jobs.generationStatus
-                        textFormat: Text.PlainText
-                        font: TravikFont.bodySemibold
-                        color: TravikColor.textPrimary
-                    }
-                    WorkingStepsView {
-                        Layout.alignment: Qt.AlignHCenter
-                        steps: view.viewModel.jobs.generationSteps
-                        activeIndex: view.viewModel.jobs.generationStep
-                    }
-                    WorkingStatusLine {
-                        Layout.fillWidth: true
-                        centered: true
-                        startedAt: view.viewModel.jobs.generationStartedAt
-                        tiers: [
-                            { after: 0.4, text: "Drafting cards from your source", isWarning: false },
-                            { after: 12, text: "Longer sources take a little more time", isWarning: false },
-                            { after: 40, text: "Still drafting — a whole document can take a minute or two", isWarning: false },
-                            { after: 120, text: "Taking longer than usual. You can cancel and try a smaller source.", isWarning: true }
-                        ]
-                    }
-                    GlassButton {
-                        objectName: "cancelGenerationButton"
-                        Layout.alignment: Qt.AlignHCenter
-                        text: "Cancel"
-                        color: TravikColor.surfaceFillStrong
-                        onClicked: view.viewModel.jobs.cancelGeneration()
-                    }
-                }
+                viewModel: view.viewModel
             }
 
             // ---- failure ----
-            Rectangle {
+            GenerationFailurePanel {
                 id: errorPanel
-                objectName: "generationErrorPanel"
                 onVisibleChanged: if (visible) view.revealSoon(errorPanel)
                 Layout.fillWidth: true
                 visible: view.state_ === "error"
-                implicitHeight: errorColumn.implicitHeight + 32
-                radius: TravikRadius.lg
-                color: Qt.rgba(TravikColor.danger.r, TravikColor.danger.g, TravikColor.danger.b, 0.15)
-                border.width: 1
-                border.color: Qt.rgba(TravikColor.danger.r, TravikColor.danger.g, TravikColor.danger.b, 0.2)
-                RowLayout {
-                    id: errorColumn
-                    anchors.fill: parent
-                    anchors.margins: 16
-                    spacing: TravikSpacing.sm
-                    MascotGlyph { objectName: "generationErrorGlyph"; Layout.alignment: Qt.AlignTop; mood: "sad"; size: 40 }
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: TravikSpacing.sm
-                        Text {
-                            objectName: "generationErrorText"
-                            Layout.fillWidth: true
-                            text: view.viewModel.jobs.generationFailure
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            font: TravikFont.body
-                            color: TravikColor.textPrimary
-                        }
-                        GlassButton {
-                            objectName: "generationRetryButton"
-                            text: "Try Again"
-                            onClicked: view.viewModel.jobs.generateCards()
-                        }
-                    }
-                }
+                viewModel: view.viewModel
             }
 
             // ---- staging ----
@@ -580,46 +201,11 @@ Item {
             }
 
             // ---- confirmation ----
-            Rectangle {
+            GenerateSuccessBanner {
                 id: banner
-                objectName: "generateSuccessBanner"
                 onVisibleChanged: if (visible) view.revealSoon(banner)
                 Layout.fillWidth: true
-                visible: view.viewModel.successMessage !== ""
-                implicitHeight: successRow.implicitHeight + 32
-                radius: TravikRadius.lg
-                color: TravikColor.success10
-                border.width: 1
-                border.color: TravikColor.success40
-                RowLayout {
-                    id: successRow
-                    anchors.centerIn: parent
-                    spacing: TravikSpacing.sm
-                    SymbolIcon { name: "checkmark.circle.fill"; size: 16; color: TravikColor.success }
-                    Text {
-                        objectName: "generateSuccessText"
-                        text: view.viewModel.successMessage
-                        textFormat: Text.PlainText
-                        font: TravikFont.bodySemibold
-                        color: TravikColor.textPrimary
-                    }
-                }
-                // Each message is cleared 3 s after it showed, unless a newer
-                // one took its place.
-                Timer {
-                    id: dismissal
-                    property int serial: 0
-                    interval: 3000
-                    onTriggered: view.viewModel.dismissSuccess(serial)
-                }
-                Connections {
-                    target: view.viewModel
-                    function onSuccessChanged() {
-                        if (view.viewModel.successMessage === "") return
-                        dismissal.serial = view.viewModel.successSerial
-                        dismissal.restart()
-                    }
-                }
+                viewModel: view.viewModel
             }
         }
     }

@@ -89,9 +89,9 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top
-            anchors.margins: 12
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
+            anchors.margins: TravikSpacing.md
+            anchors.leftMargin: TravikSpacing.lg
+            anchors.rightMargin: TravikSpacing.lg
             spacing: TravikSpacing.xs
             RowLayout {
                 Layout.fillWidth: true
@@ -174,7 +174,7 @@ Item {
         RowLayout {
             id: failureRow
             anchors.fill: parent
-            anchors.margins: 8
+            anchors.margins: TravikSpacing.sm
             spacing: TravikSpacing.sm
             SymbolIcon { Layout.alignment: Qt.AlignTop; name: "exclamationmark.triangle.fill"; size: 14; color: TravikColor.danger }
             Text {

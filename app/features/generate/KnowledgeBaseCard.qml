@@ -20,7 +20,7 @@ GlassPanel {
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: 16
+        anchors.margins: TravikSpacing.lg
         spacing: TravikSpacing.sm
         RowLayout {
             Layout.fillWidth: true

@@ -33,7 +33,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        Layout.bottomMargin: 4
+        Layout.bottomMargin: TravikSpacing.xs
         spacing: TravikSpacing.sm
         TrBrainIconChip { systemName: "sparkles"; tint: TravikColor.accent }
         ColumnLayout {
@@ -112,8 +112,8 @@ ColumnLayout {
         RowLayout {
             id: bar
             anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
+            anchors.leftMargin: TravikSpacing.lg
+            anchors.rightMargin: TravikSpacing.lg
             spacing: TravikSpacing.lg
             Text {
                 objectName: "stagedSelectionText"

@@ -49,7 +49,7 @@ GlassPanel {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.margins: 12
+        anchors.margins: TravikSpacing.md
         spacing: TravikSpacing.sm
 
         RowLayout {

@@ -36,13 +36,13 @@ FocusScope {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.topMargin: 16
+        anchors.topMargin: TravikSpacing.lg
         spacing: TravikSpacing.sm
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 16
+            Layout.leftMargin: TravikSpacing.xl
+            Layout.rightMargin: TravikSpacing.lg
             Text {
                 Layout.fillWidth: true
                 text: "Add image"
@@ -61,15 +61,15 @@ FocusScope {
 
         GlassPanel {
             Layout.fillWidth: true
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
+            Layout.leftMargin: TravikSpacing.lg
+            Layout.rightMargin: TravikSpacing.lg
             tier: "light"
             implicitHeight: searchRow.implicitHeight + 16
             RowLayout {
                 id: searchRow
                 anchors.fill: parent
-                anchors.leftMargin: 16
-                anchors.rightMargin: 12
+                anchors.leftMargin: TravikSpacing.lg
+                anchors.rightMargin: TravikSpacing.md
                 spacing: TravikSpacing.sm
                 SymbolIcon { name: "magnifyingglass"; size: 16; color: TravikColor.textTertiary }
                 TravikTextField {
@@ -112,8 +112,8 @@ FocusScope {
             BusyIndicator { Layout.alignment: Qt.AlignHCenter; running: parent.visible }
             WebFetchStatusLine {
                 Layout.fillWidth: true
-                Layout.leftMargin: 24
-                Layout.rightMargin: 24
+                Layout.leftMargin: TravikSpacing.xl
+                Layout.rightMargin: TravikSpacing.xl
                 centered: true
                 startedAt: picker.isSearching ? picker.searchStartedAt : null
             }
@@ -131,8 +131,8 @@ FocusScope {
             Text {
                 objectName: "imagePickerErrorText"
                 Layout.fillWidth: true
-                Layout.leftMargin: 24
-                Layout.rightMargin: 24
+                Layout.leftMargin: TravikSpacing.xl
+                Layout.rightMargin: TravikSpacing.xl
                 text: picker.errorMessage
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
@@ -155,8 +155,8 @@ FocusScope {
             objectName: "imagePickerGrid"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
+            Layout.leftMargin: TravikSpacing.lg
+            Layout.rightMargin: TravikSpacing.lg
             visible: !(picker.isSearching && picker.candidates.length === 0) && picker.errorMessage === ""
             clip: true
             readonly property int columns: Math.max(1, Math.floor((width + 8) / (150 + 8)))
@@ -175,7 +175,7 @@ FocusScope {
 
                 GlassPanel {
                     anchors.fill: parent
-                    anchors.margins: 4
+                    anchors.margins: TravikSpacing.xs
                     tier: "light"
                     opacity: tileCell.busy && !tileCell.mine ? 0.6 : 1.0
 
@@ -193,7 +193,7 @@ FocusScope {
                             Rectangle {
                                 Layout.fillWidth: true
                                 Layout.preferredHeight: 120
-                                Layout.margins: 8
+                                Layout.margins: TravikSpacing.sm
                                 Layout.bottomMargin: 0
                                 radius: 10
                                 color: TravikColor.surfaceFill
@@ -228,8 +228,8 @@ FocusScope {
                             }
                             Text {
                                 Layout.fillWidth: true
-                                Layout.leftMargin: 8
-                                Layout.rightMargin: 8
+                                Layout.leftMargin: TravikSpacing.sm
+                                Layout.rightMargin: TravikSpacing.sm
                                 text: tileCell.modelData.title
                                 textFormat: Text.PlainText
                                 maximumLineCount: 2
@@ -240,9 +240,9 @@ FocusScope {
                             }
                             RowLayout {
                                 Layout.fillWidth: true
-                                Layout.leftMargin: 8
-                                Layout.rightMargin: 8
-                                Layout.bottomMargin: 8
+                                Layout.leftMargin: TravikSpacing.sm
+                                Layout.rightMargin: TravikSpacing.sm
+                                Layout.bottomMargin: TravikSpacing.sm
                                 spacing: TravikSpacing.xs
                                 Text {
                                     text: tileCell.modelData.licenseShort

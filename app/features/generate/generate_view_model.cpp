@@ -6,6 +6,7 @@
 
 #include "app/shell/ai/ai_config.h"
 #include "app/shell/app_notifications.h"
+#include "app/shell/travik_logger.h"
 #include "app/shell/backend/backend_client.h"
 #include "app/shell/sound/switched_sound_effects.h"
 #include "app/shell/websources/source_request.h"
@@ -49,8 +50,9 @@ void GenerateViewModel::set_services(app::AppServices* services) {
     core_ = std::make_shared<FacadeGenerationCore>(services->core_source(), app::ai_config::route_of(services),
                                                    services->settings_file());
     // The player opens the audio device only on the first approval.
-    auto chime = std::make_shared<app::SwitchedSoundEffects>(services->settings_file(),
-                                                             QString::fromLatin1(ui::kReviewArtFolder));
+    auto chime = std::make_shared<app::SwitchedSoundEffects>(
+        services->settings_file(), QString::fromLatin1(ui::kReviewArtFolder),
+        app::error_line_writer(services->logger(), "QtEffectPlayer::load"));
     chime_ = [chime] { chime->service().play(travik::system::SoundEffect::AchievementUnlock); };
     if (const auto* backend = services->backend()) {
       app::set_web_source_contact(backend->web_domain(), backend->support_email());

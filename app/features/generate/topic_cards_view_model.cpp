@@ -101,7 +101,7 @@ void TopicCardsViewModel::add_topic_cards(TopicReply& reply) {
   auto* services = screen_.services();
   if (!reply.local_failure.isEmpty() && services && services->logger()) {
     services->logger()->error("FoundationModels.chat failed; falling through to cloud/Ollama: " + reply.local_failure,
-                              QStringLiteral("generateTopicCards()"));
+                              QStringLiteral("TopicCardsViewModel::generateTopicCards"));
   }
   if (!reply.cards) {
     screen_.show_error(reply.cards.error());

@@ -117,7 +117,7 @@ InsightsViewModel::InsightsViewModel(std::shared_ptr<insights::InsightsCore> cor
     run_action<Stepped>([work = std::move(work)]() -> app::Outcome<Stepped> { return work(); }, std::move(done));
   };
   build.user_id = [this] { return user_id(); };
-  build.log = [this](const QString& text, const QString& context) { log_info(text, context); };
+  build.log = [this](const QString& text, const QString& context) { log_error(text, context); };
   build.settings_file = [this] { return app::settings_file_of(services_); };
   build_ = new insights::KbIndexBuild(std::move(build), this);
   build_->set_core(core_);
@@ -161,8 +161,8 @@ void InsightsViewModel::set_clock(Clock clock) {
 // Read at each use: a sign-in or sign-out changes whose library is shown.
 std::string InsightsViewModel::user_id() const { return app::current_user_id_of(services_); }
 
-void InsightsViewModel::log_info(const QString& text, const QString& context) const {
-  if (services_ && services_->logger()) services_->logger()->info(text, context);
+void InsightsViewModel::log_error(const QString& text, const QString& context) const {
+  if (services_ && services_->logger()) services_->logger()->error(text, context);
 }
 
 // ---- segment ---------------------------------------------------------------
@@ -205,7 +205,8 @@ void InsightsViewModel::loadDecksIfNeeded() {
                        decks_busy_ = false;
                        if (!loaded) {
                          // Tried again at the next showing.
-                         log_info("[insights] loadDecksIfNeeded failed: " + q(loaded.error()), "loadDecksIfNeeded()");
+                         log_error("[insights] loadDecksIfNeeded failed: " + q(loaded.error()),
+                                   "InsightsViewModel::loadDecksIfNeeded");
                          return;
                        }
                        has_loaded_decks_ = true;
@@ -382,7 +383,7 @@ void InsightsViewModel::loadWeakSpots() {
       weak_spots_load_, [core = core_, user = user_id()]() -> app::Outcome<Loaded> { return core->weak_spots(user); },
       [this](Loaded& loaded) {
         if (!loaded) {
-          log_info("[insights] loadWeakSpots failed: " + q(loaded.error()), "loadWeakSpots()");
+          log_error("[insights] loadWeakSpots failed: " + q(loaded.error()), "InsightsViewModel::loadWeakSpots");
           return;
         }
         weak_spots_ = *loaded;

@@ -196,7 +196,7 @@ class InsightsViewModel : public app::AsyncViewModel {
   std::optional<std::string> scope_id() const { return scope_; }
   void set_decks(std::vector<facade::FfiDeck> decks);
   std::string user_id() const;
-  void log_info(const QString& text, const QString& context) const;
+  void log_error(const QString& text, const QString& context) const;
   insights::TileInputs tile_inputs() const;
 
   app::AppServices* services_ = nullptr;

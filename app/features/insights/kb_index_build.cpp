@@ -82,7 +82,7 @@ void KbIndexBuild::step_finished(quint64 run, const facade::FfiAiProviderConfig&
   if (!step) {
     if (setup_.log)
       setup_.log("[insights] kbIndexRunStep failed: " + QString::fromStdString(step.error()),
-                 "runKbIndexSteps(db:userId:)");
+                 "KbIndexBuild::step_finished");
     halt_ = KbIndexHaltState::transientError;
     end_run();
     return;

@@ -143,7 +143,8 @@ void StatsViewModel::fetch_weak_spots() {
         if (has_external_weak_spots_) return;
         if (!fetched) {
           if (services_ && services_->logger()) {
-            services_->logger()->info("[stats] getWeakSpots failed: " + q(fetched.error()), "load()");
+            services_->logger()->error("[stats] getWeakSpots failed: " + q(fetched.error()),
+                                       "StatsViewModel::fetch_weak_spots");
           }
           return;
         }

@@ -4,8 +4,10 @@
 
 namespace travik::features::review {
 
-QtReviewSounds::QtReviewSounds(QString folder, QUrl heartbeat, const travik::review::BlobStore& settings)
-    : QtReviewSounds(std::make_unique<system::QtEffectPlayer>(std::move(folder)), std::move(heartbeat), settings) {}
+QtReviewSounds::QtReviewSounds(QString folder, QUrl heartbeat, const travik::review::BlobStore& settings,
+                               std::function<void(const QString&)> log)
+    : QtReviewSounds(std::make_unique<system::QtEffectPlayer>(std::move(folder), std::move(log)), std::move(heartbeat),
+                     settings) {}
 
 QtReviewSounds::QtReviewSounds(std::unique_ptr<system::EffectPlayer> player, QUrl heartbeat,
                                const travik::review::BlobStore& settings)

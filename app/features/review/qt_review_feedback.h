@@ -23,8 +23,10 @@ using QtCardSpeaker = system::QtCardSpeaker;
 class QtReviewSounds final : public ReviewSounds {
  public:
   // `folder`: where the effects' WAV files lie; `heartbeat`: the loop's sound
-  // file (empty: silent). `settings` is borrowed and must outlive this.
-  QtReviewSounds(QString folder, QUrl heartbeat, const travik::review::BlobStore& settings);
+  // file (empty: silent). `settings` is borrowed and must outlive this. A
+  // missing effect file is a line for `log`.
+  QtReviewSounds(QString folder, QUrl heartbeat, const travik::review::BlobStore& settings,
+                 std::function<void(const QString&)> log = {});
   // The effects on `player` instead of the WAV files.
   QtReviewSounds(std::unique_ptr<system::EffectPlayer> player, QUrl heartbeat,
                  const travik::review::BlobStore& settings);

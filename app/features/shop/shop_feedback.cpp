@@ -9,8 +9,10 @@ namespace {
 
 class ApplicationFeedback final : public ShopFeedback {
  public:
-  ApplicationFeedback(const QString& settings_file, std::function<void(const QString&)> haptic)
-      : haptic_(std::move(haptic)), effects_(settings_file, QString::fromLatin1(ui::kReviewArtFolder)) {}
+  ApplicationFeedback(const QString& settings_file, std::function<void(const QString&)> haptic,
+                      std::function<void(const QString&)> log)
+      : haptic_(std::move(haptic)),
+        effects_(settings_file, QString::fromLatin1(ui::kReviewArtFolder), std::move(log)) {}
 
   void haptic(const QString& pattern) override {
     if (haptic_) haptic_(pattern);
@@ -25,8 +27,9 @@ class ApplicationFeedback final : public ShopFeedback {
 }  // namespace
 
 std::unique_ptr<ShopFeedback> application_feedback(const QString& settings_file,
-                                                   std::function<void(const QString&)> haptic) {
-  return std::make_unique<ApplicationFeedback>(settings_file, std::move(haptic));
+                                                   std::function<void(const QString&)> haptic,
+                                                   std::function<void(const QString&)> log) {
+  return std::make_unique<ApplicationFeedback>(settings_file, std::move(haptic), std::move(log));
 }
 
 }  // namespace travik::features::shop

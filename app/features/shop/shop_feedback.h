@@ -17,9 +17,11 @@ class ShopFeedback {
 };
 
 // Sounds through the application's sound-effect service (behind the
-// learner's switch in `settings_file`); haptics handed to `haptic`, which
-// forwards them to the design system's performer.
+// learner's switch in `settings_file`; a missing sound file is a line for
+// `log`); haptics handed to `haptic`, which forwards them to the design
+// system's performer.
 std::unique_ptr<ShopFeedback> application_feedback(const QString& settings_file,
-                                                   std::function<void(const QString&)> haptic);
+                                                   std::function<void(const QString&)> haptic,
+                                                   std::function<void(const QString&)> log = {});
 
 }  // namespace travik::features::shop

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "app/mascot/logic/accessory.h"
+#include "app/shell/travik_logger.h"
 #include "app/ui/text/core_text.h"
 
 namespace travik::features::shop {
@@ -51,8 +52,9 @@ void ShopViewModel::set_services(app::AppServices* services) {
   services_ = services;
   use_pools_of(services);
   core_ = services ? facade_shop_core(services->core_source()) : ShopCoreSource{};
-  own_feedback_ = application_feedback(app::settings_file_of(services),
-                                       [this](const QString& pattern) { emit hapticRequested(pattern); });
+  own_feedback_ = application_feedback(
+      app::settings_file_of(services), [this](const QString& pattern) { emit hapticRequested(pattern); },
+      app::error_line_writer(services ? services->logger() : nullptr, "QtEffectPlayer::load"));
   feedback_ = own_feedback_.get();
   publish_gems_ = [this](int gems) {
     if (services_ && services_->app_state()) services_->app_state()->set_gems(gems);

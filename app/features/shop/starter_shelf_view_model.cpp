@@ -3,6 +3,7 @@
 #include <QSettings>
 
 #include "app/features/sharing/installed_starter_subjects.h"
+#include "app/shell/travik_logger.h"
 #include "shop_records.h"
 
 namespace travik::features::shop {
@@ -26,8 +27,9 @@ void StarterShelfViewModel::set_services(app::AppServices* services) {
   services_ = services;
   own_service_ = std::make_unique<StarterDeckService>();
   own_service_->set_services(services);
-  own_feedback_ = application_feedback(app::settings_file_of(services),
-                                       [this](const QString& pattern) { emit hapticRequested(pattern); });
+  own_feedback_ = application_feedback(
+      app::settings_file_of(services), [this](const QString& pattern) { emit hapticRequested(pattern); },
+      app::error_line_writer(services ? services->logger() : nullptr, "QtEffectPlayer::load"));
   feedback_ = own_feedback_.get();
   announce_ = [this](const QString& name) {
     if (services_ && services_->events()) services_->events()->post(name);

@@ -1,5 +1,6 @@
 #include "friend_deck_picker_view_model.h"
 
+#include "app/shell/travik_logger.h"
 #include "core/facade/travik_database.h"
 #include "social_tab_rebuild.h"
 
@@ -8,8 +9,8 @@ namespace travik::features::social {
 FriendDeckPickerViewModel::FriendDeckPickerViewModel(QObject* parent) : AsyncViewModel(parent) {}
 
 FriendDeckPickerViewModel::FriendDeckPickerViewModel(DecksRead read, std::function<std::string()> user_id,
-                                                     QThreadPool* pool, QObject* parent)
-    : AsyncViewModel(parent, pool), read_(std::move(read)), user_id_(std::move(user_id)) {}
+                                                     QThreadPool* pool, app::TravikLogger* logger, QObject* parent)
+    : AsyncViewModel(parent, pool), read_(std::move(read)), user_id_(std::move(user_id)), logger_(logger) {}
 
 void FriendDeckPickerViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
@@ -17,6 +18,7 @@ void FriendDeckPickerViewModel::set_services(app::AppServices* services) {
   use_pools_of(services);
   read_ = {};
   user_id_ = {};
+  logger_ = services ? services->logger() : nullptr;
   if (services) {
     user_id_ = [services = QPointer<app::AppServices>(services)] { return app::current_user_id_of(services.data()); };
     // The database is looked up at each read: none while it is not open.
@@ -62,11 +64,15 @@ void FriendDeckPickerViewModel::load() {
   run_load<std::vector<PickerDeck>>(
       [read = read_, user]() -> app::Outcome<std::vector<PickerDeck>> {
         auto data = read(user);
-        if (!data) return std::unexpected(QString("Couldn't load your decks"));
+        if (!data)
+          return std::unexpected("Couldn't load your decks: " + QString::fromStdString(data.error().display()));
         return shareable_decks(data->decks);
       },
       [this](std::vector<PickerDeck>& decks) { set_state(false, false, std::move(decks)); },
-      [this](const QString&) { set_state(false, true, {}); });
+      [this](const QString& failure) {
+        if (logger_) logger_->error(failure, "FriendDeckPickerViewModel::load");
+        set_state(false, true, {});
+      });
 }
 
 }  // namespace travik::features::social

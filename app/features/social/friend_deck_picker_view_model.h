@@ -1,7 +1,7 @@
 // The decks offered when sharing one with a friend: read from the core on a
 // worker each time `load()` runs (the sheet's opening and "Try again"),
 // never otherwise. The phase is "loading", "error" (no open database or a
-// failed read; the cause is not shown), "empty" or "content".
+// failed read; the cause is not shown but logged), "empty" or "content".
 #pragma once
 
 #include <QObject>
@@ -29,9 +29,10 @@ class FriendDeckPickerViewModel : public app::AsyncViewModel {
   using DecksRead = std::function<facade::FfiResult<facade::FfiDashboardData>(const std::string& user_id)>;
 
   explicit FriendDeckPickerViewModel(QObject* parent = nullptr);
-  // For tests: the read (null: no open database) and the pool it runs on.
+  // For tests: the read (null: no open database), the pool it runs on and
+  // the log of failed reads (may be null).
   FriendDeckPickerViewModel(DecksRead read, std::function<std::string()> user_id, QThreadPool* pool,
-                            QObject* parent = nullptr);
+                            app::TravikLogger* logger = nullptr, QObject* parent = nullptr);
 
   app::AppServices* services() const { return services_; }
   void set_services(app::AppServices* services);
@@ -50,6 +51,7 @@ class FriendDeckPickerViewModel : public app::AsyncViewModel {
   QPointer<app::AppServices> services_;
   DecksRead read_;
   std::function<std::string()> user_id_;
+  QPointer<app::TravikLogger> logger_;
   bool loading_ = true;
   bool failed_ = false;
   std::vector<PickerDeck> decks_;

@@ -40,7 +40,8 @@ struct SocialStatsSetup {
   app::BackendClient* client = nullptr;                           // must outlive the service
   app::AccountSession* session = nullptr;                         // null: never signed in
   std::function<std::shared_ptr<facade::TravikDatabase>()> core;  // null result while closed
-  std::function<void(const QString&)> log_info;
+  // A failed refresh, and the function that failed (null: not logged).
+  std::function<void(const QString& message, const QString& context)> log_error;
   // The clock: the local day and the time of the last refresh follow it.
   std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
   QThreadPool* pool = nullptr;  // runs the local counts' read; must outlive it

@@ -9,10 +9,10 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
-#include <cstdio>
 #include <future>
 
 #include "app/shell/account/age_bracket.h"
+#include "app/shell/travik_logger.h"
 #include "sync_run.h"
 #include "sync_service_actions.h"
 #include "sync_transport.h"
@@ -25,11 +25,6 @@ constexpr qint64 kBackgroundSpacingSecs = 120;
 constexpr int kOfflineRetryMs[] = {5'000, 10'000, 20'000, 30'000};
 
 void real_pause(int ms, std::function<void()> next) { QTimer::singleShot(ms, std::move(next)); }
-
-void print_line(const QString& line) {
-  std::printf("%s\n", qPrintable(line));
-  std::fflush(stdout);
-}
 
 // The system's word that the network is back, when it has a reachability backend.
 QNetworkInformation* network_information() {
@@ -144,7 +139,7 @@ SyncTransportHooks SyncService::transport_hooks() {
   return {
       .renew_token = [this] { return renew_on_main_thread(); },
       .pause = setup_.pause ? setup_.pause : real_pause,
-      .log = print_line,
+      .log = app::error_line_writer(setup_.logger, "SyncTransport::failed"),
   };
 }
 
@@ -265,7 +260,7 @@ void SyncService::send_review_marker(const QJsonObject& row, const QString& toke
   const SyncTransportHooks hooks{
       .renew_token = [] { return QString(); },
       .pause = setup_.pause ? setup_.pause : real_pause,
-      .log = print_line,
+      .log = app::error_line_writer(setup_.logger, "SyncTransport::failed"),
   };
   auto& upload = marker_uploads_.emplace_back(std::make_unique<SyncTransport>(setup_.backend, token, hooks));
   SyncTransport* sent = upload.get();
@@ -283,8 +278,8 @@ void SyncService::send_review_marker(const QJsonObject& row, const QString& toke
                    if (self && !token.isEmpty() && self->signed_in_as(user)) self->send_review_marker(row, token, true);
                  });
                } else if (!outcome && logger) {
-                 logger->info("SyncService: daily_review_marker emit failed: " + outcome.error().detail,
-                              "writeTodayReviewMarker(reviewCount:)");
+                 logger->error("SyncService: daily_review_marker emit failed: " + outcome.error().detail,
+                               "SyncService::send_review_marker");
                }
                // Not from inside its own call: the transport goes once this returns.
                QMetaObject::invokeMethod(

@@ -40,6 +40,10 @@ void SyncTransport::start(std::shared_ptr<Attempt> attempt) {
   });
 }
 
+void SyncTransport::log_failure(const QString& line) const {
+  if (hooks_.log) hooks_.log(line);
+}
+
 void SyncTransport::failed(std::shared_ptr<Attempt> attempt, const BackendFailure& failure) {
   const QString label = attempt->call.label;
   if (failure.kind == BackendFailure::Kind::http && failure.status == 401 && !attempt->renewed) {
@@ -51,18 +55,18 @@ void SyncTransport::failed(std::shared_ptr<Attempt> attempt, const BackendFailur
     }
   }
   if (is_authorization_failure(failure)) {
-    hooks_.log(QStringLiteral("[SyncService] %1 refused by server authorization: %2").arg(label, describe(failure)));
+    log_failure(QStringLiteral("[SyncService] %1 refused by server authorization: %2").arg(label, describe(failure)));
     return attempt->done(std::unexpected(SyncError::backend(SyncError::Kind::notPermitted, failure)));
   }
   if (!is_transient(failure)) {
-    hooks_.log(QStringLiteral("[SyncService] %1 refused: %2").arg(label, describe(failure)));
+    log_failure(QStringLiteral("[SyncService] %1 refused: %2").arg(label, describe(failure)));
     return attempt->done(std::unexpected(SyncError::backend(SyncError::Kind::refused, failure)));
   }
   ++attempt->failures;
-  hooks_.log(QStringLiteral("[SyncService] %1 attempt %2 failed: %3")
-                 .arg(label)
-                 .arg(attempt->failures)
-                 .arg(describe(failure)));
+  log_failure(QStringLiteral("[SyncService] %1 attempt %2 failed: %3")
+                  .arg(label)
+                  .arg(attempt->failures)
+                  .arg(describe(failure)));
   if (attempt->failures >= kAttempts)
     return attempt->done(std::unexpected(SyncError::backend(SyncError::Kind::uploadFailedAfterRetries, failure)));
   hooks_.pause(kPausesMs[attempt->failures - 1], [this, alive = std::weak_ptr(alive_), attempt] {

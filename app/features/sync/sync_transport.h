@@ -24,7 +24,7 @@ struct SyncTransportHooks {
   std::function<QString()> renew_token;
   // Runs `next` after `ms` milliseconds on the calling thread (injected by tests).
   std::function<void(int ms, std::function<void()> next)> pause;
-  // A diagnostic line ("[SyncService] ...").
+  // A failure line for the log ("[SyncService] ..."); none: not logged.
   std::function<void(const QString&)> log;
 };
 
@@ -67,6 +67,7 @@ class SyncTransport {
   struct Attempt;
   void start(std::shared_ptr<Attempt> attempt);
   void failed(std::shared_ptr<Attempt> attempt, const app::BackendFailure& failure);
+  void log_failure(const QString& line) const;
 
   std::unique_ptr<app::BackendClient> client_;
   SyncTransportHooks hooks_;

@@ -1,7 +1,6 @@
 #include "app/shell/account/sign_in_state.h"
 
 #include <QPointer>
-#include <cstdio>
 
 namespace travik::app {
 
@@ -19,10 +18,8 @@ bool SignInState::accept_callback(const QUrl& url) {
   // One callback per sign-in: a replayed link finds nothing pending.
   set_pending(false);
   if (!complete_) return true;
-  complete_(url, [](QString problem) {
-    if (problem.isEmpty()) return;
-    std::printf("[oauth-callback] %s\n", problem.toUtf8().constData());
-    std::fflush(stdout);
+  complete_(url, [log = log_failure_](QString problem) {
+    if (!problem.isEmpty() && log) log("[oauth-callback] " + problem);
   });
   return true;
 }

@@ -19,9 +19,11 @@ class SignInState : public QObject {
   // Establishes the session from the callback; answers an error text, empty
   // on success.
   using Complete = std::function<void(const QUrl&, std::function<void(QString)>)>;
+  // Receives the error text of a callback that did not sign in (may be null).
+  using FailureLog = std::function<void(const QString&)>;
 
-  explicit SignInState(Complete complete, QObject* parent = nullptr)
-      : QObject(parent), complete_(std::move(complete)) {}
+  explicit SignInState(Complete complete, FailureLog log_failure = {}, QObject* parent = nullptr)
+      : QObject(parent), complete_(std::move(complete)), log_failure_(std::move(log_failure)) {}
 
   bool pending() const { return pending_; }
   void begin();
@@ -40,6 +42,7 @@ class SignInState : public QObject {
   void set_pending(bool pending);
 
   Complete complete_;
+  FailureLog log_failure_;
   bool pending_ = false;
   bool show_auth_sheet_ = false;
 };

@@ -145,7 +145,7 @@ facade::FfiAiProviderConfig current(const AiRouteSources& sources) {
     // The failure's own text only: the token never reaches the log.
     if (sources.logger) {
       sources.logger->info("[AIConfig] no session for gateway config, falling back on-device: " + session.error(),
-                           "current()");
+                           "ai_config::current");
     }
     return local_config(file);
   }

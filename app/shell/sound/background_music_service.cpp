@@ -16,7 +16,7 @@ BackgroundMusicService::BackgroundMusicService(Parts parts)
     : player_(std::move(parts.player)),
       tracks_folder_(std::move(parts.tracks_folder)),
       delay_(std::move(parts.delay)),
-      log_(parts.log ? std::move(parts.log) : system::print_line) {
+      log_(std::move(parts.log)) {
   if (!delay_) {
     delay_ = [this](int ms, std::function<void()> task) { QTimer::singleShot(ms, this, std::move(task)); };
   }
@@ -82,14 +82,15 @@ void BackgroundMusicService::play() {
   const QString file = system::music_track_resource(settings_.track) + QStringLiteral(".wav");
   const QString path = tracks_folder_ + file;
   if (!QFile::exists(system::local_path_of(path))) {
-    log_(QStringLiteral("[BGMusic] Track file not found: ") + file);
+    if (log_) log_(QStringLiteral("[BGMusic] Track file not found: ") + file);
     return;
   }
   QString error;
   if (!player_->open(path, &error)) {
     has_track_ = false;
-    log_(QStringLiteral("[BGMusic] Failed to create player for %1: %2")
-             .arg(system::music_track_resource(settings_.track), error));
+    if (log_)
+      log_(QStringLiteral("[BGMusic] Failed to create player for %1: %2")
+               .arg(system::music_track_resource(settings_.track), error));
     return;
   }
   has_track_ = true;

@@ -34,7 +34,7 @@ class BackgroundMusicService : public QObject {
     // Where "<resource name>.wav" of each track lies.
     QString tracks_folder = QStringLiteral(":/travik/music/");
     Delay delay;                              // none: a QTimer on this object
-    std::function<void(const QString&)> log;  // none: standard output
+    std::function<void(const QString&)> log;  // failure lines; none: not logged
   };
 
   explicit BackgroundMusicService(std::unique_ptr<MusicPlayer> player = nullptr);

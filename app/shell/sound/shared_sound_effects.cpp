@@ -4,8 +4,9 @@
 
 namespace travik::app {
 
-SharedSoundEffects::SharedSoundEffects(const QString& settings_file, const QString& folder)
-    : effects_(settings_file, folder) {
+SharedSoundEffects::SharedSoundEffects(const QString& settings_file, const QString& folder,
+                                       std::function<void(const QString&)> log)
+    : effects_(settings_file, folder, std::move(log)) {
   mascot::MascotSounds::set_player([this](const QString& name) { effects_.play_named(name); });
 }
 

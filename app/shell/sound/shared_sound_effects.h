@@ -11,9 +11,10 @@ namespace travik::app {
 
 class SharedSoundEffects {
  public:
-  // Plays the WAV files in `folder` ("qrc:/..." or a path); connects
-  // MascotSounds to this object until it is destroyed.
-  SharedSoundEffects(const QString& settings_file, const QString& folder);
+  // Plays the WAV files in `folder` ("qrc:/..." or a path), a missing one
+  // being a line for `log`; connects MascotSounds to this object until it is
+  // destroyed.
+  SharedSoundEffects(const QString& settings_file, const QString& folder, std::function<void(const QString&)> log = {});
   ~SharedSoundEffects();
   SharedSoundEffects(const SharedSoundEffects&) = delete;
   SharedSoundEffects& operator=(const SharedSoundEffects&) = delete;

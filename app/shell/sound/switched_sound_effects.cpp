@@ -2,9 +2,10 @@
 
 namespace travik::app {
 
-SwitchedSoundEffects::SwitchedSoundEffects(const QString& settings_file, const QString& folder)
+SwitchedSoundEffects::SwitchedSoundEffects(const QString& settings_file, const QString& folder,
+                                           std::function<void(const QString&)> log)
     : settings_(settings_file, QSettings::IniFormat),
-      player_(folder),
+      player_(folder, std::move(log)),
       service_(
           [this](const QString& key) -> std::optional<QByteArray> {
             settings_.sync();  // the settings screen writes through its own handle

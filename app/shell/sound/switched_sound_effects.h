@@ -14,8 +14,9 @@ namespace travik::app {
 class SwitchedSoundEffects {
  public:
   // Plays the WAV files in `folder` ("qrc:/..." or a path), behind the switch
-  // stored in `settings_file`.
-  SwitchedSoundEffects(const QString& settings_file, const QString& folder);
+  // stored in `settings_file`; a missing file is a line for `log`.
+  SwitchedSoundEffects(const QString& settings_file, const QString& folder,
+                       std::function<void(const QString&)> log = {});
   SwitchedSoundEffects(const SwitchedSoundEffects&) = delete;
   SwitchedSoundEffects& operator=(const SwitchedSoundEffects&) = delete;
 

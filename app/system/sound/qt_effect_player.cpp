@@ -5,16 +5,10 @@
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
-#include <cstdio>
 
 namespace travik::system {
 
 bool has_audio_output() { return !QMediaDevices::defaultAudioOutput().isNull(); }
-
-void print_line(const QString& line) {
-  std::fprintf(stdout, "%s\n", qPrintable(line));
-  std::fflush(stdout);
-}
 
 QString local_path_of(const QString& url_or_path) {
   if (url_or_path.startsWith(QLatin1String("qrc:"))) return QLatin1Char(':') + url_or_path.mid(4);
@@ -23,7 +17,7 @@ QString local_path_of(const QString& url_or_path) {
 }
 
 QtEffectPlayer::QtEffectPlayer(QString folder, std::function<void(const QString&)> log)
-    : folder_(std::move(folder)), log_(log ? std::move(log) : print_line) {}
+    : folder_(std::move(folder)), log_(std::move(log)) {}
 
 QtEffectPlayer::~QtEffectPlayer() = default;
 
@@ -35,7 +29,7 @@ void QtEffectPlayer::load() {
   for (const SoundEffect each : all_sound_effects()) {
     const QString file = sound_effect_resource(each) + QStringLiteral(".wav");
     if (!QFile::exists(local_path_of(folder_ + file))) {
-      log_(QStringLiteral("[SFX] Asset not found or failed to load: ") + file);
+      if (log_) log_(QStringLiteral("[SFX] Asset not found or failed to load: ") + file);
       continue;
     }
     if (!audible) continue;

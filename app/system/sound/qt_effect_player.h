@@ -18,17 +18,14 @@ namespace travik::system {
 // run) the players are never made, rather than have each complain.
 bool has_audio_output();
 
-// Writes one line to standard output (the sounds' own load messages).
-void print_line(const QString& line);
-
 // A file name for QFile of a folder or file given as "qrc:/..." or a path.
 QString local_path_of(const QString& url_or_path);
 
 // Plays "<folder><resource name>.wav" for each effect.
 class QtEffectPlayer final : public EffectPlayer {
  public:
-  // `folder`: a "qrc:/" URL or a path ending in "/". `log` receives one line
-  // per effect whose file is missing (none: standard output).
+  // `folder`: a "qrc:/" URL or a path ending in "/". `log` receives one
+  // failure line per effect whose file is missing (none: not logged).
   explicit QtEffectPlayer(QString folder, std::function<void(const QString&)> log = {});
   ~QtEffectPlayer() override;
   void play_from_start(SoundEffect effect) override;

@@ -7,10 +7,12 @@
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <limits>
 
 #include "app/shell/updates/revocation_cache.h"
 #include "app/shell/travik_core.h"
+#include "app/shell/travik_logger.h"
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/llm_test_server.h"
 #include "tests/support/plugins/test_plugins.h"
@@ -97,13 +99,14 @@ TEST_F(SettingsFixture, AVersionBeyondTheSignedRangeSurvivesARoundTrip) {
 struct RefreshFixture : SettingsFixture {
   testing::PublisherKey publisher;
   testing::LlmTestServer server;
+  TravikLogger logger;
   std::unique_ptr<TravikCore> core;
 
   void SetUp() override {
     SettingsFixture::SetUp();
     settings->setValue(kTrustedPublisherKeysKey, QStringList{QString::fromStdString(publisher.public_b64())});
-    core = std::make_unique<TravikCore>(*settings);
-    core->adopt(TravikCore::open(dir.filePath("travik.db"), dir.filePath("media"), core->open_settings()));
+    core = std::make_unique<TravikCore>(*settings, &logger);
+    core->adopt(TravikCore::open(dir.filePath("travik.db"), dir.filePath("media"), core->open_settings(), &logger));
     ASSERT_NE(core->db(), nullptr) << core->initialization_error().toStdString();
   }
 
@@ -143,6 +146,27 @@ TEST_F(RefreshFixture, AListSignedByAStrangerIsNotStored) {
   server.enqueue(testing::ScriptedReply::json(200, stranger.signed_revocation_list(9, nlohmann::json::array())));
   refresh();
   EXPECT_FALSE(cached_revocation_list(*settings).has_value());
+}
+
+TEST_F(RefreshFixture, ARefusedListIsAnErrorOfTheApplicationLog) {
+  testing::PublisherKey stranger;
+  server.enqueue(testing::ScriptedReply::json(200, stranger.signed_revocation_list(9, nlohmann::json::array())));
+  refresh();
+  const auto& entries = logger.entries();
+  const auto refused = std::find_if(entries.begin(), entries.end(), [](const LogEntry& entry) {
+    return entry.message.startsWith("[TravikCore] revocation refresh not applied: ");
+  });
+  ASSERT_NE(refused, entries.end());
+  EXPECT_EQ(refused->level, LogLevel::error);
+  EXPECT_EQ(refused->context, "TravikCore::refresh_revocations");
+}
+
+TEST_F(RefreshFixture, TheOpenNotesThePluginsItRegistered) {
+  ASSERT_FALSE(logger.entries().empty());
+  const LogEntry& opened = logger.entries().back();
+  EXPECT_EQ(opened.level, LogLevel::info);
+  EXPECT_EQ(opened.message, "[TravikCore] registered 0 plugins");
+  EXPECT_EQ(opened.context, "TravikCore::open");
 }
 
 TEST_F(RefreshFixture, NothingHappensWithoutADatabaseOrAListUrl) {

@@ -66,7 +66,7 @@ TEST(WidgetSnapshotWriterTest, AFailedWriteIsLoggedAndNobodyIsTold) {
   ASSERT_EQ(r.errors.size(), 1u);
   EXPECT_TRUE(r.errors[0].first.startsWith(QString::fromUtf8("WidgetSnapshotWriter: write failed — ")));
   EXPECT_GT(r.errors[0].first.size(), QString::fromUtf8("WidgetSnapshotWriter: write failed — ").size());
-  EXPECT_EQ(r.errors[0].second, "write(dueCount:streak:gems:lastReviewDate:)");
+  EXPECT_EQ(r.errors[0].second, "WidgetSnapshotWriter::write");
 }
 
 }  // namespace

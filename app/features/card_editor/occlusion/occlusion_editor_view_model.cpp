@@ -382,7 +382,7 @@ void OcclusionEditorViewModel::finish_detect(const DetectResult& result) {
   if (!result.error.isEmpty()) return set_error(result.error);
   if (!result.failure.isEmpty()) {
     if (logger_)
-      logger_->info("[Occlusion] auto-detect failed: " + result.failure, "autoDetectRegions(imageBase64:deckContext:)");
+      logger_->error("[Occlusion] auto-detect failed: " + result.failure, "OcclusionEditorViewModel::autoDetect");
     return set_notice("Auto-detect didn't work — draw the regions manually.");
   }
   if (result.proposals.empty()) return set_notice("No regions detected — draw them manually.");

@@ -10,8 +10,10 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+#include <algorithm>
 #include <optional>
 
+#include "app/card_view/logic/card_log.h"
 #include "app/card_view/webview/card_page.h"
 #include "app/card_view/webview/card_profile.h"
 #include "app/card_view/webview/card_url_schemes.h"
@@ -50,6 +52,7 @@ class CardPageTest : public QObject {
   void policy_blocks_inline_script_even_past_the_sanitiser();
   void web_links_open_outside_only_on_the_users_click_data();
   void web_links_open_outside_only_on_the_users_click();
+  void refusals_and_missing_media_reach_the_log();
 
  private:
   QVariant eval(const QString& script);
@@ -307,6 +310,38 @@ void CardPageTest::web_links_open_outside_only_on_the_users_click() {
   show_and_wait(side("<p>after the click</p>"));
   QCOMPARE(opened_.size(), 1);
   QCOMPARE(page_->url(), travik::card_view::card_template_url());
+}
+
+// What the page refuses, and a picture the media folder does not hold, are
+// written to the application's log with the function that met them.
+void CardPageTest::refusals_and_missing_media_reach_the_log() {
+  struct Entry {
+    bool error;
+    QString message;
+    QString context;
+  };
+  QList<Entry> logged;
+  const travik::card_view::CardLogSink sink({
+      .error =
+          [&logged](const QString& message, const QString& context) {
+            logged.append({true, message, context});
+          },
+      .info =
+          [&logged](const QString& message, const QString& context) {
+            logged.append({false, message, context});
+          },
+  });
+  const auto has = [&logged](bool error, const QString& part, const QString& context) {
+    return std::any_of(logged.begin(), logged.end(), [&](const Entry& entry) {
+      return entry.error == error && entry.message.contains(part) && entry.context == context;
+    });
+  };
+  show_and_wait(side("<img src=\"/media/not-there.png\">"));
+  QTRY_VERIFY_WITH_TIMEOUT(has(true, "file missing, serving placeholder: " + media_dir_ + "/not-there.png",
+                               "MediaSchemeHandler::requestStarted"),
+                           kTimeoutMs);
+  eval("location.href = 'travik-card://card/card-page.css';");
+  QTRY_VERIFY_WITH_TIMEOUT(has(false, "travik-card", "CardPage::acceptNavigationRequest"), kTimeoutMs);
 }
 
 int main(int argc, char** argv) {

@@ -9,6 +9,7 @@
 #include "app/features/social/deck_picker_rows.h"
 #include "app/features/social/friend_deck_picker_view_model.h"
 #include "app/features/social/social_tab_rebuild.h"
+#include "app/shell/travik_logger.h"
 #include "tests/app/shell/qt_application.h"
 
 namespace travik::features::social {
@@ -103,6 +104,21 @@ TEST_F(PickerFixture, PhasesFollowTheDatabaseAndTryAgainReadsAnew) {
   model.load();
   EXPECT_EQ(settled_phase(model), "error");
   EXPECT_EQ(asked_for, (std::vector<std::string>{"local", "local", "local", "local"}));
+}
+
+TEST_F(PickerFixture, AFailedReadIsLoggedWithItsCause) {
+  travik::app::TravikLogger logger;
+  open = true;
+  fail = true;
+  FriendDeckPickerViewModel model(
+      read(), [] { return std::string("local"); }, &pool, &logger);
+  model.load();
+  ASSERT_EQ(settled_phase(model), "error");
+  ASSERT_EQ(logger.entries().size(), 1u);
+  const travik::app::LogEntry& entry = logger.entries().front();
+  EXPECT_EQ(entry.level, travik::app::LogLevel::error);
+  EXPECT_EQ(entry.context, "FriendDeckPickerViewModel::load");
+  EXPECT_TRUE(entry.message.contains("disk I/O error")) << entry.message.toStdString();
 }
 
 TEST_F(PickerFixture, WithoutServicesItFailsAtOnce) {

@@ -83,7 +83,7 @@ TEST_F(AIConfigTest, TheRouteForEachLearner) {
       const LogEntry& line = logger.entries().front();
       EXPECT_EQ(line.level, LogLevel::info);
       EXPECT_EQ(line.message, QString(kNoSessionPrefix) + "not signed in");
-      EXPECT_EQ(line.context, "current()");
+      EXPECT_EQ(line.context, "ai_config::current");
     }
   }
 }

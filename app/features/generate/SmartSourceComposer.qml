@@ -1,0 +1,124 @@
+// The smart source field: a web or video link, or a topic, sent with Return
+// or its button; below it the state of a topic's cards being written on
+// this machine and of a web page being fetched.
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Travik.UI
+import Travik.Features.Generate
+
+ColumnLayout {
+    id: composer
+    required property GenerateViewModel viewModel
+
+    function submitSmartText() {
+        const text = smartField.text.trim()
+        if (text === "") return
+        // The field empties as the source goes; a failure shows as the
+        // screen's error, never by refilling it.
+        smartField.text = ""
+        composer.viewModel.sources.submitSource(text)
+    }
+
+    spacing: TravikSpacing.sm
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: TravikSpacing.sm
+        // Two to five lines tall, scrolling past five. Return
+        // submits; Shift+Return breaks the line.
+        ScrollView {
+            id: smartScroll
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(Math.max(smartField.lineCount, 2), 5) * smartMetrics.lineSpacing
+                                    + smartField.topPadding + smartField.bottomPadding
+            ScrollBar.vertical: TravikScrollBar {}
+            TravikTextArea {
+                id: smartField
+                objectName: "smartSourceField"
+                placeholderText: "Paste a link, a YouTube video, or type a topic\u2026"
+                enabled: !composer.viewModel.sources.isUploading
+                Accessible.name: "Link, video or topic"
+                background: TravikFieldBackground {
+                    focused: smartField.activeFocus
+                    hovered: smartField.hovered
+                }
+                Keys.onPressed: function(event) {
+                    if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter) return
+                    if (event.modifiers & Qt.ShiftModifier) return  // the field breaks the line
+                    event.accepted = true
+                    composer.submitSmartText()
+                }
+            }
+            FontMetrics { id: smartMetrics; font: smartField.font }
+        }
+        LiquidIconButton {
+            id: smartButton
+            objectName: "smartSourceButton"
+            readonly property bool hasText: smartField.text.trim() !== ""
+            readonly property bool reduceMotion: TravikAccessibility.reduceMotion
+            text: composer.viewModel.topicCards.isLocalAIGenerating ? "Drafting\u2026"
+                  : composer.viewModel.sources.looksLikeUrl(smartField.text) ? "Add link" : "Look up"
+            systemImage: composer.viewModel.topicCards.isLocalAIGenerating ? "hourglass" : "arrow.up.circle.fill"
+            iconSize: 20
+            enabled: !composer.viewModel.sources.isUploading && !composer.viewModel.topicCards.isLocalAIGenerating
+            // Present only while there is text to send; it grows in from
+            // 0.8 as it fades in, and comes and goes at once with reduced motion.
+            visible: hasText || appear.running
+            opacity: hasText ? 1 : 0
+            transform: Scale {
+                origin.x: smartButton.width / 2
+                origin.y: smartButton.height / 2
+                xScale: 0.8 + 0.2 * smartButton.opacity
+                yScale: 0.8 + 0.2 * smartButton.opacity
+            }
+            Behavior on opacity {
+                enabled: !smartButton.reduceMotion
+                NumberAnimation { id: appear; duration: TravikMotion.duration("quickFade"); easing.type: Easing.OutQuad }
+            }
+            onClicked: composer.submitSmartText()
+        }
+    }
+    // Cards on a topic, written by this machine's model.
+    RowLayout {
+        objectName: "topicCardsStatus"
+        Layout.fillWidth: true
+        visible: composer.viewModel.topicCards.isLocalAIGenerating
+        spacing: TravikSpacing.sm
+        SymbolIcon { name: "hourglass"; size: 14; color: TravikColor.accent }
+        Text {
+            objectName: "topicCardsStatusText"
+            Layout.fillWidth: true
+            text: "Writing cards on \u201c" + composer.viewModel.topicCards.localAITopic.trim() + "\u201d with the model on this machine\u2026"
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font: TravikFont.footnote
+            color: TravikColor.textSecondary
+        }
+    }
+    RowLayout {
+        objectName: "webFetchStatus"
+        Layout.fillWidth: true
+        visible: composer.viewModel.sources.uploadStatus !== ""
+        spacing: TravikSpacing.sm
+        Text {
+            objectName: "webFetchStatusText"
+            Layout.fillWidth: true
+            text: composer.viewModel.sources.uploadStatus
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font: TravikFont.footnote
+            color: TravikColor.textSecondary
+        }
+        ScaleButton {
+            objectName: "webFetchCancel"
+            text: "Cancel"
+            contentItem: Text { text: "Cancel"; textFormat: Text.PlainText; font: TravikFont.footnote; color: TravikColor.textSecondary }
+            onClicked: composer.viewModel.sources.cancelWebFetch()
+        }
+    }
+    WebFetchStatusLine {
+        Layout.fillWidth: true
+        visible: composer.viewModel.sources.uploadStatus !== ""
+        startedAt: composer.viewModel.sources.uploadStatus !== "" ? composer.viewModel.sources.uploadStartedAt : null
+    }
+}
