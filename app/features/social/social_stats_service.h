@@ -19,6 +19,7 @@
 
 #include "app/shell/account/account_session.h"
 #include "app/shell/backend/backend_client.h"
+#include "app/shell/frame/app_clock.h"
 #include "app/shell/main_thread_post.h"
 #include "core/facade/travik_database.h"
 #include "social_rows.h"
@@ -42,7 +43,7 @@ struct SocialStatsSetup {
   std::function<std::shared_ptr<facade::TravikDatabase>()> core;  // null result while closed
   std::function<void(const QString&)> log_info;
   // The clock: the local day and the time of the last refresh follow it.
-  std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
+  app::AppClock clock;
   QThreadPool* pool = nullptr;  // runs the local counts' read; must outlive it
 };
 
