@@ -67,9 +67,7 @@ int run_widgets(int argc, char** argv) {
   // Widgets are tool windows; the program ends when none is left and the
   // gallery is closed.
   app.setQuitOnLastWindowClosed(false);
-  WidgetHost host({.now = [] { return QDateTime::currentDateTime(); },
-                   .open_travik = open_travik,
-                   .bus = QDBusConnection::sessionBus()});
+  WidgetHost host({.clock = travik::app::AppClock(), .open_travik = open_travik, .bus = QDBusConnection::sessionBus()});
   QObject::connect(&host, &WidgetHost::nothingShown, &app, &QCoreApplication::quit);
   host.start();
   return app.exec();
@@ -80,7 +78,7 @@ int run_widgets(int argc, char** argv) {
 int main(int argc, char** argv) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  const auto request = parse_command_line(arguments, QDateTime::currentDateTime());
+  const auto request = parse_command_line(arguments, travik::app::AppClock().now_local());
   if (const auto* error = std::get_if<CommandLineError>(&request)) {
     std::fprintf(stderr, "travik-widgets: %s\n", qPrintable(error->message));
     return 2;

@@ -12,7 +12,7 @@ constexpr qint64 kPastMidnightMs = 1000;
 
 }  // namespace
 
-LocalDayTimer::LocalDayTimer(Clock clock, QObject* parent) : QObject(parent), clock_(std::move(clock)) {
+LocalDayTimer::LocalDayTimer(AppClock clock, QObject* parent) : QObject(parent), clock_(std::move(clock)) {
   day_ = now().date();
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, &LocalDayTimer::look);

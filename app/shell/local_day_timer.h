@@ -8,7 +8,8 @@
 #include <QDateTime>
 #include <QObject>
 #include <QTimer>
-#include <functional>
+
+#include "app/shell/frame/app_clock.h"
 
 namespace travik::app {
 
@@ -16,9 +17,7 @@ class LocalDayTimer : public QObject {
   Q_OBJECT
 
  public:
-  using Clock = std::function<QDateTime()>;  // local time
-
-  explicit LocalDayTimer(Clock clock = {}, QObject* parent = nullptr);
+  explicit LocalDayTimer(AppClock clock = {}, QObject* parent = nullptr);
 
   // Milliseconds until the next look at the date from `now`: the next local
   // midnight (plus a second, so the look lands on the new day), at most an
@@ -29,11 +28,11 @@ class LocalDayTimer : public QObject {
   void dayChanged();
 
  private:
-  QDateTime now() const { return clock_ ? clock_() : QDateTime::currentDateTime(); }
+  QDateTime now() const { return clock_.now_local(); }
   void arm();
   void look();
 
-  Clock clock_;
+  AppClock clock_;
   QDate day_;
   QTimer timer_;
 };

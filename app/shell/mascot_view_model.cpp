@@ -7,8 +7,7 @@
 
 namespace travik::app {
 
-MascotViewModel::MascotViewModel(QObject* parent)
-    : QObject(parent), clock_([] { return QDateTime::currentDateTime(); }) {}
+MascotViewModel::MascotViewModel(QObject* parent) : QObject(parent) {}
 
 void MascotViewModel::connect_core(DatabaseSource database, ErrorLog log_error, QString app_version,
                                    QThreadPool* pool) {
@@ -46,7 +45,7 @@ void MascotViewModel::apply_state(const facade::FfiMascotState& state) {
 }
 
 void MascotViewModel::refresh(const QString& context) {
-  const QDateTime now = clock_();
+  const QDateTime now = clock_.now_local();
   const int hour = now.time().hour();
   auto db = database_ && pool_ ? database_() : nullptr;
   if (!db) {

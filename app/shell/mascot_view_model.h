@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/shell/account/account_session.h"
+#include "app/shell/frame/app_clock.h"
 #include "app/shell/main_thread_post.h"
 #include "core/facade/travik_database.h"
 
@@ -41,7 +42,6 @@ class MascotViewModel : public QObject {
  public:
   using DatabaseSource = std::function<std::shared_ptr<facade::TravikDatabase>()>;
   using ErrorLog = std::function<void(const QString& message)>;
-  using Clock = std::function<QDateTime()>;  // local time
 
   static constexpr const char* kDefaultMood = "happy";
 
@@ -52,7 +52,8 @@ class MascotViewModel : public QObject {
   void connect_core(DatabaseSource database, ErrorLog log_error, QString app_version, QThreadPool* pool);
   // Whose stats and items the mascot reads; "local" until one is given.
   void set_user_source(std::function<std::string()> source) { user_source_ = std::move(source); }
-  void set_clock(Clock clock) { clock_ = std::move(clock); }
+  // The hour and the day the mascot speaks of are its local ones.
+  void set_clock(AppClock clock) { clock_ = std::move(clock); }
 
   QString mood() const { return mood_; }
   QString dialogue() const { return dialogue_; }
@@ -92,7 +93,7 @@ class MascotViewModel : public QObject {
   QThreadPool* pool_ = nullptr;
   ErrorLog log_error_;
   QString app_version_;
-  Clock clock_;
+  AppClock clock_;
   MainThreadPost main_thread_;
   uint64_t refresh_generation_ = 0;
   uint64_t items_generation_ = 0;

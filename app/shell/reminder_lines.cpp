@@ -17,9 +17,8 @@ CivilDateTime civil(const QDateTime& moment) {
 }
 
 struct Voice {
-  // `now`: the local wall-clock time.
-  Voice(const QString& settings_file, std::function<QDateTime()> now)
-      : history(settings_file), voice([now = std::move(now)] { return civil(now()); }, history) {}
+  Voice(const QString& settings_file, AppClock clock)
+      : history(settings_file), voice([clock = std::move(clock)] { return civil(clock.now_local()); }, history) {}
 
   // Without a snapshot: a learner who never reviewed.
   std::string mood() const {
@@ -45,8 +44,8 @@ mascot::VoiceContextKind context_of(system::ReminderKind kind) {
 
 }  // namespace
 
-ReminderLines mascot_reminder_lines(const QString& settings_file, std::function<QDateTime()> now) {
-  auto voice = std::make_shared<Voice>(settings_file, std::move(now));
+ReminderLines mascot_reminder_lines(const QString& settings_file, AppClock clock) {
+  auto voice = std::make_shared<Voice>(settings_file, std::move(clock));
   return {[voice](system::ReminderKind kind) {
             return voice->line({context_of(kind), 0});
           },
@@ -55,9 +54,8 @@ ReminderLines mascot_reminder_lines(const QString& settings_file, std::function<
           }};
 }
 
-system::WidgetSnapshotWriter::MessageSource mascot_widget_line(const QString& settings_file,
-                                                               std::function<QDateTime()> now) {
-  auto voice = std::make_shared<Voice>(settings_file, std::move(now));
+system::WidgetSnapshotWriter::MessageSource mascot_widget_line(const QString& settings_file, AppClock clock) {
+  auto voice = std::make_shared<Voice>(settings_file, std::move(clock));
   return [voice](const std::optional<QString>& day, int64_t streak) {
     std::optional<std::string> last_day;
     if (day) last_day = day->toStdString();

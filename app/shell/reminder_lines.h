@@ -4,6 +4,7 @@
 // context's history moves on.
 #pragma once
 
+#include "app/shell/frame/app_clock.h"
 #include "app/system/reminder_service.h"
 #include "app/system/widget_snapshot_writer.h"
 
@@ -14,13 +15,12 @@ struct ReminderLines {
   system::ReminderService::MilestoneLines milestone_line;
 };
 
-// The history of picks lives in `settings_file`; `now` gives the local
-// wall-clock time.
-ReminderLines mascot_reminder_lines(const QString& settings_file, std::function<QDateTime()> now);
+// The history of picks lives in `settings_file`; the lines follow the
+// clock's local time.
+ReminderLines mascot_reminder_lines(const QString& settings_file, AppClock clock);
 
 // The snapshot's line: the "refresh" context in the mood of the day and
-// streak being written. `now` gives the local wall-clock time.
-system::WidgetSnapshotWriter::MessageSource mascot_widget_line(const QString& settings_file,
-                                                               std::function<QDateTime()> now);
+// streak being written, at the clock's local time.
+system::WidgetSnapshotWriter::MessageSource mascot_widget_line(const QString& settings_file, AppClock clock);
 
 }  // namespace travik::app

@@ -34,10 +34,6 @@ constexpr const char* kPurgeDone = "byok_keychain_purged_v1";
 constexpr const char* kAiProvider = "ai_provider";
 constexpr const char* kInstallLogged = "travik.analytics.installLogged";
 
-// The application's wall clocks, which the services it makes are handed.
-QDateTime local_now() { return QDateTime::currentDateTime(); }
-QDateTime utc_now() { return QDateTime::currentDateTimeUtc(); }
-
 // The newest published release of the direct-download channel.
 AppUpdateChecker::Fetch release_fetch(BackendClient& backend) {
   return [&backend](AppUpdateChecker::Answer answer) {
@@ -107,8 +103,8 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
   make_account();
   system_hooks_ = std::make_unique<system::SystemHooks>(
       system::WidgetSnapshotWriter({
-          .now = &utc_now,
-          .message = mascot_widget_line(paths_.settings_file, &local_now),
+          .clock = AppClock(),
+          .message = mascot_widget_line(paths_.settings_file, AppClock()),
           .log_error = [this](const QString& message, const QString& context) { logger_.error(message, context); },
           .refresh = &system::send_widget_refresh,
       }),
@@ -177,7 +173,7 @@ void TravikApp::load_music_settings() { music_.use_settings_file(paths_.settings
 // on the user's systemd timers when a user manager runs them.
 void TravikApp::start_reminders() {
   notifier_ = std::make_unique<system::DesktopNotifier>();
-  const ReminderLines lines = mascot_reminder_lines(paths_.settings_file, &local_now);
+  const ReminderLines lines = mascot_reminder_lines(paths_.settings_file, AppClock());
   auto log_error = [this](const QString& message, const QString& context) { logger_.error(message, context); };
   std::shared_ptr<system::ReminderTimers> timers;
   if (!paths_.reminder_units_dir.isEmpty()) {
@@ -191,7 +187,7 @@ void TravikApp::start_reminders() {
   }
   reminders_ = std::make_unique<system::ReminderService>(
       system::ReminderService::Parts{
-          .now = &local_now,
+          .clock = AppClock(),
           .settings_file = paths_.settings_file,
           .line = lines.line,
           .milestone_line = lines.milestone_line,

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "app/shell/frame/app_clock.h"
+
 namespace travik::app {
 namespace {
 
@@ -87,7 +89,7 @@ void TravikLogger::append(LogLevel level, const QString& message, const QString&
   } else {
     qCInfo(travikLog).noquote() << QStringLiteral("[%1] %2").arg(context, message);
   }
-  LogEntry entry{QUuid::createUuid(), QDateTime::currentDateTime(), level, context, message};
+  LogEntry entry{QUuid::createUuid(), AppClock().now_local(), level, context, message};
   if (QThread::currentThread() == thread()) {
     store(std::move(entry));
   } else {

@@ -57,7 +57,7 @@ void ReminderService::reschedule_all() {
       parts_.log_error("Schedule failed: cannot write " + parts_.pending_file, "ReminderService::reschedule_all");
     }
   }
-  last_look_ = parts_.now();
+  last_look_ = parts_.clock.now_local();
   if (parts_.timers) parts_.timers->install(scheduled_);
   if (scheduled_.empty() || parts_.timers)
     ticker_.stop();
@@ -66,14 +66,14 @@ void ReminderService::reschedule_all() {
 }
 
 void ReminderService::tick() {
-  const QDateTime now = parts_.now();
+  const QDateTime now = parts_.clock.now_local();
   const QDateTime since = last_look_;
   last_look_ = now;
   // The timers show them; a clock set back starts afresh from the new time.
   if (parts_.timers || !since.isValid() || now <= since) return;
   for (const auto& reminder : scheduled_) {
     // The hour in the local time of now: a time-zone change moves it.
-    const QDateTime due(now.toLocalTime().date(), QTime(reminder.hour, 0));
+    const QDateTime due(now.date(), QTime(reminder.hour, 0));
     if (due > since && due <= now && has_reason(reminder.id)) {
       show(reminder.id, pending_body(reminder.id), parts_.sound_file);
     }

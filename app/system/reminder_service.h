@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/shell/frame/app_clock.h"
 #include "app/system/desktop_notifier.h"
 #include "app/system/notification_rules.h"
 #include "app/system/pending_reminders.h"
@@ -24,14 +25,13 @@ class ReminderService : public QObject {
   Q_OBJECT
 
  public:
-  using Clock = std::function<QDateTime()>;
   // The text of a reminder of `kind`; milestones ask with their day count.
   using Lines = std::function<QString(ReminderKind kind)>;
   using MilestoneLines = std::function<QString(int64_t days)>;
   using ErrorLog = std::function<void(const QString& message, const QString& context)>;
 
   struct Parts {
-    Clock now;
+    app::AppClock clock;    // the reminders' hours are its local ones
     QString settings_file;  // the application's settings (the eight values and the welcome flag)
     Lines line;
     MilestoneLines milestone_line;

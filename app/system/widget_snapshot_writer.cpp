@@ -19,7 +19,7 @@ void WidgetSnapshotWriter::write(int64_t due_count, int64_t streak, int64_t long
   snapshot.gems = gems;
   if (last_review) snapshot.last_review_date = last_review->toString(QStringLiteral("yyyy-MM-dd"));
   snapshot.motivational_message = parts_.message ? parts_.message(snapshot.last_review_date, streak) : QString();
-  snapshot.updated_at = snapshot_timestamp(parts_.now ? parts_.now() : QDateTime::currentDateTimeUtc());
+  snapshot.updated_at = snapshot_timestamp(parts_.clock.now_utc());
   if (const auto error = widgets::write_snapshot(snapshot)) {
     if (parts_.log_error) {
       parts_.log_error(QString::fromUtf8("WidgetSnapshotWriter: write failed — ") + *error,

@@ -10,11 +10,12 @@
 #include <functional>
 #include <optional>
 
+#include "app/shell/frame/app_clock.h"
+
 namespace travik::system {
 
 class WidgetSnapshotWriter {
  public:
-  using Clock = std::function<QDateTime()>;
   // The mascot's one-line message for a last-review day ("yyyy-MM-dd" or
   // none) and a streak.
   using MessageSource = std::function<QString(const std::optional<QString>& day, int64_t streak)>;
@@ -22,7 +23,7 @@ class WidgetSnapshotWriter {
   using Refresh = std::function<void()>;
 
   struct Parts {
-    Clock now;
+    app::AppClock clock;  // stamps the snapshot
     MessageSource message;
     ErrorLog log_error;
     Refresh refresh;  // tells the widgets; only after a successful write

@@ -66,7 +66,7 @@ void WidgetHost::on_refresh() {
 }
 
 void WidgetHost::show_widget(const WidgetPlacement& placement) {
-  auto widget = std::make_unique<WidgetWindow>(placement, parts_.now);
+  auto widget = std::make_unique<WidgetWindow>(placement, parts_.clock);
   WidgetWindow* raw = widget.get();
   connect(raw, &WidgetWindow::changed, this, &WidgetHost::save);
   connect(raw, &WidgetWindow::removeRequested, this, [this, raw] { remove(raw); });
@@ -138,7 +138,7 @@ void WidgetHost::closeGallery() {
 }
 
 QVariantMap WidgetHost::previewEntry() const {
-  const QDateTime now = parts_.now();
+  const QDateTime now = parts_.clock.now_local();
   return entry_view_map(make_entry(now, std::nullopt), now, widget_image_exists);
 }
 

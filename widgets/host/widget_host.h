@@ -23,7 +23,7 @@ class WidgetHost : public QObject {
 
  public:
   struct Parts {
-    WidgetWindow::Clock now;
+    app::AppClock clock;
     std::function<void()> open_travik;
     QDBusConnection bus;
   };

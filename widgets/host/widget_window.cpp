@@ -34,8 +34,11 @@ QString deck_menu_text(QString name, const QFontMetrics& metrics) {
 
 }  // namespace
 
-WidgetWindow::WidgetWindow(WidgetPlacement placement, Clock now, QObject* parent)
-    : QObject(parent), placement_(std::move(placement)), now_(std::move(now)), view_(std::make_unique<QQuickView>()) {
+WidgetWindow::WidgetWindow(WidgetPlacement placement, app::AppClock clock, QObject* parent)
+    : QObject(parent),
+      placement_(std::move(placement)),
+      clock_(std::move(clock)),
+      view_(std::make_unique<QQuickView>()) {
   next_entry_.setSingleShot(true);
   connect(&next_entry_, &QTimer::timeout, this, [this] { show_due_entry(); });
   moved_.setSingleShot(true);
@@ -76,13 +79,13 @@ void WidgetWindow::place_window() {
 void WidgetWindow::reload() {
   const std::optional<QString> deck =
       placement_.deck_id.isEmpty() ? std::nullopt : std::optional<QString>(placement_.deck_id);
-  timeline_ = make_timeline(now_(), deck);
+  timeline_ = make_timeline(clock_.now_local(), deck);
   show_due_entry();
 }
 
 // The latest entry whose date has come; at the timeline's end, a new one.
 void WidgetWindow::show_due_entry() {
-  const QDateTime now = now_();
+  const QDateTime now = clock_.now_local();
   if (timeline_.reload_after.isValid() && now >= timeline_.reload_after) return reload();
   const TravikEntry* due = timeline_.entries.empty() ? nullptr : &timeline_.entries.front();
   QDateTime next = timeline_.reload_after;

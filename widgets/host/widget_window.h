@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/shell/frame/app_clock.h"
 #include "widgets/provider/widget_timeline.h"
 #include "widgets/shared/widget_placements.h"
 
@@ -25,9 +26,8 @@ class WidgetWindow : public QObject {
   Q_PROPERTY(QString family READ face_family NOTIFY placementChanged)
 
  public:
-  using Clock = std::function<QDateTime()>;
-
-  WidgetWindow(WidgetPlacement placement, Clock now, QObject* parent = nullptr);
+  // The entries follow the clock's local time.
+  WidgetWindow(WidgetPlacement placement, app::AppClock clock, QObject* parent = nullptr);
   ~WidgetWindow() override;
 
   const WidgetPlacement& placement() const { return placement_; }
@@ -64,7 +64,7 @@ class WidgetWindow : public QObject {
   void place_window();
 
   WidgetPlacement placement_;
-  Clock now_;
+  app::AppClock clock_;
   WidgetTimeline timeline_;
   QVariantMap entry_;
   QTimer next_entry_;

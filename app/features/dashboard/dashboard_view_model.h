@@ -22,6 +22,7 @@
 #include <optional>
 #include <set>
 
+#include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 #include "celebration_tracker.h"
@@ -87,8 +88,6 @@ class DashboardViewModel : public app::AsyncViewModel {
   Q_PROPERTY(QVariantList friendsThisWeek READ friends_this_week NOTIFY friendsThisWeekChanged)
 
  public:
-  using Clock = std::function<QDateTime()>;
-
   explicit DashboardViewModel(QObject* parent = nullptr);
   // For tests: the core and the pool its work runs on (null: the services' pool, or one of its own).
   DashboardViewModel(std::shared_ptr<dashboard::DashboardCore> core, QThreadPool* pool, QObject* parent = nullptr);
@@ -96,8 +95,8 @@ class DashboardViewModel : public app::AsyncViewModel {
   app::AppServices* services() const { return services_; }
   void set_services(app::AppServices* services);
   void set_neighbours(std::shared_ptr<dashboard::DashboardNeighbours> neighbours);
-  // Local time; the day keys and the widget's dates follow it.
-  void set_clock(Clock clock) { clock_ = std::move(clock); }
+  // The day keys and the widget's dates follow its local day.
+  void set_clock(app::AppClock clock) { clock_ = std::move(clock); }
   // The settings file of the daily goal; the services' file when not set.
   void set_settings_file(const QString& path) { settings_file_ = path; }
 
@@ -214,7 +213,6 @@ class DashboardViewModel : public app::AsyncViewModel {
   // once, on a later turn of the event loop.
   void watch_friends();
   void rebuild_friends_this_week();
-  QDateTime now() const { return clock_ ? clock_() : QDateTime::currentDateTime(); }
   QString settings_file() const;
 
   QPointer<app::AppServices> services_;
@@ -224,7 +222,7 @@ class DashboardViewModel : public app::AsyncViewModel {
   QPointer<QObject> friends_watch_;  // its death ends the current watch
   bool friends_rebuild_queued_ = false;
   std::vector<dashboard::FriendStatSummary> friends_this_week_;
-  Clock clock_;
+  app::AppClock clock_;
   QString settings_file_;
   bool is_loading_ = true;
   bool has_loaded_once_ = false;

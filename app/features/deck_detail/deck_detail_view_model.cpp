@@ -37,12 +37,9 @@ struct DeckDetailViewModel::ReviewsOutcome {
   std::string error;
 };
 
-DeckDetailViewModel::DeckDetailViewModel(QObject* parent)
-    : AsyncViewModel(parent),
-      clock_([] { return QDateTime::currentSecsSinceEpoch(); }),
-      local_day_of_(system_local_day) {}
+DeckDetailViewModel::DeckDetailViewModel(QObject* parent) : AsyncViewModel(parent), local_day_of_(system_local_day) {}
 
-DeckDetailViewModel::DeckDetailViewModel(DeckDetailCoreSource source, Clock clock, LocalDayOf local_day_of,
+DeckDetailViewModel::DeckDetailViewModel(DeckDetailCoreSource source, app::AppClock clock, LocalDayOf local_day_of,
                                          QThreadPool* pool, QObject* parent)
     : AsyncViewModel(parent, pool),
       source_(std::move(source)),
@@ -144,7 +141,7 @@ void DeckDetailViewModel::load() {
     return;
   }
   run_load<LoadOutcome>(
-      [core, deck = deck_id_.toStdString(), now = clock_(),
+      [core, deck = deck_id_.toStdString(), now = clock_.unix_seconds(),
        user = app::current_user_id_of(services_)]() -> app::Outcome<LoadOutcome> {
         auto loaded = core->load(deck, user);
         if (!loaded) return std::unexpected(q(loaded.error()));
@@ -199,7 +196,7 @@ void DeckDetailViewModel::set_page(int page) {
 void DeckDetailViewModel::rebuild_page() {
   const PageSlice slice = page_slice(cards_.size(), current_page_);
   current_page_ = slice.page;
-  const auto today = local_day_of_(clock_());
+  const auto today = local_day_of_(clock_.unix_seconds());
   page_cards_.clear();
   for (std::size_t i = slice.begin; i < slice.end; ++i) page_cards_.append(deck_card_row(cards_[i], today));
   emit pageChanged();

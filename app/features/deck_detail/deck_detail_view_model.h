@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 #include "deck_detail_core.h"
@@ -72,13 +73,11 @@ class DeckDetailViewModel : public app::AsyncViewModel {
   Q_PROPERTY(bool isMoving READ is_moving NOTIFY movingChanged)
 
  public:
-  using Clock = std::function<std::int64_t()>;  // seconds since 1970, UTC
-
   explicit DeckDetailViewModel(QObject* parent = nullptr);
   // For tests: the core, the clock, the local zone and the pool the work
   // runs on (null: the services' pool, or one of its own). Services set later keep this core.
-  DeckDetailViewModel(deck_detail::DeckDetailCoreSource source, Clock clock, deck_detail::LocalDayOf local_day_of,
-                      QThreadPool* pool, QObject* parent = nullptr);
+  DeckDetailViewModel(deck_detail::DeckDetailCoreSource source, app::AppClock clock,
+                      deck_detail::LocalDayOf local_day_of, QThreadPool* pool, QObject* parent = nullptr);
 
   app::AppServices* services() const { return services_; }
   void set_services(app::AppServices* services);
@@ -167,7 +166,7 @@ class DeckDetailViewModel : public app::AsyncViewModel {
 
   QPointer<app::AppServices> services_;
   deck_detail::DeckDetailCoreSource source_;
-  Clock clock_;
+  app::AppClock clock_;
   deck_detail::LocalDayOf local_day_of_;
 
   QString deck_id_;

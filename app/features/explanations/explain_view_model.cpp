@@ -179,7 +179,7 @@ void ExplainViewModel::explain() {
   if (!stream_token_.isEmpty()) cancel();  // one stream at a time
   context_info_.clear();
   emit contextChanged();
-  request_started_at_ = clock_();
+  request_started_at_ = clock_.now_utc();
   last_token_at_ = {};
   emit lastTokenChanged();
   // The old text goes first and the error last, so the sheet moves
@@ -242,7 +242,7 @@ void ExplainViewModel::set_context(const ex::ExplainContext& context) {
 void ExplainViewModel::on_token(const QString& token, const QString& text) {
   if (token != stream_token_) return;  // a stream that was stopped or replaced
   streaming_text_ += text;
-  last_token_at_ = clock_();
+  last_token_at_ = clock_.now_utc();
   emit textChanged();
   emit lastTokenChanged();
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 #include "app/shell/main_thread_post.h"
@@ -67,9 +68,8 @@ class ExplainViewModel : public app::AsyncViewModel {
   ~ExplainViewModel() override;
 
   // The time the waiting lines count from and the card's memory is told at.
-  using Clock = std::function<QDateTime()>;
   // For tests, before the services are given.
-  void set_clock(Clock clock) { clock_ = std::move(clock); }
+  void set_clock(app::AppClock clock) { clock_ = std::move(clock); }
 
   app::AppServices* services() const { return services_; }
   // Whose card this is, read on the UI thread per request.
@@ -144,7 +144,7 @@ class ExplainViewModel : public app::AsyncViewModel {
 
   QPointer<app::AppServices> services_;
   std::shared_ptr<explanations::CardExplainer> explainer_;
-  Clock clock_ = [] { return QDateTime::currentDateTimeUtc(); };
+  app::AppClock clock_;
   QString card_id_;
   QString deck_id_;
   QString streaming_text_;

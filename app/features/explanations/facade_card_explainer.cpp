@@ -48,9 +48,9 @@ std::expected<ExplainContext, QString> FacadeCardExplainer::start(
     std::shared_ptr<facade::ExplainStreamCallback> callback) {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
-  const auto started = db->explain_card_personalized_stream(card_id, user_id, route(), std::move(callback), token,
-                                                            clock_().toSecsSinceEpoch())
-                           .await();
+  const auto started =
+      db->explain_card_personalized_stream(card_id, user_id, route(), std::move(callback), token, clock_.unix_seconds())
+          .await();
   if (!started) return std::unexpected(explanation_error_text(started.error()));
   return context_of(*started, false);
 }
@@ -59,7 +59,7 @@ std::expected<OneShotExplanation, QString> FacadeCardExplainer::explain_over_kno
     const std::string& card_id, const std::string& user_id) {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
-  const auto result = db->explain_card_knowledge_graph(card_id, user_id, route(), clock_().toSecsSinceEpoch()).await();
+  const auto result = db->explain_card_knowledge_graph(card_id, user_id, route(), clock_.unix_seconds()).await();
   if (!result) return std::unexpected(explanation_error_text(result.error()));
   return OneShotExplanation{QString::fromStdString(result->text), context_of(*result, true), result->input_tokens,
                             result->output_tokens, result->est_usd_cents};
@@ -75,7 +75,7 @@ std::expected<TutorProfile, QString> FacadeCardExplainer::tutor_profile(const st
                                                                         const std::string& user_id) {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
-  const auto profile = db->get_tutor_profile(card_id, user_id, clock_().toSecsSinceEpoch());
+  const auto profile = db->get_tutor_profile(card_id, user_id, clock_.unix_seconds());
   if (!profile) return std::unexpected(QString::fromStdString(profile.error().message()));
   return TutorProfile{mode_name(profile->mode), QString::fromStdString(profile->headline), profile->retrievability,
                       profile->lapses, profile->is_leech};

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <functional>
 
+#include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "card_explainer.h"
 #include "core/facade/ai_provider_types.h"
@@ -14,15 +15,14 @@ namespace travik::features::explanations {
 
 // The model route for a request, read at each request (never cached).
 using AiConfigSource = std::function<facade::FfiAiProviderConfig()>;
-// The time the card's memory is told at, read at each request.
-using Clock = std::function<QDateTime()>;
 
 class FacadeCardExplainer final : public CardExplainer {
  public:
   // `settings_file`: the file the experimental switch is read from;
-  // `clock`: never null, called on the worker; `limits`: how long a
-  // follow-up's reply may keep the server silent, and take in all.
-  FacadeCardExplainer(app::CoreSource core, AiConfigSource config, QString settings_file, Clock clock,
+  // `clock`: the time the card's memory is told at, read on the worker at
+  // each request; `limits`: how long a follow-up's reply may keep the
+  // server silent, and take in all.
+  FacadeCardExplainer(app::CoreSource core, AiConfigSource config, QString settings_file, app::AppClock clock,
                       facade::ChatReplyLimits limits = {})
       : core_(std::move(core)),
         config_(std::move(config)),
@@ -51,7 +51,7 @@ class FacadeCardExplainer final : public CardExplainer {
   app::CoreSource core_;
   AiConfigSource config_;
   QString settings_file_;
-  Clock clock_;
+  app::AppClock clock_;
   facade::ChatReplyLimits limits_;
 };
 

@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 #include "generation_core.h"
@@ -59,8 +60,6 @@ class GenerateViewModel : public app::AsyncViewModel {
   using Chime = std::function<void()>;
   // Posts a travik.* change notification.
   using Announce = std::function<void(const QString&)>;
-  // The time the parts stamp and tell ages against.
-  using Clock = std::function<QDateTime()>;
 
   explicit GenerateViewModel(QObject* parent = nullptr);
   // For tests: the core, the pool that runs the work, the chime and the bus.
@@ -74,8 +73,9 @@ class GenerateViewModel : public app::AsyncViewModel {
   // The settings file the parts read their settings from.
   QString settings_file() const { return app::settings_file_of(services_); }
   // For tests: the clock the parts read.
-  void set_clock(Clock clock) { clock_ = std::move(clock); }
-  QDateTime now() const { return clock_(); }
+  void set_clock(app::AppClock clock) { clock_ = std::move(clock); }
+  // The time the parts stamp and tell ages against, in UTC.
+  QDateTime now() const { return clock_.now_utc(); }
 
   QVariantList available_decks() const;
   QString selected_deck_id() const { return selected_deck_id_; }
@@ -150,7 +150,7 @@ class GenerateViewModel : public app::AsyncViewModel {
   std::shared_ptr<GenerationCore> core_;
   Chime chime_;
   Announce announce_;
-  Clock clock_ = [] { return QDateTime::currentDateTimeUtc(); };
+  app::AppClock clock_;
 
   std::vector<facade::FfiDeck> decks_;
   QString selected_deck_id_;

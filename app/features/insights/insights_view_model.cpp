@@ -108,8 +108,7 @@ InsightsViewModel::InsightsViewModel(std::shared_ptr<insights::InsightsCore> cor
                                      QObject* parent)
     : app::AsyncViewModel(parent, pool),
       core_(std::move(core)),
-      stats_(new StatsViewModel(std::move(stats_core), pool, this)),
-      clock_([] { return QDateTime::currentDateTime(); }) {
+      stats_(new StatsViewModel(std::move(stats_core), pool, this)) {
   insights::KbIndexBuild::Setup build;
   build.run = [this](std::function<insights::KbIndexBuild::Stepped()> work,
                      std::function<void(insights::KbIndexBuild::Stepped&)> done) {
@@ -153,7 +152,7 @@ void InsightsViewModel::set_services(app::AppServices* services) {
   emit servicesChanged();
 }
 
-void InsightsViewModel::set_clock(Clock clock) {
+void InsightsViewModel::set_clock(app::AppClock clock) {
   clock_ = clock;
   stats_->set_clock(std::move(clock));
 }
@@ -329,7 +328,7 @@ void InsightsViewModel::loadForecast() {
   using Loaded = CoreResult<facade::FfiRetentionForecast>;
   run_load<Loaded>(
       forecast_load_,
-      [core = core_, scope = scope_, now = clock_().toSecsSinceEpoch(), user = user_id()]() -> app::Outcome<Loaded> {
+      [core = core_, scope = scope_, now = clock_.unix_seconds(), user = user_id()]() -> app::Outcome<Loaded> {
         return core->retention_forecast(user, scope, insights::kForecastDays, now);
       },
       [this](Loaded& loaded) {
@@ -354,7 +353,7 @@ QString InsightsViewModel::forecast_state() const {
 
 QString InsightsViewModel::forecast_summary() const {
   if (!forecast_) return insights::kNoForecast;
-  const QDate today = clock_().date();
+  const QDate today = clock_.today_local();
   return q(insights::forecast_summary(forecast_->points, [&](uint32_t offset) {
     const QDate day = today.addDays(qint64(offset));
     return QLocale().dayName((day.isValid() ? day : today).dayOfWeek(), QLocale::LongFormat).toStdString();
@@ -449,11 +448,11 @@ QVariantMap InsightsViewModel::pending_browse_filter() const {
 
 QVariantMap InsightsViewModel::streak_block() const {
   const auto& snapshot = stats_->snapshot();
-  const int64_t today = insights::day_of(clock_().date());
+  const int64_t today = insights::day_of(clock_.today_local());
   const int64_t reviewed = insights::reviews_today(snapshot.heatmap_history, today);
   std::vector<dashboard::HeatmapDay> heatmap;
   for (const auto& day : snapshot.heatmap_history) heatmap.push_back({insights::day_text(day.day), day.count});
-  const QDate date = clock_().date();
+  const QDate date = clock_.today_local();
   const std::chrono::year_month_day ymd{std::chrono::year{date.year()}, std::chrono::month{unsigned(date.month())},
                                         std::chrono::day{unsigned(date.day())}};
   return {{"streak", qint64(snapshot.current_streak)},

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/shell/links/browse_handoff.h"
+#include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 #include "app/ui/shared_weak_spots.h"
@@ -86,7 +87,6 @@ class InsightsViewModel : public app::AsyncViewModel {
   Q_PROPERTY(QVariantMap streakBlock READ streak_block NOTIFY streakChanged)
 
  public:
-  using Clock = std::function<QDateTime()>;
   using Route = std::function<facade::FfiAiProviderConfig()>;
 
   explicit InsightsViewModel(QObject* parent = nullptr);
@@ -97,8 +97,8 @@ class InsightsViewModel : public app::AsyncViewModel {
 
   app::AppServices* services() const { return services_; }
   void set_services(app::AppServices* services);
-  // Local time; today and the forecast's weekdays follow it.
-  void set_clock(Clock clock);
+  // Today and the forecast's weekdays follow its local day.
+  void set_clock(app::AppClock clock);
   // The AI route, asked once per build run.
   void set_route(Route route) { build_->set_route(std::move(route)); }
   // Where the consent answer is kept (an INI file); none: the application's.
@@ -202,7 +202,7 @@ class InsightsViewModel : public app::AsyncViewModel {
   app::AppServices* services_ = nullptr;
   std::shared_ptr<insights::InsightsCore> core_;
   StatsViewModel* stats_ = nullptr;
-  Clock clock_;
+  app::AppClock clock_;
   insights::KbIndexBuild* build_ = nullptr;
 
   int segment_ = 0;

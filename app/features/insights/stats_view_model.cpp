@@ -60,10 +60,7 @@ QVariantMap weak_spot_map(const facade::FfiWeakSpotsReport& report) {
 StatsViewModel::StatsViewModel(QObject* parent) : StatsViewModel(nullptr, nullptr, parent) {}
 
 StatsViewModel::StatsViewModel(std::shared_ptr<insights::StatsCore> core, QThreadPool* pool, QObject* parent)
-    : app::AsyncViewModel(parent, pool),
-      core_(std::move(core)),
-      clock_([] { return QDateTime::currentDateTime(); }),
-      debounce_(std::make_unique<TimerDebounce>()) {
+    : app::AsyncViewModel(parent, pool), core_(std::move(core)), debounce_(std::make_unique<TimerDebounce>()) {
   connect(this, &app::AsyncViewModel::errorChanged, this, &StatsViewModel::phaseChanged);
 }
 
@@ -79,7 +76,7 @@ void StatsViewModel::set_services(app::AppServices* services) {
 
 void StatsViewModel::set_debounce(std::unique_ptr<StatsDebounce> debounce) { debounce_ = std::move(debounce); }
 
-int64_t StatsViewModel::today() const { return day_of(clock_().date()); }
+int64_t StatsViewModel::today() const { return day_of(clock_.today_local()); }
 
 void StatsViewModel::set_loading(bool loading) {
   if (is_loading_ == loading) return;
@@ -285,7 +282,7 @@ QDateTime StatsViewModel::range_start_date() const {
 QVariant StatsViewModel::chart_date_range() const {
   const QDateTime start = range_start_date();
   if (!start.isValid()) return QVariant();
-  return QVariantMap{{"from", start}, {"to", clock_()}};
+  return QVariantMap{{"from", start}, {"to", clock_.now_local()}};
 }
 
 QString StatsViewModel::range_title() const {

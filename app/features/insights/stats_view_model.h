@@ -21,6 +21,7 @@
 #include <optional>
 #include <set>
 
+#include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 #include "stats_core.h"
@@ -90,8 +91,6 @@ class StatsViewModel : public app::AsyncViewModel {
   Q_PROPERTY(QVariantList presets READ presets CONSTANT)
 
  public:
-  using Clock = std::function<QDateTime()>;
-
   explicit StatsViewModel(QObject* parent = nullptr);
   // For tests: the core and the pool its work runs on (null: the services' pool, or one of its own).
   StatsViewModel(std::shared_ptr<insights::StatsCore> core, QThreadPool* pool, QObject* parent = nullptr);
@@ -99,8 +98,8 @@ class StatsViewModel : public app::AsyncViewModel {
 
   app::AppServices* services() const { return services_; }
   void set_services(app::AppServices* services);
-  // Local time; "today" follows it.
-  void set_clock(Clock clock) { clock_ = std::move(clock); }
+  // "today" follows its local day.
+  void set_clock(app::AppClock clock) { clock_ = std::move(clock); }
   void set_debounce(std::unique_ptr<StatsDebounce> debounce);
 
   bool is_loading() const { return is_loading_; }
@@ -185,7 +184,7 @@ class StatsViewModel : public app::AsyncViewModel {
 
   app::AppServices* services_ = nullptr;
   std::shared_ptr<insights::StatsCore> core_;
-  Clock clock_;
+  app::AppClock clock_;
   std::unique_ptr<StatsDebounce> debounce_;
   // Each load() supersedes both, also when it starts neither.
   LoadKind stats_load_;

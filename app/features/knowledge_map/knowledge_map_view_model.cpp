@@ -40,14 +40,13 @@ std::string packing_key(const std::vector<km::MapNode>& nodes, qreal width, qrea
 
 }  // namespace
 
-KnowledgeMapViewModel::KnowledgeMapViewModel(QObject* parent)
-    : AsyncViewModel(parent), clock_([] { return QDateTime::currentSecsSinceEpoch(); }) {
+KnowledgeMapViewModel::KnowledgeMapViewModel(QObject* parent) : AsyncViewModel(parent) {
   settings_ = standard_settings();
   init_reloads({});
 }
 
 KnowledgeMapViewModel::KnowledgeMapViewModel(std::shared_ptr<km::MapCore> core, QThreadPool* pool,
-                                             app::NotificationCenter* events, Clock clock,
+                                             app::NotificationCenter* events, app::AppClock clock,
                                              km::ReloadDebouncer::TimerFactory timers, SettingsPort settings,
                                              QObject* parent)
     : AsyncViewModel(parent, pool),
@@ -362,7 +361,7 @@ void KnowledgeMapViewModel::openDetail(const QString& key, const QString& label,
   // A newer request publishes instead.
   run_load<km::CoreResult<km::ClusterDetail>>(
       detail_load_,
-      [core, target, label = label.toStdString(), now = clock_(),
+      [core, target, label = label.toStdString(), now = clock_.unix_seconds(),
        user = app::current_user_id_of(services_)]() -> app::Outcome<km::CoreResult<km::ClusterDetail>> {
         return km::build_detail(*core, user, target, label, now);
       },

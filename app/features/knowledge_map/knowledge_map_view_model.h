@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 
+#include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 #include "app/ui/shared_weak_spots.h"
@@ -76,7 +77,6 @@ class KnowledgeMapViewModel : public app::AsyncViewModel {
   Q_PROPERTY(QVariant sharedWeakSpots READ shared_weak_spots WRITE set_shared_weak_spots)
 
  public:
-  using Clock = std::function<int64_t()>;  // seconds since the epoch
   // Where the display mode is kept; unset reads as empty.
   struct SettingsPort {
     std::function<QString()> read;
@@ -87,7 +87,7 @@ class KnowledgeMapViewModel : public app::AsyncViewModel {
   // For tests: the core, the pool that runs its calls, the event bus, the
   // clock, the reload timers and the stored display mode.
   KnowledgeMapViewModel(std::shared_ptr<knowledge_map::MapCore> core, QThreadPool* pool,
-                        app::NotificationCenter* events, Clock clock,
+                        app::NotificationCenter* events, app::AppClock clock,
                         knowledge_map::ReloadDebouncer::TimerFactory timers, SettingsPort settings,
                         QObject* parent = nullptr);
   ~KnowledgeMapViewModel() override;
@@ -169,7 +169,7 @@ class KnowledgeMapViewModel : public app::AsyncViewModel {
 
   app::AppServices* services_ = nullptr;
   std::function<std::shared_ptr<knowledge_map::MapCore>()> core_;
-  Clock clock_;
+  app::AppClock clock_;
   SettingsPort settings_;
   mutable std::optional<QString> display_mode_raw_;  // read on first use
   std::unique_ptr<knowledge_map::ReloadDebouncer> debouncer_;

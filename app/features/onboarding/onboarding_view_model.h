@@ -22,6 +22,7 @@
 
 #include "app/features/sharing/starter_deck_service.h"
 #include "app/shell/account/age_bracket.h"
+#include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "onboarding_neighbours.h"
 #include "onboarding_profile_store.h"
@@ -91,7 +92,7 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
     std::shared_ptr<ProfileMirror> mirror = std::make_shared<SignedOutProfileMirror>();
     std::shared_ptr<OnboardingAccount> account = std::make_shared<SignedOutAccount>();
     std::shared_ptr<ReminderPermission> reminders = std::make_shared<ServiceReminderPermission>();
-    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
+    app::AppClock clock;
     Delay delay;  // default: a single-shot timer
     // Opens Travik's page in the software centre; answers whether it opened.
     std::function<void(std::function<void(bool opened)>)> open_store_page = open_software_centre_page;

@@ -67,8 +67,6 @@ void ShopViewModel::set_services(app::AppServices* services) {
 
 std::string ShopViewModel::user() const { return user_ ? user_() : app::current_user_id_of(services_.data()); }
 
-QDateTime ShopViewModel::now() const { return clock_ ? clock_() : QDateTime::currentDateTime(); }
-
 ShopViewModel::Snapshot ShopViewModel::read_snapshot(ShopCore& core, const std::string& user) {
   Snapshot snapshot;
   snapshot.items = to_shop_items(core.catalog());
@@ -222,7 +220,7 @@ void ShopViewModel::use(const QString& item_id) {
     std::string expiry;
     Snapshot snapshot;
   };
-  const QString now_text = now().toUTC().toString(Qt::ISODate);  // 2026-05-01T09:30:00Z
+  const QString now_text = clock_.now_utc().toString(Qt::ISODate);  // 2026-05-01T09:30:00Z
   run_action<Used>(
       [core, user = user(), id = item_id.toStdString(), now = now_text.toStdString()]() -> app::Outcome<Used> {
         auto used = core->use(user, id, now);
@@ -247,11 +245,11 @@ void ShopViewModel::use(const QString& item_id) {
 
 void ShopViewModel::clearPurchaseError() { set_purchase_error({}); }
 
-bool ShopViewModel::isDoubleGemsActive() const { return expires_at_.isValid() && expires_at_ > now(); }
+bool ShopViewModel::isDoubleGemsActive() const { return expires_at_.isValid() && expires_at_ > clock_.now_utc(); }
 
 qint64 ShopViewModel::secondsUntil(const QDateTime& expiresAt) const {
   if (!expiresAt.isValid()) return 0;
-  return now().msecsTo(expiresAt) / 1000;
+  return clock_.now_utc().msecsTo(expiresAt) / 1000;
 }
 
 QString ShopViewModel::purchaseTitle(const QString& item_id) const { return q(purchase_title(item_named(item_id))); }

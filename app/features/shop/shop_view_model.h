@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 #include "shop_core.h"
@@ -50,11 +51,10 @@ class ShopViewModel : public app::AsyncViewModel {
   Q_PROPERTY(QDateTime doubleGemsExpiresAt READ double_gems_expires_at NOTIFY boostChanged)
 
  public:
-  using Clock = std::function<QDateTime()>;
   struct Parts {
     ShopCoreSource core;
     ShopFeedback* feedback = nullptr;  // borrowed; must outlive the model
-    Clock clock;                       // null: the system clock
+    app::AppClock clock;
     QThreadPool* pool = nullptr;
     std::function<std::string()> user;      // null: the current user
     std::function<void(int)> publish_gems;  // null: nothing to tell
@@ -121,7 +121,6 @@ class ShopViewModel : public app::AsyncViewModel {
   bool begin_operation();
   void end_operation();
   std::string user() const;
-  QDateTime now() const;
   void feedback(const QString& haptic, const QString& sound = {});
   void publish_gems();
   void reload_worn();
@@ -130,7 +129,7 @@ class ShopViewModel : public app::AsyncViewModel {
   ShopCoreSource core_;
   std::unique_ptr<ShopFeedback> own_feedback_;
   ShopFeedback* feedback_ = nullptr;
-  Clock clock_;
+  app::AppClock clock_;
   std::function<std::string()> user_;
   std::function<void(int)> publish_gems_;
   std::function<void()> reload_worn_;

@@ -78,12 +78,12 @@ void FriendGraphService::respond(const QUuid& request_id, FriendRequestResponse 
     return;
   }
   const QString status = response == FriendRequestResponse::decline ? "declined" : "ignored";
-  auto now = setup_.now;
+  auto clock = setup_.clock;
   retried(
-      [client, id, status, now](BackendClient::Done d) {
+      [client, id, status, clock](BackendClient::Done d) {
         // The answer's time is taken again at each attempt.
         client->update("friend_requests", query_of({{"id", "eq." + id}}),
-                       {{"status", status}, {"responded_at", backend_time_text(now())}}, d, true);
+                       {{"status", status}, {"responded_at", backend_time_text(clock.now_utc())}}, d, true);
       },
       [self, done](RetriedResult outcome) {
         if (!outcome.result) return done(map_friend_graph_error(outcome.result.error()));
@@ -179,13 +179,13 @@ void FriendGraphService::mark_nudge_seen(const QUuid& nudge, std::function<void(
   QPointer<FriendGraphService> self(this);
   setup_.client->update(
       "nudges", query_of({{"id", "eq." + id_text(nudge)}, {"recipient", "eq." + user->toLower()}}),
-      {{"seen_at", backend_time_text(setup_.now())}},
+      {{"seen_at", backend_time_text(setup_.clock.now_utc())}},
       [self, nudge, done](BackendResult result) {
         if (!self) return;
         if (result) {
           for (Nudge& entry : self->incoming_nudges_) {
             if (entry.id != nudge) continue;
-            entry.seen_at = self->setup_.now();
+            entry.seen_at = self->setup_.clock.now_utc();
             emit self->incomingNudgesChanged();
             break;
           }

@@ -342,7 +342,7 @@ void FriendGraphService::load_incoming_requests(Then then) {
                                    [self, rows = *rows, publish](Lookup<QHash<QUuid, HandleInfo>> handles) {
                                      if (!self) return;
                                      QList<FriendRequest> requests;
-                                     const QDateTime now = self->setup_.now();
+                                     const QDateTime now = self->setup_.clock.now_utc();
                                      for (const RequestRow& row : rows) {
                                        if (auto request = make_friend_request(row, handles.value, now))
                                          requests.push_back(*request);
@@ -407,7 +407,7 @@ void FriendGraphService::fetch_incoming_nudges(Then then) {
                                                    rows ? std::nullopt : std::optional(rows.error()));
                                  if (rows && self->still_signed_in_as(user)) {
                                    QList<Nudge> nudges;
-                                   const QDateTime now = self->setup_.now();
+                                   const QDateTime now = self->setup_.clock.now_utc();
                                    for (const NudgeRow& row : *rows) {
                                      if (auto nudge = make_nudge(row, now)) nudges.push_back(*nudge);
                                    }

@@ -24,6 +24,7 @@
 #include "app/shell/account/account_session.h"
 #include "app/shell/backend/backend_client.h"
 #include "app/shell/backend/backend_realtime.h"
+#include "app/shell/frame/app_clock.h"
 #include "app/shell/travik_logger.h"
 #include "friend_graph_reads.h"
 #include "social_failures.h"
@@ -49,7 +50,7 @@ struct FriendGraphSetup {
   std::unique_ptr<app::BackendRealtime> realtime;  // null: no live updates
   std::function<bool()> is_under13 = [] { return false; };
   QList<int> retry_waits = kRetryWaitsMs;
-  std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
+  app::AppClock clock;                 // stamps requests, answers, nudges and reads
   QPointer<app::TravikLogger> logger;  // null: failed loads are not logged
 };
 

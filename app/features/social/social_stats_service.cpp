@@ -65,7 +65,7 @@ void SocialStatsService::run(int days) {
 }
 
 void SocialStatsService::finish() {
-  last_refreshed_at_ = setup_.now();
+  last_refreshed_at_ = setup_.clock.now_utc();
   auto done = std::move(waiting_);
   waiting_.clear();
   if (next_days_) {
@@ -114,7 +114,7 @@ void SocialStatsService::refresh_local(int days, std::function<void()> then) {
   }
   auto core = setup_.core && setup_.pool ? setup_.core() : nullptr;
   if (!core) return then();
-  const QDate today = setup_.now().toLocalTime().date();
+  const QDate today = setup_.clock.today_local();
   const std::string first = today.addDays(-days).toString(Qt::ISODate).toStdString();
   const std::string last = today.toString(Qt::ISODate).toStdString();
   auto poster = post_.poster();

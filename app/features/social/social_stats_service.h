@@ -19,6 +19,7 @@
 
 #include "app/shell/account/account_session.h"
 #include "app/shell/backend/backend_client.h"
+#include "app/shell/frame/app_clock.h"
 #include "app/shell/main_thread_post.h"
 #include "core/facade/travik_database.h"
 #include "social_rows.h"
@@ -43,7 +44,7 @@ struct SocialStatsSetup {
   // A failed refresh, and the function that failed (null: not logged).
   std::function<void(const QString& message, const QString& context)> log_error;
   // The clock: the local day and the time of the last refresh follow it.
-  std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
+  app::AppClock clock;
   QThreadPool* pool = nullptr;  // runs the local counts' read; must outlive it
 };
 

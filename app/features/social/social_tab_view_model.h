@@ -13,6 +13,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
+#include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "friend_graph_service.h"
 #include "social_stats_service.h"
@@ -26,7 +27,7 @@ struct SocialTabSetup {
   FriendGraphService* graph = nullptr;
   SocialStatsService* stats = nullptr;
   std::function<std::optional<QUuid>()> user_id;
-  std::function<QDate()> today = [] { return QDate::currentDate(); };
+  app::AppClock clock;    // the activity's days end on its local today
   QString settings_file;  // where the rank snapshot lives
 };
 

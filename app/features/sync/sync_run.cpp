@@ -54,7 +54,7 @@ std::expected<bool, SyncError> cloud_holds_decks(RunContext& run) {
 // Two-way: backup, link, pull, push.
 StepResult two_way(RunContext& run) {
   show(run, SyncPhase::backingUp);
-  if (auto failed = make_local_backup(run.setup.backups_dir, run.db, run.setup.now())) return failed;
+  if (auto failed = make_local_backup(run.setup.backups_dir, run.db, run.setup.clock.now_utc())) return failed;
   if (auto failed = link(run)) return failed;
   show(run, SyncPhase::counting);
   if (auto failed = pull_remote_changes(run)) return failed;
@@ -76,7 +76,7 @@ StepResult backup_only(RunContext& run, bool& linked_existing, bool& own_copy) {
     return link(run);
   }
   show(run, SyncPhase::backingUp);
-  if (auto failed = make_local_backup(run.setup.backups_dir, run.db, run.setup.now())) return failed;
+  if (auto failed = make_local_backup(run.setup.backups_dir, run.db, run.setup.clock.now_utc())) return failed;
   if (auto failed = link(run)) return failed;
   run.marks.setValue(started, true);
   run.marks.sync();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/shell/frame/app_clock.h"
 #include "core/facade/travik_database.h"
 #include "sync_error.h"
 #include "sync_progress.h"
@@ -24,7 +25,7 @@ struct SyncRunSetup {
   QString settings_file;  // cursors, rows to fetch again, the full-upload mark
   QString backups_dir;
   QString media_dir;
-  std::function<QDateTime()> now;  // names the backups; never null
+  app::AppClock clock;  // names the backups
   // Step phases and counters (the service decides what it shows).
   std::function<void(const SyncProgress&)> publish;
 };

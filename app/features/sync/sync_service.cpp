@@ -159,7 +159,7 @@ void SyncService::run(std::optional<bool> user_initiated) {
       .settings_file = setup_.settings_file,
       .backups_dir = setup_.backups_dir,
       .media_dir = setup_.media_dir,
-      .now = clock(),
+      .clock = setup_.clock,
       .publish =
           [self = QPointer(this)](const SyncProgress& progress) {
             QMetaObject::invokeMethod(

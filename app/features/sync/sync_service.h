@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/shell/backend/backend_config.h"
+#include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "sync_banner_row.h"
 #include "sync_progress.h"
@@ -41,7 +42,7 @@ struct SyncServiceSetup {
   app::TravikLogger* logger = nullptr;        // may be null
   app::NotificationCenter* events = nullptr;  // background triggers; may be null
   std::function<bool()> is_under13;           // null: never
-  std::function<QDateTime()> now;             // null: the system clock
+  app::AppClock clock;
   // Waits between attempts; null: real timers. Tests record the pauses.
   std::function<void(int ms, std::function<void()> next)> pause;
   // Waits before a run ended offline is tried again; null: a real timer.
@@ -136,12 +137,7 @@ class SyncService : public QObject {
   void finish(const SyncProgress& outcome);
   QString renew_on_main_thread();
   struct SyncTransportHooks transport_hooks();
-  // The setup's clock, the system's when it names none.
-  std::function<QDateTime()> clock() const {
-    if (setup_.now) return setup_.now;
-    return [] { return QDateTime::currentDateTimeUtc(); };
-  }
-  QDateTime now() const { return clock()(); }
+  QDateTime now() const { return setup_.clock.now_utc(); }
   void send_review_marker(const QJsonObject& row, const QString& token, bool renewed);
   void schedule_offline_retry();
 

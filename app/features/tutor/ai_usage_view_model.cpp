@@ -26,7 +26,7 @@ void AiUsageViewModel::set_services(app::AppServices* services) {
 }
 
 QString AiUsageViewModel::current_month() const {
-  const QDate today = clock_().date();  // QDate is Gregorian
+  const QDate today = clock_.today_local();  // QDate is Gregorian
   return QString::fromStdString(::travik::tutor::usage_month_key(today.year(), today.month()));
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "ai_settings_core.h"
+#include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 
@@ -44,10 +45,8 @@ class AiUsageViewModel : public app::AsyncViewModel {
 
   Q_INVOKABLE void loadUsage();
 
-  // Local time.
-  using Clock = std::function<QDateTime()>;
-  // For tests: the clock the current month is read from.
-  void set_clock(Clock clock) { clock_ = std::move(clock); }
+  // For tests: the clock whose local day gives the current month.
+  void set_clock(app::AppClock clock) { clock_ = std::move(clock); }
   // "yyyy-MM" of today on the clock, in the Gregorian calendar.
   QString current_month() const;
   QString install_id() const;
@@ -62,7 +61,7 @@ class AiUsageViewModel : public app::AsyncViewModel {
   std::optional<facade::FfiCostSummary> summary_;
   bool is_loading_ = false;
   QString load_error_;
-  Clock clock_ = [] { return QDateTime::currentDateTime(); };
+  app::AppClock clock_;
 };
 
 }  // namespace travik::features::tutor

@@ -9,6 +9,7 @@
 #include "app/mascot/logic/mood.h"
 #include "app/mascot/logic/overlay_geometry.h"
 #include "app/mascot/logic/sprite_animator.h"
+#include "app/shell/frame/app_clock.h"
 
 namespace travik::mascot {
 namespace {
@@ -141,7 +142,7 @@ QVariantMap MascotCatalog::spriteFrame(int frameCount, bool reduceMotion, bool a
           {"moving", sprite_is_moving(timeline, nowSeconds)}};
 }
 
-double wall_seconds() { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }
+double wall_seconds() { return app::AppClock().now_utc().toMSecsSinceEpoch() / 1000.0; }
 
 double MascotCatalog::nowSeconds() const { return wall_seconds(); }
 

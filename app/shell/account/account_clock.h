@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <ctime>
 
+#include "app/shell/frame/app_clock.h"
+
 namespace travik::app {
 
 class AccountClock {
@@ -23,7 +25,7 @@ class SystemAccountClock : public AccountClock {
     clock_gettime(CLOCK_BOOTTIME, &now);
     return static_cast<qint64>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
   }
-  double wall_seconds() const override { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }
+  double wall_seconds() const override { return AppClock().now_utc().toMSecsSinceEpoch() / 1000.0; }
 };
 
 }  // namespace travik::app

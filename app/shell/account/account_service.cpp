@@ -79,7 +79,7 @@ AccountService::AccountService(BackendClient& client, SecretStore& secrets, QSet
 
 AccountService::~AccountService() { client_.set_token_renewal({}); }
 
-qint64 AccountService::now() const { return hooks_.now ? hooks_.now() : QDateTime::currentSecsSinceEpoch(); }
+qint64 AccountService::now() const { return hooks_.clock.unix_seconds(); }
 
 void AccountService::log_info(const QString& line) const {
   if (hooks_.log_info) hooks_.log_info(line);

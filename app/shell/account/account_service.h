@@ -22,6 +22,7 @@
 #include "app/shell/account/account_session.h"
 #include "app/shell/app_notifications.h"
 #include "app/shell/backend/backend_client.h"
+#include "app/shell/frame/app_clock.h"
 #include "app/shell/main_thread_post.h"
 #include "core/facade/travik_database.h"
 
@@ -43,7 +44,7 @@ class AccountService : public AccountSession, public AccountActions {
     NotificationCenter* events = nullptr;
     std::function<void(const QString& line)> log_info;
     std::function<void(const QString& line)> log_error;
-    std::function<qint64()> now;                // seconds since 1970; the system clock when empty
+    AppClock clock;                             // session expiries and the terms' acceptance
     std::function<void(const QUrl&)> open_url;  // the system browser
     // Runs after each session-bearing event with the user id (review-deck seeding).
     std::function<void(const QString& user_id)> after_session;

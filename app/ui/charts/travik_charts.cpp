@@ -38,7 +38,7 @@ QVariantMap TravikCharts::barChartLayout(const QVariantList& data, const QVarian
   std::vector<BarChartEntry> entries;
   entries.reserve(static_cast<std::size_t>(data.size()));
   for (const QVariant& value : data) entries.push_back(entry_of(value));
-  const BarChartLayout layout = bar_chart_layout(entries, range_of(dateRange), clock_());
+  const BarChartLayout layout = bar_chart_layout(entries, range_of(dateRange), clock_.today_local());
 
   QVariantList bars;
   for (const BarChartBar& bar : layout.bars)

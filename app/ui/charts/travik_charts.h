@@ -7,6 +7,8 @@
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
+#include "app/shell/frame/app_clock.h"
+
 namespace travik::ui {
 
 // QML access to the daily review bar chart's layout.
@@ -17,10 +19,8 @@ class TravikCharts : public QObject {
 
  public:
   using QObject::QObject;
-  // The local day a chart without a date range ends on.
-  using Clock = std::function<QDate()>;
-  // For tests: the day charts end on.
-  void set_clock(Clock clock) { clock_ = std::move(clock); }
+  // For tests: the clock whose local day a chart without a date range ends on.
+  void set_clock(app::AppClock clock) { clock_ = std::move(clock); }
   // data: DailyReviewStat values or objects with id, date (a Date) and
   // count; dateRange: null or { from, to } (Dates, both days included).
   // Gives firstDay (a Date at local midnight), dayCount, bars ({ id, day,
@@ -34,7 +34,7 @@ class TravikCharts : public QObject {
 
  private:
   // The design system's own clock: its singleton has no services.
-  Clock clock_ = [] { return QDate::currentDate(); };
+  app::AppClock clock_;
 };
 
 }  // namespace travik::ui

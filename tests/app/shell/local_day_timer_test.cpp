@@ -31,7 +31,7 @@ TEST(LocalDayTimer, LooksJustPastTheNextMidnightAndAtLeastHourly) {
 TEST(LocalDayTimer, TheFirstLookOnANewDayReportsIt) {
   test::ensure_qt_application();
   QDateTime now(QDate(2026, 2, 10), QTime(23, 59, 59, 900), Qt::LocalTime);
-  LocalDayTimer timer([&now] { return now; });
+  LocalDayTimer timer(AppClock([&now] { return now; }));
   int changes = 0;
   QObject::connect(&timer, &LocalDayTimer::dayChanged, [&changes] { ++changes; });
   now = now.addSecs(2);  // past midnight before the first look, 1.1 s on

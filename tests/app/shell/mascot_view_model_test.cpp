@@ -30,7 +30,7 @@ struct MascotFixture : ::testing::Test {
     ASSERT_TRUE(opened.has_value());
     db = std::move(*opened);
     mascot.connect_core([this] { return db; }, [this](const QString& message) { errors << message; }, "0.1.0", &pool);
-    mascot.set_clock([this] { return now; });
+    mascot.set_clock(AppClock([this] { return now; }));
   }
 
   bool refreshed(const QString& context = "dashboard") {

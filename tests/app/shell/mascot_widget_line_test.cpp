@@ -15,7 +15,7 @@ TEST(MascotWidgetLineTest, SpeaksInTheMoodOfTheSnapshot) {
   QTemporaryDir folder;
   const QString settings = folder.filePath("settings.ini");
   const QDateTime morning(QDate(2025, 3, 10), QTime(10, 0));
-  auto line = mascot_widget_line(settings, [morning] { return morning; });
+  auto line = mascot_widget_line(settings, AppClock::fixed(morning));
 
   EXPECT_EQ(line(std::nullopt, 0), "I kept your seat warm. It's trunk-shaped now.");
   EXPECT_EQ(line(QString("2025-03-10"), 8), "Streak's looking sharp.");
@@ -24,7 +24,7 @@ TEST(MascotWidgetLineTest, SpeaksInTheMoodOfTheSnapshot) {
 TEST(MascotWidgetLineTest, StepsAwayFromTheLastLinesItGave) {
   QTemporaryDir folder;
   const QDateTime morning(QDate(2025, 3, 10), QTime(10, 0));
-  auto line = mascot_widget_line(folder.filePath("settings.ini"), [morning] { return morning; });
+  auto line = mascot_widget_line(folder.filePath("settings.ini"), AppClock::fixed(morning));
   const QString first = line(std::nullopt, 0);
   const QString second = line(std::nullopt, 0);
   const QString third = line(std::nullopt, 0);

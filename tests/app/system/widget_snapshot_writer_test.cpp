@@ -19,7 +19,7 @@ struct Recorder {
 
   WidgetSnapshotWriter writer(QDateTime now) {
     return WidgetSnapshotWriter({
-        .now = [now] { return now; },
+        .clock = app::AppClock::fixed(now),
         .message =
             [this](const std::optional<QString>& day, int64_t streak) {
               asked.emplace_back(day, streak);

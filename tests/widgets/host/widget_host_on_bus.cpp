@@ -57,15 +57,15 @@ struct HostFixture : ::testing::Test {
   // The application's writer, signal included, for a review made today.
   void app_writes(int64_t streak, bool signal = true) {
     system::WidgetSnapshotWriter writer(
-        {.now = [] { return QDateTime::currentDateTimeUtc(); },
+        {.clock = app::AppClock(),
          .message = [](const std::optional<QString>&, int64_t) { return QString("Go!"); },
          .log_error = {},
          .refresh = signal ? system::send_widget_refresh : std::function<void()>{}});
     writer.write(5, streak, streak, 120, clock().date());
   }
   std::unique_ptr<WidgetHost> start_host(QDBusConnection bus = QDBusConnection::sessionBus()) {
-    auto host = std::make_unique<WidgetHost>(
-        WidgetHost::Parts{.now = [this] { return clock(); }, .open_travik = [this] { ++travik_opened; }, .bus = bus});
+    auto host = std::make_unique<WidgetHost>(WidgetHost::Parts{
+        .clock = app::AppClock([this] { return clock(); }), .open_travik = [this] { ++travik_opened; }, .bus = bus});
     host->start();
     return host;
   }
@@ -246,8 +246,10 @@ TEST_F(HostFixture, EntriesSwitchAtTheirDates) {
   QElapsedTimer running;
   running.start();
   const QDateTime start = now;
-  auto host = std::make_unique<WidgetHost>(WidgetHost::Parts{
-      .now = [&] { return start.addMSecs(running.elapsed()); }, .open_travik = {}, .bus = QDBusConnection("none")});
+  auto host = std::make_unique<WidgetHost>(
+      WidgetHost::Parts{.clock = app::AppClock([&] { return start.addMSecs(running.elapsed()); }),
+                        .open_travik = {},
+                        .bus = QDBusConnection("none")});
   host->start();
   EXPECT_EQ(host->widgets()[0]->entry().value("mood").toString(), "happy");
   EXPECT_EQ(host->widgets()[0]->entry().value("mascotSource").toString(), "qrc:/travik-widgets/art/travik-happy.png");

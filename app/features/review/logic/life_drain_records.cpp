@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QTimeZone>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -78,7 +79,14 @@ double seconds_since_2001(std::chrono::system_clock::time_point when) {
   return since_epoch.count() - kReferenceDateUnix;
 }
 
-LifeDrainRecords::LifeDrainRecords(BlobStore& store, Clock clock) : store_(store), clock_(std::move(clock)) {
+LifeDrainRecords::LifeDrainRecords(BlobStore& store, std::function<std::chrono::system_clock::time_point()> clock)
+    : LifeDrainRecords(store, app::AppClock([clock = std::move(clock)] {
+                         const auto since_epoch = clock().time_since_epoch();
+                         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch);
+                         return QDateTime::fromMSecsSinceEpoch(ms.count(), QTimeZone::utc());
+                       })) {}
+
+LifeDrainRecords::LifeDrainRecords(BlobStore& store, app::AppClock clock) : store_(store), clock_(std::move(clock)) {
   if (const auto stored = store_.read(QString::fromLatin1(kStorageKey))) {
     auto decoded = decode_life_drain_records(*stored);
     records_ = std::move(decoded.records);
@@ -89,7 +97,8 @@ LifeDrainRecords::LifeDrainRecords(BlobStore& store, Clock clock) : store_(store
 RecordedRun LifeDrainRecords::record_run(const QString& deck_id, std::int64_t score, std::int64_t cards_survived,
                                          std::int64_t accuracy, std::int64_t max_combo) {
   RecordedRun found;
-  const double now = seconds_since_2001(clock_());
+  const auto now_ms = std::chrono::milliseconds(clock_.now_utc().toMSecsSinceEpoch());
+  const double now = seconds_since_2001(std::chrono::system_clock::time_point(now_ms));
   auto [it, inserted] = records_.try_emplace(deck_id, LifeDrainRecord{.last_played = now});
   if (!inserted) found.previous_deck_best = it->second.best_score;
   LifeDrainRecord& record = it->second;

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 
+#include "app/shell/frame/app_clock.h"
 #include "review/logic/blob_store.h"
 
 namespace travik::review {
@@ -52,10 +53,13 @@ struct RecordedRun {
 // "travik.lifedrain.records.v1" and written through on every run.
 class LifeDrainRecords {
  public:
-  using Clock = std::function<std::chrono::system_clock::time_point()>;
   static constexpr const char* kStorageKey = "travik.lifedrain.records.v1";
 
-  LifeDrainRecords(BlobStore& store, Clock clock);  // borrows store
+  // Borrows store; a run's last-played time is read from `clock`.
+  LifeDrainRecords(BlobStore& store, app::AppClock clock);
+  // The same over a clock of system time points, for the review session
+  // until it hands its own AppClock.
+  LifeDrainRecords(BlobStore& store, std::function<std::chrono::system_clock::time_point()> clock);
 
   // Updates the deck's bests with one finished run and saves.
   RecordedRun record_run(const QString& deck_id, std::int64_t score, std::int64_t cards_survived, std::int64_t accuracy,
@@ -68,7 +72,7 @@ class LifeDrainRecords {
 
  private:
   BlobStore& store_;
-  Clock clock_;
+  app::AppClock clock_;
   LifeDrainRecordMap records_;
   QJsonObject undecodable_;
 };

@@ -309,7 +309,7 @@ struct StreakFixture : DashboardFixture {
   void SetUp() override {
     DashboardFixture::SetUp();
     model.set_neighbours(neighbours);
-    model.set_clock([] { return kNow; });
+    model.set_clock(app::AppClock::fixed(kNow));
   }
   void load_with(int64_t studied_today, int64_t gems = 100) {
     auto s = snapshot({deck("a", "A")});
@@ -619,7 +619,7 @@ TEST_F(DashboardFixture, FriendsThisWeekFollowTheFriendGraphOverLocalDays) {
   friends->counts = {{"a", {{"2024-05-06", 50}, {"2024-05-13", 2}}},
                      {"b", {{"2024-05-07", 4}, {"2024-05-10", 1}}},
                      {"c", {{"2024-04-30", 9}}}};
-  model.set_clock([] { return kNow; });
+  model.set_clock(app::AppClock::fixed(kNow));
   model.set_neighbours(friends);
   EXPECT_EQ(week_of(model), (QStringList{"ben:5", "ana:2"}));
 

@@ -34,7 +34,7 @@ struct SystemNeighboursFixture : ::testing::Test {
   std::shared_ptr<facade::TravikDatabase> db;
   int refreshes = 0;
   system::SystemHooks hooks{
-      system::WidgetSnapshotWriter({.now = [] { return QDateTime::currentDateTimeUtc(); },
+      system::WidgetSnapshotWriter({.clock = app::AppClock(),
                                     .message = [](const std::optional<QString>&, int64_t) { return QString("Hi"); },
                                     .log_error = {},
                                     .refresh = [this] { ++refreshes; }}),

@@ -158,9 +158,10 @@ struct DeckDetailFixture : ::testing::Test {
   travik::app::WaitingPool pool;
   std::shared_ptr<FakeCore> core = std::make_shared<FakeCore>();
   bool database_open = true;
-  DeckDetailViewModel model{
-      [this]() -> std::shared_ptr<DeckDetailCore> { return database_open ? core : nullptr; }, [] { return kNow; },
-      [](std::int64_t utc) { return year_month_day{floor<days>(sys_seconds{seconds{utc}})}; }, &pool};
+  DeckDetailViewModel model{[this]() -> std::shared_ptr<DeckDetailCore> { return database_open ? core : nullptr; },
+                            app::AppClock::fixed(QDateTime::fromSecsSinceEpoch(kNow, Qt::UTC)),
+                            [](std::int64_t utc) { return year_month_day{floor<days>(sys_seconds{seconds{utc}})}; },
+                            &pool};
 };
 
 TEST_F(DeckDetailFixture, LoadShowsTheDecksNumbersFirstPageAndTutorFocus) {

@@ -483,7 +483,7 @@ class ExplainOverFacadeTest : public travik::testing::FacadeTest {
         [url = server.base_url()] {
           return facade::FfiAiProviderConfig{"gateway", url, "jwt", ""};
         },
-        settings_path(), wall_clock);
+        settings_path(), app::AppClock(wall_clock));
     vm = std::make_unique<ExplainViewModel>(explainer, &pool);
     return explained(card);
   }
@@ -542,7 +542,7 @@ class FollowUpOverFacadeTest : public ExplainOverFacadeTest {
         [url = server.base_url()] {
           return facade::FfiAiProviderConfig{"ollama", url, "", "llama3"};
         },
-        settings_path(), wall_clock, limits);
+        settings_path(), app::AppClock(wall_clock), limits);
     vm = std::make_unique<ExplainViewModel>(explainer, &pool);
     vm->setProperty("cardId", "c1");
     return *vm;
@@ -688,7 +688,7 @@ TEST_F(ExplainOverFacadeTest, AModelErrorInTheMiddleOfTheStreamIsShownAndNothing
         [url = server.base_url()] {
           return facade::FfiAiProviderConfig{"ollama", url, "", "llama3"};
         },
-        settings_path(), wall_clock);
+        settings_path(), app::AppClock(wall_clock));
     vm = std::make_unique<ExplainViewModel>(explainer, &pool);
   };
   local();
@@ -771,7 +771,7 @@ TEST_F(ExplainOverFacadeTest, AStoppedModelServerReadsAsNotRunning) {
       [closed] {
         return facade::FfiAiProviderConfig{"ollama", closed, "", "llama3"};
       },
-      settings_path(), wall_clock);
+      settings_path(), app::AppClock(wall_clock));
   vm = std::make_unique<ExplainViewModel>(explainer, &pool);
   auto& model = explained("c1");
   EXPECT_EQ(model.error(), "The local model server is not running. Start it, then try again.");

@@ -24,7 +24,7 @@ TEST_F(SourcesViewModelTest, ADocumentRowTellsItsTypeAgeAndDraftsAwaitingReview)
   core_->documents = {FfiDocument{"d-a", "notes.PDF", "PDF", 253952, 12, "2026-05-01 14:00:59", 3},
                       FfiDocument{"d-b", "plan.pptx", "pptx", 849, 1, "2026-05-01T14:00:59Z", 0},
                       FfiDocument{"d-c", "a.md", "md", 2048, 2, "2026-04-28 14:03:59", 1}};
-  model_.set_clock([] { return QDateTime(QDate(2026, 5, 1), QTime(14, 3, 59), QTimeZone::utc()); });
+  model_.set_clock(app::AppClock::fixed(QDateTime(QDate(2026, 5, 1), QTime(14, 3, 59), QTimeZone::utc())));
   load();
   const QVariantList rows = model_.sources()->documents();
   ASSERT_EQ(rows.size(), 3);

@@ -56,7 +56,7 @@ struct InsightsFixture : ::testing::Test {
     parts.settings_file = settings_file();
     services = std::make_unique<app::AppServices>(parts);
     model.set_services(services.get());
-    model.set_clock([] { return kNow; });
+    model.set_clock(app::AppClock::fixed(kNow));
     model.set_route([this] {
       ++route_asks;
       return route;

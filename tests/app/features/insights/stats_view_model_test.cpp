@@ -40,7 +40,7 @@ struct StatsModelFixture : ::testing::Test {
   void SetUp() override {
     app::test::ensure_qt_application();
     pool.setMaxThreadCount(4);
-    model.set_clock([] { return kNow; });
+    model.set_clock(app::AppClock::fixed(kNow));
     auto manual = std::make_unique<ManualDebounce>();
     debounce = manual.get();
     model.set_debounce(std::move(manual));
@@ -197,7 +197,7 @@ TEST_F(StatsModelFixture, ABurstOfScopeChangesLoadsOnceForTheLast) {
 
 TEST_F(StatsModelFixture, TheTimerDebounceWaitsForTheLastCall) {
   StatsViewModel timed{core, &pool};
-  timed.set_clock([] { return kNow; });
+  timed.set_clock(app::AppClock::fixed(kNow));
   QElapsedTimer clock;
   clock.start();
   timed.setScope("a", {"a"});

@@ -108,7 +108,8 @@ class KnowledgeMapViewModelTest : public ::testing::Test {
     core_ = std::make_shared<FakeCore>();
     KnowledgeMapViewModel::SettingsPort settings{[this] { return stored_; }, [this](const QString& v) { stored_ = v; }};
     vm_ = std::make_unique<KnowledgeMapViewModel>(
-        core_, &pool_, &events_, [] { return int64_t{1'800'000'000}; }, km::ReloadDebouncer::TimerFactory{}, settings);
+        core_, &pool_, &events_, app::AppClock::fixed(QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC)),
+        km::ReloadDebouncer::TimerFactory{}, settings);
   }
   void TearDown() override {
     vm_.reset();

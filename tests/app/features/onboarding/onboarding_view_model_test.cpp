@@ -151,7 +151,7 @@ class OnboardingViewModelTest : public ::testing::Test {
     parts.mirror = mirror;
     parts.account = account;
     parts.reminders = permission;
-    parts.clock = [this] { return now; };
+    parts.clock = app::AppClock([this] { return now; });
     parts.delay = [this](int milliseconds, std::function<void()> then) {
       delays.push_back(milliseconds);
       delayed.push_back(std::move(then));

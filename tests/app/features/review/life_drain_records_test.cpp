@@ -4,22 +4,19 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimeZone>
 
 #include "fake_blob_store.h"
 
 namespace travik::review {
 namespace {
 
-using namespace std::chrono;
-
 const QString kKey = QStringLiteral("travik.lifedrain.records.v1");
 
 // 2001-01-01T00:01:40Z: 100 s after the reference date.
-const system_clock::time_point kNow = sys_days{year{2001} / 1 / 1} + seconds{100};
+const QDateTime kNow(QDate(2001, 1, 1), QTime(0, 1, 40), QTimeZone::utc());
 
-LifeDrainRecords make_records(FakeBlobStore& store) {
-  return LifeDrainRecords(store, [] { return kNow; });
-}
+LifeDrainRecords make_records(FakeBlobStore& store) { return LifeDrainRecords(store, app::AppClock::fixed(kNow)); }
 
 TEST(LifeDrainRecords, FirstRunCreatesTheRecordAndIsANewBest) {
   FakeBlobStore store;

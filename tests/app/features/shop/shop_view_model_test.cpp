@@ -104,7 +104,7 @@ struct ShopFixture : ::testing::Test {
     ShopViewModel::Parts parts;
     parts.core = [this]() -> std::shared_ptr<ShopCore> { return core_open ? core : nullptr; };
     parts.feedback = &feedback;
-    parts.clock = [this] { return now; };
+    parts.clock = app::AppClock([this] { return now; });
     parts.user = [] { return std::string("local"); };
     parts.publish_gems = [this](int gems) { published_gems = gems; };
     parts.reload_worn = [this] { ++worn_reloads; };

@@ -159,7 +159,7 @@ TEST_F(AiSettingsTest, PlainHttpToAnotherMachineIsFlagged) {
 
 TEST_F(AiSettingsTest, UsageFiguresAndErrors) {
   AiUsageViewModel model(core_, &pool_);
-  model.set_clock([] { return QDateTime(QDate(2026, 3, 31), QTime(23, 59)); });
+  model.set_clock(app::AppClock::fixed(QDateTime(QDate(2026, 3, 31), QTime(23, 59))));
   EXPECT_EQ(model.tokens_text(), "—");
   core_->summary = facade::FfiCostSummary{"unknown", "", "", 1234567, 0, 1234, 4, 1};
   model.loadUsage();

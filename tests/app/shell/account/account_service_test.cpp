@@ -60,7 +60,7 @@ class AccountServiceTest : public BackendStack {
     AccountService::Hooks hooks;
     hooks.core = [this, on_this_computer] { return on_this_computer ? db : nullptr; };
     hooks.events = &events;
-    hooks.now = [this] { return QDateTime::currentSecsSinceEpoch() + clock_offset; };
+    hooks.clock = AppClock([this] { return QDateTime::currentDateTimeUtc().addSecs(clock_offset); });
     hooks.open_url = [this](const QUrl& url) { opened = url; };
     made->service = std::make_unique<AccountService>(*made->client, store, *made->settings, hooks);
     Instance* raw = made.get();

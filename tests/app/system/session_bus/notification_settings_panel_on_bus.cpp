@@ -25,7 +25,7 @@ struct PanelFixture : ::testing::Test {
 
   QTemporaryDir dir;
   system::DesktopNotifier notifier;
-  system::ReminderService service{{.now = [] { return QDateTime::currentDateTime(); },
+  system::ReminderService service{{.clock = app::AppClock(),
                                    .settings_file = dir.filePath("settings.ini"),
                                    .line = {},
                                    .milestone_line = {},

@@ -29,7 +29,7 @@ struct ReminderFixture : ::testing::Test {
     write_notification_settings(file, values);
   }
   ReminderService::Parts parts() {
-    return {.now = [this] { return clock; },
+    return {.clock = app::AppClock([this] { return clock; }),
             .settings_file = dir.filePath("settings.ini"),
             .line =
                 [](ReminderKind kind) {
@@ -184,7 +184,7 @@ TEST(ReminderWithoutServerTest, AFailedWelcomeIsNotMarkedAndIsTriedAgain) {
   QTemporaryDir dir;
   QStringList errors;
   DesktopNotifier notifier;
-  ReminderService service({.now = [] { return QDateTime::currentDateTime(); },
+  ReminderService service({.clock = app::AppClock(),
                            .settings_file = dir.filePath("settings.ini"),
                            .line = {},
                            .milestone_line = {},
@@ -350,7 +350,7 @@ TEST(ReminderWithoutServerTest, NoServerMeansNotAllowedAndNothingChanges) {
   app::test::ensure_qt_application();
   QTemporaryDir dir;
   DesktopNotifier notifier;
-  ReminderService service({.now = [] { return QDateTime::currentDateTime(); },
+  ReminderService service({.clock = app::AppClock(),
                            .settings_file = dir.filePath("settings.ini"),
                            .line = {},
                            .milestone_line = {},
