@@ -82,7 +82,9 @@ void ReviewSessionViewModel::use_settings_file(const QString& file) {
   own_settings_ = std::make_unique<rv::SettingsBlobStore>(file);
   settings_ = own_settings_.get();
   const QString art = QString::fromLatin1(travik::ui::kReviewArtFolder);
-  own_sounds_ = std::make_unique<rv::QtReviewSounds>(art, QUrl(art + QStringLiteral("heartbeat.wav")), *settings_);
+  own_sounds_ = std::make_unique<rv::QtReviewSounds>(
+      art, QUrl(art + QStringLiteral("heartbeat.wav")), *settings_,
+      app::error_line_writer(services_ ? services_->logger() : nullptr, "QtEffectPlayer::load"));
   sounds_ = own_sounds_.get();
   feedback_->use_quiet_default(*settings_);
 }
