@@ -84,9 +84,7 @@ void ReviewSessionLifeDrain::game_over() {
   const auto result = run_.finish();
   const double total_time = run_started_at_.isValid() ? run_started_at_.msecsTo(session_.now()) / 1000.0 : 0.0;
   const auto accuracy = static_cast<std::int64_t>(result.accuracy_pct);
-  travik::review::LifeDrainRecords records(*session_.settings(), [this] {
-    return std::chrono::system_clock::time_point(std::chrono::milliseconds(session_.now().toMSecsSinceEpoch()));
-  });
+  travik::review::LifeDrainRecords records(*session_.settings(), session_.clock());
   const auto recorded =
       records.record_run(session_.deck_id(), result.score, result.cards_survived, accuracy, result.max_combo);
   const int gems = result.gems;

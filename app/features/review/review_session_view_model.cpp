@@ -140,7 +140,7 @@ app::TravikLogger* ReviewSessionViewModel::logger() const {
   return logger_ ? logger_ : (services_ ? services_->logger() : nullptr);
 }
 
-QDateTime ReviewSessionViewModel::now() const { return clock_ ? clock_() : QDateTime::currentDateTimeUtc(); }
+QDateTime ReviewSessionViewModel::now() const { return clock_.now_utc(); }
 
 QString ReviewSessionViewModel::media_dir() const { return core_ ? q(core_->media_dir()) : QString(); }
 

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 #include "review/logic/blob_store.h"
@@ -60,8 +61,6 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   Q_PROPERTY(travik::features::ReviewSessionLifeDrain* lifeDrain READ life_drain CONSTANT)
 
  public:
-  using Clock = std::function<QDateTime()>;
-
   struct Parts {
     std::shared_ptr<review::ReviewCore> core;
     travik::review::BlobStore* settings = nullptr;  // borrowed; must outlive the model
@@ -71,7 +70,7 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
     app::BackgroundMusicService* music = nullptr;   // borrowed; null: no music
     app::AppState* app_state = nullptr;             // borrowed; null: the services' state
     app::TravikLogger* logger = nullptr;            // borrowed; null: the services' log, if any
-    Clock clock;                                    // null: the system clock
+    app::AppClock clock;                            // default: the system clock
     QThreadPool* pool = nullptr;                    // null: the services', or one of its own
   };
 
@@ -123,7 +122,8 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   app::TravikLogger* logger() const;
   // Whose session this is, read on the UI thread per call.
   std::string user_id() const { return app::current_user_id_of(services_.data()); }
-  QDateTime now() const;
+  QDateTime now() const;  // UTC
+  const app::AppClock& clock() const { return clock_; }
   void play(review::ReviewSound sound);
   // Whether double gems were active as the session loaded.
   bool is_double_gems_active() const { return is_double_gems_active_; }
@@ -191,7 +191,7 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   app::AppState* app_state_ = nullptr;
   app::TravikLogger* logger_ = nullptr;
   review::ReviewBackend* backend_ = nullptr;
-  Clock clock_;
+  app::AppClock clock_;
 
   QString deck_id_;
   bool life_drain_mode_ = false;

@@ -79,13 +79,6 @@ double seconds_since_2001(std::chrono::system_clock::time_point when) {
   return since_epoch.count() - kReferenceDateUnix;
 }
 
-LifeDrainRecords::LifeDrainRecords(BlobStore& store, std::function<std::chrono::system_clock::time_point()> clock)
-    : LifeDrainRecords(store, app::AppClock([clock = std::move(clock)] {
-                         const auto since_epoch = clock().time_since_epoch();
-                         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch);
-                         return QDateTime::fromMSecsSinceEpoch(ms.count(), QTimeZone::utc());
-                       })) {}
-
 LifeDrainRecords::LifeDrainRecords(BlobStore& store, app::AppClock clock) : store_(store), clock_(std::move(clock)) {
   if (const auto stored = store_.read(QString::fromLatin1(kStorageKey))) {
     auto decoded = decode_life_drain_records(*stored);

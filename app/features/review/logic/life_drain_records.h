@@ -57,9 +57,6 @@ class LifeDrainRecords {
 
   // Borrows store; a run's last-played time is read from `clock`.
   LifeDrainRecords(BlobStore& store, app::AppClock clock);
-  // The same over a clock of system time points, for the review session
-  // until it hands its own AppClock.
-  LifeDrainRecords(BlobStore& store, std::function<std::chrono::system_clock::time_point()> clock);
 
   // Updates the deck's bests with one finished run and saves.
   RecordedRun record_run(const QString& deck_id, std::int64_t score, std::int64_t cards_survived, std::int64_t accuracy,

@@ -50,7 +50,7 @@ class LeftSessionTest : public ::testing::TestWithParam<Leaving> {
     vm = std::make_unique<ReviewSessionViewModel>(
         ReviewSessionViewModel::Parts{.core = std::make_shared<review::FacadeReviewCore>([source] { return source; }),
                                       .settings = &settings,
-                                      .clock = [this] { return clock_now; },
+                                      .clock = app::AppClock([this] { return clock_now; }),
                                       .pool = &pool});
     vm->set_deck_id(deck_id);
     vm->loadSession();

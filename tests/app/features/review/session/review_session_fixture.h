@@ -110,7 +110,7 @@ class ReviewSessionTest : public ::testing::Test {
                                                                                 .backend = &backend,
                                                                                 .app_state = &app_state,
                                                                                 .logger = &logger,
-                                                                                .clock = [this] { return clock_now; },
+                                                                                .clock = app::AppClock([this] { return clock_now; }),
                                                                                 .pool = &pool});
     vm->set_deck_id("deck-1");
     vm->set_life_drain_mode(life_drain);
