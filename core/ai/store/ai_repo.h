@@ -12,6 +12,7 @@
 
 #include "core/ai/store/ai_records.h"
 #include "core/store/sqlite.h"
+#include "core/store/types/calendar.h"
 
 namespace travik::ai {
 
@@ -67,14 +68,16 @@ class AiRepo {
   // the deck (ease 2.5, state new, one shared "YYYY-MM-DD HH:MM:SS" time for
   // due, created and updated), then empties the user's inbox of that deck,
   // unselected cards included. One transaction; returns the cards created.
-  // A deck that is not the user's changes nothing and gives 0.
-  Result<std::int32_t> approve_pending_cards(std::string_view deck_id, std::string_view user_id) const;
+  // A deck that is not the user's changes nothing and gives 0. `now` (UTC)
+  // is the time the cards are made at; "today" is its day.
+  Result<std::int32_t> approve_pending_cards(std::string_view deck_id, std::string_view user_id,
+                                             const CivilDateTime& now) const;
   // One new card straight into the user's deck, due today, with the times
   // approval gives; returns its id. A deck that is not the user's is
   // NotFound "Deck" and changes nothing.
   Result<std::string> create_card_in_own_deck(std::string_view deck_id, std::string_view user_id,
                                               std::string_view front, std::string_view back,
-                                              std::string_view card_type) const;
+                                              std::string_view card_type, const CivilDateTime& now) const;
 
  private:
   Status insert_document(const AiDocument& document) const;

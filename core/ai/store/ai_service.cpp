@@ -74,15 +74,16 @@ Status AiService::discard_all_pending(std::string_view deck_id, std::string_view
   return AiRepo(conn_).delete_all_pending_cards(deck_id, user_id);
 }
 
-Result<std::int32_t> AiService::approve_pending_cards(std::string_view deck_id, std::string_view user_id) const {
-  return AiRepo(conn_).approve_pending_cards(deck_id, user_id);
+Result<std::int32_t> AiService::approve_pending_cards(std::string_view deck_id, std::string_view user_id,
+                                                      const CivilDateTime& now) const {
+  return AiRepo(conn_).approve_pending_cards(deck_id, user_id, now);
 }
 
 Result<std::string> AiService::create_drafted_card(std::string_view deck_id, std::string_view user_id,
                                                    std::string_view front, std::string_view back,
-                                                   std::string_view card_type) const {
+                                                   std::string_view card_type, const CivilDateTime& now) const {
   return AiRepo(conn_).create_card_in_own_deck(deck_id, user_id, sanitize_card_html(front), sanitize_card_html(back),
-                                               card_type);
+                                               card_type, now);
 }
 
 }  // namespace travik::ai

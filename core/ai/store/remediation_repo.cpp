@@ -5,7 +5,6 @@
 #include "core/ai/store/card_html_sanitizer.h"
 #include "core/ai/store/store_time.h"
 #include "core/ai/text_util.h"
-#include "core/clock/wall_clock.h"
 #include "core/store/types/uuid.h"
 
 namespace travik::ai {
@@ -144,7 +143,8 @@ Result<std::vector<RemediationProposalRow>> RemediationRepo::find_pending_for_us
 }
 
 Result<std::uint32_t> RemediationRepo::apply(std::string_view proposal_id, std::string_view user_id,
-                                             const std::optional<std::vector<ProposedCard>>& edited_cards) const {
+                                             const std::optional<std::vector<ProposedCard>>& edited_cards,
+                                             const CivilDateTime& now) const {
   auto found = query(conn_, "WHERE id = ?1 AND user_id = ?2", {proposal_id, user_id});
   if (!found) return fail(found.error());
   if (found->empty()) return fail(TravikError::not_found("RemediationProposal", std::string(proposal_id)));
@@ -160,7 +160,6 @@ Result<std::uint32_t> RemediationRepo::apply(std::string_view proposal_id, std::
   // and updated in the canonical form that last-write-wins compares; the
   // proposal's own time in the AI tables' form. Model text is cleaned as
   // drafts are before it becomes a card.
-  const CivilDateTime now = utc_now();
   const std::string due_day = format_date(now.date);
   const std::string stamp = format_canonical(now);
   std::uint32_t added = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/clock/wall_clock.h"
 #include "tests/ai/store/ai_store_fixture.h"
 
 namespace travik::ai {
@@ -43,7 +44,7 @@ TEST_F(AiRepoTest, ApprovingTurnsSelectedDraftsIntoNewCardsAndEmptiesTheUsersInb
   // Another user's draft in the same deck stays.
   exec("INSERT INTO ai_pending_cards (id, user_id, deck_id, front_content) VALUES ('x', 'u2', 'd1', 'theirs')");
 
-  auto created = repo().approve_pending_cards("d1", "local");
+  auto created = repo().approve_pending_cards("d1", "local", system_clock()->utc_now());
   ASSERT_TRUE(created.has_value()) << created.error().display();
   EXPECT_EQ(*created, 3);
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE deck_id = 'd1' AND card_state = 'new' AND ease_factor = 2.5 "
@@ -62,7 +63,7 @@ TEST_F(AiRepoTest, ApprovingTurnsSelectedDraftsIntoNewCardsAndEmptiesTheUsersInb
 
 TEST_F(AiRepoTest, ApprovingWithNothingSelectedStillClearsTheInbox) {
   save({draft("n1", false)});
-  EXPECT_EQ(repo().approve_pending_cards("d1", "local").value(), 0);
+  EXPECT_EQ(repo().approve_pending_cards("d1", "local", system_clock()->utc_now()).value(), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards"), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM ai_pending_cards"), 0);
 }
@@ -83,7 +84,7 @@ TEST_F(AiRepoTest, DraftsAreRefusedForAnotherUsersDeckAndTheBatchIsAllOrNothing)
   ASSERT_TRUE(repo().delete_pending_card("t", "local").has_value());
   ASSERT_TRUE(repo().delete_all_pending_cards("d2", "local").has_value());
   exec("UPDATE ai_pending_cards SET user_id = 'local' WHERE id = 't'");
-  EXPECT_EQ(repo().approve_pending_cards("d2", "local").value(), 0);  // d2 is u2's deck
+  EXPECT_EQ(repo().approve_pending_cards("d2", "local", system_clock()->utc_now()).value(), 0);  // d2 is u2's deck
   EXPECT_EQ(text("SELECT front_content FROM ai_pending_cards WHERE id = 't'"), "theirs");
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards"), 0);
 }
