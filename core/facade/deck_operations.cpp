@@ -103,7 +103,8 @@ FfiResult<void> TravikDatabase::delete_deck(const std::string& deck_id) {
   return with_store([&](store::Connection conn) -> FfiResult<void> {
     auto deck = existing_deck(conn, deck_id);
     if (!deck) return ffi_fail(deck.error());
-    return lift(store::DeckDeletionService(conn).delete_deck(deck->id, deck->user_id, format_canonical(clock().utc_now())));
+    return lift(
+        store::DeckDeletionService(conn).delete_deck(deck->id, deck->user_id, format_canonical(clock().utc_now())));
   });
 }
 

@@ -1,6 +1,5 @@
 #include "core/gamification/stats_repo.h"
 
-
 namespace travik::gamification {
 
 namespace {

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <utility>
 
-
 namespace travik::sync {
 
 namespace {

@@ -39,10 +39,9 @@ class DashboardOperationsTest : public testing::FacadeTest {
   }
 
   void dismiss_alert_now() {
-    auto dismissed = db_->with_store(
-        [](store::Connection conn) {
-          return lift(gamification::StatsRepo(conn).dismiss_streak_alert_at("local", system_clock()->local_now()));
-        });
+    auto dismissed = db_->with_store([](store::Connection conn) {
+      return lift(gamification::StatsRepo(conn).dismiss_streak_alert_at("local", system_clock()->local_now()));
+    });
     ASSERT_TRUE(dismissed.has_value());
   }
 };

@@ -368,9 +368,8 @@ TEST_F(GamificationOperationsTest, TheMascotStateCarriesEveryFactOfTheService) {
 
   FfiMascotState state = ok(db_->get_mascot_state_v2({"local", 15, "2026-03-10", "review", "1.2.3"}));
   auto core = db_->with_store([](store::Connection conn) {
-    return lift(gamification::GamificationService(conn).compute_mascot_state_v2("local", 15, "2026-03-10",
-                                                                                system_clock()->utc_now().date,
-                                                                                "review"));
+    return lift(gamification::GamificationService(conn).compute_mascot_state_v2(
+        "local", 15, "2026-03-10", system_clock()->utc_now().date, "review"));
   });
   ASSERT_TRUE(core.has_value());
   EXPECT_EQ(state, (FfiMascotState{.mood = core->mood,

@@ -13,7 +13,9 @@ namespace travik::facade {
 namespace {
 
 // "YYYY-MM-DD" of the UTC day `shift` days from today.
-std::string utc_day(int64_t shift) { return format_date(civil_from_days(days_from_civil(system_clock()->utc_now().date) + shift)); }
+std::string utc_day(int64_t shift) {
+  return format_date(civil_from_days(days_from_civil(system_clock()->utc_now().date) + shift));
+}
 
 class StatisticsOperationsTest : public testing::FacadeTest {
  protected:

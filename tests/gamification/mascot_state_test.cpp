@@ -11,9 +11,7 @@ const CivilDateTime kUtcNow{{2026, 3, 10}, 20, 0, 0, 0};
 
 class MascotStateTest : public GamificationTest {
  protected:
-  GamificationService service() const {
-    return GamificationService(conn());
-  }
+  GamificationService service() const { return GamificationService(conn()); }
 
   MascotState state(int32_t hour, const std::string& today, const std::string& surface = "dashboard") const {
     auto computed = service().compute_mascot_state_v2("local", hour, today, kUtcNow.date, surface);

@@ -76,8 +76,8 @@ class AiRepo {
   // approval gives; returns its id. A deck that is not the user's is
   // NotFound "Deck" and changes nothing.
   Result<std::string> create_card_in_own_deck(std::string_view deck_id, std::string_view user_id,
-                                              std::string_view front, std::string_view back,
-                                              std::string_view card_type, const CivilDateTime& now) const;
+                                              std::string_view front, std::string_view back, std::string_view card_type,
+                                              const CivilDateTime& now) const;
 
  private:
   Status insert_document(const AiDocument& document) const;

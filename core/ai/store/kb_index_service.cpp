@@ -152,8 +152,7 @@ Result<std::vector<KbBatchCard>> KbIndexService::select_batch(Connection conn, s
 
 Result<std::uint32_t> KbIndexService::apply_labels(Connection conn, std::string_view user_id,
                                                    const std::set<std::string>& batch_ids,
-                                                   const std::map<std::string, KbLabel>& labels,
-                                                   CivilDateTime now) {
+                                                   const std::map<std::string, KbLabel>& labels, CivilDateTime now) {
   now.nanosecond = 0;
   const std::string indexed_at = format_datetime(now) + "Z";
   std::uint32_t labelled = 0;

@@ -204,16 +204,16 @@ std::map<std::string, std::string> renamed_media(const std::vector<PlacedMediaFi
 }  // namespace
 
 Result<std::string> SharingService::export_travik_file(const std::string& deck_id,
-                                                       const std::filesystem::path& media_dir,
-                                                       bool include_scheduling, const CivilDateTime& now) const {
+                                                       const std::filesystem::path& media_dir, bool include_scheduling,
+                                                       const CivilDateTime& now) const {
   auto archive = export_archive(deck_id, media_dir, include_scheduling, now);
   if (!archive) return fail(archive.error());
   return std::move(archive->bytes);
 }
 
 Result<ExportedArchive> SharingService::export_archive(const std::string& deck_id,
-                                                       const std::filesystem::path& media_dir,
-                                                       bool include_scheduling, const CivilDateTime& now) const {
+                                                       const std::filesystem::path& media_dir, bool include_scheduling,
+                                                       const CivilDateTime& now) const {
   auto loaded = load_deck(conn_, deck_id);
   if (!loaded) return fail(loaded.error());
   auto cards = share_cards(conn_, loaded->cards, include_scheduling);
@@ -275,8 +275,7 @@ Result<ImportedArchive> SharingService::import_archive(std::string_view file_byt
   return deck;
 }
 
-Result<ImportedArchive> SharingService::create_archive_deck(const TravikDiskImport& archive,
-                                                            const std::string& user_id,
+Result<ImportedArchive> SharingService::create_archive_deck(const TravikDiskImport& archive, const std::string& user_id,
                                                             const CivilDateTime& now) const {
   return create_deck(archive.deck.deck_name, archive.deck.deck_description, archive.deck.cards, user_id,
                      renamed_media(archive.media), now);
@@ -287,8 +286,7 @@ Result<ImportedArchive> SharingService::import_payload(const SharePayload& paylo
   return create_deck(payload.deck_name, payload.deck_description, payload.cards, user_id, {}, now);
 }
 
-Result<std::string> SharingService::create_deck_from_share(const SharePayload& payload,
-                                                           const std::string& user_id,
+Result<std::string> SharingService::create_deck_from_share(const SharePayload& payload, const std::string& user_id,
                                                            const CivilDateTime& now) const {
   auto imported = import_payload(payload, user_id, now);
   if (!imported) return fail(imported.error());

@@ -43,7 +43,8 @@ class AnkiFixtureTest : public ::testing::TestWithParam<FixtureCase> {};
 TEST_P(AnkiFixtureTest, ReadsEverything) {
   const auto& c = GetParam();
   testing::TempDir media;
-  auto parsed = parse_apkg((testing::fixtures_dir() / "anki" / c.file).string(), media.file("media"), nullptr, system_clock()->utc_now().date);
+  auto parsed = parse_apkg((testing::fixtures_dir() / "anki" / c.file).string(), media.file("media"), nullptr,
+                           system_clock()->utc_now().date);
   ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
   EXPECT_EQ(parsed->notes.size(), c.notes);
   EXPECT_EQ(card_count(*parsed), c.cards);

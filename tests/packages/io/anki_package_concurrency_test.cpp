@@ -181,7 +181,8 @@ TEST_F(AnkiPackageConcurrencyTest, SecondThreadGivesTheSameModelAndFiles) {
   fs::path after_dir = prepared_media_dir("after");
   fs::path alongside_dir = prepared_media_dir("alongside");
   auto after = parse_apkg(path, after_dir.string(), nullptr, MediaExtraction::After, system_clock()->utc_now().date);
-  auto alongside = parse_apkg(path, alongside_dir.string(), nullptr, MediaExtraction::Alongside, system_clock()->utc_now().date);
+  auto alongside =
+      parse_apkg(path, alongside_dir.string(), nullptr, MediaExtraction::Alongside, system_clock()->utc_now().date);
   ASSERT_TRUE(after.has_value()) << after.error().display();
   ASSERT_TRUE(alongside.has_value()) << alongside.error().display();
   EXPECT_EQ(after->notes.size(), 3u);
@@ -197,7 +198,8 @@ TEST_F(AnkiPackageConcurrencyTest, SecondThreadGivesTheSameModelAndFiles) {
 TEST_F(AnkiPackageConcurrencyTest, NewestGenerationReadAlongside) {
   std::string path = write_package(package("collection.anki21b", zstd_of(sample_collection()), sample_media()));
   auto after = parse_apkg(path, dir_.file("after"), nullptr, MediaExtraction::After, system_clock()->utc_now().date);
-  auto alongside = parse_apkg(path, dir_.file("alongside"), nullptr, MediaExtraction::Alongside, system_clock()->utc_now().date);
+  auto alongside =
+      parse_apkg(path, dir_.file("alongside"), nullptr, MediaExtraction::Alongside, system_clock()->utc_now().date);
   ASSERT_TRUE(after.has_value()) << after.error().display();
   ASSERT_TRUE(alongside.has_value()) << alongside.error().display();
   expect_same_model(*after, *alongside);
@@ -253,7 +255,8 @@ TEST_P(FailingCollectionTest, ReportsTheCollectionErrorAndLeavesNoMedia) {
 
   // The media directory cannot even be made: the collection's error still wins.
   testing::write_file(dir_.path() / "blocker", "a file");
-  parsed = parse_apkg(path, (dir_.path() / "blocker" / "media").string(), nullptr, MediaExtraction::Alongside, system_clock()->utc_now().date);
+  parsed = parse_apkg(path, (dir_.path() / "blocker" / "media").string(), nullptr, MediaExtraction::Alongside,
+                      system_clock()->utc_now().date);
   ASSERT_FALSE(parsed.has_value());
   EXPECT_TRUE(parsed.error().message().starts_with(c.message)) << parsed.error().message();
 
@@ -297,8 +300,11 @@ TEST_F(AnkiPackageConcurrencyTest, ProgressComesInOrderOnTheCallingThread) {
   };
   std::string path = write_package(package("collection.anki2", sample_collection(), sample_media()));
   Recorder after, alongside;
-  ASSERT_TRUE(parse_apkg(path, dir_.file("after"), &after, MediaExtraction::After, system_clock()->utc_now().date).has_value());
-  ASSERT_TRUE(parse_apkg(path, dir_.file("alongside"), &alongside, MediaExtraction::Alongside, system_clock()->utc_now().date).has_value());
+  ASSERT_TRUE(
+      parse_apkg(path, dir_.file("after"), &after, MediaExtraction::After, system_clock()->utc_now().date).has_value());
+  ASSERT_TRUE(
+      parse_apkg(path, dir_.file("alongside"), &alongside, MediaExtraction::Alongside, system_clock()->utc_now().date)
+          .has_value());
   ASSERT_GE(after.messages.size(), 4u);
   EXPECT_EQ(after.messages[3], "Media 1/100");
   EXPECT_EQ(alongside.messages, after.messages);

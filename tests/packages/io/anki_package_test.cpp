@@ -64,7 +64,9 @@ class AnkiPackageTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
-  Result<ParsedApkg> parse(const std::string& bytes) { return parse_apkg(write_package(bytes), media_dir(), nullptr, system_clock()->utc_now().date); }
+  Result<ParsedApkg> parse(const std::string& bytes) {
+    return parse_apkg(write_package(bytes), media_dir(), nullptr, system_clock()->utc_now().date);
+  }
   std::string media_dir() const { return dir_.file("media"); }
   // Private copies of collections the parse left behind.
   std::size_t temp_collections() const { return tmpdir_.count_starting_with("travik-apkg-"); }
@@ -532,7 +534,8 @@ TEST_F(AnkiPackageTest, ProgressEvents) {
     void report(const ImportProgress& progress) override { messages.push_back(progress.message); }
   } recorder;
   std::string db = legacy_collection("INSERT INTO notes VALUES (1, 1700, 'a', '');");
-  auto parsed = parse_apkg(write_package(build_zip({stored_entry("collection.anki2", db)})), media_dir(), &recorder, system_clock()->utc_now().date);
+  auto parsed = parse_apkg(write_package(build_zip({stored_entry("collection.anki2", db)})), media_dir(), &recorder,
+                           system_clock()->utc_now().date);
   ASSERT_TRUE(parsed.has_value());
   EXPECT_EQ(recorder.messages, (std::vector<std::string>{"Opening archive", "Database extracted", "Read 1 notes"}));
 }

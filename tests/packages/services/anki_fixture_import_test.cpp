@@ -36,8 +36,8 @@ class AnkiFixtureImportTest : public testing::StoreTest, public ::testing::WithP
 
 TEST_P(AnkiFixtureImportTest, ImportsEverything) {
   const FixtureCase& c = GetParam();
-  auto parsed =
-      ImportService::parse_apkg((testing::fixtures_dir() / "anki" / c.file).string(), media().string(), nullptr, system_clock()->utc_now().date);
+  auto parsed = ImportService::parse_apkg((testing::fixtures_dir() / "anki" / c.file).string(), media().string(),
+                                          nullptr, system_clock()->utc_now().date);
   ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
   std::size_t notes = parsed->notes.size();
   std::size_t parsed_revlog = parsed->revlog.size();
@@ -93,10 +93,12 @@ TEST_F(AnkiImportFailureTest, FailedImportLeavesNoMedia) {
 // The image-occlusion export's notes start with an identifier: each card
 // asks with its picture instead.
 TEST_F(AnkiImportFailureTest, ImageOcclusionExportAsksWithItsPicture) {
-  auto parsed = ImportService::parse_apkg(
-      (testing::fixtures_dir() / "anki" / "io-enhanced-Export-deck-60108.apkg").string(), media().string(), nullptr, system_clock()->utc_now().date);
+  auto parsed =
+      ImportService::parse_apkg((testing::fixtures_dir() / "anki" / "io-enhanced-Export-deck-60108.apkg").string(),
+                                media().string(), nullptr, system_clock()->utc_now().date);
   ASSERT_TRUE(parsed.has_value());
-  ASSERT_TRUE(ImportService(conn()).persist_apkg(std::move(*parsed), "u1", nullptr, system_clock()->utc_now()).has_value());
+  ASSERT_TRUE(
+      ImportService(conn()).persist_apkg(std::move(*parsed), "u1", nullptr, system_clock()->utc_now()).has_value());
   auto fronts = column("SELECT front_content FROM cards");
   ASSERT_EQ(fronts.size(), 7u);
   for (const auto& front : fronts) {

@@ -126,7 +126,8 @@ TEST(CardMediaForms, TravelInADeckArchiveAndArriveUnderTheirNewNames) {
     ASSERT_TRUE(bytes.has_value()) << bytes.error().display();
     // The receiving folder already holds another file of that name.
     write(second.media / form.file, "someone else's file");
-    auto imported = SharingService(second.conn()).import_travik_file(*bytes, "u2", second.media, system_clock()->utc_now());
+    auto imported =
+        SharingService(second.conn()).import_travik_file(*bytes, "u2", second.media, system_clock()->utc_now());
     ASSERT_TRUE(imported.has_value()) << imported.error().display();
     Card card = second.imported_card();
     EXPECT_EQ(card.card_type, form.type);
@@ -173,9 +174,11 @@ TEST(CardMediaForms, TravelInAnAnkiPackageUnderTheNamesOtherProgramsRead) {
     if (form.type == "image_occlusion") continue;
     Home second(dir.path() / "second");
     write(second.media / form.file, "someone else's file");
-    auto parsed = ImportService::parse_apkg(package.string(), second.media.string(), nullptr, system_clock()->utc_now().date);
+    auto parsed =
+        ImportService::parse_apkg(package.string(), second.media.string(), nullptr, system_clock()->utc_now().date);
     ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
-    auto result = ImportService(second.conn()).persist_apkg(std::move(*parsed), "u2", nullptr, system_clock()->utc_now());
+    auto result =
+        ImportService(second.conn()).persist_apkg(std::move(*parsed), "u2", nullptr, system_clock()->utc_now());
     ASSERT_TRUE(result.has_value()) << result.error().display();
     expect_shows(second.imported_card(), second.media, "bytes of " + form.file);
   }

@@ -228,7 +228,8 @@ INSERT INTO cards VALUES (110, 11, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, NULL);
 )sql")));
   auto parsed = ImportService::parse_apkg(package, dir_.file("media"), nullptr, system_clock()->utc_now().date);
   ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
-  ASSERT_TRUE(ImportService(conn()).persist_apkg(std::move(*parsed), "u1", nullptr, system_clock()->utc_now()).has_value());
+  ASSERT_TRUE(
+      ImportService(conn()).persist_apkg(std::move(*parsed), "u1", nullptr, system_clock()->utc_now()).has_value());
   auto deck_id = conn().prepare("SELECT id FROM decks WHERE name = 'Default'")->scalar_optional_text();
   ASSERT_TRUE(deck_id && *deck_id);
   auto cards = store::CardRepo(conn()).find_by_deck(**deck_id);

@@ -240,8 +240,9 @@ TEST_F(SharingServiceTest, TagsAndBlockMarkupTravelInCodesAndArchives) {
     ASSERT_TRUE(other.has_value());
     ASSERT_TRUE(store::TagRepo(other->connection()).create({"mine", "u2", "verb", std::nullopt}));
     SharingService receiver(other->connection());
-    auto imported = via_code ? receiver.import_from_share_code(code->share_code, "u2", system_clock()->utc_now())
-                             : receiver.import_travik_file(*archive, "u2", dir_.path() / "received", system_clock()->utc_now());
+    auto imported =
+        via_code ? receiver.import_from_share_code(code->share_code, "u2", system_clock()->utc_now())
+                 : receiver.import_travik_file(*archive, "u2", dir_.path() / "received", system_clock()->utc_now());
     ASSERT_TRUE(imported.has_value()) << imported.error().display();
     auto tags = tags_by_front(other->connection(), *imported);
     EXPECT_EQ(tags, (std::map<std::string, std::vector<std::string>>{
@@ -298,7 +299,8 @@ TEST_F(SharingServiceTest, ArchiveCarriesPicturesAndSounds) {
   auto other = store::Database::open((dir_.path() / "other.db").string(), system_clock()->utc_now());
   ASSERT_TRUE(other.has_value());
   fs::path elsewhere = dir_.path() / "elsewhere" / "media";
-  auto imported = SharingService(other->connection()).import_travik_file(*bytes, "u2", elsewhere, system_clock()->utc_now());
+  auto imported =
+      SharingService(other->connection()).import_travik_file(*bytes, "u2", elsewhere, system_clock()->utc_now());
   ASSERT_TRUE(imported.has_value()) << imported.error().display();
   EXPECT_EQ(read_file(elsewhere / "heart.png"), "PNG");
   EXPECT_EQ(read_file(elsewhere / "beat.wav"), "RIFF-WAVE");
@@ -376,7 +378,8 @@ TEST_F(SharingServiceTest, HostileArchiveEntriesAndLinks) {
   fs::path linked = dir_.path() / "linked";
   fs::create_directories(linked);
   fs::create_symlink(target, linked / "x.png");
-  auto imported = service().import_travik_file(archive_bytes({}, {{"x.png", "X"}, {"../up.png", "U"}}), "u2", linked, system_clock()->utc_now());
+  auto imported = service().import_travik_file(archive_bytes({}, {{"x.png", "X"}, {"../up.png", "U"}}), "u2", linked,
+                                               system_clock()->utc_now());
   ASSERT_TRUE(imported.has_value()) << imported.error().display();
   EXPECT_EQ(read_file(target), "KEEP");  // never written through the link
   EXPECT_EQ(read_file(linked / "x-1.png"), "X");
@@ -587,7 +590,8 @@ TEST_F(SharingServiceTest, AFailingCardLeavesNoDeck) {
 
 TEST_F(SharingServiceTest, ErrorsOfMissingDecksAndBadInput) {
   EXPECT_EQ(service().generate_share_code("nope", false).error(), TravikError::not_found("Deck", "nope"));
-  EXPECT_EQ(service().export_travik_file("nope", media(), true, system_clock()->utc_now()).error(), TravikError::not_found("Deck", "nope"));
+  EXPECT_EQ(service().export_travik_file("nope", media(), true, system_clock()->utc_now()).error(),
+            TravikError::not_found("Deck", "nope"));
   EXPECT_EQ(service().import_from_share_code(std::string(65537, 'A'), "u2", system_clock()->utc_now()).error(),
             TravikError::invalid_input("Share code is too large (65537 bytes; max 65536)"));
   auto not_zip = service().import_travik_file("not a zip", "u2", media(), system_clock()->utc_now());
@@ -668,8 +672,9 @@ TEST_F(SharingServiceTest, StoredHtmlArrivesAsWritten) {
     auto code = service().generate_share_code(deck, false);
     ASSERT_TRUE(code.has_value());
     for (bool via_code : {false, true}) {
-      auto imported = via_code ? service().import_from_share_code(code->share_code, "u2", system_clock()->utc_now())
-                               : service().import_travik_file(*bytes, "u2", dir_.path() / "arrived", system_clock()->utc_now());
+      auto imported =
+          via_code ? service().import_from_share_code(code->share_code, "u2", system_clock()->utc_now())
+                   : service().import_travik_file(*bytes, "u2", dir_.path() / "arrived", system_clock()->utc_now());
       ASSERT_TRUE(imported.has_value()) << imported.error().display();
       auto cards = cards_of(*imported);
       ASSERT_EQ(cards.size(), 1u);

@@ -70,7 +70,8 @@ TEST_F(PluginServiceTest, InstallFromManifestFields) {
   EXPECT_EQ(installed->signature_status, "unsigned");
   EXPECT_EQ(installed->installed_at->size(), 19u);
   EXPECT_EQ(service().get_plugin("p").value(), *installed);
-  EXPECT_EQ(service().install_plugin("p", "", "", "", "", "wasm", "", system_clock()->local_now()).error().kind(), TravikError::Kind::Database);
+  EXPECT_EQ(service().install_plugin("p", "", "", "", "", "wasm", "", system_clock()->local_now()).error().kind(),
+            TravikError::Kind::Database);
 
   auto toggled = service().toggle_plugin("p", false);
   ASSERT_TRUE(toggled.has_value());
@@ -80,10 +81,13 @@ TEST_F(PluginServiceTest, InstallFromManifestFields) {
 
 TEST_F(PluginServiceTest, SettingsAgainstTheSchema) {
   const std::string schema = R"({"type":"object","properties":{"a":{},"c":{}},"required":["a",5]})";
-  ASSERT_TRUE(service().install_plugin("s", "", "", "", "", "built-in", schema, system_clock()->local_now()).has_value());
-  ASSERT_TRUE(service().install_plugin("free", "", "", "", "", "built-in", "", system_clock()->local_now()).has_value());
+  ASSERT_TRUE(
+      service().install_plugin("s", "", "", "", "", "built-in", schema, system_clock()->local_now()).has_value());
+  ASSERT_TRUE(
+      service().install_plugin("free", "", "", "", "", "built-in", "", system_clock()->local_now()).has_value());
   ASSERT_TRUE(service()
-                  .install_plugin("capital", "", "", "", "", "built-in", R"({"type":"Object","properties":{}})", system_clock()->local_now())
+                  .install_plugin("capital", "", "", "", "", "built-in", R"({"type":"Object","properties":{}})",
+                                  system_clock()->local_now())
                   .has_value());
   struct Case {
     const char* id;
@@ -117,9 +121,11 @@ TEST_F(PluginServiceTest, SettingsAgainstTheSchema) {
 
 TEST_F(PluginServiceTest, SignedArtifactsShareFilesAndUninstallKeepsToThePluginsDirectory) {
   const std::vector<uint8_t> bytes = {1, 2, 3};
-  auto first = service().persist_signed_install(media(), bytes, signed_install("one", 'a'), system_clock()->local_now());
+  auto first =
+      service().persist_signed_install(media(), bytes, signed_install("one", 'a'), system_clock()->local_now());
   ASSERT_TRUE(first.has_value()) << error_of(first);
-  auto second = service().persist_signed_install(media(), bytes, signed_install("two", 'a'), system_clock()->local_now());
+  auto second =
+      service().persist_signed_install(media(), bytes, signed_install("two", 'a'), system_clock()->local_now());
   ASSERT_TRUE(second.has_value());
   fs::path file = artifact_path(media(), std::string(64, 'a'));
   EXPECT_EQ(first->wasm_path, file.string());
@@ -137,7 +143,9 @@ TEST_F(PluginServiceTest, SignedArtifactsShareFilesAndUninstallKeepsToThePlugins
   // A row whose path points elsewhere never makes uninstall delete that file.
   std::string outside = dir_.file("precious.txt");
   std::ofstream(outside) << "keep me";
-  ASSERT_TRUE(service().persist_signed_install(media(), bytes, signed_install("three", 'b'), system_clock()->local_now()).has_value());
+  ASSERT_TRUE(service()
+                  .persist_signed_install(media(), bytes, signed_install("three", 'b'), system_clock()->local_now())
+                  .has_value());
   exec("UPDATE plugins SET wasm_path = '" + outside + "' WHERE id = 'three'");
   ASSERT_TRUE(service().uninstall_plugin(media(), "three").has_value());
   EXPECT_TRUE(fs::exists(outside));
@@ -147,9 +155,13 @@ TEST_F(PluginServiceTest, SignedArtifactsShareFilesAndUninstallKeepsToThePlugins
 }
 
 TEST_F(PluginServiceTest, ReinstallResetsSettingsAndEnables) {
-  ASSERT_TRUE(service().persist_signed_install(media(), {1}, signed_install("p", 'c'), system_clock()->local_now()).has_value());
+  ASSERT_TRUE(service()
+                  .persist_signed_install(media(), {1}, signed_install("p", 'c'), system_clock()->local_now())
+                  .has_value());
   exec(R"(UPDATE plugins SET settings = '{"x":1}', enabled = 0 WHERE id = 'p')");
-  ASSERT_TRUE(service().persist_signed_install(media(), {2}, signed_install("p", 'd'), system_clock()->local_now()).has_value());
+  ASSERT_TRUE(service()
+                  .persist_signed_install(media(), {2}, signed_install("p", 'd'), system_clock()->local_now())
+                  .has_value());
   Plugin row = service().get_plugin("p").value();
   EXPECT_EQ(row.settings, "{}");
   EXPECT_EQ(row.enabled, 1);

@@ -82,7 +82,8 @@ TEST_F(CardSearchTest, HostileTextIsOnlyEverSearchedFor) {
       "front_content:drop",
   };
   for (const char* query : hostile) {
-    auto found = CardSearchService(conn()).search(CardSearchFilter{.query = query}, format_date(system_clock()->local_now().date));
+    auto found = CardSearchService(conn()).search(CardSearchFilter{.query = query},
+                                                  format_date(system_clock()->local_now().date));
     EXPECT_TRUE(found.has_value()) << query << ": " << found.error().display();
   }
   EXPECT_THAT(search_text("drop* OR NOT table NEAR(cards)"), ElementsAre("victim"));
