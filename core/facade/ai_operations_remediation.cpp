@@ -131,8 +131,9 @@ AiCall<int32_t> TravikDatabase::apply_remediation(std::string proposal_id, std::
 AiCall<void> TravikDatabase::reject_remediation(std::string proposal_id, std::string user_id) {
   return AiCall<void>(
       [self = shared_from_this(), proposal_id = std::move(proposal_id), user_id = std::move(user_id)]() {
-        return self->with_store(
-            [&](store::Connection conn) { return lift(ai::RemediationRepo(conn).reject(proposal_id, user_id)); });
+        return self->with_store([&](store::Connection conn) {
+          return lift(ai::RemediationRepo(conn).reject(proposal_id, user_id, self->clock().utc_now()));
+        });
       });
 }
 

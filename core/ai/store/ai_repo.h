@@ -42,10 +42,10 @@ class AiRepo {
                    const std::optional<std::string>& context_type, const std::optional<std::string>& context_id) const;
   // The owner of a chat; none when no chat has the id.
   Result<std::optional<std::string>> chat_owner(std::string_view chat_id) const;
-  // Inserts the message and moves the chat's updated_at to now, in one
-  // transaction. Fails (foreign key) when no chat has the id.
-  Status save_message(std::string_view id, std::string_view chat_id, std::string_view role,
-                      std::string_view content) const;
+  // Inserts the message and moves the chat's updated_at to `now` (UTC), in
+  // one transaction. Fails (foreign key) when no chat has the id.
+  Status save_message(std::string_view id, std::string_view chat_id, std::string_view role, std::string_view content,
+                      const CivilDateTime& now) const;
   // The newest `limit` messages of the user's chat, oldest first; messages
   // of the same second keep their insertion order.
   Result<std::vector<AiChatMessage>> get_chat_messages(std::string_view chat_id, std::string_view user_id,

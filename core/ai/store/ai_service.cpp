@@ -25,7 +25,8 @@ Result<std::vector<AiChatMessage>> AiService::get_chat_messages(std::string_view
 }
 
 Result<AiChatMessage> AiService::save_chat_message(std::string_view chat_id, std::string_view user_id,
-                                                   std::string_view role, std::string_view content) const {
+                                                   std::string_view role, std::string_view content,
+                                                   const CivilDateTime& now) const {
   AiRepo repo(conn_);
   auto owner = repo.chat_owner(chat_id);
   if (!owner) return fail(owner.error());
@@ -37,7 +38,7 @@ Result<AiChatMessage> AiService::save_chat_message(std::string_view chat_id, std
     return fail(TravikError::not_found("AiChat", std::string(chat_id)));
   }
   const std::string id = new_uuid_v4();
-  if (auto saved = repo.save_message(id, chat_id, role, content); !saved) return fail(saved.error());
+  if (auto saved = repo.save_message(id, chat_id, role, content, now); !saved) return fail(saved.error());
   // The newest message of the chat is the one just stored (insertion order
   // breaks ties within a second); its time is the store's.
   auto newest = repo.get_chat_messages(chat_id, user_id, 1);

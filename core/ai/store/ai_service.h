@@ -43,8 +43,9 @@ class AiService {
   // owned by `user_id`, no context) when no chat has the id. A chat of
   // another user is NotFound "AiChat". When the message fails, a chat just
   // created stays, empty. Returns the stored message (its id and time).
+  // `now` (UTC) becomes the chat's update time.
   Result<AiChatMessage> save_chat_message(std::string_view chat_id, std::string_view user_id, std::string_view role,
-                                          std::string_view content) const;
+                                          std::string_view content, const CivilDateTime& now) const;
 
   Result<std::vector<PendingCard>> get_pending_cards(std::string_view deck_id, std::string_view user_id) const;
   // Front and back pass through sanitize_card_html; the rest is stored as

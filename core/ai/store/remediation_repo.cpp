@@ -35,7 +35,7 @@ constexpr std::string_view kResolve =
     "UPDATE remediation_proposals SET status = ?1, resolved_at = ?2, outcome = ?3 WHERE id = ?4";
 
 constexpr std::string_view kReject =
-    "UPDATE remediation_proposals SET status = 'REJECTED', resolved_at = datetime('now'), "
+    "UPDATE remediation_proposals SET status = 'REJECTED', resolved_at = ?3, "
     "outcome = 'rejected' WHERE id = ?1 AND user_id = ?2 AND status = 'GENERATED'";
 
 // The stored columns as text; converted after the statement finished so a
@@ -189,10 +189,11 @@ Result<std::uint32_t> RemediationRepo::apply(std::string_view proposal_id, std::
   return added;
 }
 
-Status RemediationRepo::reject(std::string_view proposal_id, std::string_view user_id) const {
+Status RemediationRepo::reject(std::string_view proposal_id, std::string_view user_id,
+                               const CivilDateTime& now) const {
   auto st = conn_.prepare(kReject);
   if (!st) return fail(st.error());
-  st->bind(1, proposal_id).bind(2, user_id);
+  st->bind(1, proposal_id).bind(2, user_id).bind(3, sql_clock_text(now));
   return st->run();
 }
 

@@ -99,9 +99,9 @@ class RemediationRepo {
                               const std::optional<std::vector<ProposedCard>>& edited_cards,
                               const CivilDateTime& now) const;
 
-  // Marks the user's proposal REJECTED while it is pending; anything else is
-  // left alone and is no error.
-  Status reject(std::string_view proposal_id, std::string_view user_id) const;
+  // Marks the user's proposal REJECTED at `now` (UTC) while it is pending;
+  // anything else is left alone and is no error.
+  Status reject(std::string_view proposal_id, std::string_view user_id, const CivilDateTime& now) const;
 
   // Resolved proposals counted per (diagnosis, outcome), of one user or of
   // all users, ordered by diagnosis then outcome.

@@ -83,7 +83,7 @@ TEST_F(RemediationRepoTest, ApplyingRewritesInPlaceAddsFreshCardsAndResolvesOnce
   auto twice = repo().apply("p1", "local", std::nullopt, system_clock()->utc_now());
   ASSERT_FALSE(twice.has_value());
   EXPECT_EQ(twice.error(), TravikError::invalid_input("Proposal p1 already resolved"));
-  ASSERT_TRUE(repo().reject("p1", "local").has_value());
+  ASSERT_TRUE(repo().reject("p1", "local", system_clock()->utc_now()).has_value());
   EXPECT_EQ(text("SELECT status FROM remediation_proposals"), "ACCEPTED");
   EXPECT_TRUE(repo().find_pending_for_user("local")->empty());
 }
@@ -102,7 +102,7 @@ TEST_F(RemediationRepoTest, AnotherUsersProposalIsNotFound) {
   auto applied = repo().apply("p1", "intruder", std::nullopt, system_clock()->utc_now());
   ASSERT_FALSE(applied.has_value());
   EXPECT_EQ(applied.error(), TravikError::not_found("RemediationProposal", "p1"));
-  ASSERT_TRUE(repo().reject("p1", "intruder").has_value());
+  ASSERT_TRUE(repo().reject("p1", "intruder", system_clock()->utc_now()).has_value());
   EXPECT_EQ(text("SELECT status FROM remediation_proposals"), "GENERATED");
   // Nor can a proposal be staged on another user's deck.
   NewProposal foreign{
@@ -131,8 +131,8 @@ TEST_F(RemediationRepoTest, OutcomeStatsCountResolvedProposalsPerDiagnosisAndOut
   insert("p3", {kAddition});
   insert("p4", {kAddition});
   ASSERT_TRUE(repo().apply("p1", "local", std::nullopt, system_clock()->utc_now()).has_value());
-  ASSERT_TRUE(repo().reject("p2", "local").has_value());
-  ASSERT_TRUE(repo().reject("p3", "local").has_value());
+  ASSERT_TRUE(repo().reject("p2", "local", system_clock()->utc_now()).has_value());
+  ASSERT_TRUE(repo().reject("p3", "local", system_clock()->utc_now()).has_value());
   exec("UPDATE remediation_proposals SET user_id = 'u2' WHERE id = 'p3'");
 
   auto all = repo().outcome_stats(std::nullopt);
