@@ -189,8 +189,7 @@ Result<std::uint32_t> RemediationRepo::apply(std::string_view proposal_id, std::
   return added;
 }
 
-Status RemediationRepo::reject(std::string_view proposal_id, std::string_view user_id,
-                               const CivilDateTime& now) const {
+Status RemediationRepo::reject(std::string_view proposal_id, std::string_view user_id, const CivilDateTime& now) const {
   auto st = conn_.prepare(kReject);
   if (!st) return fail(st.error());
   st->bind(1, proposal_id).bind(2, user_id).bind(3, sql_clock_text(now));

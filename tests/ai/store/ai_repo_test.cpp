@@ -108,7 +108,9 @@ TEST_F(AiRepoTest, APendingCardReadsBackAsSaved) {
 TEST_F(AiRepoTest, ChatHistoryIsTheNewestMessagesOldestFirstEvenWithinOneSecond) {
   ASSERT_TRUE(repo().save_chat("chat", "local", "New Chat", std::nullopt, std::nullopt).has_value());
   for (int i = 1; i <= 25; ++i) {
-    ASSERT_TRUE(repo().save_message("m" + std::to_string(i), "chat", "user", std::to_string(i), system_clock()->utc_now()).has_value());
+    ASSERT_TRUE(repo()
+                    .save_message("m" + std::to_string(i), "chat", "user", std::to_string(i), system_clock()->utc_now())
+                    .has_value());
   }
   exec("UPDATE ai_messages SET created_at = '2026-03-01 10:00:00'");
 
@@ -121,7 +123,8 @@ TEST_F(AiRepoTest, ChatHistoryIsTheNewestMessagesOldestFirstEvenWithinOneSecond)
 }
 
 TEST_F(AiRepoTest, AMessageNeedsItsChatAndMovesTheChatForward) {
-  EXPECT_EQ(repo().save_message("m", "missing", "user", "hi", system_clock()->utc_now()).error().kind(), TravikError::Kind::Database);
+  EXPECT_EQ(repo().save_message("m", "missing", "user", "hi", system_clock()->utc_now()).error().kind(),
+            TravikError::Kind::Database);
   EXPECT_EQ(count("SELECT COUNT(*) FROM ai_messages"), 0);
   ASSERT_TRUE(repo().save_chat("chat", "local", "T", std::string("deck"), std::string("d1")).has_value());
   exec("UPDATE ai_chats SET updated_at = '2000-01-01 00:00:00'");

@@ -46,7 +46,8 @@ TEST_F(AiServiceTest, TheFirstMessageCreatesTheChatAndLaterOnesKeepItsOwner) {
 }
 
 TEST_F(AiServiceTest, TheNewQuestionIsInTheHistoryOfALongChat) {
-  for (int i = 1; i <= 21; ++i) ASSERT_TRUE(service().save_chat_message("chat", "local", "user", std::to_string(i), system_clock()->utc_now()));
+  for (int i = 1; i <= 21; ++i)
+    ASSERT_TRUE(service().save_chat_message("chat", "local", "user", std::to_string(i), system_clock()->utc_now()));
   auto history = service().get_chat_messages("chat", "local");
   ASSERT_EQ(history->size(), 20u);
   EXPECT_EQ(history->front().content, "2");
