@@ -1,19 +1,22 @@
-// The wall clock: where the core reads the current time. The store never
-// calls it; whoever calls the store reads it here and passes the time in (a
-// `today`, a `now`, a migration's `applied_on`). Only the package formats
-// below the store (core/packages) read the system clock themselves, for the
-// times a ZIP entry and an imported schedule are stamped with.
+// The wall clock: the system clock as the core's Clock (core/clock/clock.h),
+// the one the application runs on. Nothing else in the core reads the
+// operating system's time: the facade reads its Clock, and everything below
+// it is handed the time.
 #pragma once
 
-#include "core/store/types/calendar.h"
+#include <memory>
+
+#include "core/clock/clock.h"
 
 namespace travik {
 
-// The current UTC time, read from the system clock, to the millisecond.
-CivilDateTime utc_now();
-// The current local time of the process's time zone, to the second.
-CivilDateTime local_now();
-// Whole seconds since the Unix epoch; 0 for a clock set before 1970.
-int64_t unix_now_seconds();
+class SystemClock final : public Clock {
+ public:
+  // The current UTC time, read from the system clock, to the millisecond.
+  CivilDateTime utc_now() const override;
+};
+
+// The process's one system clock, shared by whoever is given it.
+std::shared_ptr<const Clock> system_clock();
 
 }  // namespace travik

@@ -24,7 +24,7 @@ AiCall<FfiRoutingDecision> TravikDatabase::route_ai_request(std::string feature,
                                      on_macos, ollama_reachable, on_android_capable,
                                      hash = std::move(hash)]() -> FfiResult<FfiRoutingDecision> {
     auto cached = self->with_store(
-        [&](store::Connection conn) { return lift(ai::AiCacheRepo(conn, kCacheCapacity).lookup_inner(hash)); });
+        [&](store::Connection conn) { return lift(ai::AiCacheRepo(conn, kCacheCapacity).lookup_inner(hash, self->clock().utc_now())); });
     if (!cached) return ffi_fail(cached.error());
     if (*cached) return FfiUseCache{hash};
     auto named = feature_named(feature);
@@ -39,7 +39,7 @@ AiCall<std::optional<std::string>> TravikDatabase::cache_lookup(std::string hash
   return AiCall<std::optional<std::string>>(
       [self = shared_from_this(), hash = std::move(hash)]() -> FfiResult<std::optional<std::string>> {
         return self->with_store([&](store::Connection conn) -> FfiResult<std::optional<std::string>> {
-          auto found = ai::AiCacheRepo(conn, kCacheCapacity).lookup_inner(hash);
+          auto found = ai::AiCacheRepo(conn, kCacheCapacity).lookup_inner(hash, self->clock().utc_now());
           if (!found) return ffi_fail(FfiError::from(found.error()));
           if (!*found) return std::nullopt;
           return std::move((*found)->response);
@@ -54,7 +54,7 @@ AiCall<void> TravikDatabase::cache_store(std::string hash, std::string model, st
                            output_tokens};
   return AiCall<void>([self = shared_from_this(), hash = std::move(hash), entry = std::move(entry)]() {
     return self->with_store(
-        [&](store::Connection conn) { return lift(ai::AiCacheRepo(conn, kCacheCapacity).store_inner(hash, entry)); });
+        [&](store::Connection conn) { return lift(ai::AiCacheRepo(conn, kCacheCapacity).store_inner(hash, entry, self->clock().utc_now())); });
   });
 }
 

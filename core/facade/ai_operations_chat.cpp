@@ -82,7 +82,7 @@ static FfiResult<FfiChatMessage> run_chat_turn(TravikDatabase& db, const std::st
                                                const ai::HttpClientOptions& http, const AskModel& ask) {
   auto turn = db.with_store([&](store::Connection conn) -> FfiResult<ChatTurn> {
     ai::AiService service(conn);
-    if (auto saved = service.save_chat_message(chat_id, user_id, "user", message); !saved) {
+    if (auto saved = service.save_chat_message(chat_id, user_id, "user", message, db.clock().utc_now()); !saved) {
       return ffi_fail(FfiError::from(saved.error()));
     }
     auto history = service.get_chat_messages(chat_id, user_id);
@@ -99,7 +99,8 @@ static FfiResult<FfiChatMessage> run_chat_turn(TravikDatabase& db, const std::st
   auto reply = ask(*prepared, messages);
   if (!reply) return ffi_fail(FfiError::from(reply.error()));
   auto stored = db.with_store([&](store::Connection conn) {
-    return lift(ai::AiService(conn).save_chat_message(chat_id, user_id, "assistant", reply->content));
+    return lift(
+        ai::AiService(conn).save_chat_message(chat_id, user_id, "assistant", reply->content, db.clock().utc_now()));
   });
   if (!stored) return ffi_fail(stored.error());
   FfiChatMessage out = to_ffi(*stored);

@@ -8,7 +8,6 @@
 #include "core/ai/chat_summary.h"
 #include "core/ai/compaction.h"
 #include "core/ai/runtime/ai_runtime.h"
-#include "core/clock/wall_clock.h"
 #include "core/facade/ai_provider_preparation.h"
 #include "core/facade/ai_usage_recording.h"
 #include "core/facade/travik_database.h"
@@ -25,9 +24,9 @@ std::vector<ai::LlmMessage> model_messages(const std::vector<FfiChatMessage>& me
   return out;
 }
 
-// RFC 3339 with a numeric zero offset and only the fraction digits needed.
-std::string rfc3339_now() {
-  const CivilDateTime now = utc_now();
+// `now` (UTC) in RFC 3339 with a numeric zero offset and only the fraction
+// digits needed.
+std::string rfc3339_of(const CivilDateTime& now) {
   std::string text = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", now.date.year, now.date.month, now.date.day,
                                  now.hour, now.minute, now.second);
   if (now.nanosecond % 1'000'000'000 != 0) {
@@ -78,7 +77,7 @@ AiCall<std::vector<FfiChatMessage>> TravikDatabase::compact_chat_messages(std::v
     std::vector<FfiChatMessage> compacted;
     if (leading_system) compacted.push_back(messages.front());
     compacted.push_back(FfiChatMessage{new_uuid_v4(), "system", std::string(ai::kSummaryMarker) + "\n" + reply->content,
-                                       rfc3339_now(), 0, "", 0});
+                                       rfc3339_of(self->clock().utc_now()), 0, "", 0});
     compacted.insert(compacted.end(), messages.begin() + recent_begin, messages.end());
     return compacted;
   });

@@ -123,7 +123,7 @@ static FfiResult<PreparedExplanation> prepare_explanation(TravikDatabase& db, co
 
 static FfiResult<std::optional<ai::CachedResponse>> cached_answer(TravikDatabase& db, const std::string& key) {
   return db.with_store(
-      [&](store::Connection conn) { return lift(ai::AiCacheRepo(conn, kCacheCapacity).lookup_inner(key)); });
+      [&](store::Connection conn) { return lift(ai::AiCacheRepo(conn, kCacheCapacity).lookup_inner(key, db.clock().utc_now())); });
 }
 
 AiCall<std::string> TravikDatabase::explain_card(std::string card_id, std::string user_id, FfiAiProviderConfig config) {
@@ -165,8 +165,8 @@ AiCall<FfiExplainResult> TravikDatabase::explain_card_personalized(std::string c
       // The answer is returned even when it cannot be cached.
       (void)self->with_store([&](store::Connection conn) {
         ai::AiCacheRepo repo(conn, kCacheCapacity);
-        (void)repo.store_inner(key, answer);
-        if (key != e.key) (void)repo.store_inner(e.key, answer);
+        (void)repo.store_inner(key, answer, self->clock().utc_now());
+        if (key != e.key) (void)repo.store_inner(e.key, answer, self->clock().utc_now());
       });
     }
     return result_of(e.context, std::move(response->content), 0, 0, response->est_usd_cents);
@@ -193,7 +193,7 @@ static FfiResult<std::optional<ai::CachedResponse>> run_stream(const std::shared
   TryStoreAnswer store = [self](const std::vector<std::string>& keys, const ai::CachedResponse& answer) {
     self->try_with_store([&](store::Connection conn) {
       ai::AiCacheRepo repo(conn, kCacheCapacity);
-      for (const auto& key : keys) (void)repo.store_inner(key, answer);
+      for (const auto& key : keys) (void)repo.store_inner(key, answer, self->clock().utc_now());
     });
   };
   ExplainStreamRequest request{

@@ -46,8 +46,9 @@ AiCall<void> TravikDatabase::discard_all_pending_cards(std::string deck_id, std:
 
 AiCall<int32_t> TravikDatabase::approve_pending_cards(std::string deck_id, std::string user_id) {
   return AiCall<int32_t>([self = shared_from_this(), deck_id = std::move(deck_id), user_id = std::move(user_id)]() {
-    return self->with_store(
-        [&](store::Connection conn) { return lift(ai::AiService(conn).approve_pending_cards(deck_id, user_id)); });
+    return self->with_store([&](store::Connection conn) {
+      return lift(ai::AiService(conn).approve_pending_cards(deck_id, user_id, self->clock().utc_now()));
+    });
   });
 }
 
@@ -56,7 +57,7 @@ FfiResult<std::string> TravikDatabase::create_drafted_card(const std::string& de
                                                            const std::string& card_type) {
   if (deck_id.empty()) return ffi_fail(FfiError::invalid_input("deck_id cannot be empty"));
   return with_store([&](store::Connection conn) -> FfiResult<std::string> {
-    return lift(ai::AiService(conn).create_drafted_card(deck_id, user_id, front, back, card_type));
+    return lift(ai::AiService(conn).create_drafted_card(deck_id, user_id, front, back, card_type, clock().utc_now()));
   });
 }
 

@@ -87,7 +87,7 @@ FfiResult<FfiKbIndexStepResult> run_step(TravikDatabase& db, const std::string& 
       const auto labels = ai::parse_kb_index_response(reply->content);
       if (labels.empty()) return halted(db, user_id, scope, std::nullopt);
       return db.with_store([&](store::Connection conn) -> FfiResult<FfiKbIndexStepResult> {
-        auto applied = ai::KbIndexService::apply_labels(conn, user_id, batch_ids, labels);
+        auto applied = ai::KbIndexService::apply_labels(conn, user_id, batch_ids, labels, db.clock().utc_now());
         if (!applied) return ffi_fail(FfiError::from(applied.error()));
         auto remaining = ai::KbIndexService::remaining_count(conn, user_id, scope);
         if (!remaining) return ffi_fail(FfiError::from(remaining.error()));

@@ -1,10 +1,9 @@
 // Reading the knowledge index: statistics per topic and per question type,
 // card ids by label, and the hardest formula cards. Synchronous, one store
 // call under the database mutex each; retrievability is taken at the
-// system clock's current second.
+// database clock's current second.
 
 #include "core/ai/store/kb_index_service.h"
-#include "core/clock/wall_clock.h"
 #include "core/facade/travik_database.h"
 
 namespace travik::facade {
@@ -45,7 +44,7 @@ std::vector<FfiFormulaCard> formula_rows(std::vector<ai::FormulaCard>&& rows) {
 FfiResult<std::vector<FfiTopicInsight>> TravikDatabase::get_topic_insights(const std::string& user_id,
                                                                            const std::optional<std::string>& scope) {
   return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiTopicInsight>> {
-    auto rows = ai::KbIndexService::topic_insights(conn, user_id, scope, unix_now_seconds());
+    auto rows = ai::KbIndexService::topic_insights(conn, user_id, scope, clock().unix_now_seconds());
     if (!rows) return ffi_fail(FfiError::from(rows.error()));
     return topic_rows(std::move(*rows));
   });
@@ -54,7 +53,7 @@ FfiResult<std::vector<FfiTopicInsight>> TravikDatabase::get_topic_insights(const
 FfiResult<std::vector<FfiQuestionTypeInsight>> TravikDatabase::get_question_type_insights(
     const std::string& user_id, const std::optional<std::string>& scope) {
   return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiQuestionTypeInsight>> {
-    auto rows = ai::KbIndexService::question_type_insights(conn, user_id, scope, unix_now_seconds());
+    auto rows = ai::KbIndexService::question_type_insights(conn, user_id, scope, clock().unix_now_seconds());
     if (!rows) return ffi_fail(FfiError::from(rows.error()));
     return question_type_rows(std::move(*rows));
   });
@@ -64,7 +63,7 @@ FfiResult<FfiTileInsights> TravikDatabase::get_tile_insights(const std::string& 
                                                              const std::optional<std::string>& scope,
                                                              std::int32_t formula_limit) {
   return with_store([&](store::Connection conn) -> FfiResult<FfiTileInsights> {
-    auto tiles = ai::KbIndexService::tile_insights(conn, user_id, scope, unix_now_seconds(), formula_limit);
+    auto tiles = ai::KbIndexService::tile_insights(conn, user_id, scope, clock().unix_now_seconds(), formula_limit);
     if (!tiles) return ffi_fail(FfiError::from(tiles.error()));
     const ai::KbIndexStatus& status = tiles->status;
     return FfiTileInsights{topic_rows(std::move(tiles->topics)), question_type_rows(std::move(tiles->question_types)),
@@ -86,7 +85,7 @@ FfiResult<std::vector<FfiFormulaCard>> TravikDatabase::get_hard_formula_cards(co
                                                                               const std::optional<std::string>& scope,
                                                                               std::int32_t limit) {
   return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiFormulaCard>> {
-    auto rows = ai::KbIndexService::hard_formula_cards(conn, user_id, scope, limit, unix_now_seconds());
+    auto rows = ai::KbIndexService::hard_formula_cards(conn, user_id, scope, limit, clock().unix_now_seconds());
     if (!rows) return ffi_fail(FfiError::from(rows.error()));
     return formula_rows(std::move(*rows));
   });

@@ -106,7 +106,7 @@ AiCall<FfiExplainResult> TravikDatabase::explain_card_knowledge_graph(std::strin
     };
     const std::string lookup_key = key_for(prepared->call.model);
     auto cached = self->with_store(
-        [&](store::Connection conn) { return lift(ai::AiCacheRepo(conn, kCacheCapacity).lookup_inner(lookup_key)); });
+        [&](store::Connection conn) { return lift(ai::AiCacheRepo(conn, kCacheCapacity).lookup_inner(lookup_key, self->clock().utc_now())); });
     if (!cached) return ffi_fail(cached.error());
     if (*cached) {
       record_cache_hit(usage_recorder(self, config), prepared->call.provider, (*cached)->model, "explain",
@@ -123,8 +123,8 @@ AiCall<FfiExplainResult> TravikDatabase::explain_card_knowledge_graph(std::strin
       // The explanation is returned even when it cannot be cached.
       (void)self->with_store([&](store::Connection conn) {
         ai::AiCacheRepo repo(conn, kCacheCapacity);
-        (void)repo.store_inner(store_key, entry);
-        if (store_key != lookup_key) (void)repo.store_inner(lookup_key, entry);
+        (void)repo.store_inner(store_key, entry, self->clock().utc_now());
+        if (store_key != lookup_key) (void)repo.store_inner(lookup_key, entry, self->clock().utc_now());
       });
     }
     return result_of(*context, std::move(reply->content), 0, 0, reply->est_usd_cents);

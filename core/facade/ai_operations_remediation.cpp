@@ -8,7 +8,6 @@
 #include "core/ai/runtime/ai_runtime.h"
 #include "core/ai/store/remediation_candidate.h"
 #include "core/ai/store/remediation_repo.h"
-#include "core/clock/wall_clock.h"
 #include "core/facade/ai_provider_preparation.h"
 #include "core/facade/ai_usage_recording.h"
 #include "core/facade/travik_database.h"
@@ -36,11 +35,12 @@ struct RemediationRequest {
 
 // The card's trigger and the user message; a card that is not a candidate
 // is refused, so no proposal ever names a reason that did not hold.
-Result<RemediationRequest> read_request(store::Connection conn, const std::string& card_id,
-                                        const std::string& user_id) {
+// `now_unix` is the current time, in seconds since the Unix epoch.
+Result<RemediationRequest> read_request(store::Connection conn, const std::string& card_id, const std::string& user_id,
+                                        int64_t now_unix) {
   auto card = users_card(conn, card_id, user_id);
   if (!card) return fail(card.error());
-  auto inputs = ai::build_remediation_inputs(conn, *card, user_id, unix_now_seconds());
+  auto inputs = ai::build_remediation_inputs(conn, *card, user_id, now_unix);
   if (!inputs) return fail(inputs.error());
   const auto trigger = ai::remediation_trigger(*inputs);
   if (!trigger) return fail(TravikError::invalid_input("Card " + card_id + " is not a remediation candidate"));
@@ -79,7 +79,7 @@ AiCall<bool> TravikDatabase::is_card_remediation_candidate(std::string card_id, 
     return self->with_store([&](store::Connection conn) -> FfiResult<bool> {
       auto card = users_card(conn, card_id, user_id);
       if (!card) return ffi_fail(FfiError::from(card.error()));
-      auto inputs = ai::build_remediation_inputs(conn, *card, user_id, unix_now_seconds());
+      auto inputs = ai::build_remediation_inputs(conn, *card, user_id, self->clock().unix_now_seconds());
       if (!inputs) return ffi_fail(FfiError::from(inputs.error()));
       return ai::remediation_trigger(*inputs).has_value();
     });
@@ -91,8 +91,9 @@ AiCall<std::optional<FfiRemediationProposal>> TravikDatabase::generate_remediati
   return AiCall<std::optional<FfiRemediationProposal>>(
       [self = shared_from_this(), card_id = std::move(card_id), user_id = std::move(user_id),
        config = std::move(config)]() -> FfiResult<std::optional<FfiRemediationProposal>> {
-        auto request =
-            self->with_store([&](store::Connection conn) { return lift(read_request(conn, card_id, user_id)); });
+        auto request = self->with_store([&](store::Connection conn) {
+          return lift(read_request(conn, card_id, user_id, self->clock().unix_now_seconds()));
+        });
         if (!request) return ffi_fail(request.error());
         auto prepared = prepare_review_loop_provider(config, usage_recorder(self, config));
         if (!prepared) return ffi_fail(prepared.error());
@@ -120,7 +121,7 @@ AiCall<int32_t> TravikDatabase::apply_remediation(std::string proposal_id, std::
       for (const auto& card : *edited_cards) edits->push_back(from_ffi(card));
     }
     return self->with_store([&](store::Connection conn) -> FfiResult<int32_t> {
-      auto added = ai::RemediationRepo(conn).apply(proposal_id, user_id, edits);
+      auto added = ai::RemediationRepo(conn).apply(proposal_id, user_id, edits, self->clock().utc_now());
       if (!added) return ffi_fail(FfiError::from(added.error()));
       return static_cast<int32_t>(*added);
     });
@@ -130,8 +131,9 @@ AiCall<int32_t> TravikDatabase::apply_remediation(std::string proposal_id, std::
 AiCall<void> TravikDatabase::reject_remediation(std::string proposal_id, std::string user_id) {
   return AiCall<void>(
       [self = shared_from_this(), proposal_id = std::move(proposal_id), user_id = std::move(user_id)]() {
-        return self->with_store(
-            [&](store::Connection conn) { return lift(ai::RemediationRepo(conn).reject(proposal_id, user_id)); });
+        return self->with_store([&](store::Connection conn) {
+          return lift(ai::RemediationRepo(conn).reject(proposal_id, user_id, self->clock().utc_now()));
+        });
       });
 }
 

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "core/ai/runtime/ai_runtime.h"
-#include "core/clock/wall_clock.h"
 #include "core/store/types/calendar.h"
 #include "core/facade/travik_database.h"
 #include "core/store/types/uuid.h"
@@ -11,12 +10,12 @@
 namespace travik::facade {
 namespace {
 
-FfiCostEvent event_of(const ai::CallUsage& usage, const std::string& install_id) {
+FfiCostEvent event_of(const ai::CallUsage& usage, const std::string& install_id, const CivilDateTime& now) {
   FfiCostEvent event;
   event.id = new_uuid_v4();
   event.install_id = install_id;
   // UTC, "YYYY-MM-DDTHH:MM:SSZ", as the application wrote its events.
-  event.occurred_at = format_datetime(utc_now()) + "Z";
+  event.occurred_at = format_datetime(now) + "Z";
   event.provider = usage.provider;
   event.model = usage.model;
   event.route = usage.route;
@@ -32,7 +31,9 @@ FfiCostEvent event_of(const ai::CallUsage& usage, const std::string& install_id)
 ai::UsageSink usage_recorder(const std::shared_ptr<TravikDatabase>& db, const FfiAiProviderConfig& config) {
   const std::string install_id = config.install_id.empty() ? std::string("unknown") : config.install_id;
   return [weak = std::weak_ptr<TravikDatabase>(db), install_id](const ai::CallUsage& usage) {
-    auto write = [weak, event = event_of(usage, install_id)] {
+    const auto opened = weak.lock();
+    if (!opened) return;
+    auto write = [weak, event = event_of(usage, install_id, opened->clock().utc_now())] {
       auto db = weak.lock();
       if (!db) return;
       if (auto recorded = db->record_cost_event(event).await(); !recorded) {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "core/clock/wall_clock.h"
 #include "core/facade/travik_database.h"
 #include "core/store/repos/tag_repo.h"
 #include "core/store/services/card_bulk_service.h"
@@ -86,7 +85,7 @@ FfiResult<std::vector<FfiCard>> TravikDatabase::search_cards(const std::string& 
   store::CardSearchFilter scoped = to_search_filter(filter);
   scoped.user_id = user_id;
   return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiCard>> {
-    auto cards = store::CardSearchService(conn).search(scoped, format_date(local_now().date));
+    auto cards = store::CardSearchService(conn).search(scoped, format_date(clock().local_now().date));
     if (!cards) return ffi_fail(FfiError::from(cards.error()));
     std::vector<FfiCard> out;
     out.reserve(cards->size());
@@ -103,7 +102,7 @@ FfiResult<void> TravikDatabase::bulk_delete_cards(const std::vector<std::string>
 
 FfiResult<void> TravikDatabase::bulk_tag_cards(const std::vector<std::string>& card_ids, const std::string& tag_id) {
   if (invalid_card_ids(card_ids)) return ffi_fail(card_ids_invalid());
-  const std::string now = format_canonical(utc_now());
+  const std::string now = format_canonical(clock().utc_now());
   return with_store([&](store::Connection conn) -> FfiResult<void> {
     // A card added one by one has no note for the tag to attach to: it gets
     // one of the tag owner's built-in type first (an unknown tag makes none,
@@ -130,7 +129,7 @@ FfiResult<uint32_t> TravikDatabase::bulk_remove_tag(const std::vector<std::strin
 
 FfiResult<void> TravikDatabase::bulk_flag_cards(const std::vector<std::string>& card_ids, int32_t flag) {
   if (invalid_card_ids(card_ids)) return ffi_fail(card_ids_invalid());
-  const std::string now = format_canonical(utc_now());
+  const std::string now = format_canonical(clock().utc_now());
   return with_store([&](store::Connection conn) {
     return dropping_count(store::CardBulkService(conn).bulk_flag(card_ids, flag, now));
   });
@@ -141,7 +140,7 @@ FfiResult<void> TravikDatabase::bulk_flag(const std::vector<std::string>& card_i
                                           const std::optional<std::string>& flag_color) {
   auto flag = flag_number(flag_color);
   if (!flag) return ffi_fail(flag.error());
-  const std::string now = format_canonical(utc_now());
+  const std::string now = format_canonical(clock().utc_now());
   return with_store([&](store::Connection conn) {
     return dropping_count(store::CardBulkService(conn).bulk_flag(card_ids, *flag, now));
   });
@@ -149,7 +148,7 @@ FfiResult<void> TravikDatabase::bulk_flag(const std::vector<std::string>& card_i
 
 FfiResult<void> TravikDatabase::bulk_suspend_cards(const std::vector<std::string>& card_ids, bool suspend) {
   if (invalid_card_ids(card_ids)) return ffi_fail(card_ids_invalid());
-  const std::string now = format_canonical(utc_now());
+  const std::string now = format_canonical(clock().utc_now());
   return with_store([&](store::Connection conn) {
     store::CardBulkService bulk(conn);
     return dropping_count(suspend ? bulk.bulk_suspend(card_ids, now) : bulk.bulk_unsuspend(card_ids, now));
@@ -164,7 +163,7 @@ FfiResult<void> TravikDatabase::bulk_move_cards(const std::vector<std::string>& 
                                                 const std::string& target_deck_id) {
   if (invalid_card_ids(card_ids)) return ffi_fail(card_ids_invalid());
   if (target_deck_id.empty()) return ffi_fail(FfiError::invalid_input("target_deck_id cannot be empty"));
-  const std::string now = format_canonical(utc_now());
+  const std::string now = format_canonical(clock().utc_now());
   return with_store([&](store::Connection conn) {
     return dropping_count(store::CardBulkService(conn).bulk_move(card_ids, target_deck_id, now));
   });

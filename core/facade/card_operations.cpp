@@ -3,7 +3,6 @@
 // it, so the owner read before a write cannot change underneath the write.
 #include <fmt/format.h>
 
-#include "core/clock/wall_clock.h"
 #include "core/facade/travik_database.h"
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/deck_repo.h"
@@ -18,8 +17,6 @@ constexpr char kCursorSeparator = '|';
 
 FfiError card_id_empty() { return FfiError::invalid_input("card_id cannot be empty"); }
 FfiError deck_id_empty() { return FfiError::invalid_input("deck_id cannot be empty"); }
-
-std::string now_text() { return format_canonical(utc_now()); }
 
 FfiResult<Card> existing_card(store::Connection conn, const std::string& card_id) {
   auto card = store::CardRepo(conn).find_by_id(card_id);
@@ -43,9 +40,9 @@ FfiResult<std::string> card_owner_user_id(store::Connection conn, const std::str
   return owner_of(conn, *card);
 }
 
+// `now` is the canonical time the card is created at.
 Card new_card(const std::string& deck_id, const std::string& front, const std::string& back,
-              const std::string& card_type) {
-  std::string now = now_text();
+              const std::string& card_type, const std::string& now) {
   Card card;
   card.id = new_uuid_v4();
   card.deck_id = deck_id;
@@ -92,7 +89,7 @@ FfiResult<FfiCard> TravikDatabase::create_card(const std::string& deck_id, const
                                                const std::string& back, const std::string& card_type) {
   if (deck_id.empty()) return ffi_fail(deck_id_empty());
   return with_store([&](store::Connection conn) -> FfiResult<FfiCard> {
-    Card card = new_card(deck_id, front, back, card_type);
+    Card card = new_card(deck_id, front, back, card_type, format_canonical(clock().utc_now()));
     if (auto created = store::CardRepo(conn).create(card); !created) {
       return ffi_fail(FfiError::from(created.error()));
     }
@@ -117,7 +114,7 @@ FfiResult<void> TravikDatabase::update_card(const std::string& card_id, const st
     if (!card) return ffi_fail(card.error());
     card->front_content = front;
     card->back_content = back;
-    card->updated_at = now_text();
+    card->updated_at = format_canonical(clock().utc_now());
     auto owner = owner_of(conn, *card);
     if (!owner) return ffi_fail(owner.error());
     return lift(store::CardRepo(conn).update(*card, *owner));
@@ -129,7 +126,7 @@ FfiResult<void> TravikDatabase::update_card_css(const std::string& card_id, cons
   return with_store([&](store::Connection conn) -> FfiResult<void> {
     auto owner = card_owner_user_id(conn, card_id);
     if (!owner) return ffi_fail(owner.error());
-    return lift(store::CardRepo(conn).update_css(card_id, css, *owner, now_text()));
+    return lift(store::CardRepo(conn).update_css(card_id, css, *owner, format_canonical(clock().utc_now())));
   });
 }
 

@@ -4,7 +4,6 @@
 // figures of one result come from one hold of the database mutex.
 #include <algorithm>
 
-#include "core/clock/wall_clock.h"
 #include "core/facade/streak_warning.h"
 #include "core/facade/travik_database.h"
 #include "core/gamification/standing_streak.h"
@@ -44,9 +43,10 @@ Result<int32_t> new_cards_per_day(store::Connection conn, const std::string& use
 
 // Every day here is the learner's local day: deck counts, the heatmap's
 // days, the cards studied today (the reviews stamped within the local day's
-// span of UTC time), the streak alert and the warning.
-Result<Dashboard> gather(store::Connection conn, const std::string& user_id, bool with_day_lists) {
-  CivilDateTime local = local_now();
+// span of UTC time), the streak alert and the warning; `clock` tells the
+// time.
+Result<Dashboard> gather(store::Connection conn, const std::string& user_id, bool with_day_lists, const Clock& clock) {
+  CivilDateTime local = clock.local_now();
   std::string local_day = format_date(local.date);
   store::DeckRepo deck_repo(conn);
   store::ReviewRepo review_repo(conn);
@@ -75,7 +75,7 @@ Result<Dashboard> gather(store::Connection conn, const std::string& user_id, boo
   if (!stats) return fail(stats.error());
   const UserStats& user_stats = *stats;
 
-  auto retention = review_repo.retention_pct(user_id, format_date(utc_now().date));
+  auto retention = review_repo.retention_pct(user_id, format_date(clock.utc_now().date));
   if (!retention) return fail(retention.error());
   out.retention_pct = *retention;
 
@@ -107,7 +107,7 @@ Result<Dashboard> gather(store::Connection conn, const std::string& user_id, boo
 }  // namespace
 
 FfiResult<FfiDashboardData> TravikDatabase::get_dashboard_data(const std::string& user_id) {
-  auto gathered = with_store([&](store::Connection conn) { return lift(gather(conn, user_id, true)); });
+  auto gathered = with_store([&](store::Connection conn) { return lift(gather(conn, user_id, true, clock())); });
   if (!gathered) return ffi_fail(gathered.error());
   Dashboard& d = *gathered;
   return FfiDashboardData{.decks = std::move(d.decks),
@@ -122,7 +122,7 @@ FfiResult<FfiDashboardData> TravikDatabase::get_dashboard_data(const std::string
 }
 
 FfiResult<FfiDashboardCritical> TravikDatabase::get_dashboard_critical(const std::string& user_id) {
-  auto gathered = with_store([&](store::Connection conn) { return lift(gather(conn, user_id, false)); });
+  auto gathered = with_store([&](store::Connection conn) { return lift(gather(conn, user_id, false, clock())); });
   if (!gathered) return ffi_fail(gathered.error());
   Dashboard& d = *gathered;
   return FfiDashboardCritical{.decks = std::move(d.decks),

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "core/clock/wall_clock.h"
 #include "core/facade/travik_database.h"
 #include "core/packages/deck_names.h"
 #include "core/store/repos/deck_repo.h"
@@ -21,8 +20,6 @@ std::optional<std::string> description_or_none(const std::string& description) {
   if (description.empty()) return std::nullopt;
   return description;
 }
-
-std::string now_text() { return format_canonical(utc_now()); }
 
 FfiError deck_id_empty() { return FfiError::invalid_input("deck_id cannot be empty"); }
 
@@ -67,7 +64,7 @@ FfiResult<FfiDeck> TravikDatabase::create_deck(const std::string& user_id, const
                                                const std::string& description) {
   if (auto problem = deck_name_problem(name)) return ffi_fail(std::move(*problem));
   return with_store([&](store::Connection conn) -> FfiResult<FfiDeck> {
-    std::string now = now_text();
+    std::string now = format_canonical(clock().utc_now());
     Deck deck{.id = new_uuid_v4(),
               .user_id = user_id,
               .name = name,
@@ -96,7 +93,7 @@ FfiResult<void> TravikDatabase::update_deck(const std::string& deck_id, const st
     if (!deck) return ffi_fail(deck.error());
     deck->name = name;
     deck->description = description_or_none(description);
-    deck->updated_at = now_text();
+    deck->updated_at = format_canonical(clock().utc_now());
     return lift(store::DeckRepo(conn).update(*deck));
   });
 }
@@ -106,7 +103,8 @@ FfiResult<void> TravikDatabase::delete_deck(const std::string& deck_id) {
   return with_store([&](store::Connection conn) -> FfiResult<void> {
     auto deck = existing_deck(conn, deck_id);
     if (!deck) return ffi_fail(deck.error());
-    return lift(store::DeckDeletionService(conn).delete_deck(deck->id, deck->user_id, now_text()));
+    return lift(
+        store::DeckDeletionService(conn).delete_deck(deck->id, deck->user_id, format_canonical(clock().utc_now())));
   });
 }
 
@@ -120,7 +118,7 @@ FfiResult<void> TravikDatabase::set_deck_parent(const std::string& deck_id,
       if (auto allowed = check_new_parent(conn, *deck, *parent_id); !allowed) return allowed;
     }
     deck->parent_id = parent_id;
-    deck->updated_at = now_text();
+    deck->updated_at = format_canonical(clock().utc_now());
     return lift(store::DeckRepo(conn).update(*deck));
   });
 }

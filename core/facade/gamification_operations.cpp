@@ -3,7 +3,6 @@
 // the writing service calls open their own transaction.
 #include <algorithm>
 
-#include "core/clock/wall_clock.h"
 #include "core/facade/streak_result.h"
 #include "core/facade/travik_database.h"
 #include "core/gamification/gamification_service.h"
@@ -77,7 +76,7 @@ FfiMascotState to_ffi(gamification::MascotState state) {
 FfiResult<FfiUserStats> TravikDatabase::get_user_stats(const std::string& user_id) {
   return with_store([&](store::Connection conn) -> FfiResult<FfiUserStats> {
     // The streak as the home screen shows it: a lapsed one reads 0.
-    auto stats = gamification::read_standing_stats(conn, user_id, local_now().date);
+    auto stats = gamification::read_standing_stats(conn, user_id, clock().local_now().date);
     if (!stats) return ffi_fail(FfiError::from(stats.error()));
     return travik::facade::to_ffi(*stats);
   });
@@ -174,7 +173,7 @@ FfiResult<void> TravikDatabase::dismiss_streak_alert(const std::string& user_id)
   // The row is ensured and stamped by two statements; they land together.
   return with_store([&](store::Connection conn) {
     return lift(gamification::in_transaction(
-        conn, [&] { return gamification::StatsRepo(conn).dismiss_streak_alert(user_id); }));
+        conn, [&] { return gamification::StatsRepo(conn).dismiss_streak_alert_at(user_id, clock().local_now()); }));
   });
 }
 
@@ -186,8 +185,8 @@ FfiResult<FfiMascotState> TravikDatabase::get_mascot_state(const std::string& us
 FfiResult<FfiMascotState> TravikDatabase::get_mascot_state_v2(const FfiMascotContext& ctx) {
   // The application's version is carried for later use; no rule reads it.
   return with_store([&](store::Connection conn) -> FfiResult<FfiMascotState> {
-    auto state =
-        GamificationService(conn).compute_mascot_state_v2(ctx.user_id, ctx.hour, ctx.today, ctx.current_surface);
+    auto state = GamificationService(conn).compute_mascot_state_v2(ctx.user_id, ctx.hour, ctx.today,
+                                                                   clock().utc_now().date, ctx.current_surface);
     if (!state) return ffi_fail(FfiError::from(state.error()));
     return to_ffi(std::move(*state));
   });

@@ -107,7 +107,7 @@ FfiResult<Drafted> draft_direct(TravikDatabase& db, const GenerationRequest& req
   };
   const std::string lookup_key = key_for(prepared->call.model);
   auto cached = db.with_store(
-      [&](store::Connection conn) { return lift(ai::AiCacheRepo(conn, kCacheCapacity).lookup_inner(lookup_key)); });
+      [&](store::Connection conn) { return lift(ai::AiCacheRepo(conn, kCacheCapacity).lookup_inner(lookup_key, db.clock().utc_now())); });
   if (!cached) return ffi_fail(cached.error());
   if (*cached) {
     auto answer = ai::parse_card_answer((*cached)->response);
@@ -137,8 +137,8 @@ FfiResult<Drafted> draft_direct(TravikDatabase& db, const GenerationRequest& req
   // The cards are drafted even when the answer cannot be cached.
   (void)db.with_store([&](store::Connection conn) {
     ai::AiCacheRepo repo(conn, kCacheCapacity);
-    (void)repo.store_inner(store_key, entry);
-    if (store_key != lookup_key) (void)repo.store_inner(lookup_key, entry);
+    (void)repo.store_inner(store_key, entry, db.clock().utc_now());
+    if (store_key != lookup_key) (void)repo.store_inner(lookup_key, entry, db.clock().utc_now());
   });
   return drafted;
 }

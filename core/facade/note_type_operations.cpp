@@ -1,4 +1,3 @@
-#include "core/clock/wall_clock.h"
 #include "core/facade/travik_database.h"
 #include "core/store/repos/note_type_repo.h"
 #include "core/store/services/builtin_note_types.h"
@@ -18,7 +17,7 @@ FfiResult<std::vector<FfiNoteType>> TravikDatabase::get_note_types(const std::st
 }
 
 FfiResult<void> TravikDatabase::ensure_builtin_note_types(const std::string& user_id) {
-  const std::string now = format_canonical(utc_now());
+  const std::string now = format_canonical(clock().utc_now());
   return with_store([&](store::Connection conn) -> FfiResult<void> {
     if (auto made = store::BuiltinNoteTypes(conn).ensure_all(user_id, now); !made)
       return ffi_fail(FfiError::from(made.error()));

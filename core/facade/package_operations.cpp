@@ -142,16 +142,17 @@ FfiResult<FfiImportResult> TravikDatabase::import_apkg(const std::string& file_p
   FfiResult<FfiImportResult> imported;
   if (plugin_import) {
     imported = with_store([&](store::Connection conn) -> FfiResult<FfiImportResult> {
-      auto result =
-          packages::ImportService(conn).persist_plugin_cards(user_id, plugin_import->deck_name, plugin_import->cards);
+      auto result = packages::ImportService(conn).persist_plugin_cards(user_id, plugin_import->deck_name,
+                                                                       plugin_import->cards, clock().utc_now());
       if (!result) return ffi_fail(FfiError::from(result.error()));
       return to_ffi(*result);
     });
   } else {
-    auto parsed = packages::ImportService::parse_apkg(file_path, media_dir_, nullptr);
+    const CivilDateTime now = clock().utc_now();
+    auto parsed = packages::ImportService::parse_apkg(file_path, media_dir_, nullptr, now.date);
     if (!parsed) return ffi_fail(FfiError::from(parsed.error()));
     imported = with_store([&](store::Connection conn) -> FfiResult<FfiImportResult> {
-      auto result = packages::ImportService(conn).persist_apkg(std::move(*parsed), user_id, nullptr);
+      auto result = packages::ImportService(conn).persist_apkg(std::move(*parsed), user_id, nullptr, now);
       if (!result) return ffi_fail(FfiError::from(result.error()));
       return to_ffi(*result);
     });
@@ -172,20 +173,23 @@ FfiResult<FfiImportResult> TravikDatabase::import_apkg(const std::string& file_p
 }
 
 FfiResult<std::string> TravikDatabase::export_apkg(const std::string& deck_id) {
-  return with_store(
-      [&](store::Connection conn) { return lift(packages::ExportService(conn).export_apkg(deck_id, media_dir_)); });
+  return with_store([&](store::Connection conn) {
+    return lift(packages::ExportService(conn).export_apkg(deck_id, media_dir_, clock().utc_now()));
+  });
 }
 
 FfiResult<std::string> TravikDatabase::share_export_file(const std::string& deck_id, bool include_scheduling) {
   return with_store([&](store::Connection conn) {
-    return lift(packages::SharingService(conn).export_travik_file(deck_id, media_dir_, include_scheduling));
+    return lift(
+        packages::SharingService(conn).export_travik_file(deck_id, media_dir_, include_scheduling, clock().utc_now()));
   });
 }
 
 FfiResult<FfiShareExportResult> TravikDatabase::share_export_archive(const std::string& deck_id,
                                                                      bool include_scheduling) {
   return with_store([&](store::Connection conn) -> FfiResult<FfiShareExportResult> {
-    auto archive = packages::SharingService(conn).export_archive(deck_id, media_dir_, include_scheduling);
+    auto archive =
+        packages::SharingService(conn).export_archive(deck_id, media_dir_, include_scheduling, clock().utc_now());
     if (!archive) return ffi_fail(FfiError::from(archive.error()));
     return FfiShareExportResult{std::move(archive->bytes), count32(archive->card_count)};
   });
@@ -203,7 +207,7 @@ FfiResult<FfiShareImportResult> TravikDatabase::share_import_code(const std::str
   auto payload = packages::decode_share_code(code);
   if (!payload) return ffi_fail(FfiError::from(payload.error()));
   return with_store([&](store::Connection conn) -> FfiResult<FfiShareImportResult> {
-    auto imported = packages::SharingService(conn).import_payload(*payload, user_id);
+    auto imported = packages::SharingService(conn).import_payload(*payload, user_id, clock().utc_now());
     if (!imported) return ffi_fail(FfiError::from(imported.error()));
     return FfiShareImportResult{std::move(imported->deck_id), std::move(imported->deck_name),
                                 count32(imported->card_count), to_ffi(imported->warnings)};
@@ -216,7 +220,7 @@ FfiResult<FfiShareImportResult> TravikDatabase::share_import_file(const std::str
   // into the media directory as the archive is read, and the same reading
   // gives the reply.
   return with_store([&](store::Connection conn) -> FfiResult<FfiShareImportResult> {
-    auto imported = packages::SharingService(conn).import_archive(file_bytes, user_id, media_dir_);
+    auto imported = packages::SharingService(conn).import_archive(file_bytes, user_id, media_dir_, clock().utc_now());
     if (!imported) return ffi_fail(FfiError::from(imported.error()));
     return FfiShareImportResult{std::move(imported->deck_id), std::move(imported->deck_name),
                                 count32(imported->card_count), to_ffi(imported->warnings)};

@@ -219,7 +219,8 @@ FfiResult<FfiPlugin> TravikDatabase::plugin_install(const std::string& id, const
                                                     const std::string& description, const std::string& source,
                                                     const std::string& settings_schema) {
   auto row = with_store([&](store::Connection conn) {
-    return lift(PluginService(conn).install_plugin(id, name, version, author, description, source, settings_schema));
+    return lift(PluginService(conn).install_plugin(id, name, version, author, description, source, settings_schema,
+                                                   clock().local_now()));
   });
   if (!row) return ffi_fail(row.error());
   return plugin_record(*row);
@@ -248,7 +249,7 @@ FfiResult<FfiPlugin> TravikDatabase::plugin_install_from_bytes(
   plugins::SignedInstall install =
       install_record(verified->plugin().manifest(), signature, content_sha256, listing_version, settings_schema);
   auto row = with_store([&](store::Connection conn) {
-    return lift(PluginService(conn).persist_signed_install(media_dir(), wasm, install));
+    return lift(PluginService(conn).persist_signed_install(media_dir(), wasm, install, clock().local_now()));
   });
   if (!row) return ffi_fail(row.error());
 

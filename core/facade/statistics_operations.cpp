@@ -2,7 +2,6 @@
 // only, under one hold of the database mutex.
 #include <ctime>
 
-#include "core/clock/wall_clock.h"
 #include "core/facade/travik_database.h"
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/review_repo.h"
@@ -40,11 +39,11 @@ std::string local_day_of(int64_t unix_seconds) {
   return format_date(CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday});
 }
 
-// The start of the local day `days` × 24 hours ago; the whole history when
-// days is 0 or less.
-std::string window_start(int32_t days) {
+// The start of the local day `days` × 24 hours before `now`; the whole
+// history when days is 0 or less.
+std::string window_start(const CivilDateTime& now, int32_t days) {
   if (days <= 0) return "1970-01-01T00:00:00";
-  int64_t start = store::seconds_before(to_unix_seconds(utc_now()), days);
+  int64_t start = store::seconds_before(to_unix_seconds(now), days);
   return local_day_of(start) + "T00:00:00";
 }
 
@@ -78,8 +77,9 @@ FfiRatingCount to_ffi_rating(const store::RatingCount& row) { return FfiRatingCo
 
 FfiResult<std::vector<FfiReviewStats>> TravikDatabase::get_review_stats(const std::string& user_id, int32_t days) {
   return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiReviewStats>> {
-    std::string today = format_date(utc_now().date);
-    std::string start = window_start(days);
+    const CivilDateTime now = clock().utc_now();
+    std::string today = format_date(now.date);
+    std::string start = window_start(now, days);
     auto st = conn.prepare(kReviewStatsByDay);
     if (!st) return ffi_fail(FfiError::from(st.error()));
     st->bind(1, user_id).bind(2, start).bind(3, today);

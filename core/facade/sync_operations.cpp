@@ -212,24 +212,31 @@ FfiResult<uint32_t> TravikDatabase::sync_mark_tombstones_pushed(const std::strin
 
 FfiResult<FfiSyncApplyReport> TravikDatabase::sync_apply_remote_decks(const std::vector<FfiSyncDeck>& decks) {
   auto rows = from_ffi_all(decks);
-  return with_store([&](store::Connection conn) { return lift_applied(sync::apply_remote_decks(conn, rows)); });
+  return with_store([&](store::Connection conn) {
+    return lift_applied(sync::apply_remote_decks(conn, rows, format_canonical(clock().utc_now())));
+  });
 }
 
 FfiResult<FfiSyncApplyReport> TravikDatabase::sync_apply_remote_cards(const std::vector<FfiSyncCard>& cards) {
   auto rows = from_ffi_all(cards);
-  return with_store([&](store::Connection conn) { return lift_applied(sync::apply_remote_cards(conn, rows)); });
+  return with_store([&](store::Connection conn) {
+    return lift_applied(sync::apply_remote_cards(conn, rows, format_canonical(clock().utc_now())));
+  });
 }
 
 FfiResult<uint32_t> TravikDatabase::sync_apply_remote_tombstones(const std::vector<FfiSyncTombstone>& tombstones) {
   auto rows = from_ffi_all(tombstones);
-  return with_store([&](store::Connection conn) { return lift_count(sync::apply_remote_tombstones(conn, rows)); });
+  return with_store([&](store::Connection conn) {
+    return lift_count(sync::apply_remote_tombstones(conn, rows, format_canonical(clock().utc_now())));
+  });
 }
 
 // ---- encryption migration state ----
 
 FfiResult<void> TravikDatabase::mark_encryption_migration_step(const std::string& user_id, const std::string& step) {
-  return with_store(
-      [&](store::Connection conn) { return lift(sync::MigrationStateRepo(conn).mark_step(user_id, step)); });
+  return with_store([&](store::Connection conn) {
+    return lift(sync::MigrationStateRepo(conn).mark_step(user_id, step, clock().unix_now_seconds()));
+  });
 }
 
 FfiResult<FfiEncryptionMigrationState> TravikDatabase::load_encryption_migration_state(const std::string& user_id) {
@@ -248,8 +255,9 @@ FfiResult<void> TravikDatabase::record_encryption_migration_error(const std::str
 
 FfiResult<void> TravikDatabase::update_encryption_migration_status(const std::string& user_id,
                                                                    const std::string& status) {
-  return with_store(
-      [&](store::Connection conn) { return lift(sync::MigrationStateRepo(conn).update_status(user_id, status)); });
+  return with_store([&](store::Connection conn) {
+    return lift(sync::MigrationStateRepo(conn).update_status(user_id, status, clock().unix_now_seconds()));
+  });
 }
 
 }  // namespace travik::facade

@@ -1,7 +1,6 @@
 // Creating and listing tags, and reading the tags of cards (through their
 // notes). One tag per name and user, whatever the ASCII letter case.
 #include "core/ai/text_util.h"
-#include "core/clock/wall_clock.h"
 #include "core/facade/travik_database.h"
 #include "core/store/repos/tag_repo.h"
 #include "core/store/services/card_note_service.h"
@@ -44,7 +43,7 @@ FfiResult<FfiTag> TravikDatabase::create_tag(const std::string& user_id, const s
 
 FfiResult<void> TravikDatabase::ensure_card_note(const std::string& card_id, const std::string& user_id) {
   if (card_id.empty()) return ffi_fail(FfiError::invalid_input("card_id cannot be empty"));
-  const std::string now = format_canonical(utc_now());
+  const std::string now = format_canonical(clock().utc_now());
   return with_store([&](store::Connection conn) -> FfiResult<void> {
     auto note = store::CardNoteService(conn).ensure_note(card_id, user_id, now);
     if (!note) return ffi_fail(FfiError::from(note.error()));

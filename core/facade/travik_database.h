@@ -1,7 +1,8 @@
 // The one object through which the application reaches the core. It owns
 // the store connection behind the database mutex, the hook registry behind
 // a reader-writer lock, and the map of running explanation streams. It is
-// shared: each call in flight holds its own reference.
+// shared: each call in flight holds its own reference. Every operation
+// reads the current time from the clock it was opened with.
 #pragma once
 
 #include <functional>
@@ -9,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "core/clock/clock.h"
+#include "core/clock/wall_clock.h"
 #include "core/facade/active_streams.h"
 #include "core/facade/ai_call.h"
 #include "core/facade/ai_provider_types.h"
@@ -45,9 +48,13 @@ namespace travik::facade {
 
 class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
  public:
-  static FfiResult<std::shared_ptr<TravikDatabase>> open(const std::string& db_path, const std::string& media_dir);
+  // `clock` is where the operations read the current time: the system
+  // clock unless the caller (a test) gives another; never null.
+  static FfiResult<std::shared_ptr<TravikDatabase>> open(const std::string& db_path, const std::string& media_dir,
+                                                         std::shared_ptr<const Clock> clock = system_clock());
 
   const std::string& media_dir() const { return media_dir_; }
+  const Clock& clock() const { return *clock_; }
 
   // ---- PIN and HTML stripping (no lock) ----
   FfiResult<std::string> auth_hash_pin(const std::string& pin) const;
@@ -582,10 +589,11 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   };
 
  public:
-  TravikDatabase(OpenKey, std::string media_dir, store::Database database);
+  TravikDatabase(OpenKey, std::string media_dir, std::shared_ptr<const Clock> clock, store::Database database);
 
  private:
   std::string media_dir_;
+  std::shared_ptr<const Clock> clock_;
   std::shared_ptr<Guarded<store::Database>> database_;
   std::shared_ptr<Guarded<ActiveStreams>> streams_;
   std::shared_ptr<GuardedShared<plugins::HookRegistry>> registry_;

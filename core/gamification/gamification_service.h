@@ -9,11 +9,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string_view>
 #include <vector>
 
-#include "core/clock/wall_clock.h"
 #include "core/gamification/gamification_records.h"
 #include "core/store/sqlite.h"
 #include "core/store/types/calendar.h"
@@ -21,13 +19,9 @@
 
 namespace travik::gamification {
 
-// The current UTC time; tests substitute a fixed instant.
-using UtcClock = std::function<CivilDateTime()>;
-
 class GamificationService {
  public:
-  explicit GamificationService(store::Connection conn, UtcClock utc_clock = utc_now)
-      : conn_(conn), utc_clock_(std::move(utc_clock)) {}
+  explicit GamificationService(store::Connection conn) : conn_(conn) {}
 
   // Gems and streaks. The caller decides whether a batch is doubled.
 
@@ -57,19 +51,20 @@ class GamificationService {
   // The user's worn rows, in stored order.
   Result<std::vector<UserItem>> get_equipped_items(std::string_view user_id) const;
 
-  // The mascot. `hour` (0-23) and `today` are the caller's local ones;
-  // "browser" and "review" are the surfaces with a meaning. Reads only.
+  // The mascot. `hour` (0-23) and `today` are the caller's local ones,
+  // `utc_today` the UTC day of the same moment; "browser" and "review" are
+  // the surfaces with a meaning. Reads only.
   Result<MascotState> compute_mascot_state_v2(std::string_view user_id, int32_t hour, std::string_view today,
-                                              std::string_view current_surface) const;
-  Result<MascotState> compute_mascot_state(std::string_view user_id, int32_t hour, std::string_view today) const {
-    return compute_mascot_state_v2(user_id, hour, today, "");
+                                              const CivilDate& utc_today, std::string_view current_surface) const;
+  Result<MascotState> compute_mascot_state(std::string_view user_id, int32_t hour, std::string_view today,
+                                           const CivilDate& utc_today) const {
+    return compute_mascot_state_v2(user_id, hour, today, utc_today, "");
   }
 
  private:
   Result<int32_t> award_gems(std::string_view user_id, int64_t amount) const;
 
   store::Connection conn_;
-  UtcClock utc_clock_;
 };
 
 }  // namespace travik::gamification

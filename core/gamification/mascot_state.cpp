@@ -35,7 +35,7 @@ int32_t hard_run(const std::vector<std::string>& newest_first) {
 }  // namespace
 
 Result<MascotState> GamificationService::compute_mascot_state_v2(std::string_view user_id, int32_t hour,
-                                                                 std::string_view today,
+                                                                 std::string_view today, const CivilDate& utc_today,
                                                                  std::string_view current_surface) const {
   // The streak every screen shows: a lapsed one reads 0 here too.
   auto found = StatsRepo(conn_).find_by_user(user_id);
@@ -70,7 +70,7 @@ Result<MascotState> GamificationService::compute_mascot_state_v2(std::string_vie
   if (!ratings) return fail(ratings.error());
   state.hard_streak_count = hard_run(*ratings);
   // reviewed_at is UTC, so the lapses are counted over the UTC day.
-  auto lapses = facts.lapses_on(user_id, format_date(utc_clock_().date));
+  auto lapses = facts.lapses_on(user_id, format_date(utc_today));
   if (!lapses) return fail(lapses.error());
   state.lapses_today = *lapses;
   state.longest_streak = stats.longest_streak;

@@ -1,7 +1,5 @@
 #include "core/gamification/stats_repo.h"
 
-#include "core/clock/wall_clock.h"
-
 namespace travik::gamification {
 
 namespace {
@@ -95,10 +93,6 @@ Result<int32_t> StatsRepo::cards_studied_between(std::string_view user_id, std::
   auto count = st->scalar_int64();
   if (!count) return fail(count.error());
   return static_cast<int32_t>(*count);
-}
-
-Status StatsRepo::dismiss_streak_alert(std::string_view user_id) const {
-  return dismiss_streak_alert_at(user_id, local_now());
 }
 
 Status StatsRepo::dismiss_streak_alert_at(std::string_view user_id, const CivilDateTime& local_time) const {

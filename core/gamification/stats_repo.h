@@ -42,9 +42,9 @@ class StatsRepo {
   // (`utc_span_of_local_day`), so "today" is the day the learner sees.
   Result<int32_t> cards_studied_between(std::string_view user_id, std::string_view begin, std::string_view end) const;
 
-  // Stamps the dismissal with the current local wall-clock time, creating
-  // the row first. Two statements, like increment_gems.
-  Status dismiss_streak_alert(std::string_view user_id) const;
+  // Stamps the dismissal with `local_time`, the learner's local wall-clock
+  // time ("YYYY-MM-DDTHH:MM:SS"), creating the row first. Two statements,
+  // like increment_gems.
   Status dismiss_streak_alert_at(std::string_view user_id, const CivilDateTime& local_time) const;
 
   // True when the stored dismissal was made on `today` (a 10-character day).

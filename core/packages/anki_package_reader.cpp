@@ -34,11 +34,6 @@ void report(ImportProgressSink* progress, std::string message, std::uint32_t cur
   if (progress) progress->report({std::move(message), current, total, phase});
 }
 
-std::string utc_today() {
-  auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
-  return format_day(today.time_since_epoch().count()).value_or("1970-01-01");
-}
-
 Result<std::uint64_t> choose_collection_entry(const ZipArchive& zip, std::uint64_t count) {
   std::optional<std::pair<int, std::uint64_t>> best;
   for (std::uint64_t index = 0; index < count; ++index) {
@@ -83,7 +78,7 @@ void derive_card_maps(const std::vector<AnkiCard>& cards, std::int64_t crt_days,
 // `notes_read` is called once the notes and note types are in: what
 // they name decides which media are copied.
 Result<ParsedApkg> read_collection(const ZipArchive& zip, std::uint64_t index, ImportProgressSink* progress,
-                                   const std::function<void(const ParsedApkg&)>& notes_read) {
+                                   const std::function<void(const ParsedApkg&)>& notes_read, const CivilDate& today) {
   std::string name = zip.entry(index).value().name;
   bool zstd = name.size() >= 8 && name.ends_with(".anki21b");
   auto copy = CollectionCopy::extract(zip, index, zstd, kMaxAnkiDatabaseBytes);
@@ -109,7 +104,7 @@ Result<ParsedApkg> read_collection(const ZipArchive& zip, std::uint64_t index, I
   auto cards = read_anki_cards(db->handle());
   if (db->budget_spent()) return over_budget();
   if (!cards) return fail(cards.error());
-  derive_card_maps(*cards, parsed.collection.crt_days, utc_today(), parsed);
+  derive_card_maps(*cards, parsed.collection.crt_days, format_date(today), parsed);
   parsed.revlog = read_anki_revlog(db->handle());
   if (db->budget_spent()) return over_budget();
   return parsed;
@@ -198,12 +193,13 @@ std::optional<int> collection_entry_rank(std::string_view name) {
   return std::nullopt;
 }
 
-Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_dir, ImportProgressSink* progress) {
-  return parse_apkg(path, media_dir, progress, MediaExtraction::Automatic);
+Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_dir, ImportProgressSink* progress,
+                              const CivilDate& today) {
+  return parse_apkg(path, media_dir, progress, MediaExtraction::Automatic, today);
 }
 
 Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_dir, ImportProgressSink* progress,
-                              MediaExtraction media) {
+                              MediaExtraction media, const CivilDate& today) {
   int probe = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (probe < 0) return fail(TravikError::internal(fmt::format("Failed to open file: {}", std::strerror(errno))));
   close(probe);
@@ -238,7 +234,7 @@ Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_
   };
   // A failing collection is the error to report; media copied alongside are
   // taken back when media_thread goes.
-  auto parsed = read_collection(*zip, *chosen, progress, notes_read);
+  auto parsed = read_collection(*zip, *chosen, progress, notes_read, today);
   if (!parsed) return fail(parsed.error());
   if (!media_thread) return with_media(std::move(*parsed), *zip, media_dir, progress, *use);
   auto extracted = media_thread->finish(parsed->result, progress);

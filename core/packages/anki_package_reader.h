@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/packages/anki_records.h"
+#include "core/store/types/calendar.h"
 #include "core/store/types/error.h"
 
 namespace travik::packages {
@@ -17,8 +18,10 @@ inline constexpr std::uint64_t kMaxAnkiDatabaseBytes = 536870912;
 // directory and opened read-only there; the directory goes as soon as the
 // collection is read. `progress` may be null; it is called on the calling
 // thread only. When the collection cannot be read, no media file of the
-// package is left behind.
-Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_dir, ImportProgressSink* progress);
+// package is left behind. `today` is the UTC day the cards' Anki due days
+// are counted from.
+Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_dir, ImportProgressSink* progress,
+                              const CivilDate& today);
 
 // When the media files are copied: after the collection is read, or on a
 // second thread while it is read. The outcome is the same; Automatic (what
@@ -26,7 +29,7 @@ Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_
 enum class MediaExtraction { Automatic, After, Alongside };
 
 Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_dir, ImportProgressSink* progress,
-                              MediaExtraction media);
+                              MediaExtraction media, const CivilDate& today);
 
 // The rank of an archive entry name as the collection database: 0 best,
 // none when the name holds no collection.

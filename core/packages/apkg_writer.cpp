@@ -291,7 +291,7 @@ std::string number_clozes_for_anki(std::string_view text) {
   return out;
 }
 
-Result<std::string> write_apkg_bytes(const ApkgExport& model) {
+Result<std::string> write_apkg_bytes(const ApkgExport& model, std::int64_t modified) {
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   Db db(raw);
@@ -306,7 +306,7 @@ Result<std::string> write_apkg_bytes(const ApkgExport& model) {
   auto collection = serialize(db.get());
   if (!collection) return fail(collection.error());
 
-  auto zip = ZipWriter::create(std::time(nullptr));
+  auto zip = ZipWriter::create(static_cast<std::time_t>(modified));
   if (!zip) return fail(TravikError::internal("create collection.anki2: " + zip.error()));
   if (auto added = zip->add("collection.anki2", std::move(*collection)); !added) {
     return fail(TravikError::internal("create collection.anki2: " + added.error()));

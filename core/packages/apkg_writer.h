@@ -42,8 +42,9 @@ struct ApkgExport {
 // Builds the package bytes; touches neither the store nor the disk. A
 // Basic note makes one card; a Cloze note one card per cloze number of its
 // text (see cloze_card_ords), all new and due in the note's list position,
-// and one card of ordinal 0 when the text has no cloze.
-Result<std::string> write_apkg_bytes(const ApkgExport& export_model);
+// and one card of ordinal 0 when the text has no cloze. The ZIP entries are
+// stamped with `modified` (seconds since the Unix epoch).
+Result<std::string> write_apkg_bytes(const ApkgExport& export_model, std::int64_t modified);
 
 // The four JSON documents of the collection's `col` row; `deck_id` is the
 // Anki id of the one deck.

@@ -110,7 +110,8 @@ std::string travik_export_json(const TravikExport& deck) {
   return write_json(json, true);
 }
 
-Result<std::string> export_travik_file(const TravikExport& deck, const std::filesystem::path& media_dir) {
+Result<std::string> export_travik_file(const TravikExport& deck, const std::filesystem::path& media_dir,
+                                       std::int64_t modified) {
   for (const auto& card : deck.cards) {
     // A number the reader refuses would make an archive that cannot come back.
     if (auto field = first_non_finite_field(card); !field.empty()) {
@@ -119,7 +120,7 @@ Result<std::string> export_travik_file(const TravikExport& deck, const std::file
     }
   }
   std::string json = travik_export_json(deck);
-  auto writer = ZipWriter::create(std::time(nullptr));
+  auto writer = ZipWriter::create(static_cast<std::time_t>(modified));
   if (!writer) return fail(TravikError::internal(fmt::format("Failed to create deck.json in ZIP: {}", writer.error())));
   if (auto added = writer->add("deck.json", std::move(json)); !added) {
     return fail(TravikError::internal(fmt::format("Failed to create deck.json in ZIP: {}", added.error())));

@@ -44,8 +44,10 @@ struct TravikImport {
 };
 
 // Builds the archive: deck.json (pretty JSON), then "media/<safe name>" for
-// every listed file that exists in `media_dir`.
-Result<std::string> export_travik_file(const TravikExport& deck, const std::filesystem::path& media_dir);
+// every listed file that exists in `media_dir`. Every entry is stamped with
+// `modified` (seconds since the Unix epoch).
+Result<std::string> export_travik_file(const TravikExport& deck, const std::filesystem::path& media_dir,
+                                       std::int64_t modified);
 
 // Checks and unpacks archive bytes; nothing is written anywhere.
 Result<TravikImport> import_travik_file(std::string_view bytes);

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <system_error>
 
-#include "core/clock/wall_clock.h"
 #include "core/plugins/artifact_text.h"
 #include "core/plugins/plugin_repo.h"
 #include "core/store/types/bounded_json.h"
@@ -115,8 +114,6 @@ fs::path artifact_path(const std::string& media_dir, const std::string& content_
   return fs::path(media_dir) / "plugins" / (content_sha256 + ".wasm");
 }
 
-std::string local_install_time() { return format_datetime(local_now()); }
-
 Result<Plugin> PluginService::get_plugin(const std::string& id) const {
   return found(PluginRepo(conn_).find_by_id(id), id);
 }
@@ -151,7 +148,8 @@ Result<std::optional<std::string>> PluginService::stop_reason(const std::string&
 
 Result<Plugin> PluginService::install_plugin(const std::string& id, const std::string& name, const std::string& version,
                                              const std::string& author, const std::string& description,
-                                             const std::string& source, const std::string& settings_schema) const {
+                                             const std::string& source, const std::string& settings_schema,
+                                             const CivilDateTime& local_now) const {
   if (id.empty()) return fail(TravikError::invalid_input("Plugin id cannot be empty"));
   if (source != "wasm" && source != "built-in") {
     return fail(
@@ -167,7 +165,7 @@ Result<Plugin> PluginService::install_plugin(const std::string& id, const std::s
   plugin.settings_schema = settings_schema;
   plugin.settings = "{}";
   plugin.enabled = 1;
-  plugin.installed_at = local_install_time();
+  plugin.installed_at = format_datetime(local_now);
   plugin.signature_status = "unsigned";
   plugin.capabilities = "[]";
   if (auto status = PluginRepo(conn_).create(plugin); !status) return fail(status.error());
@@ -207,7 +205,8 @@ Status PluginService::uninstall_plugin(const std::string& media_dir, const std::
 }
 
 Result<Plugin> PluginService::persist_signed_install(const std::string& media_dir, const std::vector<uint8_t>& bytes,
-                                                     const SignedInstall& install) const {
+                                                     const SignedInstall& install,
+                                                     const CivilDateTime& local_now) const {
   if (!is_content_hash(install.content_sha256)) {
     return fail(TravikError::invalid_input("plugin content hash must be 64 lowercase hexadecimal digits"));
   }
@@ -237,7 +236,7 @@ Result<Plugin> PluginService::persist_signed_install(const std::string& media_di
   plugin.wasm_path = path.string();
   plugin.signature_status = "verified";
   plugin.enabled = 1;
-  plugin.installed_at = local_install_time();
+  plugin.installed_at = format_datetime(local_now);
   if (auto status = PluginRepo(conn_).upsert_signed(plugin); !status) return fail(status.error());
   return plugin;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/store/sqlite.h"
+#include "core/store/types/calendar.h"
 #include "core/store/types/plugin.h"
 
 namespace travik::plugins {
@@ -39,9 +40,6 @@ struct SignedInstall {
 // <media_dir>/plugins/<content_sha256>.wasm
 std::filesystem::path artifact_path(const std::string& media_dir, const std::string& content_sha256);
 
-// The current local wall-clock time, "%Y-%m-%dT%H:%M:%S".
-std::string local_install_time();
-
 class PluginService {
  public:
   explicit PluginService(store::Connection conn) : conn_(conn) {}
@@ -53,16 +51,18 @@ class PluginService {
   // A limit stopped the plugin: switched off, with the reason kept.
   Status stop_plugin(const std::string& id, const std::string& reason) const;
   Result<std::optional<std::string>> stop_reason(const std::string& id) const;
+  // `local_now` is the installer's local wall-clock time, stored as the
+  // install time ("%Y-%m-%dT%H:%M:%S"), as in persist_signed_install.
   Result<Plugin> install_plugin(const std::string& id, const std::string& name, const std::string& version,
                                 const std::string& author, const std::string& description, const std::string& source,
-                                const std::string& settings_schema) const;
+                                const std::string& settings_schema, const CivilDateTime& local_now) const;
   Result<Plugin> update_settings(const std::string& id, const std::string& settings) const;
   // Deletes the row; the artifact file goes with the last row that uses it.
   Status uninstall_plugin(const std::string& media_dir, const std::string& id) const;
   Result<std::vector<Plugin>> enabled_wasm_plugins() const;
   // `install.content_sha256` must be the verified digest of `bytes`.
   Result<Plugin> persist_signed_install(const std::string& media_dir, const std::vector<uint8_t>& bytes,
-                                        const SignedInstall& install) const;
+                                        const SignedInstall& install, const CivilDateTime& local_now) const;
 
  private:
   store::Connection conn_;

@@ -1,5 +1,4 @@
 #include "core/sync/applied_deletions.h"
-#include "core/clock/wall_clock.h"
 #include "core/store/services/deck_deletion_service.h"
 #include "core/store/types/calendar.h"
 
@@ -75,18 +74,18 @@ Result<std::string> deletion_owner(store::Connection conn, std::string_view deck
   return text->value_or("local");
 }
 
-Status keep_notes_of_cards_elsewhere(store::Connection conn, std::string_view deck_id) {
+Status keep_notes_of_cards_elsewhere(store::Connection conn, std::string_view deck_id, std::string_view now) {
   auto owner = conn.prepare_cached("SELECT (SELECT user_id FROM decks WHERE id = ?1)");
   if (!owner) return fail(owner.error());
   owner->bind(1, deck_id);
   auto user = owner->scalar_optional_text();
   if (!user) return fail(user.error());
   if (!*user) return {};
-  return store::DeckDeletionService(conn).keep_notes_of_cards_outside(deck_id, **user, format_canonical(utc_now()));
+  return store::DeckDeletionService(conn).keep_notes_of_cards_outside(deck_id, **user, now);
 }
 
 Status delete_here_after(store::Connection conn, std::string_view entity_type, std::string_view id,
-                         std::string_view user_id, std::string_view version) {
+                         std::string_view user_id, std::string_view version, std::string_view now) {
   std::vector<RemovedVersion> below;
   if (entity_type == "deck") {
     auto read = versions_below(conn, id);
@@ -94,7 +93,7 @@ Status delete_here_after(store::Connection conn, std::string_view entity_type, s
     below = std::move(*read);
   }
   if (entity_type == "deck") {
-    if (auto kept = keep_notes_of_cards_elsewhere(conn, id); !kept) return kept;
+    if (auto kept = keep_notes_of_cards_elsewhere(conn, id, now); !kept) return kept;
   }
   auto remove = conn.prepare_cached(entity_type == "deck" ? "DELETE FROM decks WHERE id = ?1"
                                                           : "DELETE FROM cards WHERE id = ?1");

@@ -38,13 +38,15 @@ Result<bool> deck_deleted_here(store::Connection conn, std::string_view deck_id)
 // Deletes the deck or card here, when stored, with everything below it, and
 // records the deletion of the row itself, pending, just after `version`
 // under `user_id`; what went below it is dated as versions_below says.
+// `now` (canonical UTC) stamps the notes a deck's deletion moves.
 Status delete_here_after(store::Connection conn, std::string_view entity_type, std::string_view id,
-                         std::string_view user_id, std::string_view version);
+                         std::string_view user_id, std::string_view version, std::string_view now);
 
 // Before the deck goes with its sub-decks: a note filed there that has a
 // card elsewhere moves to that card's deck, so the note's cascade cannot
-// take the card along. Nothing is done when the deck is not stored.
-Status keep_notes_of_cards_elsewhere(store::Connection conn, std::string_view deck_id);
+// take the card along. Nothing is done when the deck is not stored. `now`
+// (canonical UTC) is the moved notes' update time.
+Status keep_notes_of_cards_elsewhere(store::Connection conn, std::string_view deck_id, std::string_view now);
 
 // The user owning the deletion of a deck recorded here ("local" when none).
 Result<std::string> deletion_owner(store::Connection conn, std::string_view deck_id);

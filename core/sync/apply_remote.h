@@ -2,10 +2,12 @@
 // updated_at compared as instants (julianday), never as text. An applied
 // row carries the remote stamp in updated_at and last_pushed_at, so it is
 // clean and never echoes back. Each call runs in one transaction; on any
-// failure nothing of the call remains.
+// failure nothing of the call remains. `now` (canonical UTC) is when the
+// batch is applied: the update time of the notes a deck's deletion moves.
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "core/store/sqlite.h"
@@ -21,14 +23,16 @@ namespace travik::sync {
 
 // Parents are written before their children whatever the batch order. Once
 // written, parent loops are broken as deck_cycles.h says.
-Result<ApplyReport> apply_remote_decks(store::Connection conn, const std::vector<SyncDeck>& decks);
+Result<ApplyReport> apply_remote_decks(store::Connection conn, const std::vector<SyncDeck>& decks,
+                                       std::string_view now);
 
 // Columns outside the synced ones keep their local values, and so do the
 // schedule columns when the card comes without its schedule; a learning or
 // relearning card without a due moment gets the start of its due day. When
 // a card moves to another deck, its note follows once all of the note's
 // cards are in that deck.
-Result<ApplyReport> apply_remote_cards(store::Connection conn, const std::vector<SyncCard>& cards);
+Result<ApplyReport> apply_remote_cards(store::Connection conn, const std::vector<SyncCard>& cards,
+                                       std::string_view now);
 
 // Deletes each named deck or card whose stored version is older than the
 // deletion; returns the rows deleted directly (cascades not counted). The
@@ -37,6 +41,7 @@ Result<ApplyReport> apply_remote_cards(store::Connection conn, const std::vector
 // when the batch deletes it too at a later instant than its version here;
 // otherwise its deletion is recorded as applied_deletions.h says and
 // pushed, for the peer may hold that version elsewhere.
-Result<std::size_t> apply_remote_tombstones(store::Connection conn, const std::vector<SyncTombstone>& tombstones);
+Result<std::size_t> apply_remote_tombstones(store::Connection conn, const std::vector<SyncTombstone>& tombstones,
+                                            std::string_view now);
 
 }  // namespace travik::sync

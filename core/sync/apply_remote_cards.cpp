@@ -40,12 +40,12 @@ enum class Outcome { Written, Same, Lost, Skipped, DeletedHere };
 
 class CardWriter {
  public:
-  static Result<CardWriter> prepare(store::Connection conn) {
+  static Result<CardWriter> prepare(store::Connection conn, std::string_view now) {
     auto guard = ApplyGuard::prepare(conn, Entity::Card);
     if (!guard) return fail(guard.error());
     auto upsert = conn.prepare(kUpsertCard);
     if (!upsert) return fail(upsert.error());
-    return CardWriter(conn, std::move(*guard), std::move(*upsert));
+    return CardWriter(conn, std::move(*guard), std::move(*upsert), now);
   }
 
   Result<Outcome> write(const SyncCard& card) {
@@ -69,8 +69,8 @@ class CardWriter {
   }
 
  private:
-  CardWriter(store::Connection conn, ApplyGuard guard, store::Statement upsert)
-      : conn_(conn), guard_(std::move(guard)), upsert_(std::move(upsert)) {}
+  CardWriter(store::Connection conn, ApplyGuard guard, store::Statement upsert, std::string_view now)
+      : conn_(conn), guard_(std::move(guard)), upsert_(std::move(upsert)), now_(now) {}
 
   static bool beats(const SyncCard& card, const StoredVersion<SyncCard>& stored) {
     return incoming_wins(stored.incoming_instant, stored.instant, content_outranks(card, stored.row));
@@ -99,7 +99,7 @@ class CardWriter {
     if (!*deleted) return Outcome::Skipped;
     auto owner = deletion_owner(conn_, card.deck_id);
     if (!owner) return fail(owner.error());
-    if (auto done = delete_here_after(conn_, "card", card.id, *owner, card.updated_at); !done)
+    if (auto done = delete_here_after(conn_, "card", card.id, *owner, card.updated_at, now_); !done)
       return fail(done.error());
     return Outcome::DeletedHere;
   }
@@ -125,14 +125,16 @@ class CardWriter {
   store::Connection conn_;
   ApplyGuard guard_;
   store::Statement upsert_;
+  std::string now_;  // canonical UTC: when this batch is applied
 };
 
 }  // namespace
 
-Result<ApplyReport> apply_remote_cards(store::Connection conn, const std::vector<SyncCard>& cards) {
+Result<ApplyReport> apply_remote_cards(store::Connection conn, const std::vector<SyncCard>& cards,
+                                       std::string_view now) {
   auto tx = store::Transaction::begin(conn);
   if (!tx) return fail(tx.error());
-  auto writer = CardWriter::prepare(conn);
+  auto writer = CardWriter::prepare(conn, now);
   if (!writer) return fail(writer.error());
   ApplyReport report;
   for (const auto& card : cards) {

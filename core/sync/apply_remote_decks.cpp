@@ -22,12 +22,12 @@ enum class Outcome { Written, Same, Lost, Skipped, DeletedHere };
 
 class DeckWriter {
  public:
-  static Result<DeckWriter> prepare(store::Connection conn) {
+  static Result<DeckWriter> prepare(store::Connection conn, std::string_view now) {
     auto guard = ApplyGuard::prepare(conn, Entity::Deck);
     if (!guard) return fail(guard.error());
     auto upsert = conn.prepare(kUpsertDeck);
     if (!upsert) return fail(upsert.error());
-    return DeckWriter(conn, std::move(*guard), std::move(*upsert));
+    return DeckWriter(conn, std::move(*guard), std::move(*upsert), now);
   }
 
   Result<Outcome> write(const SyncDeck& deck) {
@@ -50,8 +50,8 @@ class DeckWriter {
   }
 
  private:
-  DeckWriter(store::Connection conn, ApplyGuard guard, store::Statement upsert)
-      : conn_(conn), guard_(std::move(guard)), upsert_(std::move(upsert)) {}
+  DeckWriter(store::Connection conn, ApplyGuard guard, store::Statement upsert, std::string_view now)
+      : conn_(conn), guard_(std::move(guard)), upsert_(std::move(upsert)), now_(now) {}
 
   enum class Weighed { Wins, Same, Lost };
 
@@ -75,7 +75,7 @@ class DeckWriter {
     auto deleted = deck_deleted_here(conn_, *deck.parent_id);
     if (!deleted) return fail(deleted.error());
     if (!*deleted) return Outcome::Skipped;
-    if (auto done = delete_here_after(conn_, "deck", deck.id, deck.user_id, deck.updated_at); !done)
+    if (auto done = delete_here_after(conn_, "deck", deck.id, deck.user_id, deck.updated_at, now_); !done)
       return fail(done.error());
     return Outcome::DeletedHere;
   }
@@ -83,14 +83,16 @@ class DeckWriter {
   store::Connection conn_;
   ApplyGuard guard_;
   store::Statement upsert_;
+  std::string now_;  // canonical UTC: when this batch is applied
 };
 
 }  // namespace
 
-Result<ApplyReport> apply_remote_decks(store::Connection conn, const std::vector<SyncDeck>& decks) {
+Result<ApplyReport> apply_remote_decks(store::Connection conn, const std::vector<SyncDeck>& decks,
+                                       std::string_view now) {
   auto tx = store::Transaction::begin(conn);
   if (!tx) return fail(tx.error());
-  auto writer = DeckWriter::prepare(conn);
+  auto writer = DeckWriter::prepare(conn, now);
   if (!writer) return fail(writer.error());
   ApplyReport report;
   for (const auto& deck : parents_first(decks)) {

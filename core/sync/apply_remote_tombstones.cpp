@@ -41,7 +41,8 @@ constexpr std::string_view kSettleOlderPending =
 
 class TombstoneApplier {
  public:
-  TombstoneApplier(store::Connection conn, const std::vector<SyncTombstone>& batch) : conn_(conn) {
+  TombstoneApplier(store::Connection conn, const std::vector<SyncTombstone>& batch, std::string_view now)
+      : conn_(conn), now_(now) {
     for (const auto& tombstone : batch) in_batch_[{tombstone.entity_type, tombstone.entity_id}] = tombstone.deleted_at;
   }
 
@@ -79,7 +80,7 @@ class TombstoneApplier {
     auto doomed = older->scalar_int64();
     if (!doomed) return fail(doomed.error());
     if (*doomed == 0) return {};
-    return keep_notes_of_cards_elsewhere(conn_, tombstone.entity_id);
+    return keep_notes_of_cards_elsewhere(conn_, tombstone.entity_id, now_);
   }
 
   Status run_settle(std::string_view sql, const SyncTombstone& tombstone) {
@@ -109,15 +110,17 @@ class TombstoneApplier {
   }
 
   store::Connection conn_;
+  std::string now_;                            // canonical UTC: when this batch is applied
   std::map<EntityKey, std::string> in_batch_;  // the batch's deletion time of each entity
 };
 
 }  // namespace
 
-Result<std::size_t> apply_remote_tombstones(store::Connection conn, const std::vector<SyncTombstone>& tombstones) {
+Result<std::size_t> apply_remote_tombstones(store::Connection conn, const std::vector<SyncTombstone>& tombstones,
+                                            std::string_view now) {
   auto tx = store::Transaction::begin(conn);
   if (!tx) return fail(tx.error());
-  TombstoneApplier applier(conn, tombstones);
+  TombstoneApplier applier(conn, tombstones, now);
   std::size_t deleted = 0;
   for (const auto& tombstone : tombstones) {
     auto removed = applier.apply(tombstone);

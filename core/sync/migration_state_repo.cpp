@@ -6,8 +6,6 @@
 #include <chrono>
 #include <utility>
 
-#include "core/clock/wall_clock.h"
-
 namespace travik::sync {
 
 namespace {
@@ -59,19 +57,19 @@ Result<MigrationState> MigrationStateRepo::load(std::string_view user_id) const 
   return fresh;
 }
 
-Status MigrationStateRepo::update_status(std::string_view user_id, std::string_view status) const {
+Status MigrationStateRepo::update_status(std::string_view user_id, std::string_view status, int64_t now_unix) const {
   auto st = conn_.prepare(kUpdateStatus);
   if (!st) return fail(st.error());
-  st->bind(1, user_id).bind(2, status).bind(3, unix_now_seconds());
+  st->bind(1, user_id).bind(2, status).bind(3, now_unix);
   return st->run();
 }
 
-Status MigrationStateRepo::mark_step(std::string_view user_id, std::string_view step) const {
+Status MigrationStateRepo::mark_step(std::string_view user_id, std::string_view step, int64_t now_unix) const {
   auto column = step_column(step);
   if (!column) return fail(TravikError::invalid_input(fmt::format("unknown migration step '{}'", step)));
   auto st = conn_.prepare(fmt::format(kMarkStep, *column));
   if (!st) return fail(st.error());
-  st->bind(1, unix_now_seconds()).bind(2, user_id);
+  st->bind(1, now_unix).bind(2, user_id);
   if (auto done = st->run(); !done) return done;
   if (conn_.changes() == 0) {
     return fail(TravikError::invalid_input(fmt::format("no encryption_migration_state row for user_id '{}'", user_id)));

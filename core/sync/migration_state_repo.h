@@ -32,13 +32,14 @@ class MigrationStateRepo {
 
   // An account without a row reads as "not_started"; nothing is written.
   Result<MigrationState> load(std::string_view user_id) const;
-  // Creates the row (stamping started_at) or replaces the status, clearing
-  // the error and keeping the first started_at. Any status text is stored.
-  Status update_status(std::string_view user_id, std::string_view status) const;
-  // Stamps the step's column: "encrypted", "uploaded", "nulled",
-  // "media_migrated" or "completed". Fails for another name, and for an
-  // account without a row.
-  Status mark_step(std::string_view user_id, std::string_view step) const;
+  // Creates the row (stamping started_at with `now_unix`, seconds since the
+  // Unix epoch) or replaces the status, clearing the error and keeping the
+  // first started_at. Any status text is stored.
+  Status update_status(std::string_view user_id, std::string_view status, int64_t now_unix) const;
+  // Stamps the step's column with `now_unix`: "encrypted", "uploaded",
+  // "nulled", "media_migrated" or "completed". Fails for another name, and
+  // for an account without a row.
+  Status mark_step(std::string_view user_id, std::string_view step, int64_t now_unix) const;
   // Without a row nothing is stored, and that is no error.
   Status record_error(std::string_view user_id, std::string_view message) const;
 

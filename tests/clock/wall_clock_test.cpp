@@ -18,8 +18,9 @@ int64_t system_millis() {
 }
 
 TEST(WallClock, UtcNowIsTheSystemClockToTheMillisecond) {
+  const SystemClock clock;
   const int64_t before = system_millis();
-  const CivilDateTime now = utc_now();
+  const CivilDateTime now = clock.utc_now();
   const int64_t after = system_millis();
 
   EXPECT_EQ(now.nanosecond % 1'000'000, 0) << now.nanosecond;
@@ -41,11 +42,12 @@ TEST(WallClock, LocalNowIsUtcShiftedByTheProcessTimeZone) {
       {"LOC-14", 14 * 3600},
       {"LOC+12", -12 * 3600},
   };
+  const SystemClock clock;
   for (const auto& c : cases) {
     testing::ScopedTimeZone zone(c.zone);
-    const int64_t before = to_unix_seconds(utc_now());
-    const CivilDateTime local = local_now();
-    const int64_t after = to_unix_seconds(utc_now());
+    const int64_t before = to_unix_seconds(clock.utc_now());
+    const CivilDateTime local = clock.local_now();
+    const int64_t after = to_unix_seconds(clock.utc_now());
 
     EXPECT_EQ(local.nanosecond, 0) << c.zone;
     const int64_t as_utc = to_unix_seconds(local) - c.offset_seconds;

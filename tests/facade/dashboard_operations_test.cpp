@@ -16,8 +16,8 @@ namespace {
 std::string day_from(const CivilDate& day, int64_t shift) {
   return format_date(civil_from_days(days_from_civil(day) + shift));
 }
-std::string utc_day(int64_t shift) { return day_from(utc_now().date, shift); }
-std::string local_day(int64_t shift) { return day_from(local_now().date, shift); }
+std::string utc_day(int64_t shift) { return day_from(system_clock()->utc_now().date, shift); }
+std::string local_day(int64_t shift) { return day_from(system_clock()->local_now().date, shift); }
 
 class DashboardOperationsTest : public testing::FacadeTest {
  protected:
@@ -39,8 +39,9 @@ class DashboardOperationsTest : public testing::FacadeTest {
   }
 
   void dismiss_alert_now() {
-    auto dismissed = db_->with_store(
-        [](store::Connection conn) { return lift(gamification::StatsRepo(conn).dismiss_streak_alert("local")); });
+    auto dismissed = db_->with_store([](store::Connection conn) {
+      return lift(gamification::StatsRepo(conn).dismiss_streak_alert_at("local", system_clock()->local_now()));
+    });
     ASSERT_TRUE(dismissed.has_value());
   }
 };
@@ -209,7 +210,7 @@ TEST_F(DashboardOperationsTest, LocalAndUtcDaysEachServeTheirOwnFigures) {
   // Cards studied today go by the local day too.
   exec("UPDATE user_stats SET streak_alert_dismissed_at = NULL");
   exec("INSERT INTO reviews (id, card_id, user_id, rating, reviewed_at) VALUES ('r', 'due', 'local', 'good', '" +
-       format_canonical(utc_now()) + "')");
+       format_canonical(system_clock()->utc_now()) + "')");
   FfiDashboardCritical after = critical();
   EXPECT_EQ(after.studied_today, 1) << zone.tz;
   EXPECT_FALSE(after.streak_at_risk_message.has_value());
@@ -228,7 +229,7 @@ TEST_F(DashboardOperationsTest, CardsStudiedTodayCountTheLearnersLocalDay) {
     exec(R"(INSERT INTO decks (id, user_id, name) VALUES ('d', 'local', 'Deck');
             INSERT INTO cards (id, deck_id, front_content, back_content) VALUES
               ('late', 'd', 'q', 'a'), ('later', 'd', 'q', 'a'), ('early', 'd', 'q', 'a');)");
-    const CivilDate today = local_now().date;
+    const CivilDate today = system_clock()->local_now().date;
     const CivilDate yesterday = civil_from_days(days_from_civil(today) - 1);
     auto stamp = [](const CivilDate& day, int hour, int minute) {
       std::tm local{};

@@ -7,8 +7,10 @@
 
 #include "core/clock/wall_clock.h"
 #include "core/gamification/gamification_service.h"
+#include "core/gamification/stats_repo.h"
 #include "core/store/types/calendar.h"
 #include "tests/support/facade_fixture.h"
+#include "tests/support/time_zone.h"
 
 namespace travik::facade {
 namespace {
@@ -55,7 +57,7 @@ TEST_F(GamificationOperationsTest, UserStatsOfAUserWithoutARowAreZeros) {
   // once days were missed, the stored one while it stands.
   exec("INSERT INTO user_stats (user_id, streak, gems, longest_streak) VALUES ('undated', 2, 9, 4)");
   EXPECT_EQ(ok(db_->get_user_stats("undated")), (FfiUserStats{0, 9, "", 4}));
-  const std::string today = format_date(local_now().date);
+  const std::string today = format_date(system_clock()->local_now().date);
   stats(6, 140, today, 11);
   EXPECT_EQ(ok(db_->get_user_stats("local")), (FfiUserStats{6, 140, today, 11}));
   stats(6, 140, "2026-03-09", 11);
@@ -316,7 +318,7 @@ TEST_F(GamificationOperationsTest, MissedDaysAreBridgedByFreezesOrRestartTheStre
 
 // The alert is hidden for the rest of the local day on the home screen.
 TEST_F(GamificationOperationsTest, DismissingTheStreakAlertHidesItOnTheDashboard) {
-  std::string yesterday = format_date(civil_from_days(days_from_civil(local_now().date) - 1));
+  std::string yesterday = format_date(civil_from_days(days_from_civil(system_clock()->local_now().date) - 1));
   stats(5, 40, yesterday, 5);
   ASSERT_TRUE(ok(db_->get_dashboard_critical("local")).streak_at_risk_message.has_value());
 
@@ -331,12 +333,29 @@ TEST_F(GamificationOperationsTest, DismissingTheStreakAlertHidesItOnTheDashboard
             1);
 }
 
+// Far east and far west of UTC: at any instant at least one of the two local
+// days differs from the UTC day, so a UTC stamp cannot pass for a local one.
+TEST_F(GamificationOperationsTest, DismissingStampsTheLocalWallClock) {
+  for (const char* zone : {"Pacific/Kiritimati", "Pacific/Pago_Pago"}) {
+    travik::testing::ScopedTimeZone pinned(zone);
+    ASSERT_TRUE(db_->dismiss_streak_alert("u1").has_value());
+    const std::string local_day = format_date(system_clock()->local_now().date);
+    const std::string stamp = text("SELECT streak_alert_dismissed_at FROM user_stats WHERE user_id = 'u1'");
+    EXPECT_EQ(stamp.size(), 19u) << stamp;
+    EXPECT_EQ(stamp.substr(0, 10), local_day) << zone;
+    auto dismissed = db_->with_store([&](store::Connection conn) {
+      return lift(gamification::StatsRepo(conn).is_streak_alert_dismissed("u1", local_day));
+    });
+    EXPECT_TRUE(dismissed.value_or(false)) << zone;
+  }
+}
+
 TEST_F(GamificationOperationsTest, TheMascotStateCarriesEveryFactOfTheService) {
   exec(R"(INSERT INTO user_preferences (user_id, display_name) VALUES ('local', 'Ada');
           INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'Spanish');
           INSERT INTO cards (id, deck_id, front_content, back_content, last_review)
             VALUES ('c1', 'd1', 'q', 'a', '2026-03-09T18:00:00.000Z');)");
-  const std::string now = format_canonical(utc_now());
+  const std::string now = format_canonical(system_clock()->utc_now());
   exec(
       "INSERT INTO reviews (id, card_id, user_id, rating, reviewed_at) VALUES"
       " ('r1', 'c1', 'local', 'again', '" +
@@ -349,7 +368,8 @@ TEST_F(GamificationOperationsTest, TheMascotStateCarriesEveryFactOfTheService) {
 
   FfiMascotState state = ok(db_->get_mascot_state_v2({"local", 15, "2026-03-10", "review", "1.2.3"}));
   auto core = db_->with_store([](store::Connection conn) {
-    return lift(gamification::GamificationService(conn).compute_mascot_state_v2("local", 15, "2026-03-10", "review"));
+    return lift(gamification::GamificationService(conn).compute_mascot_state_v2(
+        "local", 15, "2026-03-10", system_clock()->utc_now().date, "review"));
   });
   ASSERT_TRUE(core.has_value());
   EXPECT_EQ(state, (FfiMascotState{.mood = core->mood,

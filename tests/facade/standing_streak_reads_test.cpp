@@ -16,7 +16,7 @@ class StandingStreakReadsTest : public testing::FacadeTest {
  protected:
   // A streak of 5 whose last day lies `days_ago` local days back.
   void streak_of_five(int days_ago) {
-    const CivilDate last = civil_from_days(days_from_civil(local_now().date) - days_ago);
+    const CivilDate last = civil_from_days(days_from_civil(system_clock()->local_now().date) - days_ago);
     exec(
         fmt::format("DELETE FROM user_stats; INSERT INTO user_stats (user_id, streak, gems, last_review_date, "
                     "longest_streak) VALUES ('local', 5, 40, '{}', 9)",
@@ -28,7 +28,7 @@ class StandingStreakReadsTest : public testing::FacadeTest {
     bool mascot_at_risk;
   };
   Reads read() {
-    const std::string today = format_date(local_now().date);
+    const std::string today = format_date(system_clock()->local_now().date);
     return Reads{db_->get_dashboard_data("local")->stats.streak, db_->get_dashboard_critical("local")->stats.streak,
                  db_->get_user_stats("local")->streak, db_->get_mascot_state("local", 12, today)->streak_at_risk};
   }

@@ -13,7 +13,9 @@ namespace travik::facade {
 namespace {
 
 // "YYYY-MM-DD" of the UTC day `shift` days from today.
-std::string utc_day(int64_t shift) { return format_date(civil_from_days(days_from_civil(utc_now().date) + shift)); }
+std::string utc_day(int64_t shift) {
+  return format_date(civil_from_days(days_from_civil(system_clock()->utc_now().date) + shift));
+}
 
 class StatisticsOperationsTest : public testing::FacadeTest {
  protected:
@@ -199,7 +201,7 @@ TEST_F(StatisticsOperationsTest, ReviewsCountOnTheirLocalDayInTheHistoryAndTheDa
     SCOPED_TRACE(c.zone);
     testing::ScopedTimeZone zone(c.zone);
     exec("DELETE FROM reviews");
-    const CivilDate local_today = local_now().date;
+    const CivilDate local_today = system_clock()->local_now().date;
     const std::string today = format_date(local_today);
     review("r", "p1", "good",
            format_date(civil_from_days(days_from_civil(local_today) + c.utc_day_shift)) + c.utc_time);

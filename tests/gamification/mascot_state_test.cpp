@@ -6,17 +6,15 @@
 namespace travik::gamification {
 namespace {
 
-// The UTC clock reads 2026-03-10T20:00:00Z throughout.
+// Every mascot read is at 2026-03-10T20:00:00Z (UTC).
 const CivilDateTime kUtcNow{{2026, 3, 10}, 20, 0, 0, 0};
 
 class MascotStateTest : public GamificationTest {
  protected:
-  GamificationService service() const {
-    return GamificationService(conn(), [] { return kUtcNow; });
-  }
+  GamificationService service() const { return GamificationService(conn()); }
 
   MascotState state(int32_t hour, const std::string& today, const std::string& surface = "dashboard") const {
-    auto computed = service().compute_mascot_state_v2("local", hour, today, surface);
+    auto computed = service().compute_mascot_state_v2("local", hour, today, kUtcNow.date, surface);
     EXPECT_TRUE(computed.has_value()) << computed.error().display();
     return computed.value_or(MascotState{});
   }
@@ -241,7 +239,7 @@ TEST_F(MascotStateTest, AnUnreadableDayIsNoFailureAndCountsNoDays) {
 TEST_F(MascotStateTest, TheOlderFormIsTheSameWithoutAScreen) {
   studied_deck("Spanish", "2026-03-09T18:00:00.000Z");
   put_stats(UserStats{"local", 12, 0, "2026-03-11", 12});
-  auto older = service().compute_mascot_state("local", 9, "2026-03-10");
+  auto older = service().compute_mascot_state("local", 9, "2026-03-10", kUtcNow.date);
   ASSERT_TRUE(older.has_value());
   EXPECT_EQ(*older, state(9, "2026-03-10", ""));
   EXPECT_EQ(older->dialogue, "Good morning, 12-day champion!");
@@ -249,7 +247,7 @@ TEST_F(MascotStateTest, TheOlderFormIsTheSameWithoutAScreen) {
 
 TEST_F(MascotStateTest, AFailedQueryFailsTheWholeComputation) {
   exec("DROP TABLE user_preferences");
-  auto computed = service().compute_mascot_state_v2("local", 9, "2026-03-10", "review");
+  auto computed = service().compute_mascot_state_v2("local", 9, "2026-03-10", kUtcNow.date, "review");
   ASSERT_FALSE(computed.has_value());
   EXPECT_EQ(computed.error(), TravikError::database("no such table: user_preferences"));
 }

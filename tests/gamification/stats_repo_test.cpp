@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/clock/wall_clock.h"
 #include "tests/gamification/gamification_fixture.h"
-#include "tests/support/time_zone.h"
 
 namespace travik::gamification {
 namespace {
@@ -106,21 +104,6 @@ TEST_F(StatsRepoTest, DismissingKeepsTheStatsOfAnExistingRow) {
   put_stats(UserStats{"u1", 8, 120, "2026-03-03", 11});
   ASSERT_TRUE(repo().dismiss_streak_alert_at("u1", CivilDateTime{{2026, 3, 4}, 7, 5, 9, 0}).has_value());
   EXPECT_EQ(stats_of("u1"), (UserStats{"u1", 8, 120, "2026-03-03", 11}));
-}
-
-// Far east and far west of UTC: at any instant at least one of the two local
-// days differs from the UTC day, so a UTC stamp cannot pass for a local one.
-TEST_F(StatsRepoTest, DismissingStampsTheLocalWallClock) {
-  for (const char* zone : {"Pacific/Kiritimati", "Pacific/Pago_Pago"}) {
-    travik::testing::ScopedTimeZone pinned(zone);
-    ASSERT_TRUE(repo().dismiss_streak_alert("u1").has_value());
-    const std::string local_day = format_date(local_now().date);
-    auto stamp = stats_text("streak_alert_dismissed_at", "u1");
-    ASSERT_TRUE(stamp.has_value());
-    EXPECT_EQ(stamp->size(), 19u) << *stamp;
-    EXPECT_EQ(stamp->substr(0, 10), local_day) << zone;
-    EXPECT_TRUE(repo().is_streak_alert_dismissed("u1", local_day).value_or(false)) << zone;
-  }
 }
 
 TEST_F(StatsRepoTest, DoubleGemsExpiryIsNoneWithoutARowOrValue) {

@@ -19,7 +19,7 @@ namespace travik::testing {
 // `local_seconds` after midnight now, on the UTC day moved by `day_shift`
 // days; none when that needs an offset of a day or more.
 inline std::optional<std::string> zone_reading(int32_t local_seconds, int32_t day_shift) {
-  CivilDateTime utc = utc_now();
+  CivilDateTime utc = system_clock()->utc_now();
   int64_t utc_seconds = utc.hour * 3600 + utc.minute * 60 + utc.second;
   int64_t offset = utc_seconds - int64_t{day_shift} * 86400 - local_seconds;
   if (offset <= -86400 || offset >= 86400) return std::nullopt;

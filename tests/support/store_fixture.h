@@ -15,7 +15,7 @@ namespace travik::testing {
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto opened = store::Database::open(dir_.file("travik.db"), utc_now());
+    auto opened = store::Database::open(dir_.file("travik.db"), system_clock()->utc_now());
     ASSERT_TRUE(opened.has_value()) << opened.error().display();
     db_.emplace(std::move(*opened));
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/clock/wall_clock.h"
 #include "core/sync/apply_remote.h"
 #include "core/sync/dirty_rows.h"
 #include "tests/sync/sync_fixture.h"
@@ -8,6 +9,9 @@ namespace travik::sync {
 namespace {
 
 constexpr const char* kStamp = "2026-06-09T12:00:00.000Z";
+
+// The time a batch is applied at: the moment of the call, as the facade gives it.
+std::string applied_at() { return format_canonical(system_clock()->utc_now()); }
 
 SyncCard card(const std::string& id, const std::string& updated_at, const std::string& deck = "d1") {
   return SyncCard{id, deck, "remote front", "remote back", "basic",     "review", 4.5, 5.5,
@@ -55,7 +59,7 @@ TEST_F(ApplyRemoteTest, LastWriteWinsByInstantNotByText) {
     exec("UPDATE cards SET updated_at = NULL WHERE id = 'c1'");  // so that the edit trigger keeps out
     exec(std::string("UPDATE cards SET front_content = '") + c.local_front + "', updated_at = '" + c.local_stamp +
          "', last_pushed_at = '" + c.local_stamp + "' WHERE id = 'c1'");
-    auto report = apply_remote_cards(conn(), {card("c1", c.remote_stamp)});
+    auto report = apply_remote_cards(conn(), {card("c1", c.remote_stamp)}, applied_at());
     ASSERT_TRUE(report.has_value()) << report.error().display();
     EXPECT_EQ(report->applied, c.remote_wins ? 1u : 0u) << c.remote_stamp << " vs " << c.local_stamp;
     EXPECT_EQ(front("c1"), c.remote_wins ? "remote front" : c.local_front) << c.remote_stamp;
@@ -75,7 +79,7 @@ TEST_F(ApplyRemoteTest, ReportsWhichRowsLostToTheVersionHereOrToALaterDeletion) 
             VALUES ('gone', 'd1', 'f', 'b', '2026-06-09T12:00:00.000Z', '2026-06-09T12:00:00.000Z');
           DELETE FROM cards WHERE id = 'gone';
           UPDATE sync_tombstones SET deleted_at = '2026-06-09T13:00:00.000Z';)");
-  auto same = apply_remote_cards(conn(), {card("c1", "2026-06-09T12:00:00.000Z")});
+  auto same = apply_remote_cards(conn(), {card("c1", "2026-06-09T12:00:00.000Z")}, applied_at());
   ASSERT_TRUE(same.has_value());
   // "remote front" outranks "local front" at the same instant: applied.
   EXPECT_EQ(same->applied, 1u);
@@ -83,19 +87,19 @@ TEST_F(ApplyRemoteTest, ReportsWhichRowsLostToTheVersionHereOrToALaterDeletion) 
 
   const SyncCard stored = card("c1", "2026-06-09T12:00:00.000Z");
   auto report = apply_remote_cards(
-      conn(), {stored, card("c1", "2026-06-09T11:00:00.000Z"), card("gone", "2026-06-09T12:30:00.000Z")});
+      conn(), {stored, card("c1", "2026-06-09T11:00:00.000Z"), card("gone", "2026-06-09T12:30:00.000Z")}, applied_at());
   ASSERT_TRUE(report.has_value()) << report.error().display();
   EXPECT_EQ(report->applied, 0u);
   EXPECT_EQ(report->lost, (std::vector<std::string>{"c1", "gone"}));
 
-  auto decks = apply_remote_decks(conn(), {deck("d1", std::nullopt, "2026-06-09T11:00:00.000Z")});
+  auto decks = apply_remote_decks(conn(), {deck("d1", std::nullopt, "2026-06-09T11:00:00.000Z")}, applied_at());
   ASSERT_TRUE(decks.has_value());
   EXPECT_EQ(decks->lost, std::vector<std::string>{"d1"});
   EXPECT_EQ(text("SELECT name FROM decks WHERE id = 'd1'"), "Deck");
 }
 
 TEST_F(ApplyRemoteTest, AnAppliedCardIsCleanAndKeepsItsLocalColumns) {
-  ASSERT_EQ(apply_remote_cards(conn(), {card("c1", "2026-06-10T00:00:00.000Z")})->applied, 1u);
+  ASSERT_EQ(apply_remote_cards(conn(), {card("c1", "2026-06-10T00:00:00.000Z")}, applied_at())->applied, 1u);
   EXPECT_TRUE(local_dirty_cards(conn(), "u1")->empty());
   EXPECT_EQ(text("SELECT suspended || '|' || card_state || '|' || interval FROM cards WHERE id = 'c1'"), "1|review|3");
 }
@@ -106,7 +110,7 @@ TEST_F(ApplyRemoteTest, APulledLearningCardWithoutDueMomentComesDueAtTheStartOfI
   auto without_day = card("c8", kStamp);
   without_day.card_state = "learning";
   without_day.due_date.reset();
-  ASSERT_EQ(apply_remote_cards(conn(), {learning, without_day, card("c7", kStamp)})->applied, 3u);
+  ASSERT_EQ(apply_remote_cards(conn(), {learning, without_day, card("c7", kStamp)}, applied_at())->applied, 3u);
   EXPECT_EQ(text("SELECT due_timestamp FROM cards WHERE id = 'c9'"), "2026-06-12T00:00:00");
   EXPECT_NE(text("SELECT due_timestamp FROM cards WHERE id = 'c8'"), "<null>");
   EXPECT_EQ(text("SELECT due_timestamp FROM cards WHERE id = 'c7'"), "<null>");  // review cards go by day
@@ -117,18 +121,19 @@ TEST_F(ApplyRemoteTest, ADeletedCardComesBackOnlyWhenTheRemoteVersionIsNewer) {
   exec("UPDATE sync_tombstones SET deleted_at = '2026-06-10T00:00:00.000Z' WHERE entity_id = 'c1'");
 
   // The deletion is later: it wins and stays pending.
-  EXPECT_EQ(apply_remote_cards(conn(), {card("c1", "2026-06-09T18:00:00.000Z")})->applied, 0u);
+  EXPECT_EQ(apply_remote_cards(conn(), {card("c1", "2026-06-09T18:00:00.000Z")}, applied_at())->applied, 0u);
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE id = 'c1'"), 0);
   EXPECT_EQ(pending("c1"), 1);
 
   // A version after the deletion is inserted and the deletion dropped.
-  EXPECT_EQ(apply_remote_cards(conn(), {card("c1", "2026-06-11T00:00:00.000Z")})->applied, 1u);
+  EXPECT_EQ(apply_remote_cards(conn(), {card("c1", "2026-06-11T00:00:00.000Z")}, applied_at())->applied, 1u);
   EXPECT_EQ(front("c1"), "remote front");
   EXPECT_EQ(pending("c1"), 0);
 }
 
 TEST_F(ApplyRemoteTest, CardsOfAMissingDeckAreSkippedAndReportedTheRestApplied) {
-  auto report = apply_remote_cards(conn(), {card("c5", kStamp), card("c6", kStamp, "gone"), card("c7", kStamp)});
+  auto report =
+      apply_remote_cards(conn(), {card("c5", kStamp), card("c6", kStamp, "gone"), card("c7", kStamp)}, applied_at());
   ASSERT_TRUE(report.has_value()) << report.error().display();
   EXPECT_EQ(report->applied, 2u);
   EXPECT_EQ(report->skipped, std::vector<std::string>{"c6"});
@@ -137,7 +142,7 @@ TEST_F(ApplyRemoteTest, CardsOfAMissingDeckAreSkippedAndReportedTheRestApplied) 
 TEST_F(ApplyRemoteTest, AStoreFailureLeavesNothingOfTheBatch) {
   exec(R"(CREATE TRIGGER refuse AFTER INSERT ON cards WHEN NEW.id = 'bad'
           BEGIN SELECT RAISE(ABORT, 'refused'); END;)");
-  auto report = apply_remote_cards(conn(), {card("c5", kStamp), card("bad", kStamp)});
+  auto report = apply_remote_cards(conn(), {card("c5", kStamp), card("bad", kStamp)}, applied_at());
   ASSERT_FALSE(report.has_value());
   EXPECT_EQ(report.error(), TravikError::database("refused"));
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE id = 'c5'"), 0);
@@ -145,7 +150,8 @@ TEST_F(ApplyRemoteTest, AStoreFailureLeavesNothingOfTheBatch) {
 
 TEST_F(ApplyRemoteTest, ParentsAreWrittenBeforeChildrenAndOrphansAreSkipped) {
   auto report = apply_remote_decks(
-      conn(), {deck("child", "parent"), deck("orphan", "nowhere"), deck("parent", "d1"), deck("top", std::nullopt)});
+      conn(), {deck("child", "parent"), deck("orphan", "nowhere"), deck("parent", "d1"), deck("top", std::nullopt)},
+      applied_at());
   ASSERT_TRUE(report.has_value()) << report.error().display();
   EXPECT_EQ(report->applied, 3u);
   EXPECT_EQ(report->skipped, std::vector<std::string>{"orphan"});
@@ -164,9 +170,11 @@ TEST_F(ApplyRemoteTest, PulledDeckDeletionTakesItsCardsWithoutEchoingAndKeepsEar
           INSERT INTO decks (id, user_id, name, updated_at) VALUES ('d2', 'u1', 'Other', '2026-06-09 12:00:00');
           INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('pending', 'd2', 'Q', 'A');
           DELETE FROM cards WHERE id = 'pending';)");
-  auto deleted = apply_remote_tombstones(conn(), {{"deck", "d1", "2026-06-10T00:00:00.000Z"},
-                                                  {"card", "c2", "2026-06-10T00:00:00.000Z"},
-                                                  {"card", "c3", "2026-06-10T00:00:00.000Z"}});
+  auto deleted = apply_remote_tombstones(conn(),
+                                         {{"deck", "d1", "2026-06-10T00:00:00.000Z"},
+                                          {"card", "c2", "2026-06-10T00:00:00.000Z"},
+                                          {"card", "c3", "2026-06-10T00:00:00.000Z"}},
+                                         applied_at());
   ASSERT_TRUE(deleted.has_value()) << deleted.error().display();
   EXPECT_EQ(*deleted, 1u);
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE deck_id = 'd1'"), 0);
@@ -187,7 +195,7 @@ TEST_F(ApplyRemoteTest, APulledDeckDeletionLeavesCardsElsewhereAndTheirNotes) {
           UPDATE cards SET note_id = 'n1' WHERE id = 'c1';
           INSERT INTO cards (id, deck_id, note_id, front_content, back_content, updated_at, last_pushed_at)
             VALUES ('moved', 'd2', 'n1', 'Q', 'A', '2026-06-09 12:00:00', '2026-06-09 12:00:00');)");
-  ASSERT_EQ(apply_remote_tombstones(conn(), {{"deck", "d1", "2026-06-10T00:00:00.000Z"}}).value(), 1u);
+  ASSERT_EQ(apply_remote_tombstones(conn(), {{"deck", "d1", "2026-06-10T00:00:00.000Z"}}, applied_at()).value(), 1u);
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE id = 'c1'"), 0);
   EXPECT_EQ(text("SELECT deck_id || '|' || note_id FROM cards WHERE id = 'moved'"), "d2|n1");
   EXPECT_EQ(text("SELECT deck_id FROM notes WHERE id = 'n1'"), "d2");
@@ -197,7 +205,7 @@ TEST_F(ApplyRemoteTest, APulledDeckDeletionLeavesCardsElsewhereAndTheirNotes) {
   exec(R"(INSERT INTO decks (id, user_id, name, updated_at) VALUES ('d3', 'u1', 'New', '2026-06-11 12:00:00');
           INSERT INTO notes (id, note_type_id, deck_id, field_values) VALUES ('n3', 'nt', 'd3', '{}');
           INSERT INTO cards (id, deck_id, note_id, front_content, back_content) VALUES ('c3', 'd2', 'n3', 'Q', 'A');)");
-  ASSERT_EQ(apply_remote_tombstones(conn(), {{"deck", "d3", "2026-06-10T00:00:00.000Z"}}).value(), 0u);
+  ASSERT_EQ(apply_remote_tombstones(conn(), {{"deck", "d3", "2026-06-10T00:00:00.000Z"}}, applied_at()).value(), 0u);
   EXPECT_EQ(text("SELECT deck_id FROM notes WHERE id = 'n3'"), "d3");
 }
 
@@ -205,7 +213,7 @@ TEST_F(ApplyRemoteTest, APulledDeckDeletionLeavesCardsElsewhereAndTheirNotes) {
 // it (a deck's cascade alone files its cards under "local").
 TEST_F(ApplyRemoteTest, AnUnpushedCardEditThatWentWithItsDeckIsDeletedOnThePeerToo) {
   exec("UPDATE cards SET front_content = 'edited here', updated_at = '2026-06-09T15:00:00.000Z' WHERE id = 'c1'");
-  ASSERT_EQ(apply_remote_tombstones(conn(), {{"deck", "d1", "2026-06-10T00:00:00.000Z"}}).value(), 1u);
+  ASSERT_EQ(apply_remote_tombstones(conn(), {{"deck", "d1", "2026-06-10T00:00:00.000Z"}}, applied_at()).value(), 1u);
   auto pending = local_tombstones(conn(), "u1").value();
   ASSERT_EQ(pending.size(), 1u);
   EXPECT_EQ(pending[0], (SyncTombstone{"card", "c1", "2026-06-09T15:00:00.001Z"}));
@@ -215,7 +223,8 @@ TEST_F(ApplyRemoteTest, AnUnpushedCardEditThatWentWithItsDeckIsDeletedOnThePeerT
 TEST_F(ApplyRemoteTest, PulledDeletionsAgainstNewerRowsUnknownTypesAndOwnDeletions) {
   // Older than the row: nothing goes.
   EXPECT_EQ(apply_remote_tombstones(
-                conn(), {{"card", "c1", "2026-06-09T11:00:00.000Z"}, {"note", "c1", "2027-01-01T00:00:00.000Z"}})
+                conn(), {{"card", "c1", "2026-06-09T11:00:00.000Z"}, {"note", "c1", "2027-01-01T00:00:00.000Z"}},
+                applied_at())
                 .value(),
             0u);
   EXPECT_EQ(front("c1"), "local front");
@@ -228,7 +237,8 @@ TEST_F(ApplyRemoteTest, PulledDeletionsAgainstNewerRowsUnknownTypesAndOwnDeletio
           UPDATE sync_tombstones SET deleted_at = '2026-06-01T00:00:00.000Z' WHERE entity_id = 'early';
           UPDATE sync_tombstones SET deleted_at = '2026-07-01T00:00:00.000Z' WHERE entity_id = 'late';)");
   EXPECT_EQ(apply_remote_tombstones(
-                conn(), {{"card", "early", "2026-06-05T00:00:00.000Z"}, {"card", "late", "2026-06-05T00:00:00.000Z"}})
+                conn(), {{"card", "early", "2026-06-05T00:00:00.000Z"}, {"card", "late", "2026-06-05T00:00:00.000Z"}},
+                applied_at())
                 .value(),
             0u);
   EXPECT_EQ(pending("early"), 0);
@@ -236,10 +246,10 @@ TEST_F(ApplyRemoteTest, PulledDeletionsAgainstNewerRowsUnknownTypesAndOwnDeletio
 }
 
 TEST_F(ApplyRemoteTest, APulledDeletionKeepsOutAnOlderCopyArrivingLater) {
-  ASSERT_EQ(apply_remote_tombstones(conn(), {{"card", "c1", "2026-06-10T00:00:00.000Z"}}).value(), 1u);
+  ASSERT_EQ(apply_remote_tombstones(conn(), {{"card", "c1", "2026-06-10T00:00:00.000Z"}}, applied_at()).value(), 1u);
   EXPECT_EQ(pending("c1"), 0);
-  EXPECT_EQ(apply_remote_cards(conn(), {card("c1", "2026-06-09T20:00:00.000Z")})->applied, 0u);
-  EXPECT_EQ(apply_remote_cards(conn(), {card("c1", "2026-06-10T00:00:01.000Z")})->applied, 1u);
+  EXPECT_EQ(apply_remote_cards(conn(), {card("c1", "2026-06-09T20:00:00.000Z")}, applied_at())->applied, 0u);
+  EXPECT_EQ(apply_remote_cards(conn(), {card("c1", "2026-06-10T00:00:01.000Z")}, applied_at())->applied, 1u);
 }
 
 // A note lives in one deck and takes its cards along when that deck is
@@ -260,7 +270,7 @@ TEST_F(ApplyRemoteTest, APulledMoveTakesTheNoteAlongOnceAllItsCardsAreInTheNewDe
       {"n1b", "2026-06-10T00:00:00.000Z", "d2"},  // now all of the note's cards are in d2
   };
   for (const auto& step : steps) {
-    ASSERT_EQ(apply_remote_cards(conn(), {card(step.card, step.stamp, "d2")})->applied, 1u);
+    ASSERT_EQ(apply_remote_cards(conn(), {card(step.card, step.stamp, "d2")}, applied_at())->applied, 1u);
     EXPECT_EQ(text("SELECT deck_id FROM notes WHERE id = 'n1'"), step.note_deck_after) << step.card;
   }
   exec("DELETE FROM decks WHERE id = 'd1'");
@@ -290,7 +300,7 @@ TEST_F(ApplyRemoteTest, APulledMoveThatClosesALoopIsBrokenByTheLatestVersion) {
          "'),"
          " ('z', 'u1', 'remote z', 'desc', 'y', '" +
          kStamp + "', '" + kStamp + "');");
-    auto report = apply_remote_decks(conn(), {deck("x", "z", c.pulled_stamp)});
+    auto report = apply_remote_decks(conn(), {deck("x", "z", c.pulled_stamp)}, applied_at());
     ASSERT_TRUE(report.has_value()) << report.error().display();
     EXPECT_EQ(report->applied, 1u);
     EXPECT_EQ(text("SELECT group_concat(id) FROM decks WHERE id IN ('x', 'y', 'z') AND parent_id IS NULL"),

@@ -30,7 +30,7 @@ TEST_F(BackupTest, CopiesEverythingPrivatelyAndNeverOverwrites) {
   ASSERT_TRUE(backup_database(conn(), target).has_value());
   EXPECT_EQ(mode_of(target), 0600u);
   EXPECT_EQ(mode_of(backups), 0755u);  // the user's folder keeps its rights
-  auto copy = store::Database::open(target, utc_now());
+  auto copy = store::Database::open(target, system_clock()->utc_now());
   ASSERT_TRUE(copy.has_value());
   EXPECT_EQ(copy->connection().prepare("SELECT name FROM decks")->scalar_optional_text().value(), "Deck");
 

@@ -61,7 +61,7 @@ struct History {
 class Device {
  public:
   explicit Device(const std::string& path) {
-    auto opened = store::Database::open(path, utc_now());
+    auto opened = store::Database::open(path, system_clock()->utc_now());
     EXPECT_TRUE(opened.has_value());
     db_.emplace(std::move(*opened));
   }
@@ -212,7 +212,7 @@ class Simulation {
       auto listed = local_dirty_decks(from.conn(), kUser);
       ASSERT_TRUE(listed.has_value()) << listed.error().display();
       maybe_edit(from);
-      auto report = apply_remote_decks(to.conn(), *listed);
+      auto report = apply_remote_decks(to.conn(), *listed, format_canonical(system_clock()->utc_now()));
       ASSERT_TRUE(report.has_value()) << report.error().display();
       maybe_edit(to);
       ASSERT_TRUE(mark_decks_pushed(from.conn(), without(*listed, report->skipped)).has_value());
@@ -220,7 +220,7 @@ class Simulation {
       auto listed = local_dirty_cards(from.conn(), kUser);
       ASSERT_TRUE(listed.has_value()) << listed.error().display();
       maybe_edit(from);
-      auto report = apply_remote_cards(to.conn(), *listed);
+      auto report = apply_remote_cards(to.conn(), *listed, format_canonical(system_clock()->utc_now()));
       ASSERT_TRUE(report.has_value()) << report.error().display();
       maybe_edit(to);
       ASSERT_TRUE(mark_cards_pushed(from.conn(), without(*listed, report->skipped)).has_value());
@@ -228,7 +228,7 @@ class Simulation {
       auto listed = local_tombstones(from.conn(), kUser);
       ASSERT_TRUE(listed.has_value()) << listed.error().display();
       maybe_edit(from);
-      ASSERT_TRUE(apply_remote_tombstones(to.conn(), *listed).has_value());
+      ASSERT_TRUE(apply_remote_tombstones(to.conn(), *listed, format_canonical(system_clock()->utc_now())).has_value());
       maybe_edit(to);
       ASSERT_TRUE(mark_tombstones_pushed(from.conn(), kUser, *listed).has_value());
     }

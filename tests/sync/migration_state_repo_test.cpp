@@ -24,13 +24,13 @@ TEST_F(MigrationStateRepoTest, AnUnknownAccountReadsAsNotStartedWithoutARow) {
 }
 
 TEST_F(MigrationStateRepoTest, StatusUpdatesKeepTheFirstStartAndClearTheError) {
-  ASSERT_TRUE(repo().update_status("u1", "encrypting").has_value());
+  ASSERT_TRUE(repo().update_status("u1", "encrypting", system_clock()->unix_now_seconds()).has_value());
   const int64_t first = repo().load("u1")->started_at.value();
-  EXPECT_GE(first, unix_now_seconds() - 5);
+  EXPECT_GE(first, system_clock()->unix_now_seconds() - 5);
   exec("UPDATE encryption_migration_state SET started_at = 100");
   ASSERT_TRUE(repo().record_error("u1", "upload failed").has_value());
   EXPECT_EQ(repo().load("u1")->error_message, "upload failed");
-  ASSERT_TRUE(repo().update_status("u1", "uploaded").has_value());
+  ASSERT_TRUE(repo().update_status("u1", "uploaded", system_clock()->unix_now_seconds()).has_value());
   auto state = repo().load("u1").value();
   EXPECT_EQ(state.status, "uploaded");
   EXPECT_EQ(state.started_at, 100);
@@ -38,18 +38,18 @@ TEST_F(MigrationStateRepoTest, StatusUpdatesKeepTheFirstStartAndClearTheError) {
 }
 
 TEST_F(MigrationStateRepoTest, StepsNeedAKnownNameAndARow) {
-  auto no_row = repo().mark_step("u1", "encrypted");
+  auto no_row = repo().mark_step("u1", "encrypted", system_clock()->unix_now_seconds());
   ASSERT_FALSE(no_row.has_value());
   EXPECT_EQ(no_row.error(), TravikError::invalid_input("no encryption_migration_state row for user_id 'u1'"));
 
-  ASSERT_TRUE(repo().update_status("u1", "encrypting").has_value());
+  ASSERT_TRUE(repo().update_status("u1", "encrypting", system_clock()->unix_now_seconds()).has_value());
   for (const char* bad : {"Encrypted", "complete", "", "encrypted_at"}) {
-    auto refused = repo().mark_step("u1", bad);
+    auto refused = repo().mark_step("u1", bad, system_clock()->unix_now_seconds());
     ASSERT_FALSE(refused.has_value()) << bad;
     EXPECT_EQ(refused.error(), TravikError::invalid_input(std::string("unknown migration step '") + bad + "'"));
   }
   for (const char* step : {"encrypted", "uploaded", "nulled", "media_migrated", "completed"})
-    EXPECT_TRUE(repo().mark_step("u1", step).has_value()) << step;
+    EXPECT_TRUE(repo().mark_step("u1", step, system_clock()->unix_now_seconds()).has_value()) << step;
   auto state = repo().load("u1").value();
   EXPECT_TRUE(state.encrypted_at && state.uploaded_at && state.nulled_at && state.media_migrated_at &&
               state.completed_at);

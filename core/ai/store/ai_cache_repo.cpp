@@ -1,15 +1,17 @@
 #include "core/ai/store/ai_cache_repo.h"
 
+#include "core/ai/store/store_time.h"
+
 namespace travik::ai {
 
 namespace {
 
 constexpr std::string_view kUpsert =
-    "INSERT INTO ai_cache (hash, model, response, finish_reason, input_tokens, output_tokens, hit_count) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0) "
+    "INSERT INTO ai_cache (hash, model, response, finish_reason, input_tokens, output_tokens, hit_count, last_hit_at) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, ?7) "
     "ON CONFLICT(hash) DO UPDATE SET response = excluded.response, model = excluded.model, "
     "finish_reason = excluded.finish_reason, input_tokens = excluded.input_tokens, "
-    "output_tokens = excluded.output_tokens, last_hit_at = datetime('now')";
+    "output_tokens = excluded.output_tokens, last_hit_at = excluded.last_hit_at";
 
 constexpr std::string_view kCount = "SELECT COUNT(*) FROM ai_cache";
 
@@ -21,22 +23,22 @@ constexpr std::string_view kLookup =
     "SELECT response, model, finish_reason, input_tokens, output_tokens FROM ai_cache WHERE hash = ?1";
 
 constexpr std::string_view kBumpHit =
-    "UPDATE ai_cache SET hit_count = hit_count + 1, last_hit_at = datetime('now') WHERE hash = ?1";
+    "UPDATE ai_cache SET hit_count = hit_count + 1, last_hit_at = ?2 WHERE hash = ?1";
 
 }  // namespace
 
-Status AiCacheRepo::store_inner(std::string_view key, const CachedResponse& entry) const {
+Status AiCacheRepo::store_inner(std::string_view key, const CachedResponse& entry, const CivilDateTime& now) const {
   auto st = conn_.prepare(kUpsert);
   if (!st) return fail(st.error());
   st->bind(1, key).bind(2, entry.model).bind(3, entry.response).bind(4, entry.finish_reason);
-  st->bind(5, entry.input_tokens).bind(6, entry.output_tokens);
+  st->bind(5, entry.input_tokens).bind(6, entry.output_tokens).bind(7, sql_clock_text(now));
   if (auto done = st->run(); !done) return done;
   auto evicted = evict_lru_if_over();
   if (!evicted) return fail(evicted.error());
   return {};
 }
 
-Result<std::optional<CachedResponse>> AiCacheRepo::lookup_inner(std::string_view key) const {
+Result<std::optional<CachedResponse>> AiCacheRepo::lookup_inner(std::string_view key, const CivilDateTime& now) const {
   auto st = conn_.prepare(kLookup);
   if (!st) return fail(st.error());
   st->bind(1, key);
@@ -45,14 +47,14 @@ Result<std::optional<CachedResponse>> AiCacheRepo::lookup_inner(std::string_view
   });
   if (!found) return fail(found.error());
   if (!*found) return found;
-  if (auto bumped = bump_hit_inner(key); !bumped) return fail(bumped.error());
+  if (auto bumped = bump_hit_inner(key, now); !bumped) return fail(bumped.error());
   return found;
 }
 
-Status AiCacheRepo::bump_hit_inner(std::string_view key) const {
+Status AiCacheRepo::bump_hit_inner(std::string_view key, const CivilDateTime& now) const {
   auto st = conn_.prepare(kBumpHit);
   if (!st) return fail(st.error());
-  st->bind(1, key);
+  st->bind(1, key).bind(2, sql_clock_text(now));
   return st->run();
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/ai/cached_response.h"
 #include "core/store/sqlite.h"
+#include "core/store/types/calendar.h"
 
 namespace travik::ai {
 
@@ -19,17 +20,18 @@ class AiCacheRepo {
 
   // Stores the entry under `key`. A key already present keeps its hit count
   // and creation time; response, model, finish reason and token counts are
-  // replaced (they describe one answer) and it counts as used now. Then evicts. Each statement
+  // replaced (they describe one answer) and it counts as used at `now`
+  // (UTC). Then evicts. Each statement
   // commits on its own: an eviction failure is returned with the row
   // already written.
-  Status store_inner(std::string_view key, const CachedResponse& entry) const;
+  Status store_inner(std::string_view key, const CachedResponse& entry, const CivilDateTime& now) const;
 
-  // The entry under `key`, counted as a hit (hit_count + 1, used now); none
-  // when the key is not stored, and then nothing is written.
-  Result<std::optional<CachedResponse>> lookup_inner(std::string_view key) const;
+  // The entry under `key`, counted as a hit (hit_count + 1, used at `now`);
+  // none when the key is not stored, and then nothing is written.
+  Result<std::optional<CachedResponse>> lookup_inner(std::string_view key, const CivilDateTime& now) const;
 
   // The hit bookkeeping of lookup_inner.
-  Status bump_hit_inner(std::string_view key) const;
+  Status bump_hit_inner(std::string_view key, const CivilDateTime& now) const;
 
   // Deletes the least recently used rows (oldest last_hit_at second, then
   // smallest key) above the capacity; returns how many went.

@@ -12,6 +12,7 @@
 
 #include "core/ai/store/ai_records.h"
 #include "core/store/sqlite.h"
+#include "core/store/types/calendar.h"
 
 namespace travik::ai {
 
@@ -41,10 +42,10 @@ class AiRepo {
                    const std::optional<std::string>& context_type, const std::optional<std::string>& context_id) const;
   // The owner of a chat; none when no chat has the id.
   Result<std::optional<std::string>> chat_owner(std::string_view chat_id) const;
-  // Inserts the message and moves the chat's updated_at to now, in one
-  // transaction. Fails (foreign key) when no chat has the id.
-  Status save_message(std::string_view id, std::string_view chat_id, std::string_view role,
-                      std::string_view content) const;
+  // Inserts the message and moves the chat's updated_at to `now` (UTC), in
+  // one transaction. Fails (foreign key) when no chat has the id.
+  Status save_message(std::string_view id, std::string_view chat_id, std::string_view role, std::string_view content,
+                      const CivilDateTime& now) const;
   // The newest `limit` messages of the user's chat, oldest first; messages
   // of the same second keep their insertion order.
   Result<std::vector<AiChatMessage>> get_chat_messages(std::string_view chat_id, std::string_view user_id,
@@ -67,14 +68,16 @@ class AiRepo {
   // the deck (ease 2.5, state new, one shared "YYYY-MM-DD HH:MM:SS" time for
   // due, created and updated), then empties the user's inbox of that deck,
   // unselected cards included. One transaction; returns the cards created.
-  // A deck that is not the user's changes nothing and gives 0.
-  Result<std::int32_t> approve_pending_cards(std::string_view deck_id, std::string_view user_id) const;
+  // A deck that is not the user's changes nothing and gives 0. `now` (UTC)
+  // is the time the cards are made at; "today" is its day.
+  Result<std::int32_t> approve_pending_cards(std::string_view deck_id, std::string_view user_id,
+                                             const CivilDateTime& now) const;
   // One new card straight into the user's deck, due today, with the times
   // approval gives; returns its id. A deck that is not the user's is
   // NotFound "Deck" and changes nothing.
   Result<std::string> create_card_in_own_deck(std::string_view deck_id, std::string_view user_id,
-                                              std::string_view front, std::string_view back,
-                                              std::string_view card_type) const;
+                                              std::string_view front, std::string_view back, std::string_view card_type,
+                                              const CivilDateTime& now) const;
 
  private:
   Status insert_document(const AiDocument& document) const;

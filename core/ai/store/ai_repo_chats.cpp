@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "core/ai/store/ai_repo.h"
+#include "core/ai/store/store_time.h"
 
 namespace travik::ai {
 
@@ -14,7 +15,7 @@ constexpr std::string_view kChatOwner = "SELECT user_id FROM ai_chats WHERE id =
 constexpr std::string_view kInsertMessage =
     "INSERT INTO ai_messages (id, chat_id, role, content) VALUES (?1, ?2, ?3, ?4)";
 
-constexpr std::string_view kTouchChat = "UPDATE ai_chats SET updated_at = datetime('now') WHERE id = ?1";
+constexpr std::string_view kTouchChat = "UPDATE ai_chats SET updated_at = ?2 WHERE id = ?1";
 
 // created_at has whole seconds only, so the insertion order (rowid) breaks
 // ties between messages of one second.
@@ -42,7 +43,7 @@ Result<std::optional<std::string>> AiRepo::chat_owner(std::string_view chat_id) 
 }
 
 Status AiRepo::save_message(std::string_view id, std::string_view chat_id, std::string_view role,
-                            std::string_view content) const {
+                            std::string_view content, const CivilDateTime& now) const {
   auto tx = store::Transaction::begin(conn_);
   if (!tx) return fail(tx.error());
   auto insert = conn_.prepare(kInsertMessage);
@@ -51,7 +52,7 @@ Status AiRepo::save_message(std::string_view id, std::string_view chat_id, std::
   if (auto done = insert->run(); !done) return done;
   auto touch = conn_.prepare(kTouchChat);
   if (!touch) return fail(touch.error());
-  touch->bind(1, chat_id);
+  touch->bind(1, chat_id).bind(2, sql_clock_text(now));
   if (auto done = touch->run(); !done) return done;
   return tx->commit();
 }

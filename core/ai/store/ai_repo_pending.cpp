@@ -1,6 +1,5 @@
 #include "core/ai/store/ai_repo.h"
 #include "core/ai/store/store_time.h"
-#include "core/clock/wall_clock.h"
 #include "core/store/types/uuid.h"
 
 namespace travik::ai {
@@ -103,7 +102,8 @@ Status AiRepo::delete_all_pending_cards(std::string_view deck_id, std::string_vi
   return run_bound(conn_, kDeleteInbox, deck_id, user_id);
 }
 
-Result<std::int32_t> AiRepo::approve_pending_cards(std::string_view deck_id, std::string_view user_id) const {
+Result<std::int32_t> AiRepo::approve_pending_cards(std::string_view deck_id, std::string_view user_id,
+                                                   const CivilDateTime& now) const {
   auto tx = store::Transaction::begin(conn_);
   if (!tx) return fail(tx.error());
   auto select = conn_.prepare(kSelectedOfOwnDeck);
@@ -116,7 +116,6 @@ Result<std::int32_t> AiRepo::approve_pending_cards(std::string_view deck_id, std
 
   // Due today (a calendar day, as every card's due date); created and
   // updated in the canonical time form that last-write-wins compares.
-  const CivilDateTime now = utc_now();
   const std::string due_day = format_date(now.date);
   const std::string stamp = format_canonical(now);
   auto insert = conn_.prepare(kInsertCard);
@@ -134,8 +133,7 @@ Result<std::int32_t> AiRepo::approve_pending_cards(std::string_view deck_id, std
 
 Result<std::string> AiRepo::create_card_in_own_deck(std::string_view deck_id, std::string_view user_id,
                                                     std::string_view front, std::string_view back,
-                                                    std::string_view card_type) const {
-  const CivilDateTime now = utc_now();
+                                                    std::string_view card_type, const CivilDateTime& now) const {
   const std::string due_day = format_date(now.date);
   const std::string stamp = format_canonical(now);
   const std::string id = new_uuid_v4();

@@ -25,7 +25,8 @@ Result<std::vector<AiChatMessage>> AiService::get_chat_messages(std::string_view
 }
 
 Result<AiChatMessage> AiService::save_chat_message(std::string_view chat_id, std::string_view user_id,
-                                                   std::string_view role, std::string_view content) const {
+                                                   std::string_view role, std::string_view content,
+                                                   const CivilDateTime& now) const {
   AiRepo repo(conn_);
   auto owner = repo.chat_owner(chat_id);
   if (!owner) return fail(owner.error());
@@ -37,7 +38,7 @@ Result<AiChatMessage> AiService::save_chat_message(std::string_view chat_id, std
     return fail(TravikError::not_found("AiChat", std::string(chat_id)));
   }
   const std::string id = new_uuid_v4();
-  if (auto saved = repo.save_message(id, chat_id, role, content); !saved) return fail(saved.error());
+  if (auto saved = repo.save_message(id, chat_id, role, content, now); !saved) return fail(saved.error());
   // The newest message of the chat is the one just stored (insertion order
   // breaks ties within a second); its time is the store's.
   auto newest = repo.get_chat_messages(chat_id, user_id, 1);
@@ -74,15 +75,16 @@ Status AiService::discard_all_pending(std::string_view deck_id, std::string_view
   return AiRepo(conn_).delete_all_pending_cards(deck_id, user_id);
 }
 
-Result<std::int32_t> AiService::approve_pending_cards(std::string_view deck_id, std::string_view user_id) const {
-  return AiRepo(conn_).approve_pending_cards(deck_id, user_id);
+Result<std::int32_t> AiService::approve_pending_cards(std::string_view deck_id, std::string_view user_id,
+                                                      const CivilDateTime& now) const {
+  return AiRepo(conn_).approve_pending_cards(deck_id, user_id, now);
 }
 
 Result<std::string> AiService::create_drafted_card(std::string_view deck_id, std::string_view user_id,
                                                    std::string_view front, std::string_view back,
-                                                   std::string_view card_type) const {
+                                                   std::string_view card_type, const CivilDateTime& now) const {
   return AiRepo(conn_).create_card_in_own_deck(deck_id, user_id, sanitize_card_html(front), sanitize_card_html(back),
-                                               card_type);
+                                               card_type, now);
 }
 
 }  // namespace travik::ai

@@ -13,6 +13,7 @@
 
 #include "core/ai/store/ai_records.h"
 #include "core/store/sqlite.h"
+#include "core/store/types/calendar.h"
 
 namespace travik::ai {
 
@@ -42,8 +43,9 @@ class AiService {
   // owned by `user_id`, no context) when no chat has the id. A chat of
   // another user is NotFound "AiChat". When the message fails, a chat just
   // created stays, empty. Returns the stored message (its id and time).
+  // `now` (UTC) becomes the chat's update time.
   Result<AiChatMessage> save_chat_message(std::string_view chat_id, std::string_view user_id, std::string_view role,
-                                          std::string_view content) const;
+                                          std::string_view content, const CivilDateTime& now) const;
 
   Result<std::vector<PendingCard>> get_pending_cards(std::string_view deck_id, std::string_view user_id) const;
   // Front and back pass through sanitize_card_html; the rest is stored as
@@ -53,11 +55,15 @@ class AiService {
                              std::string_view back_content, bool selected) const;
   Status delete_pending_card(std::string_view id, std::string_view user_id) const;
   Status discard_all_pending(std::string_view deck_id, std::string_view user_id) const;
-  Result<std::int32_t> approve_pending_cards(std::string_view deck_id, std::string_view user_id) const;
+  // `now` (UTC): when the cards are made.
+  Result<std::int32_t> approve_pending_cards(std::string_view deck_id, std::string_view user_id,
+                                             const CivilDateTime& now) const;
   // A card a model wrote, cleaned like a draft (sanitize_card_html on both
-  // sides), created at once in the user's own deck; returns its id.
+  // sides), created at once in the user's own deck at `now` (UTC); returns
+  // its id.
   Result<std::string> create_drafted_card(std::string_view deck_id, std::string_view user_id, std::string_view front,
-                                          std::string_view back, std::string_view card_type) const;
+                                          std::string_view back, std::string_view card_type,
+                                          const CivilDateTime& now) const;
 
   // Stores an uploaded document as chunked text and returns its new id.
   // `file_type` picks the reader, compared exactly: "pdf", "docx", "pptx",

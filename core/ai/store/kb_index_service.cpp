@@ -1,7 +1,6 @@
 #include "core/ai/store/kb_index_service.h"
 
 #include "core/ai/store/placeholders.h"
-#include "core/clock/wall_clock.h"
 #include "core/store/repos/deck_repo.h"
 #include "core/store/services/deck_audit_service.h"
 #include "core/store/types/calendar.h"
@@ -153,8 +152,7 @@ Result<std::vector<KbBatchCard>> KbIndexService::select_batch(Connection conn, s
 
 Result<std::uint32_t> KbIndexService::apply_labels(Connection conn, std::string_view user_id,
                                                    const std::set<std::string>& batch_ids,
-                                                   const std::map<std::string, KbLabel>& labels) {
-  CivilDateTime now = utc_now();
+                                                   const std::map<std::string, KbLabel>& labels, CivilDateTime now) {
   now.nanosecond = 0;
   const std::string indexed_at = format_datetime(now) + "Z";
   std::uint32_t labelled = 0;

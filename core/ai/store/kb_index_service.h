@@ -17,6 +17,7 @@
 
 #include "core/ai/kb_index.h"
 #include "core/store/sqlite.h"
+#include "core/store/types/calendar.h"
 
 namespace travik::ai {
 
@@ -91,10 +92,11 @@ class KbIndexService {
                                                        const std::optional<std::string>& scope);
 
   // Stores the labels of batch cards (others are ignored) with one
-  // "YYYY-MM-DDTHH:MM:SSZ" time, in one transaction; returns rows labelled.
+  // "YYYY-MM-DDTHH:MM:SSZ" time, `now` (UTC) to the second, in one
+  // transaction; returns rows labelled.
   static Result<std::uint32_t> apply_labels(store::Connection conn, std::string_view user_id,
                                             const std::set<std::string>& batch_ids,
-                                            const std::map<std::string, KbLabel>& labels);
+                                            const std::map<std::string, KbLabel>& labels, CivilDateTime now);
 
   static Result<std::uint32_t> remaining_count(store::Connection conn, std::string_view user_id,
                                                const std::optional<std::string>& scope);

@@ -5,7 +5,6 @@
 #include "core/ai/store/card_html_sanitizer.h"
 #include "core/ai/store/store_time.h"
 #include "core/ai/text_util.h"
-#include "core/clock/wall_clock.h"
 #include "core/store/types/uuid.h"
 
 namespace travik::ai {
@@ -36,7 +35,7 @@ constexpr std::string_view kResolve =
     "UPDATE remediation_proposals SET status = ?1, resolved_at = ?2, outcome = ?3 WHERE id = ?4";
 
 constexpr std::string_view kReject =
-    "UPDATE remediation_proposals SET status = 'REJECTED', resolved_at = datetime('now'), "
+    "UPDATE remediation_proposals SET status = 'REJECTED', resolved_at = ?3, "
     "outcome = 'rejected' WHERE id = ?1 AND user_id = ?2 AND status = 'GENERATED'";
 
 // The stored columns as text; converted after the statement finished so a
@@ -144,7 +143,8 @@ Result<std::vector<RemediationProposalRow>> RemediationRepo::find_pending_for_us
 }
 
 Result<std::uint32_t> RemediationRepo::apply(std::string_view proposal_id, std::string_view user_id,
-                                             const std::optional<std::vector<ProposedCard>>& edited_cards) const {
+                                             const std::optional<std::vector<ProposedCard>>& edited_cards,
+                                             const CivilDateTime& now) const {
   auto found = query(conn_, "WHERE id = ?1 AND user_id = ?2", {proposal_id, user_id});
   if (!found) return fail(found.error());
   if (found->empty()) return fail(TravikError::not_found("RemediationProposal", std::string(proposal_id)));
@@ -160,7 +160,6 @@ Result<std::uint32_t> RemediationRepo::apply(std::string_view proposal_id, std::
   // and updated in the canonical form that last-write-wins compares; the
   // proposal's own time in the AI tables' form. Model text is cleaned as
   // drafts are before it becomes a card.
-  const CivilDateTime now = utc_now();
   const std::string due_day = format_date(now.date);
   const std::string stamp = format_canonical(now);
   std::uint32_t added = 0;
@@ -190,10 +189,10 @@ Result<std::uint32_t> RemediationRepo::apply(std::string_view proposal_id, std::
   return added;
 }
 
-Status RemediationRepo::reject(std::string_view proposal_id, std::string_view user_id) const {
+Status RemediationRepo::reject(std::string_view proposal_id, std::string_view user_id, const CivilDateTime& now) const {
   auto st = conn_.prepare(kReject);
   if (!st) return fail(st.error());
-  st->bind(1, proposal_id).bind(2, user_id);
+  st->bind(1, proposal_id).bind(2, user_id).bind(3, sql_clock_text(now));
   return st->run();
 }
 

@@ -13,6 +13,7 @@
 
 #include "core/ai/remediation.h"
 #include "core/store/sqlite.h"
+#include "core/store/types/calendar.h"
 
 namespace travik::ai {
 
@@ -92,13 +93,15 @@ class RemediationRepo {
   // ACCEPTED and returns the number of new cards. NotFound
   // "RemediationProposal" for an id the user has no proposal under;
   // InvalidInput "Proposal {id} already resolved" for a resolved one. Must
-  // not be called inside another transaction.
+  // not be called inside another transaction. `now` (UTC) is the time the
+  // cards and the proposal are stamped with; "today" is its day.
   Result<std::uint32_t> apply(std::string_view proposal_id, std::string_view user_id,
-                              const std::optional<std::vector<ProposedCard>>& edited_cards) const;
+                              const std::optional<std::vector<ProposedCard>>& edited_cards,
+                              const CivilDateTime& now) const;
 
-  // Marks the user's proposal REJECTED while it is pending; anything else is
-  // left alone and is no error.
-  Status reject(std::string_view proposal_id, std::string_view user_id) const;
+  // Marks the user's proposal REJECTED at `now` (UTC) while it is pending;
+  // anything else is left alone and is no error.
+  Status reject(std::string_view proposal_id, std::string_view user_id, const CivilDateTime& now) const;
 
   // Resolved proposals counted per (diagnosis, outcome), of one user or of
   // all users, ordered by diagnosis then outcome.

@@ -1,7 +1,5 @@
 #include "core/ai/store/store_time.h"
 
-#include "core/clock/wall_clock.h"
-
 namespace travik::ai {
 
 std::string sql_clock_text(const CivilDateTime& value) {
@@ -9,7 +7,5 @@ std::string sql_clock_text(const CivilDateTime& value) {
   text[10] = ' ';
   return text;
 }
-
-std::string sql_clock_now() { return sql_clock_text(utc_now()); }
 
 }  // namespace travik::ai

@@ -10,7 +10,4 @@ namespace travik::ai {
 
 std::string sql_clock_text(const CivilDateTime& value);
 
-// The current UTC time in that layout.
-std::string sql_clock_now();
-
 }  // namespace travik::ai

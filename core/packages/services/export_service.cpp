@@ -128,7 +128,8 @@ ApkgExportNote export_note_for(const Card& card) {
   return ApkgExportNote{card.front_content, card.back_content, "", card.id, ApkgNoteKind::Basic};
 }
 
-Result<std::string> ExportService::export_apkg(const std::string& deck_id, const std::string& media_dir) const {
+Result<std::string> ExportService::export_apkg(const std::string& deck_id, const std::string& media_dir,
+                                               const CivilDateTime& now) const {
   auto deck = store::DeckRepo(conn_).find_by_id(deck_id);
   if (!deck) return fail(deck.error());
   if (!*deck) return fail(TravikError::invalid_input("Deck not found: " + deck_id));
@@ -157,7 +158,7 @@ Result<std::string> ExportService::export_apkg(const std::string& deck_id, const
       if (auto data = media_file_bytes(media_dir, name, budget_left)) model.media.push_back({name, std::move(*data)});
     }
   }
-  return write_apkg_bytes(model);
+  return write_apkg_bytes(model, to_unix_seconds(now));
 }
 
 }  // namespace travik::packages

@@ -6,6 +6,7 @@
 
 #include "core/packages/apkg_writer.h"
 #include "core/store/sqlite.h"
+#include "core/store/types/calendar.h"
 #include "core/store/types/card.h"
 #include "core/store/types/error.h"
 
@@ -36,8 +37,9 @@ class ExportService {
   // kMaxMediaFileBytes each and kMaxExportMediaBytes together; a file that
   // is missing, not a plain file or over a limit is left out with a line on
   // standard error. An unknown deck fails with InvalidInput "Deck not
-  // found: {}".
-  Result<std::string> export_apkg(const std::string& deck_id, const std::string& media_dir = {}) const;
+  // found: {}". The package is stamped with `now` (UTC).
+  Result<std::string> export_apkg(const std::string& deck_id, const std::string& media_dir,
+                                  const CivilDateTime& now) const;
 
  private:
   store::Connection conn_;

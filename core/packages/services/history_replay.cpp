@@ -64,8 +64,8 @@ std::vector<srs::HistoryEntry> history_for_fit(const std::vector<Review>& review
   return history;
 }
 
-HistoryReplay::HistoryReplay(const std::vector<AnkiRevlogEntry>& revlog)
-    : revlog_(revlog), latest_year_(latest_revlog_year()) {
+HistoryReplay::HistoryReplay(const std::vector<AnkiRevlogEntry>& revlog, std::int32_t latest_year)
+    : revlog_(revlog), latest_year_(latest_year) {
   for (std::size_t i = 0; i < revlog.size(); ++i) rows_by_card_[revlog[i].cid].push_back(i);
 }
 

@@ -44,8 +44,11 @@ class HistoryReplay {
     std::optional<std::string> error;  // why its schedule was left as imported
   };
 
-  // Groups the package's review log by Anki card.
-  explicit HistoryReplay(const std::vector<AnkiRevlogEntry>& revlog);
+  // Groups the package's review log by Anki card; rows after
+  // `latest_year` (latest_revlog_year) are left out.
+  HistoryReplay(const std::vector<AnkiRevlogEntry>& revlog, std::int32_t latest_year);
+
+  std::int32_t latest_year() const { return latest_year_; }
 
   // Loads the user's scheduling preferences, which every replay uses; a
   // failure to load is reported in `errors` and the defaults are used.

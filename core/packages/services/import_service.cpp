@@ -7,7 +7,6 @@
 #include <optional>
 #include <vector>
 
-#include "core/clock/wall_clock.h"
 #include "core/packages/anki_package_reader.h"
 #include "core/packages/services/ahead_pipeline.h"
 #include "core/packages/services/card_batch.h"
@@ -99,20 +98,20 @@ void list_decks(ImportContext& context) {
 }  // namespace
 
 Result<ParsedApkg> ImportService::parse_apkg(const std::string& path, const std::string& media_dir,
-                                             ImportProgressSink* progress) {
-  return packages::parse_apkg(path, media_dir, progress);
+                                             ImportProgressSink* progress, const CivilDate& today) {
+  return packages::parse_apkg(path, media_dir, progress, today);
 }
 
 Result<ImportResult> ImportService::persist_apkg(ParsedApkg parsed, const std::string& user_id,
-                                                 ImportProgressSink* progress) const {
+                                                 ImportProgressSink* progress, const CivilDateTime& now_utc) const {
   BulkWriteSettings settings = bulk_write_settings(conn_);
   auto transaction = begin_import_transaction(conn_);
   if (!transaction) return fail(transaction.error());
 
-  const std::string now = format_canonical(utc_now());
+  const std::string now = format_canonical(now_utc);
   ImportResult result = std::move(parsed.result);
   ImportMaps maps;
-  HistoryReplay replay(parsed.revlog);
+  HistoryReplay replay(parsed.revlog, latest_revlog_year(now_utc.date));
   const SortedIds note_ids(parsed.notes.size());
   const SortedIds card_ids(parsed.notes.size());
   ImportContext context{conn_, parsed, user_id, now, maps, result, replay, note_ids, card_ids, workers_};

@@ -13,6 +13,7 @@
 #include "core/packages/anki_records.h"
 #include "core/packages/import_records.h"
 #include "core/store/sqlite.h"
+#include "core/store/types/calendar.h"
 #include "core/store/types/error.h"
 
 namespace travik::packages {
@@ -33,9 +34,9 @@ class ImportService {
   ImportService(store::Connection conn, std::size_t workers) : conn_(conn), workers_(workers) {}
 
   // Reads the package without touching the store; its media files go to
-  // `media_dir`. `progress` may be null.
+  // `media_dir`. `progress` may be null; `today` as packages::parse_apkg.
   static Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_dir,
-                                       ImportProgressSink* progress);
+                                       ImportProgressSink* progress, const CivilDate& today);
 
   // Writes the package for the user in one transaction: note types, then per
   // note its decks, note, card (its schedule already replayed from the
@@ -46,14 +47,17 @@ class ImportService {
   // that no imported note refers to are removed after the commit. Decks the user already had
   // are never reused: a deck of the same name is made again, and
   // `repeated_deck_names` names it. The caller holds the connection
-  // exclusively.
-  Result<ImportResult> persist_apkg(ParsedApkg parsed, const std::string& user_id, ImportProgressSink* progress) const;
+  // exclusively. `now` (UTC) is the time every new row is made at; review
+  // rows dated after its year + 1 are left out.
+  Result<ImportResult> persist_apkg(ParsedApkg parsed, const std::string& user_id, ImportProgressSink* progress,
+                                    const CivilDateTime& now) const;
 
   // One new deck (named "Imported Deck" when `deck_name` is blank) with a new
   // basic card per pair whose front is not blank, in one transaction; card
-  // text is sanitised like every other card text from outside.
+  // text is sanitised like every other card text from outside. `now` (UTC)
+  // is the time the rows are made at.
   Result<ImportResult> persist_plugin_cards(const std::string& user_id, const std::string& deck_name,
-                                            const std::vector<PluginCard>& cards) const;
+                                            const std::vector<PluginCard>& cards, const CivilDateTime& now) const;
 
  private:
   store::Connection conn_;

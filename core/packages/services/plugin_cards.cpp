@@ -1,7 +1,6 @@
 // The cards an import-format plugin made of a file, stored as one new deck.
 #include <fmt/format.h>
 
-#include "core/clock/wall_clock.h"
 #include "core/packages/deck_names.h"
 #include "core/packages/html_sanitizer.h"
 #include "core/packages/regex_passes.h"
@@ -32,8 +31,9 @@ Card new_basic_card(const std::string& deck_id, std::string front, std::string b
 }  // namespace
 
 Result<ImportResult> ImportService::persist_plugin_cards(const std::string& user_id, const std::string& deck_name,
-                                                         const std::vector<PluginCard>& cards) const {
-  const std::string now = format_canonical(utc_now());
+                                                         const std::vector<PluginCard>& cards,
+                                                         const CivilDateTime& now_utc) const {
+  const std::string now = format_canonical(now_utc);
   ImportResult result;
   std::string name = trim_unicode_space(deck_name).empty() ? std::string(kDefaultImportDeckName)
                                                            : cut_imported_name(deck_name, "deck name", result.warnings);

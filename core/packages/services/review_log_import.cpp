@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "core/clock/wall_clock.h"
 #include "core/packages/services/ahead_pipeline.h"
+#include "core/packages/services/history_replay.h"
 #include "core/packages/services/sorted_ids.h"
 #include "core/store/repos/review_repo.h"
 #include "core/store/types/calendar.h"
@@ -129,7 +129,7 @@ std::optional<std::int32_t> revlog_year(std::int64_t id) {
   return civil_from_days(days).year;
 }
 
-std::int32_t latest_revlog_year() { return utc_now().date.year + 1; }
+std::int32_t latest_revlog_year(const CivilDate& today) { return today.year + 1; }
 
 bool revlog_year_accepted(std::int32_t year, std::int32_t latest_year) {
   return year >= kEarliestRevlogYear && year <= latest_year;
@@ -153,7 +153,7 @@ void import_review_log(ImportContext& context, ImportProgressSink* progress) {
   const auto& rows = context.parsed.revlog;
   auto total = static_cast<std::uint32_t>(rows.size());
   report(progress, "Importing review history", 0, total);
-  std::int32_t latest_year = latest_revlog_year();
+  std::int32_t latest_year = context.replay.latest_year();
   // The rows come in time order; with ids that ascend as well, four of the
   // five indexes of the review table grow at their end.
   std::vector<std::size_t> counts = importable_rows_by_chunk(context, latest_year);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/packages/services/import_state.h"
+#include "core/store/types/calendar.h"
 #include "core/store/types/review.h"
 
 namespace travik::packages {
@@ -19,8 +20,8 @@ const char* rating_for_ease(std::int32_t ease);
 // when the day lies beyond any date the calendar can write.
 std::optional<std::int32_t> revlog_year(std::int64_t id);
 
-// The last year a review-log row may fall in: the current UTC year + 1.
-std::int32_t latest_revlog_year();
+// The last year a review-log row may fall in: the UTC year of `today` + 1.
+std::int32_t latest_revlog_year(const CivilDate& today);
 
 // Whether a row of that year is imported (2000 up to `latest_year`).
 bool revlog_year_accepted(std::int32_t year, std::int32_t latest_year);

@@ -8,7 +8,6 @@
 #include <set>
 #include <tuple>
 
-#include "core/clock/wall_clock.h"
 #include "core/packages/deck_names.h"
 #include "core/packages/field_limit.h"
 #include "core/packages/regex_passes.h"
@@ -205,16 +204,16 @@ std::map<std::string, std::string> renamed_media(const std::vector<PlacedMediaFi
 }  // namespace
 
 Result<std::string> SharingService::export_travik_file(const std::string& deck_id,
-                                                       const std::filesystem::path& media_dir,
-                                                       bool include_scheduling) const {
-  auto archive = export_archive(deck_id, media_dir, include_scheduling);
+                                                       const std::filesystem::path& media_dir, bool include_scheduling,
+                                                       const CivilDateTime& now) const {
+  auto archive = export_archive(deck_id, media_dir, include_scheduling, now);
   if (!archive) return fail(archive.error());
   return std::move(archive->bytes);
 }
 
 Result<ExportedArchive> SharingService::export_archive(const std::string& deck_id,
-                                                       const std::filesystem::path& media_dir,
-                                                       bool include_scheduling) const {
+                                                       const std::filesystem::path& media_dir, bool include_scheduling,
+                                                       const CivilDateTime& now) const {
   auto loaded = load_deck(conn_, deck_id);
   if (!loaded) return fail(loaded.error());
   auto cards = share_cards(conn_, loaded->cards, include_scheduling);
@@ -224,7 +223,7 @@ Result<ExportedArchive> SharingService::export_archive(const std::string& deck_i
                     .deck_description = loaded->deck.description.value_or(""),
                     .cards = std::move(*cards),
                     .media_files = collect_media_names(loaded->cards)};
-  auto bytes = packages::export_travik_file(deck, media_dir);
+  auto bytes = packages::export_travik_file(deck, media_dir, to_unix_seconds(now));
   if (!bytes) return fail(bytes.error());
   return ExportedArchive{std::move(*bytes), deck.cards.size()};
 }
@@ -244,28 +243,31 @@ Result<ShareCodeResult> SharingService::generate_share_code(const std::string& d
   return ShareCodeResult{std::move(*code), *fits};
 }
 
-Result<std::string> SharingService::import_from_share_code(std::string_view code, const std::string& user_id) const {
+Result<std::string> SharingService::import_from_share_code(std::string_view code, const std::string& user_id,
+                                                           const CivilDateTime& now) const {
   auto payload = decode_share_code(code);
   if (!payload) return fail(payload.error());
-  return create_deck_from_share(*payload, user_id);
+  return create_deck_from_share(*payload, user_id, now);
 }
 
 Result<std::string> SharingService::import_travik_file(std::string_view file_bytes, const std::string& user_id,
-                                                       const std::filesystem::path& media_dir) const {
-  auto imported = import_archive(file_bytes, user_id, media_dir);
+                                                       const std::filesystem::path& media_dir,
+                                                       const CivilDateTime& now) const {
+  auto imported = import_archive(file_bytes, user_id, media_dir, now);
   if (!imported) return fail(imported.error());
   return std::move(imported->deck_id);
 }
 
 Result<ImportedArchive> SharingService::import_archive(std::string_view file_bytes, const std::string& user_id,
-                                                       const std::filesystem::path& media_dir) const {
+                                                       const std::filesystem::path& media_dir,
+                                                       const CivilDateTime& now) const {
   std::error_code error;
   std::filesystem::create_directories(media_dir, error);
   if (error) return fail(TravikError::internal(fmt::format("Failed to create media directory: {}", error.message())));
   // One pass over the archive: the media stream to disk as they are read.
   auto archive = import_travik_file_to(file_bytes, media_dir);
   if (!archive) return fail(archive.error());
-  auto deck = create_archive_deck(*archive, user_id);
+  auto deck = create_archive_deck(*archive, user_id, now);
   if (!deck) {
     remove_placed_media(archive->media, media_dir);
     return fail(deck.error());
@@ -273,27 +275,29 @@ Result<ImportedArchive> SharingService::import_archive(std::string_view file_byt
   return deck;
 }
 
-Result<ImportedArchive> SharingService::create_archive_deck(const TravikDiskImport& archive,
-                                                            const std::string& user_id) const {
+Result<ImportedArchive> SharingService::create_archive_deck(const TravikDiskImport& archive, const std::string& user_id,
+                                                            const CivilDateTime& now) const {
   return create_deck(archive.deck.deck_name, archive.deck.deck_description, archive.deck.cards, user_id,
-                     renamed_media(archive.media));
+                     renamed_media(archive.media), now);
 }
 
-Result<ImportedArchive> SharingService::import_payload(const SharePayload& payload, const std::string& user_id) const {
-  return create_deck(payload.deck_name, payload.deck_description, payload.cards, user_id, {});
+Result<ImportedArchive> SharingService::import_payload(const SharePayload& payload, const std::string& user_id,
+                                                       const CivilDateTime& now) const {
+  return create_deck(payload.deck_name, payload.deck_description, payload.cards, user_id, {}, now);
 }
 
-Result<std::string> SharingService::create_deck_from_share(const SharePayload& payload,
-                                                           const std::string& user_id) const {
-  auto imported = import_payload(payload, user_id);
+Result<std::string> SharingService::create_deck_from_share(const SharePayload& payload, const std::string& user_id,
+                                                           const CivilDateTime& now) const {
+  auto imported = import_payload(payload, user_id, now);
   if (!imported) return fail(imported.error());
   return std::move(imported->deck_id);
 }
 
 Result<ImportedArchive> SharingService::create_deck(std::string_view deck_name, const std::string& deck_description,
                                                     std::span<const ShareCard> shared, const std::string& user_id,
-                                                    const std::map<std::string, std::string>& media_renames) const {
-  const std::string now = format_canonical(utc_now());
+                                                    const std::map<std::string, std::string>& media_renames,
+                                                    const CivilDateTime& now_utc) const {
+  const std::string now = format_canonical(now_utc);
   Deck deck{.id = new_uuid_v4(),
             .user_id = user_id,
             .name = shared_deck_name(deck_name),

@@ -14,6 +14,7 @@
 #include "core/packages/share_payload.h"
 #include "core/packages/travik_archive.h"
 #include "core/store/sqlite.h"
+#include "core/store/types/calendar.h"
 #include "core/store/types/error.h"
 
 namespace travik::packages {
@@ -46,20 +47,23 @@ class SharingService {
   // The deck's cards and those of its subdecks (the deck's own first, then
   // each subdeck's, subdecks by name) with their tags, with the scheduling
   // values only when asked, and the media files their images name. Unknown
-  // deck: NotFound "Deck".
+  // deck: NotFound "Deck". The archive is stamped with `now` (UTC).
   Result<std::string> export_travik_file(const std::string& deck_id, const std::filesystem::path& media_dir,
-                                         bool include_scheduling) const;
+                                         bool include_scheduling, const CivilDateTime& now) const;
 
   // The same, also giving the number of cards written.
   Result<ExportedArchive> export_archive(const std::string& deck_id, const std::filesystem::path& media_dir,
-                                         bool include_scheduling) const;
+                                         bool include_scheduling, const CivilDateTime& now) const;
 
   // The same cards (the subdecks' too) with their tags; the scheduling values only when asked,
   // as for the archive: without them every card reads as new.
   Result<ShareCodeResult> generate_share_code(const std::string& deck_id, bool include_scheduling) const;
 
+  // The imports below create the deck and its rows at `now` (UTC).
+
   // Decodes the code and creates the deck. Returns the new deck's id.
-  Result<std::string> import_from_share_code(std::string_view code, const std::string& user_id) const;
+  Result<std::string> import_from_share_code(std::string_view code, const std::string& user_id,
+                                             const CivilDateTime& now) const;
 
   // Reads the archive once, streaming its media files into `media_dir`
   // (created when missing), and creates the deck. Media files never replace
@@ -67,29 +71,33 @@ class SharingService {
   // cards' references follow it. When anything fails, the media files this
   // call created are removed again. Returns the new deck's id.
   Result<std::string> import_travik_file(std::string_view file_bytes, const std::string& user_id,
-                                         const std::filesystem::path& media_dir) const;
+                                         const std::filesystem::path& media_dir, const CivilDateTime& now) const;
 
   // The same, also giving the deck's stored name, the archive's card count
   // and the names that were cut.
   Result<ImportedArchive> import_archive(std::string_view file_bytes, const std::string& user_id,
-                                         const std::filesystem::path& media_dir) const;
+                                         const std::filesystem::path& media_dir, const CivilDateTime& now) const;
 
   // create_deck_from_share, also giving the stored name, the card count and
   // the names that were cut.
-  Result<ImportedArchive> import_payload(const SharePayload& payload, const std::string& user_id) const;
+  Result<ImportedArchive> import_payload(const SharePayload& payload, const std::string& user_id,
+                                         const CivilDateTime& now) const;
 
   // A new top-level deck with one card per shared card, in one transaction.
   // Card sides are cleaned with sanitize_shared_html; scheduling values this
   // program cannot use make a new card (reported on standard error). A card
   // with tags gets a note in the new deck carrying them. Deck and tag names
   // longer than kMaxImportedNameChars are cut (see import_payload).
-  Result<std::string> create_deck_from_share(const SharePayload& payload, const std::string& user_id) const;
+  Result<std::string> create_deck_from_share(const SharePayload& payload, const std::string& user_id,
+                                             const CivilDateTime& now) const;
 
  private:
   Result<ImportedArchive> create_deck(std::string_view deck_name, const std::string& deck_description,
                                       std::span<const ShareCard> shared, const std::string& user_id,
-                                      const std::map<std::string, std::string>& media_renames) const;
-  Result<ImportedArchive> create_archive_deck(const TravikDiskImport& archive, const std::string& user_id) const;
+                                      const std::map<std::string, std::string>& media_renames,
+                                      const CivilDateTime& now) const;
+  Result<ImportedArchive> create_archive_deck(const TravikDiskImport& archive, const std::string& user_id,
+                                              const CivilDateTime& now) const;
 
   store::Connection conn_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/clock/wall_clock.h"
 #include "tests/ai/store/ai_store_fixture.h"
 
 namespace travik::ai {
@@ -43,7 +44,7 @@ TEST_F(AiRepoTest, ApprovingTurnsSelectedDraftsIntoNewCardsAndEmptiesTheUsersInb
   // Another user's draft in the same deck stays.
   exec("INSERT INTO ai_pending_cards (id, user_id, deck_id, front_content) VALUES ('x', 'u2', 'd1', 'theirs')");
 
-  auto created = repo().approve_pending_cards("d1", "local");
+  auto created = repo().approve_pending_cards("d1", "local", system_clock()->utc_now());
   ASSERT_TRUE(created.has_value()) << created.error().display();
   EXPECT_EQ(*created, 3);
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE deck_id = 'd1' AND card_state = 'new' AND ease_factor = 2.5 "
@@ -62,7 +63,7 @@ TEST_F(AiRepoTest, ApprovingTurnsSelectedDraftsIntoNewCardsAndEmptiesTheUsersInb
 
 TEST_F(AiRepoTest, ApprovingWithNothingSelectedStillClearsTheInbox) {
   save({draft("n1", false)});
-  EXPECT_EQ(repo().approve_pending_cards("d1", "local").value(), 0);
+  EXPECT_EQ(repo().approve_pending_cards("d1", "local", system_clock()->utc_now()).value(), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards"), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM ai_pending_cards"), 0);
 }
@@ -83,7 +84,7 @@ TEST_F(AiRepoTest, DraftsAreRefusedForAnotherUsersDeckAndTheBatchIsAllOrNothing)
   ASSERT_TRUE(repo().delete_pending_card("t", "local").has_value());
   ASSERT_TRUE(repo().delete_all_pending_cards("d2", "local").has_value());
   exec("UPDATE ai_pending_cards SET user_id = 'local' WHERE id = 't'");
-  EXPECT_EQ(repo().approve_pending_cards("d2", "local").value(), 0);  // d2 is u2's deck
+  EXPECT_EQ(repo().approve_pending_cards("d2", "local", system_clock()->utc_now()).value(), 0);  // d2 is u2's deck
   EXPECT_EQ(text("SELECT front_content FROM ai_pending_cards WHERE id = 't'"), "theirs");
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards"), 0);
 }
@@ -107,7 +108,9 @@ TEST_F(AiRepoTest, APendingCardReadsBackAsSaved) {
 TEST_F(AiRepoTest, ChatHistoryIsTheNewestMessagesOldestFirstEvenWithinOneSecond) {
   ASSERT_TRUE(repo().save_chat("chat", "local", "New Chat", std::nullopt, std::nullopt).has_value());
   for (int i = 1; i <= 25; ++i) {
-    ASSERT_TRUE(repo().save_message("m" + std::to_string(i), "chat", "user", std::to_string(i)).has_value());
+    ASSERT_TRUE(repo()
+                    .save_message("m" + std::to_string(i), "chat", "user", std::to_string(i), system_clock()->utc_now())
+                    .has_value());
   }
   exec("UPDATE ai_messages SET created_at = '2026-03-01 10:00:00'");
 
@@ -120,11 +123,12 @@ TEST_F(AiRepoTest, ChatHistoryIsTheNewestMessagesOldestFirstEvenWithinOneSecond)
 }
 
 TEST_F(AiRepoTest, AMessageNeedsItsChatAndMovesTheChatForward) {
-  EXPECT_EQ(repo().save_message("m", "missing", "user", "hi").error().kind(), TravikError::Kind::Database);
+  EXPECT_EQ(repo().save_message("m", "missing", "user", "hi", system_clock()->utc_now()).error().kind(),
+            TravikError::Kind::Database);
   EXPECT_EQ(count("SELECT COUNT(*) FROM ai_messages"), 0);
   ASSERT_TRUE(repo().save_chat("chat", "local", "T", std::string("deck"), std::string("d1")).has_value());
   exec("UPDATE ai_chats SET updated_at = '2000-01-01 00:00:00'");
-  ASSERT_TRUE(repo().save_message("m", "chat", "user", "hi").has_value());
+  ASSERT_TRUE(repo().save_message("m", "chat", "user", "hi", system_clock()->utc_now()).has_value());
   EXPECT_GT(text("SELECT updated_at FROM ai_chats"), "2000-01-01 00:00:00");
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/ai/store/ai_repo.h"
 #include "core/ai/store/card_generator_service.h"
+#include "core/clock/wall_clock.h"
 #include "tests/ai/documents/office_package.h"
 #include "tests/ai/store/ai_store_fixture.h"
 
@@ -29,8 +30,8 @@ class AiServiceTest : public AiStoreTest {
 };
 
 TEST_F(AiServiceTest, TheFirstMessageCreatesTheChatAndLaterOnesKeepItsOwner) {
-  ASSERT_TRUE(service().save_chat_message("chat", "local", "user", "Hello").has_value());
-  ASSERT_TRUE(service().save_chat_message("chat", "local", "assistant", "Hi").has_value());
+  ASSERT_TRUE(service().save_chat_message("chat", "local", "user", "Hello", system_clock()->utc_now()).has_value());
+  ASSERT_TRUE(service().save_chat_message("chat", "local", "assistant", "Hi", system_clock()->utc_now()).has_value());
   EXPECT_EQ(text("SELECT title || '/' || user_id || '/' || ifnull(context_type, 'none') FROM ai_chats"),
             "New Chat/local/none");
   auto history = service().get_chat_messages("chat", "local");
@@ -38,14 +39,15 @@ TEST_F(AiServiceTest, TheFirstMessageCreatesTheChatAndLaterOnesKeepItsOwner) {
   ASSERT_EQ(history->size(), 2u);
   EXPECT_EQ((*history)[1].role, "assistant");
 
-  auto foreign = service().save_chat_message("chat", "intruder", "user", "mine now");
+  auto foreign = service().save_chat_message("chat", "intruder", "user", "mine now", system_clock()->utc_now());
   ASSERT_FALSE(foreign.has_value());
   EXPECT_EQ(foreign.error(), TravikError::not_found("AiChat", "chat"));
   EXPECT_EQ(count("SELECT COUNT(*) FROM ai_messages"), 2);
 }
 
 TEST_F(AiServiceTest, TheNewQuestionIsInTheHistoryOfALongChat) {
-  for (int i = 1; i <= 21; ++i) ASSERT_TRUE(service().save_chat_message("chat", "local", "user", std::to_string(i)));
+  for (int i = 1; i <= 21; ++i)
+    ASSERT_TRUE(service().save_chat_message("chat", "local", "user", std::to_string(i), system_clock()->utc_now()));
   auto history = service().get_chat_messages("chat", "local");
   ASSERT_EQ(history->size(), 20u);
   EXPECT_EQ(history->front().content, "2");

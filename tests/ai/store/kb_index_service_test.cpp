@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/clock/wall_clock.h"
 #include "tests/ai/store/ai_store_fixture.h"
 
 namespace travik::ai {
@@ -29,7 +30,8 @@ class KbIndexServiceTest : public AiStoreTest {
   }
 
   void label(const std::string& card, const std::string& topic, const std::string& type = "recall") {
-    auto applied = KbIndexService::apply_labels(conn(), "local", {card}, {{card, {topic, type}}});
+    auto applied =
+        KbIndexService::apply_labels(conn(), "local", {card}, {{card, {topic, type}}}, system_clock()->utc_now());
     ASSERT_EQ(applied.value_or(0), 1u) << card;
   }
 };
@@ -69,8 +71,8 @@ TEST_F(KbIndexServiceTest, ALabelWriteThatFailsLeavesTheBatchUnlabelled) {
   exec(
       "CREATE TRIGGER refuse_b BEFORE UPDATE OF topic ON card_index WHEN NEW.card_id = 'b' "
       "BEGIN SELECT RAISE(ABORT, 'disk is full'); END;");
-  auto applied =
-      KbIndexService::apply_labels(conn(), "local", {"a", "b"}, {{"a", {"T", "recall"}}, {"b", {"T", "recall"}}});
+  auto applied = KbIndexService::apply_labels(
+      conn(), "local", {"a", "b"}, {{"a", {"T", "recall"}}, {"b", {"T", "recall"}}}, system_clock()->utc_now());
   ASSERT_FALSE(applied.has_value());
   EXPECT_NE(applied.error().display().find("disk is full"), std::string::npos) << applied.error().display();
   EXPECT_EQ(count("SELECT COUNT(*) FROM card_index WHERE topic IS NOT NULL"), 0);
@@ -95,7 +97,8 @@ TEST_F(KbIndexServiceTest, RowsOfAnotherOwnerAreNeitherChosenCountedNorLabelled)
 
   auto applied = KbIndexService::apply_labels(
       conn(), "local", {"mine", "theirs"},
-      {{"mine", {"T", "recall"}}, {"theirs", {"T", "recall"}}, {"outside", {"T", "recall"}}});
+      {{"mine", {"T", "recall"}}, {"theirs", {"T", "recall"}}, {"outside", {"T", "recall"}}},
+      system_clock()->utc_now());
   EXPECT_EQ(applied.value(), 1u);
   auto status = KbIndexService::status(conn(), "local", std::nullopt).value();
   EXPECT_EQ(status.indexed, 1);

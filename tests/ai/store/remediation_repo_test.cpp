@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/clock/wall_clock.h"
 #include "tests/ai/store/ai_store_fixture.h"
 
 namespace travik::ai {
@@ -62,7 +63,7 @@ TEST_F(RemediationRepoTest, StoredProposalsReadBackPendingNewestFirst) {
 
 TEST_F(RemediationRepoTest, ApplyingRewritesInPlaceAddsFreshCardsAndResolvesOnce) {
   insert("p1", {kRewrite, kAddition, {" \u3000 ", "skipped", "basic", ProposedCardKind::New}});
-  auto added = repo().apply("p1", "local", std::nullopt);
+  auto added = repo().apply("p1", "local", std::nullopt, system_clock()->utc_now());
   ASSERT_TRUE(added.has_value()) << added.error().display();
   EXPECT_EQ(*added, 1u);
 
@@ -79,17 +80,17 @@ TEST_F(RemediationRepoTest, ApplyingRewritesInPlaceAddsFreshCardsAndResolvesOnce
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards"), 2);
   EXPECT_EQ(text("SELECT status || '/' || outcome FROM remediation_proposals"), "ACCEPTED/accepted");
 
-  auto twice = repo().apply("p1", "local", std::nullopt);
+  auto twice = repo().apply("p1", "local", std::nullopt, system_clock()->utc_now());
   ASSERT_FALSE(twice.has_value());
   EXPECT_EQ(twice.error(), TravikError::invalid_input("Proposal p1 already resolved"));
-  ASSERT_TRUE(repo().reject("p1", "local").has_value());
+  ASSERT_TRUE(repo().reject("p1", "local", system_clock()->utc_now()).has_value());
   EXPECT_EQ(text("SELECT status FROM remediation_proposals"), "ACCEPTED");
   EXPECT_TRUE(repo().find_pending_for_user("local")->empty());
 }
 
 TEST_F(RemediationRepoTest, AnEmptyEditedListResolvesAsEditedWithoutWriting) {
   insert("p1", {kAddition});
-  auto added = repo().apply("p1", "local", std::vector<ProposedCard>{});
+  auto added = repo().apply("p1", "local", std::vector<ProposedCard>{}, system_clock()->utc_now());
   ASSERT_TRUE(added.has_value());
   EXPECT_EQ(*added, 0u);
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards"), 1);
@@ -98,10 +99,10 @@ TEST_F(RemediationRepoTest, AnEmptyEditedListResolvesAsEditedWithoutWriting) {
 
 TEST_F(RemediationRepoTest, AnotherUsersProposalIsNotFound) {
   insert("p1", {kAddition});
-  auto applied = repo().apply("p1", "intruder", std::nullopt);
+  auto applied = repo().apply("p1", "intruder", std::nullopt, system_clock()->utc_now());
   ASSERT_FALSE(applied.has_value());
   EXPECT_EQ(applied.error(), TravikError::not_found("RemediationProposal", "p1"));
-  ASSERT_TRUE(repo().reject("p1", "intruder").has_value());
+  ASSERT_TRUE(repo().reject("p1", "intruder", system_clock()->utc_now()).has_value());
   EXPECT_EQ(text("SELECT status FROM remediation_proposals"), "GENERATED");
   // Nor can a proposal be staged on another user's deck.
   NewProposal foreign{
@@ -129,9 +130,9 @@ TEST_F(RemediationRepoTest, OutcomeStatsCountResolvedProposalsPerDiagnosisAndOut
   insert("p2", {kAddition});
   insert("p3", {kAddition});
   insert("p4", {kAddition});
-  ASSERT_TRUE(repo().apply("p1", "local", std::nullopt).has_value());
-  ASSERT_TRUE(repo().reject("p2", "local").has_value());
-  ASSERT_TRUE(repo().reject("p3", "local").has_value());
+  ASSERT_TRUE(repo().apply("p1", "local", std::nullopt, system_clock()->utc_now()).has_value());
+  ASSERT_TRUE(repo().reject("p2", "local", system_clock()->utc_now()).has_value());
+  ASSERT_TRUE(repo().reject("p3", "local", system_clock()->utc_now()).has_value());
   exec("UPDATE remediation_proposals SET user_id = 'u2' WHERE id = 'p3'");
 
   auto all = repo().outcome_stats(std::nullopt);

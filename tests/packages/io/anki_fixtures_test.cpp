@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "core/clock/wall_clock.h"
 #include "core/packages/anki_package_reader.h"
 #include "tests/support/temp_dir.h"
 
@@ -42,7 +43,8 @@ class AnkiFixtureTest : public ::testing::TestWithParam<FixtureCase> {};
 TEST_P(AnkiFixtureTest, ReadsEverything) {
   const auto& c = GetParam();
   testing::TempDir media;
-  auto parsed = parse_apkg((testing::fixtures_dir() / "anki" / c.file).string(), media.file("media"), nullptr);
+  auto parsed = parse_apkg((testing::fixtures_dir() / "anki" / c.file).string(), media.file("media"), nullptr,
+                           system_clock()->utc_now().date);
   ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
   EXPECT_EQ(parsed->notes.size(), c.notes);
   EXPECT_EQ(card_count(*parsed), c.cards);
@@ -64,7 +66,7 @@ TEST_P(AnkiFixtureTest, ReadsEverything) {
 TEST(AnkiFixtures, NewestGenerationKeepsTemplatesStylesAndClozeKind) {
   testing::TempDir media;
   auto parsed = parse_apkg((testing::fixtures_dir() / "anki" / "SpanishAnkiExportReal.apkg").string(),
-                           media.file("media"), nullptr);
+                           media.file("media"), nullptr, system_clock()->utc_now().date);
   ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
   bool typed_answer = false, cloze = false;
   for (const auto& [id, type] : parsed->collection.note_types) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/clock/wall_clock.h"
 #include "core/packages/anki_package_reader.h"
 #include "tests/packages/io/zip_builder.h"
 #include "tests/packages/services/anki_package_builder.h"
@@ -108,7 +109,7 @@ TEST_F(AnkiPackageBoundsTest, MediaNoNoteUsesAreNeverWritten) {
 
   for (auto how : {MediaExtraction::After, MediaExtraction::Alongside}) {
     const std::uint64_t before = bytes_written_so_far();
-    auto parsed = parse_apkg(path, media().string(), nullptr, how);
+    auto parsed = parse_apkg(path, media().string(), nullptr, how, system_clock()->utc_now().date);
     const std::uint64_t written = bytes_written_so_far() - before;
     ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
     EXPECT_TRUE(parsed->media.empty());
@@ -139,7 +140,7 @@ TEST_F(AnkiPackageBoundsTest, UsedMediaStopAtAMultipleOfThePackage) {
   const std::uint64_t package = fs::file_size(path);
 
   const std::uint64_t before = bytes_written_so_far();
-  auto parsed = parse_apkg(path, media().string(), nullptr, MediaExtraction::After);
+  auto parsed = parse_apkg(path, media().string(), nullptr, MediaExtraction::After, system_clock()->utc_now().date);
   const std::uint64_t written = bytes_written_so_far() - before;
   ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
   ASSERT_FALSE(parsed->result.errors.empty());
@@ -154,7 +155,7 @@ TEST_F(AnkiPackageBoundsTest, ACollectionOverItsBoundIsRefusedBeforeAByteIsWritt
   const std::string path = write_package(testing::build_zip({deflated_zeros("collection.anki2", 1024 * kMiB)}));
   ASSERT_LT(fs::file_size(path), 2 * kMiB);
   const std::uint64_t before = bytes_written_so_far();
-  auto parsed = parse_apkg(path, media().string(), nullptr);
+  auto parsed = parse_apkg(path, media().string(), nullptr, system_clock()->utc_now().date);
   const std::uint64_t written = bytes_written_so_far() - before;
   ASSERT_FALSE(parsed.has_value());
   EXPECT_NE(parsed.error().display().find("Anki database entry"), std::string::npos) << parsed.error().display();
@@ -168,7 +169,7 @@ TEST_F(AnkiPackageBoundsTest, ACollectionHoldingMoreThanItDeclaresIsRefused) {
   lying.size = 1 * kMiB;
   const std::string path = write_package(testing::build_zip({lying}));
   const std::uint64_t before = bytes_written_so_far();
-  auto parsed = parse_apkg(path, media().string(), nullptr);
+  auto parsed = parse_apkg(path, media().string(), nullptr, system_clock()->utc_now().date);
   const std::uint64_t written = bytes_written_so_far() - before;
   ASSERT_FALSE(parsed.has_value());
   EXPECT_LE(written, 64 * kMiB);

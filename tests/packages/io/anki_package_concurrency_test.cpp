@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "core/clock/wall_clock.h"
 #include "core/packages/anki_media.h"
 #include "core/packages/anki_package_reader.h"
 #include "core/packages/zip_reader.h"
@@ -179,8 +180,9 @@ TEST_F(AnkiPackageConcurrencyTest, SecondThreadGivesTheSameModelAndFiles) {
   std::string path = write_package(package("collection.anki2", sample_collection(), sample_media()));
   fs::path after_dir = prepared_media_dir("after");
   fs::path alongside_dir = prepared_media_dir("alongside");
-  auto after = parse_apkg(path, after_dir.string(), nullptr, MediaExtraction::After);
-  auto alongside = parse_apkg(path, alongside_dir.string(), nullptr, MediaExtraction::Alongside);
+  auto after = parse_apkg(path, after_dir.string(), nullptr, MediaExtraction::After, system_clock()->utc_now().date);
+  auto alongside =
+      parse_apkg(path, alongside_dir.string(), nullptr, MediaExtraction::Alongside, system_clock()->utc_now().date);
   ASSERT_TRUE(after.has_value()) << after.error().display();
   ASSERT_TRUE(alongside.has_value()) << alongside.error().display();
   EXPECT_EQ(after->notes.size(), 3u);
@@ -195,8 +197,9 @@ TEST_F(AnkiPackageConcurrencyTest, SecondThreadGivesTheSameModelAndFiles) {
 
 TEST_F(AnkiPackageConcurrencyTest, NewestGenerationReadAlongside) {
   std::string path = write_package(package("collection.anki21b", zstd_of(sample_collection()), sample_media()));
-  auto after = parse_apkg(path, dir_.file("after"), nullptr, MediaExtraction::After);
-  auto alongside = parse_apkg(path, dir_.file("alongside"), nullptr, MediaExtraction::Alongside);
+  auto after = parse_apkg(path, dir_.file("after"), nullptr, MediaExtraction::After, system_clock()->utc_now().date);
+  auto alongside =
+      parse_apkg(path, dir_.file("alongside"), nullptr, MediaExtraction::Alongside, system_clock()->utc_now().date);
   ASSERT_TRUE(after.has_value()) << after.error().display();
   ASSERT_TRUE(alongside.has_value()) << alongside.error().display();
   expect_same_model(*after, *alongside);
@@ -236,7 +239,7 @@ TEST_P(FailingCollectionTest, ReportsTheCollectionErrorAndLeavesNoMedia) {
 
   // A media directory the parse has to create, two levels deep.
   fs::path fresh = dir_.path() / "fresh" / "media";
-  auto parsed = parse_apkg(path, fresh.string(), nullptr, MediaExtraction::Alongside);
+  auto parsed = parse_apkg(path, fresh.string(), nullptr, MediaExtraction::Alongside, system_clock()->utc_now().date);
   ASSERT_FALSE(parsed.has_value());
   EXPECT_EQ(parsed.error().kind(), c.kind);
   EXPECT_TRUE(parsed.error().message().starts_with(c.message)) << parsed.error().message();
@@ -245,14 +248,15 @@ TEST_P(FailingCollectionTest, ReportsTheCollectionErrorAndLeavesNoMedia) {
   // A media directory with files of its own: they stay, nothing joins them.
   fs::path existing = prepared_media_dir("existing");
   auto before_files = files_in(existing);
-  parsed = parse_apkg(path, existing.string(), nullptr, MediaExtraction::Alongside);
+  parsed = parse_apkg(path, existing.string(), nullptr, MediaExtraction::Alongside, system_clock()->utc_now().date);
   ASSERT_FALSE(parsed.has_value());
   EXPECT_TRUE(parsed.error().message().starts_with(c.message)) << parsed.error().message();
   EXPECT_EQ(files_in(existing), before_files);
 
   // The media directory cannot even be made: the collection's error still wins.
   testing::write_file(dir_.path() / "blocker", "a file");
-  parsed = parse_apkg(path, (dir_.path() / "blocker" / "media").string(), nullptr, MediaExtraction::Alongside);
+  parsed = parse_apkg(path, (dir_.path() / "blocker" / "media").string(), nullptr, MediaExtraction::Alongside,
+                      system_clock()->utc_now().date);
   ASSERT_FALSE(parsed.has_value());
   EXPECT_TRUE(parsed.error().message().starts_with(c.message)) << parsed.error().message();
 
@@ -279,7 +283,7 @@ TEST_F(AnkiPackageConcurrencyTest, MediaFaultAloneIsReportedByBoth) {
   testing::write_file(dir_.path() / "blocker", "a file");
   std::string media = (dir_.path() / "blocker" / "media").string();
   for (auto how : {MediaExtraction::After, MediaExtraction::Alongside}) {
-    auto parsed = parse_apkg(path, media, nullptr, how);
+    auto parsed = parse_apkg(path, media, nullptr, how, system_clock()->utc_now().date);
     ASSERT_FALSE(parsed.has_value());
     EXPECT_TRUE(parsed.error().message().starts_with("Failed to create media dir: ")) << parsed.error().message();
   }
@@ -296,8 +300,11 @@ TEST_F(AnkiPackageConcurrencyTest, ProgressComesInOrderOnTheCallingThread) {
   };
   std::string path = write_package(package("collection.anki2", sample_collection(), sample_media()));
   Recorder after, alongside;
-  ASSERT_TRUE(parse_apkg(path, dir_.file("after"), &after, MediaExtraction::After).has_value());
-  ASSERT_TRUE(parse_apkg(path, dir_.file("alongside"), &alongside, MediaExtraction::Alongside).has_value());
+  ASSERT_TRUE(
+      parse_apkg(path, dir_.file("after"), &after, MediaExtraction::After, system_clock()->utc_now().date).has_value());
+  ASSERT_TRUE(
+      parse_apkg(path, dir_.file("alongside"), &alongside, MediaExtraction::Alongside, system_clock()->utc_now().date)
+          .has_value());
   ASSERT_GE(after.messages.size(), 4u);
   EXPECT_EQ(after.messages[3], "Media 1/100");
   EXPECT_EQ(alongside.messages, after.messages);

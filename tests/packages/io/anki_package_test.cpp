@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 
+#include "core/clock/wall_clock.h"
 #include "core/packages/anki_media.h"
 #include "core/packages/anki_package_reader.h"
 #include "core/packages/zip_writer.h"
@@ -63,7 +64,9 @@ class AnkiPackageTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
-  Result<ParsedApkg> parse(const std::string& bytes) { return parse_apkg(write_package(bytes), media_dir(), nullptr); }
+  Result<ParsedApkg> parse(const std::string& bytes) {
+    return parse_apkg(write_package(bytes), media_dir(), nullptr, system_clock()->utc_now().date);
+  }
   std::string media_dir() const { return dir_.file("media"); }
   // Private copies of collections the parse left behind.
   std::size_t temp_collections() const { return tmpdir_.count_starting_with("travik-apkg-"); }
@@ -206,7 +209,7 @@ TEST_F(AnkiPackageTest, EntriesSharingOneFilesDataAreRefusedBeforeAnyMedia) {
                  testing::deflated_entry("0", std::string(1 << 20, '\0')), stored_entry("media", manifest)},
                 aliases);
   for (auto mode : {MediaExtraction::After, MediaExtraction::Alongside}) {
-    auto parsed = parse_apkg(write_package(package), media_dir(), nullptr, mode);
+    auto parsed = parse_apkg(write_package(package), media_dir(), nullptr, mode, system_clock()->utc_now().date);
     ASSERT_FALSE(parsed.has_value());
     EXPECT_EQ(parsed.error().message(),
               "Invalid .apkg file: entries share compressed data (overlapping entries) (possible decompression bomb)");
@@ -292,7 +295,7 @@ TEST_F(AnkiPackageTest, HostilePackagesAreRefusedForTheirTrueReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (auto mode : {MediaExtraction::After, MediaExtraction::Alongside}) {
-      auto parsed = parse_apkg(write_package(c.package), media_dir(), nullptr, mode);
+      auto parsed = parse_apkg(write_package(c.package), media_dir(), nullptr, mode, system_clock()->utc_now().date);
       if (parsed.has_value()) {
         ADD_FAILURE() << "imported";
         std::filesystem::remove_all(media_dir());
@@ -340,7 +343,7 @@ TEST_F(AnkiPackageTest, MediaGoWithTheParsedPackageUnlessKept) {
   for (auto mode : {MediaExtraction::After, MediaExtraction::Alongside}) {
     std::filesystem::path stored;
     {
-      auto parsed = parse_apkg(write_package(package), media_dir(), nullptr, mode);
+      auto parsed = parse_apkg(write_package(package), media_dir(), nullptr, mode, system_clock()->utc_now().date);
       ASSERT_TRUE(parsed.has_value());
       stored = std::filesystem::path(media_dir()) / parsed->media.at("a.png");
       EXPECT_TRUE(std::filesystem::exists(stored));
@@ -348,7 +351,7 @@ TEST_F(AnkiPackageTest, MediaGoWithTheParsedPackageUnlessKept) {
     EXPECT_FALSE(std::filesystem::exists(stored));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(media_dir()) / "a.png"));
 
-    auto parsed = parse_apkg(write_package(package), media_dir(), nullptr, mode);
+    auto parsed = parse_apkg(write_package(package), media_dir(), nullptr, mode, system_clock()->utc_now().date);
     ASSERT_TRUE(parsed.has_value());
     stored = std::filesystem::path(media_dir()) / parsed->media.at("a.png");
     parsed->created_media->keep();
@@ -395,7 +398,7 @@ TEST_F(AnkiPackageTest, EachMediaFileIsStoredOnce) {
   for (auto mode : {MediaExtraction::After, MediaExtraction::Alongside}) {
     std::filesystem::remove_all(media_dir());
     for (int round = 0; round < 2; ++round) {
-      auto parsed = parse_apkg(write_package(package), media_dir(), nullptr, mode);
+      auto parsed = parse_apkg(write_package(package), media_dir(), nullptr, mode, system_clock()->utc_now().date);
       ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
       parsed->created_media->keep();
       EXPECT_EQ(parsed->result.media_extracted, 5u);
@@ -520,7 +523,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AnkiPackageTest, MissingFile) {
-  auto parsed = parse_apkg(dir_.file("nothing.apkg"), media_dir(), nullptr);
+  auto parsed = parse_apkg(dir_.file("nothing.apkg"), media_dir(), nullptr, system_clock()->utc_now().date);
   ASSERT_FALSE(parsed.has_value());
   EXPECT_EQ(parsed.error().message(), "Failed to open file: No such file or directory");
 }
@@ -531,7 +534,8 @@ TEST_F(AnkiPackageTest, ProgressEvents) {
     void report(const ImportProgress& progress) override { messages.push_back(progress.message); }
   } recorder;
   std::string db = legacy_collection("INSERT INTO notes VALUES (1, 1700, 'a', '');");
-  auto parsed = parse_apkg(write_package(build_zip({stored_entry("collection.anki2", db)})), media_dir(), &recorder);
+  auto parsed = parse_apkg(write_package(build_zip({stored_entry("collection.anki2", db)})), media_dir(), &recorder,
+                           system_clock()->utc_now().date);
   ASSERT_TRUE(parsed.has_value());
   EXPECT_EQ(recorder.messages, (std::vector<std::string>{"Opening archive", "Database extracted", "Read 1 notes"}));
 }

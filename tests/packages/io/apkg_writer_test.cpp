@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "core/clock/wall_clock.h"
 #include "core/packages/anki_package_reader.h"
 #include "core/packages/apkg_writer_ids.h"
 #include "core/packages/siphash.h"
@@ -56,7 +57,7 @@ TEST(ApkgWriter, ExportedPackageReadsBackWithEveryCardAndBack) {
                     {"The capital is {{Paris}}.", "extra", "", "card-2", ApkgNoteKind::Cloze},
                     {"", "", "", "card-3", ApkgNoteKind::Basic}},
                    {{"a.png", "png"}}};
-  auto bytes = write_apkg_bytes(model);
+  auto bytes = write_apkg_bytes(model, system_clock()->unix_now_seconds());
   ASSERT_TRUE(bytes.has_value()) << bytes.error().display();
   auto zip = ZipArchive::open_bytes(*bytes);
   ASSERT_TRUE(zip.has_value());
@@ -68,7 +69,7 @@ TEST(ApkgWriter, ExportedPackageReadsBackWithEveryCardAndBack) {
   testing::TempDir dir;
   std::string path = dir.file("out.apkg");
   std::ofstream(path, std::ios::binary) << *bytes;
-  auto parsed = parse_apkg(path, dir.file("media"), nullptr);
+  auto parsed = parse_apkg(path, dir.file("media"), nullptr, system_clock()->utc_now().date);
   ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
   ASSERT_EQ(parsed->notes.size(), 3u);
   auto note = [&](const char* stored_id) -> const AnkiNote& {

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "core/clock/wall_clock.h"
 #include "core/packages/zip_reader.h"
 #include "core/packages/zip_writer.h"
 #include "tests/packages/io/zip_builder.h"
@@ -45,7 +46,7 @@ TEST(TravikArchive, RoundTripsDeckAndListedMedia) {
                     "desc",
                     {card("![image](/media/a.png)"), card("x")},
                     {"a.png", "sub/b.mp3", "missing.png", ".."}};
-  auto bytes = export_travik_file(deck, dir.path());
+  auto bytes = export_travik_file(deck, dir.path(), system_clock()->unix_now_seconds());
   ASSERT_TRUE(bytes.has_value()) << bytes.error().display();
 
   auto zip = ZipArchive::open_bytes(*bytes);
@@ -76,7 +77,7 @@ TEST(TravikArchive, TwoNamesOfOneFileArePackedOnce) {
   testing::TempDir dir;
   write_file(dir.path() / "a.png", "x");
   TravikExport deck{"1.0", "D", "", {}, {"/media/a.png", "a.png", "y/a.png"}};
-  auto bytes = export_travik_file(deck, dir.path());
+  auto bytes = export_travik_file(deck, dir.path(), system_clock()->unix_now_seconds());
   ASSERT_TRUE(bytes.has_value()) << bytes.error().display();
   auto imported = import_travik_file(*bytes);
   ASSERT_TRUE(imported.has_value()) << imported.error().display();
@@ -89,7 +90,7 @@ TEST(TravikArchive, ExportDoesNotFollowLinksOutOfTheMediaDirectory) {
   testing::TempDir dir;
   std::filesystem::create_symlink("/etc/hostname", dir.path() / "link.png");
   TravikExport deck{"1.0", "D", "", {}, {"link.png"}};
-  auto bytes = export_travik_file(deck, dir.path());
+  auto bytes = export_travik_file(deck, dir.path(), system_clock()->unix_now_seconds());
   ASSERT_FALSE(bytes.has_value());
   EXPECT_TRUE(bytes.error().message().starts_with("Failed to open media file link.png: "));
 }

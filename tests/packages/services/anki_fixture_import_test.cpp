@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "core/clock/wall_clock.h"
 #include "core/packages/regex_passes.h"
 #include "core/packages/services/import_service.h"
 #include "tests/support/store_fixture.h"
@@ -35,12 +36,12 @@ class AnkiFixtureImportTest : public testing::StoreTest, public ::testing::WithP
 
 TEST_P(AnkiFixtureImportTest, ImportsEverything) {
   const FixtureCase& c = GetParam();
-  auto parsed =
-      ImportService::parse_apkg((testing::fixtures_dir() / "anki" / c.file).string(), media().string(), nullptr);
+  auto parsed = ImportService::parse_apkg((testing::fixtures_dir() / "anki" / c.file).string(), media().string(),
+                                          nullptr, system_clock()->utc_now().date);
   ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
   std::size_t notes = parsed->notes.size();
   std::size_t parsed_revlog = parsed->revlog.size();
-  auto result = ImportService(conn()).persist_apkg(std::move(*parsed), "u1", nullptr);
+  auto result = ImportService(conn()).persist_apkg(std::move(*parsed), "u1", nullptr, system_clock()->utc_now());
   ASSERT_TRUE(result.has_value()) << result.error().display();
 
   EXPECT_EQ(result->cards_imported, c.cards);
@@ -80,11 +81,11 @@ using AnkiImportFailureTest = AnkiFixtureImportTest;
 // holds it) must not keep the media the package brought.
 TEST_F(AnkiImportFailureTest, FailedImportLeavesNoMedia) {
   auto parsed = ImportService::parse_apkg((testing::fixtures_dir() / "anki" / "Amino_Acid_Flashcards.apkg").string(),
-                                          media().string(), nullptr);
+                                          media().string(), nullptr, system_clock()->utc_now().date);
   ASSERT_TRUE(parsed.has_value());
   ASSERT_EQ(parsed->media.size(), 20u);
   ASSERT_TRUE(conn().execute_batch("PRAGMA query_only = ON;").has_value());
-  auto result = ImportService(conn()).persist_apkg(std::move(*parsed), "u1", nullptr);
+  auto result = ImportService(conn()).persist_apkg(std::move(*parsed), "u1", nullptr, system_clock()->utc_now());
   ASSERT_FALSE(result.has_value());
   EXPECT_TRUE(!std::filesystem::exists(media()) || std::filesystem::is_empty(media()));
 }
@@ -92,10 +93,12 @@ TEST_F(AnkiImportFailureTest, FailedImportLeavesNoMedia) {
 // The image-occlusion export's notes start with an identifier: each card
 // asks with its picture instead.
 TEST_F(AnkiImportFailureTest, ImageOcclusionExportAsksWithItsPicture) {
-  auto parsed = ImportService::parse_apkg(
-      (testing::fixtures_dir() / "anki" / "io-enhanced-Export-deck-60108.apkg").string(), media().string(), nullptr);
+  auto parsed =
+      ImportService::parse_apkg((testing::fixtures_dir() / "anki" / "io-enhanced-Export-deck-60108.apkg").string(),
+                                media().string(), nullptr, system_clock()->utc_now().date);
   ASSERT_TRUE(parsed.has_value());
-  ASSERT_TRUE(ImportService(conn()).persist_apkg(std::move(*parsed), "u1", nullptr).has_value());
+  ASSERT_TRUE(
+      ImportService(conn()).persist_apkg(std::move(*parsed), "u1", nullptr, system_clock()->utc_now()).has_value());
   auto fronts = column("SELECT front_content FROM cards");
   ASSERT_EQ(fronts.size(), 7u);
   for (const auto& front : fronts) {

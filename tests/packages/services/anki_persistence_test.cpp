@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "core/clock/wall_clock.h"
 #include "core/packages/services/import_service.h"
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/deck_repo.h"
@@ -46,7 +47,7 @@ void add_note(ParsedApkg& parsed, std::int64_t id, std::int64_t mid, std::string
 class AnkiPersistenceTest : public testing::StoreTest {
  protected:
   Result<ImportResult> persist(ParsedApkg parsed, ImportProgressSink* progress = nullptr) {
-    return ImportService(conn()).persist_apkg(std::move(parsed), "u1", progress);
+    return ImportService(conn()).persist_apkg(std::move(parsed), "u1", progress, system_clock()->utc_now());
   }
 
   int64_t count(const std::string& sql) {

@@ -48,15 +48,16 @@ using testing::file_bytes;
 // One store with its media directory.
 struct Store {
   explicit Store(const fs::path& dir) : media((dir / "media").string()) {
-    auto opened = store::Database::open((dir / "travik.db").string(), utc_now());
+    auto opened = store::Database::open((dir / "travik.db").string(), system_clock()->utc_now());
     EXPECT_TRUE(opened.has_value());
     db.emplace(std::move(*opened));
   }
 
   void import(const std::string& package_path) {
-    auto parsed = ImportService::parse_apkg(package_path, media, nullptr);
+    auto parsed = ImportService::parse_apkg(package_path, media, nullptr, system_clock()->utc_now().date);
     ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
-    auto result = ImportService(db->connection()).persist_apkg(std::move(*parsed), "u1", nullptr);
+    auto result =
+        ImportService(db->connection()).persist_apkg(std::move(*parsed), "u1", nullptr, system_clock()->utc_now());
     ASSERT_TRUE(result.has_value()) << result.error().display();
     ASSERT_TRUE(result->errors.empty());
   }
@@ -99,7 +100,8 @@ TEST(ApkgRoundTrip, ExportReadsRightElsewhereAndImportsTheSame) {
   testing::write_file(dir.path() / "source.apkg", source_package());
   Store first(dir.path() / "first");
   first.import((dir.path() / "source.apkg").string());
-  auto exported = ExportService(first.db->connection()).export_apkg(first.deck_id(), first.media);
+  auto exported =
+      ExportService(first.db->connection()).export_apkg(first.deck_id(), first.media, system_clock()->utc_now());
   ASSERT_TRUE(exported.has_value()) << exported.error().display();
 
   // The export as another program sees it.
@@ -180,7 +182,8 @@ INSERT INTO cards VALUES (120, 12, 1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, NULL);
     Store store(dir.path() / name);
     store.import(package);
     content_of_each_store.push_back(store.content());
-    auto exported = ExportService(store.db->connection()).export_apkg(store.deck_id(), store.media);
+    auto exported =
+        ExportService(store.db->connection()).export_apkg(store.deck_id(), store.media, system_clock()->utc_now());
     ASSERT_TRUE(exported.has_value()) << exported.error().display();
     // Each store names its copies of the files anew: compare the pictures by their bytes.
     static const FixedPattern picture(R"re(<img src="([^"]+)">)re");
@@ -224,7 +227,8 @@ INSERT INTO cards VALUES (100, 10, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, NULL);
       "<p>The <code>if</code> branch</p>\n<p>when a is smaller</p> | "};
   EXPECT_EQ(first.content(), expected);
 
-  auto exported = ExportService(first.db->connection()).export_apkg(first.deck_id(), first.media);
+  auto exported =
+      ExportService(first.db->connection()).export_apkg(first.deck_id(), first.media, system_clock()->utc_now());
   ASSERT_TRUE(exported.has_value()) << exported.error().display();
   testing::write_file(dir.path() / "export.apkg", *exported);
   Store second(dir.path() / "second");

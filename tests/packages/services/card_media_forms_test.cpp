@@ -62,7 +62,7 @@ const std::vector<Form>& forms() {
 struct Home {
   explicit Home(const fs::path& dir) : media(dir / "media") {
     fs::create_directories(media);
-    auto opened = store::Database::open((dir / "travik.db").string(), utc_now());
+    auto opened = store::Database::open((dir / "travik.db").string(), system_clock()->utc_now());
     EXPECT_TRUE(opened.has_value());
     db.emplace(std::move(*opened));
   }
@@ -122,11 +122,12 @@ TEST(CardMediaForms, TravelInADeckArchiveAndArriveUnderTheirNewNames) {
     std::string deck = first.deck_with(form);
     EXPECT_EQ(collect_media_names(first.cards_of(deck)), std::vector<std::string>{form.file});
 
-    auto bytes = SharingService(first.conn()).export_travik_file(deck, first.media, false);
+    auto bytes = SharingService(first.conn()).export_travik_file(deck, first.media, false, system_clock()->utc_now());
     ASSERT_TRUE(bytes.has_value()) << bytes.error().display();
     // The receiving folder already holds another file of that name.
     write(second.media / form.file, "someone else's file");
-    auto imported = SharingService(second.conn()).import_travik_file(*bytes, "u2", second.media);
+    auto imported =
+        SharingService(second.conn()).import_travik_file(*bytes, "u2", second.media, system_clock()->utc_now());
     ASSERT_TRUE(imported.has_value()) << imported.error().display();
     Card card = second.imported_card();
     EXPECT_EQ(card.card_type, form.type);
@@ -143,7 +144,7 @@ TEST(CardMediaForms, TravelInAnAnkiPackageUnderTheNamesOtherProgramsRead) {
     testing::TempDir dir;
     Home first(dir.path() / "first");
     std::string deck = first.deck_with(form);
-    auto bytes = ExportService(first.conn()).export_apkg(deck, first.media.string());
+    auto bytes = ExportService(first.conn()).export_apkg(deck, first.media.string(), system_clock()->utc_now());
     ASSERT_TRUE(bytes.has_value()) << bytes.error().display();
     const fs::path package = dir.path() / "deck.apkg";
     write(package, *bytes);
@@ -173,9 +174,11 @@ TEST(CardMediaForms, TravelInAnAnkiPackageUnderTheNamesOtherProgramsRead) {
     if (form.type == "image_occlusion") continue;
     Home second(dir.path() / "second");
     write(second.media / form.file, "someone else's file");
-    auto parsed = ImportService::parse_apkg(package.string(), second.media.string(), nullptr);
+    auto parsed =
+        ImportService::parse_apkg(package.string(), second.media.string(), nullptr, system_clock()->utc_now().date);
     ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
-    auto result = ImportService(second.conn()).persist_apkg(std::move(*parsed), "u2", nullptr);
+    auto result =
+        ImportService(second.conn()).persist_apkg(std::move(*parsed), "u2", nullptr, system_clock()->utc_now());
     ASSERT_TRUE(result.has_value()) << result.error().display();
     expect_shows(second.imported_card(), second.media, "bytes of " + form.file);
   }
@@ -187,7 +190,7 @@ TEST(CardMediaForms, APackageSaysWhichReferencedFileItLeftOut) {
   std::string deck = home.deck_with(forms()[0]);
   fs::remove(home.media / forms()[0].file);
   ::testing::internal::CaptureStderr();
-  auto bytes = ExportService(home.conn()).export_apkg(deck, home.media.string());
+  auto bytes = ExportService(home.conn()).export_apkg(deck, home.media.string(), system_clock()->utc_now());
   std::string said = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(bytes.has_value());
   EXPECT_NE(said.find("one.png"), std::string::npos) << said;

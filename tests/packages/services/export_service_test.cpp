@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 
+#include "core/clock/wall_clock.h"
 #include "core/packages/anki_package_reader.h"
 #include "core/packages/html_sanitizer.h"
 #include "core/packages/services/export_service.h"
@@ -55,7 +56,7 @@ class ExportServiceTest : public testing::StoreTest {
   }
 
   testing::ApkgCollectionRows exported(const std::string& deck_id) {
-    auto bytes = ExportService(conn()).export_apkg(deck_id);
+    auto bytes = ExportService(conn()).export_apkg(deck_id, {}, system_clock()->utc_now());
     EXPECT_TRUE(bytes.has_value()) << bytes.error().display();
     return bytes ? testing::read_apkg_collection(*bytes) : testing::ApkgCollectionRows{};
   }
@@ -64,10 +65,10 @@ class ExportServiceTest : public testing::StoreTest {
   std::vector<CardText> reimport(const std::string& bytes) {
     std::string path = dir_.file("deck.apkg");
     std::ofstream(path, std::ios::binary) << bytes;
-    auto parsed = ImportService::parse_apkg(path, dir_.file("media"), nullptr);
+    auto parsed = ImportService::parse_apkg(path, dir_.file("media"), nullptr, system_clock()->utc_now().date);
     EXPECT_TRUE(parsed.has_value()) << parsed.error().display();
     if (!parsed) return {};
-    auto result = ImportService(conn()).persist_apkg(std::move(*parsed), "u2", nullptr);
+    auto result = ImportService(conn()).persist_apkg(std::move(*parsed), "u2", nullptr, system_clock()->utc_now());
     EXPECT_TRUE(result.has_value() && result->errors.empty());
     auto st = conn().prepare(
         "SELECT c.front_content, c.back_content, c.card_type FROM cards c JOIN decks d ON c.deck_id = d.id "
@@ -95,7 +96,7 @@ TEST_F(ExportServiceTest, ReimportsWithTheSameCards) {
   add_card(deck, {"Suspended review card", "still exported", "basic"}, "review");
   add_card(child, {"In a child deck", "not exported", "basic"});
 
-  auto bytes = ExportService(conn()).export_apkg(deck);
+  auto bytes = ExportService(conn()).export_apkg(deck, {}, system_clock()->utc_now());
   ASSERT_TRUE(bytes.has_value()) << bytes.error().display();
   std::vector<CardText> expected = cards;
   expected.push_back({"Suspended review card", "still exported", "basic"});
@@ -188,7 +189,7 @@ TEST_F(ExportServiceTest, ClozeTextGoesOutWithOneCardPerNumber) {
   };
   std::string deck = make_deck("Clozes");
   for (const auto& c : cases) add_card(deck, c.card);
-  auto bytes = ExportService(conn()).export_apkg(deck);
+  auto bytes = ExportService(conn()).export_apkg(deck, {}, system_clock()->utc_now());
   ASSERT_TRUE(bytes.has_value()) << bytes.error().display();
   auto rows = testing::read_apkg_collection(*bytes);
   ASSERT_EQ(rows.notes.size(), cases.size());
@@ -225,9 +226,10 @@ TEST_F(ExportServiceTest, AnEditedImportedClozeGoesOutAsEdited) {
 INSERT INTO notes VALUES (11, 1800, '{{c1::Paris}} is in {{c2::France}}' || char(31) || '', '');
 INSERT INTO cards VALUES (110, 11, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, NULL);
 )sql")));
-  auto parsed = ImportService::parse_apkg(package, dir_.file("media"), nullptr);
+  auto parsed = ImportService::parse_apkg(package, dir_.file("media"), nullptr, system_clock()->utc_now().date);
   ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
-  ASSERT_TRUE(ImportService(conn()).persist_apkg(std::move(*parsed), "u1", nullptr).has_value());
+  ASSERT_TRUE(
+      ImportService(conn()).persist_apkg(std::move(*parsed), "u1", nullptr, system_clock()->utc_now()).has_value());
   auto deck_id = conn().prepare("SELECT id FROM decks WHERE name = 'Default'")->scalar_optional_text();
   ASSERT_TRUE(deck_id && *deck_id);
   auto cards = store::CardRepo(conn()).find_by_deck(**deck_id);
@@ -252,11 +254,11 @@ INSERT INTO cards VALUES (110, 11, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, NULL);
 
 TEST_F(ExportServiceTest, EmptyAndUnknownDecks) {
   std::string deck = make_deck("Empty");
-  auto bytes = ExportService(conn()).export_apkg(deck);
+  auto bytes = ExportService(conn()).export_apkg(deck, {}, system_clock()->utc_now());
   ASSERT_TRUE(bytes.has_value());
   EXPECT_TRUE(reimport(*bytes).empty());
 
-  auto missing = ExportService(conn()).export_apkg("nope");
+  auto missing = ExportService(conn()).export_apkg("nope", {}, system_clock()->utc_now());
   ASSERT_FALSE(missing.has_value());
   EXPECT_EQ(missing.error(), TravikError::invalid_input("Deck not found: nope"));
 }

@@ -163,9 +163,10 @@ struct Imported {
 };
 
 Imported import_with(std::size_t workers, const testing::TempDir& dir) {
-  auto db = store::Database::open(dir.file("w" + std::to_string(workers) + ".db"), utc_now());
+  auto db = store::Database::open(dir.file("w" + std::to_string(workers) + ".db"), system_clock()->utc_now());
   EXPECT_TRUE(db.has_value());
-  auto result = ImportService(db->connection(), workers).persist_apkg(package(), "u1", nullptr);
+  auto result =
+      ImportService(db->connection(), workers).persist_apkg(package(), "u1", nullptr, system_clock()->utc_now());
   EXPECT_TRUE(result.has_value()) << result.error().display();
   return Imported{result.value_or(ImportResult{}), StoreDump(db->connection()).tables()};
 }

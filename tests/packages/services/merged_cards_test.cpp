@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "core/clock/wall_clock.h"
 #include "core/packages/services/import_service.h"
 #include "tests/packages/services/anki_package_builder.h"
 #include "tests/support/store_fixture.h"
@@ -30,9 +31,9 @@ class MergedCardsTest : public testing::StoreTest {
     std::string path = dir_.file("deck" + std::to_string(++packages_) + ".apkg");
     testing::write_file(path, testing::anki_package(testing::sqlite_file_bytes(
                                   std::string(testing::kLegacyCollectionSchema) + kHeader + rows)));
-    auto parsed = ImportService::parse_apkg(path, dir_.file("media"), nullptr);
+    auto parsed = ImportService::parse_apkg(path, dir_.file("media"), nullptr, system_clock()->utc_now().date);
     if (!parsed) return fail(parsed.error());
-    return ImportService(conn()).persist_apkg(std::move(*parsed), "u1", nullptr);
+    return ImportService(conn()).persist_apkg(std::move(*parsed), "u1", nullptr, system_clock()->utc_now());
   }
 
   std::string column(const std::string& name) {

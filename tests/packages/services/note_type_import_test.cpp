@@ -3,6 +3,7 @@
 // and the result counts the note types the import kept.
 #include <gtest/gtest.h>
 
+#include "core/clock/wall_clock.h"
 #include "core/packages/services/import_service.h"
 #include "core/store/services/builtin_note_types.h"
 #include "tests/support/store_fixture.h"
@@ -40,7 +41,7 @@ ParsedApkg exported_deck() {
 class NoteTypeImportTest : public testing::StoreTest {
  protected:
   Result<ImportResult> persist(ParsedApkg parsed) {
-    return ImportService(conn()).persist_apkg(std::move(parsed), "u1", nullptr);
+    return ImportService(conn()).persist_apkg(std::move(parsed), "u1", nullptr, system_clock()->utc_now());
   }
   int64_t count(const std::string& sql) {
     auto st = conn().prepare(sql);

@@ -2,6 +2,7 @@
 // transaction, sanitised like every other card text from outside.
 #include <gtest/gtest.h>
 
+#include "core/clock/wall_clock.h"
 #include "core/packages/services/import_service.h"
 #include "tests/support/store_fixture.h"
 
@@ -11,7 +12,7 @@ namespace {
 class PluginCardsTest : public testing::StoreTest {
  protected:
   Result<ImportResult> persist(const std::string& deck_name, const std::vector<PluginCard>& cards) {
-    return ImportService(conn()).persist_plugin_cards("u1", deck_name, cards);
+    return ImportService(conn()).persist_plugin_cards("u1", deck_name, cards, system_clock()->utc_now());
   }
   int64_t count(const std::string& sql) {
     auto st = conn().prepare(sql);

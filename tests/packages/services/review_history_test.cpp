@@ -42,7 +42,7 @@ ParsedApkg model(int notes) {
 class ReviewHistoryTest : public testing::StoreTest {
  protected:
   Result<ImportResult> persist(ParsedApkg parsed) {
-    return ImportService(conn()).persist_apkg(std::move(parsed), "u1", nullptr);
+    return ImportService(conn()).persist_apkg(std::move(parsed), "u1", nullptr, system_clock()->utc_now());
   }
 
   std::vector<Review> reviews() {
@@ -61,7 +61,7 @@ class ReviewHistoryTest : public testing::StoreTest {
 
 TEST_F(ReviewHistoryTest, RowsAreStoredCheckedAndLinked) {
   ParsedApkg parsed = model(1);
-  int next_year = utc_now().date.year + 1;
+  int next_year = system_clock()->utc_now().date.year + 1;
   parsed.revlog = {
       {millis(1999, 12, 31), 1000, 3, 1, 0, 2500, 100, 0},        // before 2000: skipped
       {millis(2020, 3, 1) + 1999, 1000, 0, -600, 0, 0, 4000, 0},  // ease 0 counts as good

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/clock/wall_clock.h"
 #include "core/packages/services/import_service.h"
 #include "tests/support/store_fixture.h"
 
@@ -52,7 +53,8 @@ TEST_F(ScopedPragmaTest, AnImportLeavesTheConnectionsSettingsAsTheyWere) {
                                 "q\x1f"
                                 "a",
                                 ""});
-  ASSERT_TRUE(ImportService(conn()).persist_apkg(std::move(fine), "u1", nullptr).has_value());
+  ASSERT_TRUE(
+      ImportService(conn()).persist_apkg(std::move(fine), "u1", nullptr, system_clock()->utc_now()).has_value());
   EXPECT_EQ(setting("cache_size"), -3000);
   EXPECT_EQ(setting("temp_store"), 1);
 
@@ -60,7 +62,8 @@ TEST_F(ScopedPragmaTest, AnImportLeavesTheConnectionsSettingsAsTheyWere) {
   exec("CREATE TRIGGER refuse BEFORE INSERT ON note_types BEGIN SELECT RAISE(ABORT, 'no'); END");
   ParsedApkg refused;
   refused.collection.note_types[1700] = AnkiNoteType{"Basic", {{"Front", 0}}, {}, {}, {}, 0};
-  EXPECT_FALSE(ImportService(conn()).persist_apkg(std::move(refused), "u1", nullptr).has_value());
+  EXPECT_FALSE(
+      ImportService(conn()).persist_apkg(std::move(refused), "u1", nullptr, system_clock()->utc_now()).has_value());
   EXPECT_EQ(setting("cache_size"), -3000);
   EXPECT_EQ(setting("temp_store"), 1);
 }

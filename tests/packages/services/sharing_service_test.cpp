@@ -179,10 +179,10 @@ TEST_F(SharingServiceTest, ShareCodeRoundTripKeepsTextAndSchedulingOnlyWhenAsked
     EXPECT_TRUE(code->share_code.starts_with("eJ"));
     EXPECT_TRUE(code->fits_in_qr);
     // Into a fresh store, as on another device.
-    auto other = store::Database::open(dir_.file(scheduling ? "other1.db" : "other2.db"), utc_now());
+    auto other = store::Database::open(dir_.file(scheduling ? "other1.db" : "other2.db"), system_clock()->utc_now());
     ASSERT_TRUE(other.has_value());
     SharingService receiver(other->connection());
-    auto imported = receiver.import_from_share_code(code->share_code, "u2");
+    auto imported = receiver.import_from_share_code(code->share_code, "u2", system_clock()->utc_now());
     ASSERT_TRUE(imported.has_value()) << imported.error().display();
 
     auto before = cards_of(deck);
@@ -231,17 +231,18 @@ TEST_F(SharingServiceTest, TagsAndBlockMarkupTravelInCodesAndArchives) {
 
   auto code = service().generate_share_code(deck, false);
   ASSERT_TRUE(code.has_value()) << code.error().display();
-  auto archive = service().export_travik_file(deck, media(), false);
+  auto archive = service().export_travik_file(deck, media(), false, system_clock()->utc_now());
   ASSERT_TRUE(archive.has_value()) << archive.error().display();
 
   for (bool via_code : {true, false}) {
     SCOPED_TRACE(via_code ? "share code" : ".travik");
-    auto other = store::Database::open(dir_.file(via_code ? "code.db" : "archive.db"), utc_now());
+    auto other = store::Database::open(dir_.file(via_code ? "code.db" : "archive.db"), system_clock()->utc_now());
     ASSERT_TRUE(other.has_value());
     ASSERT_TRUE(store::TagRepo(other->connection()).create({"mine", "u2", "verb", std::nullopt}));
     SharingService receiver(other->connection());
-    auto imported = via_code ? receiver.import_from_share_code(code->share_code, "u2")
-                             : receiver.import_travik_file(*archive, "u2", dir_.path() / "received");
+    auto imported =
+        via_code ? receiver.import_from_share_code(code->share_code, "u2", system_clock()->utc_now())
+                 : receiver.import_travik_file(*archive, "u2", dir_.path() / "received", system_clock()->utc_now());
     ASSERT_TRUE(imported.has_value()) << imported.error().display();
     auto tags = tags_by_front(other->connection(), *imported);
     EXPECT_EQ(tags, (std::map<std::string, std::vector<std::string>>{
@@ -260,7 +261,7 @@ TEST_F(SharingServiceTest, ArchiveRoundTripWithAndWithoutScheduling) {
 
   for (bool scheduling : {true, false}) {
     SCOPED_TRACE(scheduling);
-    auto bytes = service().export_travik_file(deck, media(), scheduling);
+    auto bytes = service().export_travik_file(deck, media(), scheduling, system_clock()->utc_now());
     ASSERT_TRUE(bytes.has_value()) << bytes.error().display();
     auto archive = import_travik_file(*bytes);
     ASSERT_TRUE(archive.has_value());
@@ -269,7 +270,7 @@ TEST_F(SharingServiceTest, ArchiveRoundTripWithAndWithoutScheduling) {
 
     // Into a fresh media directory: the files arrive under their names.
     fs::path other = dir_.path() / (scheduling ? "other1" : "other2");
-    auto imported = service().import_travik_file(*bytes, "u2", other);
+    auto imported = service().import_travik_file(*bytes, "u2", other, system_clock()->utc_now());
     ASSERT_TRUE(imported.has_value()) << imported.error().display();
     EXPECT_EQ(read_file(other / "a b.png"), "PNG-A");
     EXPECT_EQ(read_file(other / "c.png"), "PNG-C");
@@ -292,13 +293,14 @@ TEST_F(SharingServiceTest, ArchiveCarriesPicturesAndSounds) {
            "The heart <audio controls src=\"/media/beat.wav\"></audio>");
   std::ofstream(media() / "heart.png", std::ios::binary) << "PNG";
   std::ofstream(media() / "beat.wav", std::ios::binary) << "RIFF-WAVE";
-  auto bytes = service().export_travik_file(deck, media(), false);
+  auto bytes = service().export_travik_file(deck, media(), false, system_clock()->utc_now());
   ASSERT_TRUE(bytes.has_value()) << bytes.error().display();
 
-  auto other = store::Database::open((dir_.path() / "other.db").string(), utc_now());
+  auto other = store::Database::open((dir_.path() / "other.db").string(), system_clock()->utc_now());
   ASSERT_TRUE(other.has_value());
   fs::path elsewhere = dir_.path() / "elsewhere" / "media";
-  auto imported = SharingService(other->connection()).import_travik_file(*bytes, "u2", elsewhere);
+  auto imported =
+      SharingService(other->connection()).import_travik_file(*bytes, "u2", elsewhere, system_clock()->utc_now());
   ASSERT_TRUE(imported.has_value()) << imported.error().display();
   EXPECT_EQ(read_file(elsewhere / "heart.png"), "PNG");
   EXPECT_EQ(read_file(elsewhere / "beat.wav"), "RIFF-WAVE");
@@ -319,17 +321,17 @@ TEST_F(SharingServiceTest, AnEditedPictureCardKeepsItsPicture) {
   std::ofstream(media() / "my heart.png", std::ios::binary) << "PNG";
   auto code = service().generate_share_code(deck, false);
   ASSERT_TRUE(code.has_value()) << code.error().display();
-  auto bytes = service().export_travik_file(deck, media(), false);
+  auto bytes = service().export_travik_file(deck, media(), false, system_clock()->utc_now());
   ASSERT_TRUE(bytes.has_value()) << bytes.error().display();
 
   for (bool via_code : {true, false}) {
     SCOPED_TRACE(via_code ? "share code" : ".travik");
-    auto other = store::Database::open(dir_.file(via_code ? "code.db" : "file.db"), utc_now());
+    auto other = store::Database::open(dir_.file(via_code ? "code.db" : "file.db"), system_clock()->utc_now());
     ASSERT_TRUE(other.has_value());
     fs::path elsewhere = dir_.path() / (via_code ? "code-media" : "file-media");
     SharingService receiver(other->connection());
-    auto imported = via_code ? receiver.import_from_share_code(code->share_code, "u2")
-                             : receiver.import_travik_file(*bytes, "u2", elsewhere);
+    auto imported = via_code ? receiver.import_from_share_code(code->share_code, "u2", system_clock()->utc_now())
+                             : receiver.import_travik_file(*bytes, "u2", elsewhere, system_clock()->utc_now());
     ASSERT_TRUE(imported.has_value()) << imported.error().display();
     auto cards = store::CardRepo(other->connection()).find_by_deck(*imported).value();
     ASSERT_EQ(cards.size(), 1u);
@@ -349,14 +351,14 @@ TEST_F(SharingServiceTest, ArchiveMediaNeverReplaceAnotherFile) {
   std::string deck = make_deck("Pics");
   add_card(deck, "![image](/media/pic.png) and <img src=\"pic.png\">", "");
   std::ofstream(media() / "pic.png", std::ios::binary) << "THEIRS";
-  auto bytes = service().export_travik_file(deck, media(), false);
+  auto bytes = service().export_travik_file(deck, media(), false, system_clock()->utc_now());
   ASSERT_TRUE(bytes.has_value());
 
   // The receiver already has a different pic.png.
   fs::path theirs = dir_.path() / "receiver";
   fs::create_directories(theirs);
   std::ofstream(theirs / "pic.png", std::ios::binary) << "MINE";
-  auto imported = service().import_travik_file(*bytes, "u2", theirs);
+  auto imported = service().import_travik_file(*bytes, "u2", theirs, system_clock()->utc_now());
   ASSERT_TRUE(imported.has_value()) << imported.error().display();
   EXPECT_EQ(read_file(theirs / "pic.png"), "MINE");
   auto card = cards_of(*imported).at(0);
@@ -366,7 +368,7 @@ TEST_F(SharingServiceTest, ArchiveMediaNeverReplaceAnotherFile) {
       << card.front_content;
 
   // The same archive again reuses the identical file instead of a third copy.
-  ASSERT_TRUE(service().import_travik_file(*bytes, "u2", theirs).has_value());
+  ASSERT_TRUE(service().import_travik_file(*bytes, "u2", theirs, system_clock()->utc_now()).has_value());
   EXPECT_FALSE(fs::exists(theirs / "pic-2.png"));
 }
 
@@ -376,7 +378,8 @@ TEST_F(SharingServiceTest, HostileArchiveEntriesAndLinks) {
   fs::path linked = dir_.path() / "linked";
   fs::create_directories(linked);
   fs::create_symlink(target, linked / "x.png");
-  auto imported = service().import_travik_file(archive_bytes({}, {{"x.png", "X"}, {"../up.png", "U"}}), "u2", linked);
+  auto imported = service().import_travik_file(archive_bytes({}, {{"x.png", "X"}, {"../up.png", "U"}}), "u2", linked,
+                                               system_clock()->utc_now());
   ASSERT_TRUE(imported.has_value()) << imported.error().display();
   EXPECT_EQ(read_file(target), "KEEP");  // never written through the link
   EXPECT_EQ(read_file(linked / "x-1.png"), "X");
@@ -389,7 +392,7 @@ TEST_F(SharingServiceTest, LargeMediaArriveWhole) {
   for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 2654435761u) >> 13);
   std::string bytes = archive_bytes({"![image](/media/big.bin)"}, {{"big.bin", big}, {"small.png", "S"}});
   fs::path fresh = dir_.path() / "fresh" / "media";  // created by the import
-  auto imported = service().import_archive(bytes, "u2", fresh);
+  auto imported = service().import_archive(bytes, "u2", fresh, system_clock()->utc_now());
   ASSERT_TRUE(imported.has_value()) << imported.error().display();
   EXPECT_EQ(imported->deck_name, "Arrived");
   EXPECT_EQ(imported->card_count, 1u);
@@ -405,7 +408,7 @@ TEST_F(SharingServiceTest, AFailedDeckTakesBackItsMedia) {
                                  "BEGIN SELECT RAISE(ABORT, 'no cards today'); END")
                   .has_value());
   std::string bytes = archive_bytes({"a"}, {{"new.png", "new"}, {"same.png", "same"}});
-  auto imported = service().import_travik_file(bytes, "u2", media());
+  auto imported = service().import_travik_file(bytes, "u2", media(), system_clock()->utc_now());
   ASSERT_FALSE(imported.has_value());
   EXPECT_EQ(imported.error().message(), "no cards today");
   EXPECT_EQ(files_in(media()), std::vector<std::string>{"same.png"});
@@ -465,7 +468,7 @@ TEST_F(SharingServiceTest, ValuesThisProgramCannotScheduleMakeNewCards) {
        with([](ShareCard& c) { c.due_date = ""; }), with([](ShareCard& c) { c.interval = -3; }),
        with([](ShareCard& c) { c.difficulty = 99.0; }), with([](ShareCard& c) { c.card_type = "<img>"; }), good}};
   ::testing::internal::CaptureStderr();
-  auto deck = service().create_deck_from_share(payload, "u2");
+  auto deck = service().create_deck_from_share(payload, "u2", system_clock()->utc_now());
   std::string err = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(deck.has_value());
   auto cards = store::CardRepo(conn()).find_by_deck(*deck).value();
@@ -481,7 +484,7 @@ TEST_F(SharingServiceTest, ValuesThisProgramCannotScheduleMakeNewCards) {
 TEST_F(SharingServiceTest, OverLongCardTextIsCut) {
   SharePayload payload{"D", "", {ShareCard{"basic", std::string(2 * 1048576, 'f'), "b", 2.5, 0, "new", "", 0, 0}}};
   ::testing::internal::CaptureStderr();
-  auto deck = service().create_deck_from_share(payload, "u2");
+  auto deck = service().create_deck_from_share(payload, "u2", system_clock()->utc_now());
   std::string err = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(deck.has_value());
   EXPECT_EQ(cards_of(*deck).at(0).front_content, std::string(1048576, 'f'));
@@ -502,7 +505,7 @@ TEST_F(SharingServiceTest, SharedDeckNamesLoseHiddenCharacters) {
       {std::string(300, 'n') + "\u202E", std::string(256, 'n')},  // cut after hidden characters go
   };
   for (const auto& c : cases) {
-    auto deck = service().create_deck_from_share(SharePayload{c.given, "", {}}, "u2");
+    auto deck = service().create_deck_from_share(SharePayload{c.given, "", {}}, "u2", system_clock()->utc_now());
     ASSERT_TRUE(deck.has_value());
     auto stored = store::DeckRepo(conn()).find_by_id(*deck);
     ASSERT_TRUE(stored.has_value() && stored->has_value());
@@ -524,7 +527,7 @@ TEST_F(SharingServiceTest, OverLongNamesFromAnArchiveAreCut) {
   ASSERT_TRUE(zip && zip->add("deck.json", travik_export_json(deck)));
   std::string bytes = zip->finish().value_or("");
   ASSERT_LT(bytes.size(), 100000u);
-  auto imported = service().import_archive(bytes, "u2", media());
+  auto imported = service().import_archive(bytes, "u2", media(), system_clock()->utc_now());
   ASSERT_TRUE(imported.has_value()) << imported.error().display();
   EXPECT_EQ(imported->deck_name, std::string(256, 'n'));
   EXPECT_EQ(store::DeckRepo(conn()).find_by_id(imported->deck_id).value().value().name, std::string(256, 'n'));
@@ -534,7 +537,7 @@ TEST_F(SharingServiceTest, OverLongNamesFromAnArchiveAreCut) {
                                         import_warning::NameCut{"tag name", std::string(64, 't')}}));
 
   // A share code's names are cut and warned about alike.
-  auto shared = service().import_payload(SharePayload{std::string(300, 's'), "", {}}, "u2");
+  auto shared = service().import_payload(SharePayload{std::string(300, 's'), "", {}}, "u2", system_clock()->utc_now());
   ASSERT_TRUE(shared.has_value()) << shared.error().display();
   EXPECT_EQ(shared->warnings, (std::vector<ImportWarning>{import_warning::NameCut{"deck name", std::string(64, 's')}}));
 }
@@ -547,7 +550,7 @@ TEST_F(SharingServiceTest, ADeckOfSeveralWriteBatchesArrivesWhole) {
     payload.cards.push_back(
         {"basic", fmt::format("front {:03}", i), fmt::format("back {:03}", i), 2.5, 0, "new", "", 0, 0});
   }
-  auto deck = service().create_deck_from_share(payload, "u2");
+  auto deck = service().create_deck_from_share(payload, "u2", system_clock()->utc_now());
   ASSERT_TRUE(deck.has_value()) << deck.error().display();
 
   std::vector<Card> cards = cards_of(*deck);
@@ -576,7 +579,7 @@ TEST_F(SharingServiceTest, AFailingCardLeavesNoDeck) {
     payload.cards.push_back({"basic", "card " + std::to_string(i), "", 2.5, 0, "new", "", 0, 0});
   auto code = encode_share_code(payload);
   ASSERT_TRUE(code.has_value());
-  auto imported = service().import_from_share_code(*code, "u2");
+  auto imported = service().import_from_share_code(*code, "u2", system_clock()->utc_now());
   ASSERT_FALSE(imported.has_value());
   EXPECT_EQ(imported.error(), TravikError::database("refused"));
   EXPECT_EQ(count("SELECT COUNT(*) FROM decks"), 0);
@@ -587,10 +590,11 @@ TEST_F(SharingServiceTest, AFailingCardLeavesNoDeck) {
 
 TEST_F(SharingServiceTest, ErrorsOfMissingDecksAndBadInput) {
   EXPECT_EQ(service().generate_share_code("nope", false).error(), TravikError::not_found("Deck", "nope"));
-  EXPECT_EQ(service().export_travik_file("nope", media(), true).error(), TravikError::not_found("Deck", "nope"));
-  EXPECT_EQ(service().import_from_share_code(std::string(65537, 'A'), "u2").error(),
+  EXPECT_EQ(service().export_travik_file("nope", media(), true, system_clock()->utc_now()).error(),
+            TravikError::not_found("Deck", "nope"));
+  EXPECT_EQ(service().import_from_share_code(std::string(65537, 'A'), "u2", system_clock()->utc_now()).error(),
             TravikError::invalid_input("Share code is too large (65537 bytes; max 65536)"));
-  auto not_zip = service().import_travik_file("not a zip", "u2", media());
+  auto not_zip = service().import_travik_file("not a zip", "u2", media(), system_clock()->utc_now());
   ASSERT_FALSE(not_zip.has_value());
   EXPECT_TRUE(not_zip.error().message().starts_with("Invalid .travik ZIP file: ")) << not_zip.error().message();
   EXPECT_EQ(count("SELECT COUNT(*) FROM decks"), 0);
@@ -614,7 +618,7 @@ TEST_F(SharingServiceTest, AParentDeckCarriesItsSubdecksCards) {
   std::ofstream(media() / "go.png", std::ios::binary) << "GO";
   const std::vector<std::string> fronts = {"chat", "aller ![image](/media/go.png)", "Hund"};
 
-  auto bytes = service().export_travik_file(lang, media(), false);
+  auto bytes = service().export_travik_file(lang, media(), false, system_clock()->utc_now());
   ASSERT_TRUE(bytes.has_value()) << bytes.error().display();
   auto archive = import_travik_file(*bytes);
   ASSERT_TRUE(archive.has_value());
@@ -644,7 +648,7 @@ TEST_F(SharingServiceTest, EmptyDeckRoundTrips) {
   ASSERT_TRUE(code.has_value());
   auto payload = decode_share_code(code->share_code);
   EXPECT_EQ(payload.value(), (SharePayload{"Empty", "", {}}));
-  auto imported = service().import_from_share_code(code->share_code, "u2");
+  auto imported = service().import_from_share_code(code->share_code, "u2", system_clock()->utc_now());
   ASSERT_TRUE(imported.has_value());
   EXPECT_TRUE(cards_of(*imported).empty());
 }
@@ -663,13 +667,14 @@ TEST_F(SharingServiceTest, StoredHtmlArrivesAsWritten) {
     SCOPED_TRACE(text);
     std::string deck = make_deck("Html");
     add_card(deck, text, text);
-    auto bytes = service().export_travik_file(deck, media(), false);
+    auto bytes = service().export_travik_file(deck, media(), false, system_clock()->utc_now());
     ASSERT_TRUE(bytes.has_value());
     auto code = service().generate_share_code(deck, false);
     ASSERT_TRUE(code.has_value());
     for (bool via_code : {false, true}) {
-      auto imported = via_code ? service().import_from_share_code(code->share_code, "u2")
-                               : service().import_travik_file(*bytes, "u2", dir_.path() / "arrived");
+      auto imported =
+          via_code ? service().import_from_share_code(code->share_code, "u2", system_clock()->utc_now())
+                   : service().import_travik_file(*bytes, "u2", dir_.path() / "arrived", system_clock()->utc_now());
       ASSERT_TRUE(imported.has_value()) << imported.error().display();
       auto cards = cards_of(*imported);
       ASSERT_EQ(cards.size(), 1u);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "core/clock/wall_clock.h"
 #include "core/packages/services/import_service.h"
 #include "tests/packages/services/anki_package_builder.h"
 #include "tests/support/store_fixture.h"
@@ -40,7 +41,7 @@ INSERT INTO cards VALUES (110, 11, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, NULL);
   testing::write_file(path, package);
   fs::path media = dir_.path() / "media";
 
-  auto parsed = ImportService::parse_apkg(path, media.string(), nullptr);
+  auto parsed = ImportService::parse_apkg(path, media.string(), nullptr, system_clock()->utc_now().date);
   ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
   // A file no note names is never written.
   ASSERT_EQ(parsed->media.size(), 3u);
@@ -48,7 +49,7 @@ INSERT INTO cards VALUES (110, 11, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, NULL);
   const std::string used_picture = parsed->media.at("used.png");
   const std::string used_sound = parsed->media.at("used.mp3");
 
-  auto result = ImportService(conn()).persist_apkg(std::move(*parsed), "u1", nullptr);
+  auto result = ImportService(conn()).persist_apkg(std::move(*parsed), "u1", nullptr, system_clock()->utc_now());
   ASSERT_TRUE(result.has_value()) << result.error().display();
   EXPECT_EQ(result->cards_imported, 1u);
   EXPECT_EQ(result->media_extracted, 2u);
@@ -67,9 +68,9 @@ INSERT INTO cards VALUES (100, 10, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, NULL);
                                               {{"unused.png", "theirs"}});
   std::string path = dir_.file("deck.apkg");
   testing::write_file(path, package);
-  auto parsed = ImportService::parse_apkg(path, media.string(), nullptr);
+  auto parsed = ImportService::parse_apkg(path, media.string(), nullptr, system_clock()->utc_now().date);
   ASSERT_TRUE(parsed.has_value());
-  auto result = ImportService(conn()).persist_apkg(std::move(*parsed), "u1", nullptr);
+  auto result = ImportService(conn()).persist_apkg(std::move(*parsed), "u1", nullptr, system_clock()->utc_now());
   ASSERT_TRUE(result.has_value());
   EXPECT_EQ(result->media_extracted, 0u);
   EXPECT_EQ(files_in(media), std::set<std::string>{"unused.png"});

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/clock/wall_clock.h"
 #include "core/plugins/plugin_repo.h"
 #include "tests/support/store_fixture.h"
 
@@ -59,17 +60,18 @@ TEST_F(PluginServiceTest, RepositoryQueries) {
 }
 
 TEST_F(PluginServiceTest, InstallFromManifestFields) {
-  EXPECT_EQ(error_of(service().install_plugin("", "n", "v", "a", "d", "bad", "{}")),
+  EXPECT_EQ(error_of(service().install_plugin("", "n", "v", "a", "d", "bad", "{}", system_clock()->local_now())),
             "Invalid input: Plugin id cannot be empty");
-  EXPECT_EQ(error_of(service().install_plugin("p", "n", "v", "a", "d", "WASM", "{}")),
+  EXPECT_EQ(error_of(service().install_plugin("p", "n", "v", "a", "d", "WASM", "{}", system_clock()->local_now())),
             "Invalid input: Plugin source must be 'built-in' or 'wasm', got 'WASM'");
-  auto installed = service().install_plugin("p", "", "", "", "", "built-in", "not parsed");
+  auto installed = service().install_plugin("p", "", "", "", "", "built-in", "not parsed", system_clock()->local_now());
   ASSERT_TRUE(installed.has_value());
   EXPECT_EQ(installed->settings, "{}");
   EXPECT_EQ(installed->signature_status, "unsigned");
   EXPECT_EQ(installed->installed_at->size(), 19u);
   EXPECT_EQ(service().get_plugin("p").value(), *installed);
-  EXPECT_EQ(service().install_plugin("p", "", "", "", "", "wasm", "").error().kind(), TravikError::Kind::Database);
+  EXPECT_EQ(service().install_plugin("p", "", "", "", "", "wasm", "", system_clock()->local_now()).error().kind(),
+            TravikError::Kind::Database);
 
   auto toggled = service().toggle_plugin("p", false);
   ASSERT_TRUE(toggled.has_value());
@@ -79,10 +81,13 @@ TEST_F(PluginServiceTest, InstallFromManifestFields) {
 
 TEST_F(PluginServiceTest, SettingsAgainstTheSchema) {
   const std::string schema = R"({"type":"object","properties":{"a":{},"c":{}},"required":["a",5]})";
-  ASSERT_TRUE(service().install_plugin("s", "", "", "", "", "built-in", schema).has_value());
-  ASSERT_TRUE(service().install_plugin("free", "", "", "", "", "built-in", "").has_value());
+  ASSERT_TRUE(
+      service().install_plugin("s", "", "", "", "", "built-in", schema, system_clock()->local_now()).has_value());
+  ASSERT_TRUE(
+      service().install_plugin("free", "", "", "", "", "built-in", "", system_clock()->local_now()).has_value());
   ASSERT_TRUE(service()
-                  .install_plugin("capital", "", "", "", "", "built-in", R"({"type":"Object","properties":{}})")
+                  .install_plugin("capital", "", "", "", "", "built-in", R"({"type":"Object","properties":{}})",
+                                  system_clock()->local_now())
                   .has_value());
   struct Case {
     const char* id;
@@ -116,9 +121,11 @@ TEST_F(PluginServiceTest, SettingsAgainstTheSchema) {
 
 TEST_F(PluginServiceTest, SignedArtifactsShareFilesAndUninstallKeepsToThePluginsDirectory) {
   const std::vector<uint8_t> bytes = {1, 2, 3};
-  auto first = service().persist_signed_install(media(), bytes, signed_install("one", 'a'));
+  auto first =
+      service().persist_signed_install(media(), bytes, signed_install("one", 'a'), system_clock()->local_now());
   ASSERT_TRUE(first.has_value()) << error_of(first);
-  auto second = service().persist_signed_install(media(), bytes, signed_install("two", 'a'));
+  auto second =
+      service().persist_signed_install(media(), bytes, signed_install("two", 'a'), system_clock()->local_now());
   ASSERT_TRUE(second.has_value());
   fs::path file = artifact_path(media(), std::string(64, 'a'));
   EXPECT_EQ(first->wasm_path, file.string());
@@ -136,7 +143,9 @@ TEST_F(PluginServiceTest, SignedArtifactsShareFilesAndUninstallKeepsToThePlugins
   // A row whose path points elsewhere never makes uninstall delete that file.
   std::string outside = dir_.file("precious.txt");
   std::ofstream(outside) << "keep me";
-  ASSERT_TRUE(service().persist_signed_install(media(), bytes, signed_install("three", 'b')).has_value());
+  ASSERT_TRUE(service()
+                  .persist_signed_install(media(), bytes, signed_install("three", 'b'), system_clock()->local_now())
+                  .has_value());
   exec("UPDATE plugins SET wasm_path = '" + outside + "' WHERE id = 'three'");
   ASSERT_TRUE(service().uninstall_plugin(media(), "three").has_value());
   EXPECT_TRUE(fs::exists(outside));
@@ -146,9 +155,13 @@ TEST_F(PluginServiceTest, SignedArtifactsShareFilesAndUninstallKeepsToThePlugins
 }
 
 TEST_F(PluginServiceTest, ReinstallResetsSettingsAndEnables) {
-  ASSERT_TRUE(service().persist_signed_install(media(), {1}, signed_install("p", 'c')).has_value());
+  ASSERT_TRUE(service()
+                  .persist_signed_install(media(), {1}, signed_install("p", 'c'), system_clock()->local_now())
+                  .has_value());
   exec(R"(UPDATE plugins SET settings = '{"x":1}', enabled = 0 WHERE id = 'p')");
-  ASSERT_TRUE(service().persist_signed_install(media(), {2}, signed_install("p", 'd')).has_value());
+  ASSERT_TRUE(service()
+                  .persist_signed_install(media(), {2}, signed_install("p", 'd'), system_clock()->local_now())
+                  .has_value());
   Plugin row = service().get_plugin("p").value();
   EXPECT_EQ(row.settings, "{}");
   EXPECT_EQ(row.enabled, 1);
@@ -165,7 +178,7 @@ TEST_F(PluginServiceTest, ReinstallResetsSettingsAndEnables) {
 TEST_F(PluginServiceTest, UnwritableMediaDirectory) {
   std::string blocker = dir_.file("blocker");
   std::ofstream(blocker) << "a file, not a directory";
-  auto result = service().persist_signed_install(blocker, {1}, signed_install("p", 'e'));
+  auto result = service().persist_signed_install(blocker, {1}, signed_install("p", 'e'), system_clock()->local_now());
   EXPECT_TRUE(error_of(result).starts_with("Database error: could not create plugins dir: ")) << error_of(result);
   EXPECT_EQ(service().get_plugin("p").error().kind(), TravikError::Kind::NotFound);
 }

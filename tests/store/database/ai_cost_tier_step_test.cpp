@@ -11,7 +11,7 @@ TEST(AiCostTierStep, EventsRecordedBeforeItKeepTheirValuesAndGetAnEmptyTier) {
   travik::testing::TempDir dir;
   const std::string path = dir.file("travik.db");
   {
-    auto db = Database::open_with(path, migrations_before(27), utc_now());
+    auto db = Database::open_with(path, migrations_before(27), system_clock()->utc_now());
     ASSERT_TRUE(db.has_value()) << db.error().display();
     ASSERT_TRUE(db->connection()
                     .execute_batch("INSERT INTO ai_cost_events (id, install_id, occurred_at, provider, model, route, "
@@ -19,7 +19,7 @@ TEST(AiCostTierStep, EventsRecordedBeforeItKeepTheirValuesAndGetAnEmptyTier) {
                                    "('e1', 'i', '2026-05-01 10:00:00', 'gateway', 'm', 'chat', 12, 30, 4, 1)")
                     .has_value());
   }
-  auto db = Database::open(path, utc_now());
+  auto db = Database::open(path, system_clock()->utc_now());
   ASSERT_TRUE(db.has_value()) << db.error().display();
   auto st = db->connection().prepare(
       "SELECT id || '|' || occurred_at || '|' || input_tokens || '|' || cache_hit || '|' || flushed || '|' || "

@@ -81,7 +81,7 @@ TEST(AnswerTotalsStep, AnExistingReviewLogIsCountedOnce) {
   travik::testing::TempDir dir;
   const std::string path = dir.file("travik.db");
   {
-    auto db = Database::open_with(path, testing::migrations_before(step->version), utc_now());
+    auto db = Database::open_with(path, testing::migrations_before(step->version), system_clock()->utc_now());
     ASSERT_TRUE(db.has_value()) << db.error().display();
     ASSERT_TRUE(db->connection()
                     .execute_batch(R"sql(
@@ -95,12 +95,12 @@ TEST(AnswerTotalsStep, AnExistingReviewLogIsCountedOnce) {
                     .has_value());
   }
   {
-    auto db = Database::open(path, utc_now());
+    auto db = Database::open(path, system_clock()->utc_now());
     ASSERT_TRUE(db.has_value()) << db.error().display();
     EXPECT_EQ(text_of(db->connection(), kKeptTotals), "a 3 2 4000; b 1 1 0");
   }
   // Opening again counts nothing twice.
-  auto again = Database::open(path, utc_now());
+  auto again = Database::open(path, system_clock()->utc_now());
   ASSERT_TRUE(again.has_value()) << again.error().display();
   EXPECT_EQ(text_of(again->connection(), kKeptTotals), "a 3 2 4000; b 1 1 0");
 }

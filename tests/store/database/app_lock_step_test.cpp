@@ -14,11 +14,11 @@ TEST(AppLockStep, AnOlderDatabaseReadsAsNoLockThenKeepsTheState) {
   travik::testing::TempDir dir;
   const std::string path = dir.file("travik.db");
   {
-    auto db = Database::open_with(path, migrations_before(41), utc_now());
+    auto db = Database::open_with(path, migrations_before(41), system_clock()->utc_now());
     ASSERT_TRUE(db.has_value()) << db.error().display();
   }
   {
-    auto db = Database::open(path, utc_now());
+    auto db = Database::open(path, system_clock()->utc_now());
     ASSERT_TRUE(db.has_value()) << db.error().display();
     auto stored = AppLockRepo(db->connection()).read();
     ASSERT_TRUE(stored.has_value()) << stored.error().display();
@@ -28,7 +28,7 @@ TEST(AppLockStep, AnOlderDatabaseReadsAsNoLockThenKeepsTheState) {
     ASSERT_TRUE(AppLockRepo(db->connection()).write({true, 6, 17'250}).has_value());
     ASSERT_TRUE(AppLockRepo(db->connection()).write({true, 7, 60'000}).has_value());
   }
-  auto db = Database::open(path, utc_now());
+  auto db = Database::open(path, system_clock()->utc_now());
   ASSERT_TRUE(db.has_value());
   auto stored = AppLockRepo(db->connection()).read();
   ASSERT_TRUE(stored.has_value());

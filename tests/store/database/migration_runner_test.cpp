@@ -118,7 +118,7 @@ TEST(ParseMigrationIdentifier, ReadsVersionAndNameOrRefuses) {
 
 TEST_F(MigrationRunnerTest, ANewFileGetsEveryStepInOrderWithItsHistoryRow) {
   ASSERT_FALSE(std::filesystem::exists(path()));
-  auto db = Database::open(path(), utc_now());
+  auto db = Database::open(path(), system_clock()->utc_now());
   ASSERT_TRUE(db.has_value()) << db.error().display();
   EXPECT_TRUE(std::filesystem::exists(path()));
 
@@ -136,7 +136,7 @@ TEST_F(MigrationRunnerTest, ANewFileGetsEveryStepInOrderWithItsHistoryRow) {
 TEST_F(MigrationRunnerTest, ReopeningAppliesNothing) {
   std::vector<HistoryRow> before;
   {
-    auto db = Database::open(path(), utc_now());
+    auto db = Database::open(path(), system_clock()->utc_now());
     ASSERT_TRUE(db.has_value());
     before = read_history(db->connection());
     // A row that step 25 would rewrite if it ran again.
@@ -144,7 +144,7 @@ TEST_F(MigrationRunnerTest, ReopeningAppliesNothing) {
                     .execute_batch("INSERT INTO decks (id, name, updated_at) VALUES ('d1', 'D', '2026-08-18 04:20:00')")
                     .has_value());
   }
-  auto db = Database::open(path(), utc_now());
+  auto db = Database::open(path(), system_clock()->utc_now());
   ASSERT_TRUE(db.has_value()) << db.error().display();
   EXPECT_EQ(read_history(db->connection()), before);
   auto st = db->connection().prepare("SELECT updated_at FROM decks WHERE id = 'd1'");
@@ -159,7 +159,7 @@ TEST_F(MigrationRunnerTest, AHistoryLackingOnlyTheNewestStepsGetsExactlyThose) {
     staged = read_history(db->connection());
     ASSERT_EQ(staged.size(), 19u);
   }
-  auto db = Database::open(path(), utc_now());
+  auto db = Database::open(path(), system_clock()->utc_now());
   ASSERT_TRUE(db.has_value()) << db.error().display();
   auto history = read_history(db->connection());
   EXPECT_EQ(versions_of(history), versions_of(embedded_migrations()));
@@ -208,7 +208,7 @@ TEST_F(MigrationRunnerTest, AHistoryThatDisagreesWithTheListStopsTheOpen) {
       ASSERT_TRUE(db->connection().execute_batch(c.tamper).has_value()) << c.label;
       tampered = read_history(db->connection());
     }
-    auto db = Database::open(file, utc_now());
+    auto db = Database::open(file, system_clock()->utc_now());
     ASSERT_FALSE(db.has_value()) << c.label;
     EXPECT_EQ(db.error().kind(), TravikError::Kind::Database) << c.label;
     EXPECT_TRUE(starts_with(db.error().message(), kMigrationFailed)) << c.label << ": " << db.error().message();
@@ -233,7 +233,7 @@ TEST_F(MigrationRunnerTest, AFailingStepKeepsEarlierStepsAndTheNextOpenResumesTh
   auto failed = Database::open_with(path(),
                                     with_extra("CREATE TABLE extra_one (x TEXT);"
                                                "INSERT INTO no_such_table VALUES (1);"),
-                                    utc_now());
+                                    system_clock()->utc_now());
   ASSERT_FALSE(failed.has_value());
   const std::string& message = failed.error().message();
   EXPECT_TRUE(starts_with(message, kMigrationFailed)) << message;
@@ -249,7 +249,7 @@ TEST_F(MigrationRunnerTest, AFailingStepKeepsEarlierStepsAndTheNextOpenResumesTh
     EXPECT_FALSE(object_exists(check.connection(), "table", "extra_two"));
   }
 
-  auto resumed = Database::open_with(path(), with_extra("CREATE TABLE extra_one (x TEXT);"), utc_now());
+  auto resumed = Database::open_with(path(), with_extra("CREATE TABLE extra_one (x TEXT);"), system_clock()->utc_now());
   ASSERT_TRUE(resumed.has_value()) << resumed.error().display();
   auto history = read_history(resumed->connection());
   ASSERT_EQ(history.size(), released + 2);
@@ -260,8 +260,8 @@ TEST_F(MigrationRunnerTest, AFailingStepKeepsEarlierStepsAndTheNextOpenResumesTh
 }
 
 TEST_F(MigrationRunnerTest, ConnectionSettingsApplyOnEveryOpen) {
-  { ASSERT_TRUE(Database::open(path(), utc_now()).has_value()); }
-  auto db = Database::open(path(), utc_now());  // the second open applies no step
+  { ASSERT_TRUE(Database::open(path(), system_clock()->utc_now()).has_value()); }
+  auto db = Database::open(path(), system_clock()->utc_now());  // the second open applies no step
   ASSERT_TRUE(db.has_value());
   auto journal = db->connection().prepare("PRAGMA journal_mode");
   ASSERT_TRUE(journal.has_value());
@@ -283,7 +283,7 @@ TEST_F(MigrationRunnerTest, ConnectionSettingsApplyOnEveryOpen) {
 }
 
 TEST_F(MigrationRunnerTest, AcceptsUriFileNames) {
-  auto db = Database::open("file:" + path() + "?mode=rwc", utc_now());
+  auto db = Database::open("file:" + path() + "?mode=rwc", system_clock()->utc_now());
   ASSERT_TRUE(db.has_value()) << db.error().display();
   EXPECT_TRUE(std::filesystem::exists(path()));
   EXPECT_EQ(read_history(db->connection()).size(), embedded_migrations().size());
@@ -301,7 +301,7 @@ TEST_F(MigrationRunnerTest, FilesThatCannotBeOpenedReportTheCause) {
       {std::string("trav\0ik.db", 10), "nul byte found in provided data at position: 4"},
   };
   for (const auto& c : cases) {
-    auto db = Database::open(c.path, utc_now());
+    auto db = Database::open(c.path, system_clock()->utc_now());
     ASSERT_FALSE(db.has_value()) << c.path;
     EXPECT_EQ(db.error().kind(), TravikError::Kind::Database);
     EXPECT_EQ(db.error().message(), c.message);
@@ -329,7 +329,7 @@ TEST_F(MigrationRunnerTest, AFileWrittenByANewerTravikIsRefusedUntouched) {
   }
   ASSERT_EQ(journal_mode(path()), "delete");
 
-  auto db = Database::open(path(), utc_now());
+  auto db = Database::open(path(), system_clock()->utc_now());
   ASSERT_FALSE(db.has_value());
   EXPECT_EQ(db.error().kind(), TravikError::Kind::Database);
   const std::string& message = db.error().message();
@@ -344,7 +344,7 @@ TEST_F(MigrationRunnerTest, AFileWrittenByANewerTravikIsRefusedUntouched) {
 // in a child process that has given root up.
 std::string open_error_without_write_access(const std::string& file) {
   auto describe = [&file] {
-    auto db = Database::open(file, utc_now());
+    auto db = Database::open(file, system_clock()->utc_now());
     return db ? std::string("opened") : db.error().message();
   };
   if (::geteuid() != 0) return describe();
@@ -371,7 +371,7 @@ std::string open_error_without_write_access(const std::string& file) {
 // A file SQLite can only read opens without complaint and then fails every
 // write; the open refuses it and says why.
 TEST_F(MigrationRunnerTest, AFileThatCanOnlyBeReadIsRefusedAtOpen) {
-  { ASSERT_TRUE(Database::open(path(), utc_now()).has_value()); }
+  { ASSERT_TRUE(Database::open(path(), system_clock()->utc_now()).has_value()); }
   std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);  // others may reach and journal it
   std::filesystem::permissions(path(), std::filesystem::perms(0444));
   const std::string expected =
@@ -381,7 +381,7 @@ TEST_F(MigrationRunnerTest, AFileThatCanOnlyBeReadIsRefusedAtOpen) {
 
   std::filesystem::permissions(path(), std::filesystem::perms(0644));
   const std::string uri = "file:" + path() + "?mode=ro";
-  auto db = Database::open(uri, utc_now());
+  auto db = Database::open(uri, system_clock()->utc_now());
   ASSERT_FALSE(db.has_value());
   EXPECT_EQ(db.error(), TravikError::database("The database file is read-only: " + uri +
                                               ". Travik needs to write to it; check the file's permissions."));

@@ -22,7 +22,7 @@ TEST(NoteTypeKindStep, StoredNoteTypesAreClozeByTheirTemplates) {
   travik::testing::TempDir dir;
   const std::string path = dir.file("travik.db");
   {
-    auto db = Database::open_with(path, migrations_before(note_type_kind_version()), utc_now());
+    auto db = Database::open_with(path, migrations_before(note_type_kind_version()), system_clock()->utc_now());
     ASSERT_TRUE(db.has_value()) << db.error().display();
     ASSERT_TRUE(db->connection()
                     .execute_batch(R"sql(INSERT INTO note_types (id, name, fields, card_templates) VALUES
@@ -32,7 +32,7 @@ TEST(NoteTypeKindStep, StoredNoteTypesAreClozeByTheirTemplates) {
           ('basic', 'Basic', '[]', '[]');)sql")
                     .has_value());
   }
-  auto db = Database::open(path, utc_now());
+  auto db = Database::open(path, system_clock()->utc_now());
   ASSERT_TRUE(db.has_value()) << db.error().display();
   auto st = db->connection().prepare("SELECT group_concat(id || '=' || is_cloze, ' ') FROM note_types ORDER BY rowid");
   ASSERT_TRUE(st.has_value());

@@ -22,7 +22,7 @@ TEST(ReviewsSetAsideStep, PushedAndListedCardsSetTheirAnswersAsideAndOthersDoNot
   travik::testing::TempDir dir;
   const std::string path = dir.file("travik.db");
   {
-    auto db = Database::open_with(path, migrations_before(42), utc_now());
+    auto db = Database::open_with(path, migrations_before(42), system_clock()->utc_now());
     ASSERT_TRUE(db.has_value()) << db.error().display();
     ASSERT_TRUE(
         db->connection()
@@ -36,7 +36,7 @@ TEST(ReviewsSetAsideStep, PushedAndListedCardsSetTheirAnswersAsideAndOthersDoNot
                 " ('r1', 'pushed', 'u1', 'good'), ('r2', 'listed', 'u1', 'good'), ('r3', 'never', 'u1', 'good');")
             .has_value());
   }
-  auto db = Database::open(path, utc_now());
+  auto db = Database::open(path, system_clock()->utc_now());
   ASSERT_TRUE(db.has_value()) << db.error().display();
   Connection conn = db->connection();
   ASSERT_TRUE(conn.execute_batch("INSERT INTO cards_listed_for_push (card_id) VALUES ('listed');"

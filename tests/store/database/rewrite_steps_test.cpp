@@ -42,7 +42,7 @@ class RewriteStepsTest : public ::testing::Test {
 
   // Opens the staged file with the full list.
   void upgrade() {
-    auto db = Database::open(path(), utc_now());
+    auto db = Database::open(path(), system_clock()->utc_now());
     ASSERT_TRUE(db.has_value()) << db.error().display();
     db_.emplace(std::move(*db));
   }
@@ -119,7 +119,7 @@ TEST_F(RewriteStepsTest, Step28IndexesTheCardsFlaggedBeforeIt) {
   EXPECT_EQ(ids(), flagged);
 
   db_.reset();
-  auto older = Database::open_with(path(), migrations_before(28), utc_now());
+  auto older = Database::open_with(path(), migrations_before(28), system_clock()->utc_now());
   ASSERT_FALSE(older.has_value());
   const std::string refusal = "newer version of Travik (schema version " + std::to_string(migrations.back().version) +
                               "; this version knows up to 27)";

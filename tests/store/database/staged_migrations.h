@@ -66,7 +66,7 @@ inline bool object_exists(Connection conn, const std::string& type, const std::s
 // Opens `path` with `migrations`; on error the test fails and the result
 // is empty.
 inline std::optional<Database> open_staged(const std::string& path, const std::vector<Migration>& migrations) {
-  auto opened = Database::open_with(path, migrations, utc_now());
+  auto opened = Database::open_with(path, migrations, system_clock()->utc_now());
   EXPECT_TRUE(opened.has_value()) << opened.error().display();
   if (!opened) return std::nullopt;
   return std::move(*opened);

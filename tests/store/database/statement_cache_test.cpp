@@ -18,7 +18,7 @@ namespace {
 class StatementCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto opened = Database::open(dir_.file("travik.db"), utc_now());
+    auto opened = Database::open(dir_.file("travik.db"), system_clock()->utc_now());
     ASSERT_TRUE(opened.has_value()) << opened.error().display();
     db_.emplace(std::move(*opened));
     cache_.emplace(db_->connection().handle());
@@ -134,7 +134,7 @@ TEST_F(StatementCacheTest, ATextThatDoesNotCompileFailsWithSqliteTextAndIsNotKep
 
 TEST(StatementCache, AConnectionWithoutACachePreparesAfresh) {
   travik::testing::TempDir dir;
-  auto db = Database::open(dir.file("travik.db"), utc_now());
+  auto db = Database::open(dir.file("travik.db"), system_clock()->utc_now());
   ASSERT_TRUE(db.has_value());
   sqlite3* handle = db->connection().handle();
   auto statements = [handle] {
@@ -158,7 +158,7 @@ TEST(StatementCache, ClosingTheDatabaseFinalizesItsCachedStatements) {
   travik::testing::TempDir dir;
   const std::string path = dir.file("travik.db");
   {
-    auto db = Database::open(path, utc_now());
+    auto db = Database::open(path, system_clock()->utc_now());
     ASSERT_TRUE(db.has_value());
     Connection conn = db->connection();
     ASSERT_TRUE(conn.execute_batch("INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'One')"));

@@ -16,7 +16,7 @@ namespace {
 class TransactionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto db = Database::open(path(), utc_now());
+    auto db = Database::open(path(), system_clock()->utc_now());
     ASSERT_TRUE(db.has_value()) << db.error().display();
     ASSERT_TRUE(db->connection()
                     .execute_batch("INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', '0')")
@@ -26,7 +26,7 @@ class TransactionTest : public ::testing::Test {
   std::string path() const { return dir_.file("travik.db"); }
 
   static Database open_or_die(const std::string& path) {
-    auto db = Database::open(path, utc_now());
+    auto db = Database::open(path, system_clock()->utc_now());
     EXPECT_TRUE(db.has_value()) << db.error().display();
     return std::move(*db);
   }

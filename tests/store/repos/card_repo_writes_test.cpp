@@ -38,7 +38,7 @@ class CardWritesTest : public CardStoreTest {
     EXPECT_EQ(stamp->back(), 'Z') << *stamp;
     auto seconds = parse_timestamp(*stamp);
     ASSERT_TRUE(seconds.has_value()) << *stamp;
-    EXPECT_LT(std::llabs(*seconds - to_unix_seconds(utc_now())), 60) << *stamp;
+    EXPECT_LT(std::llabs(*seconds - to_unix_seconds(system_clock()->utc_now())), 60) << *stamp;
   }
 };
 

@@ -168,7 +168,7 @@ TEST_F(ReviewActivityTest, RetentionIsTheUnroundedShareOfPassedAnswers) {
       {{"hard", "again", "again"}, 100.0 / 3.0},
       {{"easy", "hard"}, 100.0},
   };
-  const std::string today = format_date(utc_now().date);
+  const std::string today = format_date(system_clock()->utc_now().date);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ratings.size());
     exec("DELETE FROM reviews");
@@ -181,7 +181,7 @@ TEST_F(ReviewActivityTest, RetentionIsTheUnroundedShareOfPassedAnswers) {
 }
 
 TEST_F(ReviewActivityTest, RetentionWindowStartsAtTheUtcDayThirtyDaysAgo) {
-  const CivilDate today = utc_now().date;
+  const CivilDate today = system_clock()->utc_now().date;
   add_review(shift(today, -30) + "T00:00:00.000Z", "good");
   add_review(shift(today, -31) + "T23:59:59.999Z", "again");
   auto pct = repo().retention_pct("u1", format_date(today));
@@ -191,7 +191,7 @@ TEST_F(ReviewActivityTest, RetentionWindowStartsAtTheUtcDayThirtyDaysAgo) {
 
 TEST_F(ReviewActivityTest, ForecastCountsTheUsersActiveCardsDueOnEachLocalDayFromTomorrow) {
   ScopedTimeZone zone("Pacific/Auckland");
-  const CivilDate today = local_now().date;
+  const CivilDate today = system_clock()->local_now().date;
   add_due_card("tomorrow-bare", "d1", shift(today, 1));
   add_due_card("tomorrow-timed", "d2", shift(today, 1) + "T10:00:00");
   add_due_card("third-day", "d1", shift(today, 3));

@@ -38,7 +38,7 @@ class CardSearchTest : public CardStoreTest {
   }
 
   std::vector<std::string> search(const CardSearchFilter& filter) const {
-    auto found = CardSearchService(conn()).search(filter, format_date(local_now().date));
+    auto found = CardSearchService(conn()).search(filter, format_date(system_clock()->local_now().date));
     EXPECT_TRUE(found.has_value()) << found.error().display();
     return found ? ids_of(*found) : std::vector<std::string>{};
   }
@@ -82,7 +82,8 @@ TEST_F(CardSearchTest, HostileTextIsOnlyEverSearchedFor) {
       "front_content:drop",
   };
   for (const char* query : hostile) {
-    auto found = CardSearchService(conn()).search(CardSearchFilter{.query = query}, format_date(local_now().date));
+    auto found = CardSearchService(conn()).search(CardSearchFilter{.query = query},
+                                                  format_date(system_clock()->local_now().date));
     EXPECT_TRUE(found.has_value()) << query << ": " << found.error().display();
   }
   EXPECT_THAT(search_text("drop* OR NOT table NEAR(cards)"), ElementsAre("victim"));
@@ -274,7 +275,7 @@ TEST_F(CardSearchTest, IsDueMeansDueByTheLocalDay) {
   };
   for (Zone zone : {Zone{"EAST-14", 14}, Zone{"WEST+11", -11}}) {
     travik::testing::ScopedTimeZone pinned(zone.tz);
-    int64_t now = to_unix_seconds(utc_now());
+    int64_t now = to_unix_seconds(system_clock()->utc_now());
     CivilDate local_day = from_unix_seconds(now + zone.hours_east * 3600).date;
     std::string today = format_date(local_day);
     std::string tomorrow = format_date(civil_from_days(days_from_civil(local_day) + 1));

@@ -36,7 +36,7 @@ struct CardRow {
 
 std::string days_ago(int days) { return "strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-" + std::to_string(days) + " days')"; }
 
-int64_t now_seconds() { return to_unix_seconds(utc_now()); }
+int64_t now_seconds() { return to_unix_seconds(system_clock()->utc_now()); }
 
 class DeckAuditTest : public StoreTest {
  protected:
