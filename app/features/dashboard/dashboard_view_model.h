@@ -35,7 +35,6 @@ namespace travik::features {
 class DashboardViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   // True from creation until the first load ends, during every load and
   // while an import runs.
   Q_PROPERTY(bool isLoading READ is_loading NOTIFY loadingChanged)
@@ -93,8 +92,6 @@ class DashboardViewModel : public app::AsyncViewModel {
   // For tests: the core and the pool its work runs on (null: the services' pool, or one of its own).
   DashboardViewModel(std::shared_ptr<dashboard::DashboardCore> core, QThreadPool* pool, QObject* parent = nullptr);
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
   void set_neighbours(std::shared_ptr<dashboard::DashboardNeighbours> neighbours);
   // Local time; the day keys and the widget's dates follow it.
   void set_clock(Clock clock) { clock_ = std::move(clock); }
@@ -181,7 +178,6 @@ class DashboardViewModel : public app::AsyncViewModel {
   Q_INVOKABLE QVariantMap streakCard() const;
 
  signals:
-  void servicesChanged();
   void loadingChanged();
   void deckRowsChanged();
   void statsChanged();
@@ -193,6 +189,7 @@ class DashboardViewModel : public app::AsyncViewModel {
   void friendsThisWeekChanged();
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   void on_event(const QString& name, const QVariantMap& info);
   // Another user signed in or out: their own decks and figures, at once.
   void follow_signed_in_user();
@@ -214,7 +211,6 @@ class DashboardViewModel : public app::AsyncViewModel {
   QDateTime now() const { return clock_ ? clock_() : QDateTime::currentDateTime(); }
   QString settings_file() const;
 
-  QPointer<app::AppServices> services_;
   std::string followed_user_;  // the signed-in user the last change named
   std::shared_ptr<dashboard::DashboardCore> core_;
   std::shared_ptr<dashboard::DashboardNeighbours> neighbours_;

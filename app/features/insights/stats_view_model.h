@@ -33,7 +33,6 @@ namespace travik::features {
 class StatsViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   // True from creation until the first load ends and during every load.
   Q_PROPERTY(bool isLoading READ is_loading NOTIFY loadingChanged)
   // "loading", "error" (a failure and no history), "empty" (no history) or
@@ -97,8 +96,6 @@ class StatsViewModel : public app::AsyncViewModel {
   StatsViewModel(std::shared_ptr<insights::StatsCore> core, QThreadPool* pool, QObject* parent = nullptr);
   ~StatsViewModel() override;
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
   // Local time; "today" follows it.
   void set_clock(Clock clock) { clock_ = std::move(clock); }
   void set_debounce(std::unique_ptr<StatsDebounce> debounce);
@@ -166,7 +163,6 @@ class StatsViewModel : public app::AsyncViewModel {
   void apply_external_weak_spots(const facade::FfiWeakSpotsReport& report);
 
  signals:
-  void servicesChanged();
   void loadingChanged();
   void phaseChanged();
   void statsChanged();
@@ -176,6 +172,7 @@ class StatsViewModel : public app::AsyncViewModel {
   void rangeChanged();
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   int64_t today() const;
   void set_loading(bool loading);
   void publish(insights::PreparedStats prepared);
@@ -183,7 +180,6 @@ class StatsViewModel : public app::AsyncViewModel {
   void publish_weak_spots();
   void fetch_weak_spots();
 
-  app::AppServices* services_ = nullptr;
   std::shared_ptr<insights::StatsCore> core_;
   Clock clock_;
   std::unique_ptr<StatsDebounce> debounce_;

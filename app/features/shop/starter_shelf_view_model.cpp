@@ -9,10 +9,10 @@ namespace travik::features::shop {
 
 using sharing::StarterDeckService;
 
-StarterShelfViewModel::StarterShelfViewModel(QObject* parent) : QObject(parent) {}
+StarterShelfViewModel::StarterShelfViewModel(QObject* parent) : AsyncViewModel(parent) {}
 
 StarterShelfViewModel::StarterShelfViewModel(Parts parts, QObject* parent)
-    : QObject(parent),
+    : AsyncViewModel(parent),
       feedback_(parts.feedback),
       announce_(std::move(parts.announce)),
       settings_file_(std::move(parts.settings_file)) {
@@ -21,19 +21,16 @@ StarterShelfViewModel::StarterShelfViewModel(Parts parts, QObject* parent)
 
 StarterShelfViewModel::~StarterShelfViewModel() = default;
 
-void StarterShelfViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
+void StarterShelfViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   own_service_ = std::make_unique<StarterDeckService>();
   own_service_->set_services(services);
   own_feedback_ = application_feedback(app::settings_file_of(services),
                                        [this](const QString& pattern) { emit hapticRequested(pattern); });
   feedback_ = own_feedback_.get();
   announce_ = [this](const QString& name) {
-    if (services_ && services_->events()) services_->events()->post(name);
+    if (auto* held = this->services(); held && held->events()) held->events()->post(name);
   };
   attach(own_service_.get());
-  emit servicesChanged();
 }
 
 void StarterShelfViewModel::attach(StarterDeckService* service) {
@@ -52,7 +49,7 @@ QVariantList StarterShelfViewModel::subjects() const {
 }
 
 QString StarterShelfViewModel::settings_file() const {
-  return !settings_file_.isEmpty() ? settings_file_ : app::settings_file_of(services_.data());
+  return !settings_file_.isEmpty() ? settings_file_ : app::settings_file_of(services());
 }
 
 void StarterShelfViewModel::loadInstalled() {

@@ -11,10 +11,7 @@ FriendDeckPickerViewModel::FriendDeckPickerViewModel(DecksRead read, std::functi
                                                      QThreadPool* pool, QObject* parent)
     : AsyncViewModel(parent, pool), read_(std::move(read)), user_id_(std::move(user_id)) {}
 
-void FriendDeckPickerViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
-  use_pools_of(services);
+void FriendDeckPickerViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   read_ = {};
   user_id_ = {};
   if (services) {
@@ -27,7 +24,6 @@ void FriendDeckPickerViewModel::set_services(app::AppServices* services) {
       return db->get_dashboard_data(user);
     };
   }
-  emit servicesChanged();
 }
 
 QString FriendDeckPickerViewModel::phase() const {
