@@ -59,37 +59,37 @@ void LockScreenViewModel::log(const QString& problem) const {
 
 // ---- loading ----
 
-void LockScreenViewModel::refreshPinConfigured() { load_state(++load_generation_); }
+void LockScreenViewModel::refreshPinConfigured() { load_state(); }
 
 // First the state kept with the data, then the keychain's hash. Without a
 // database (not open yet, or unreadable) only the keychain and the earlier
 // versions' marker tell.
-void LockScreenViewModel::load_state(quint64 generation) {
+void LockScreenViewModel::load_state() {
   auto db = database_ ? database_() : nullptr;
   if (!db) {
-    load_hash(generation, std::nullopt);
+    supersede(state_load_);
+    load_hash(stamp(state_load_), std::nullopt);
     return;
   }
-  run_action<facade::FfiAppLockState>(
+  run_load<facade::FfiAppLockState>(
+      state_load_,
       [db]() -> Outcome<facade::FfiAppLockState> {
         auto stored = db->get_app_lock_state();
         if (!stored) return std::unexpected(QString::fromStdString(stored.error().display()));
         return *stored;
       },
-      [this, generation](facade::FfiAppLockState& stored) {
-        if (generation == load_generation_) load_hash(generation, stored);
-      },
-      [this, generation](const QString& problem) {
+      [this](facade::FfiAppLockState& stored) { load_hash(stamp(state_load_), stored); },
+      [this](const QString& problem) {
         set_error({});
         log("The app lock's state could not be read from the database (" + problem + ").");
-        if (generation == load_generation_) load_hash(generation, std::nullopt);
+        load_hash(stamp(state_load_), std::nullopt);
       });
 }
 
-void LockScreenViewModel::load_hash(quint64 generation, std::optional<facade::FfiAppLockState> stored) {
+void LockScreenViewModel::load_hash(LoadStamp load, std::optional<facade::FfiAppLockState> stored) {
   QPointer<LockScreenViewModel> self(this);
-  keychain_.read(pin_item::hash, [self, generation, stored](KeychainRead read) {
-    if (!self || generation != self->load_generation_) return;
+  keychain_.read(pin_item::hash, [self, load, stored](KeychainRead read) {
+    if (!self || !still_newest(self->state_load_, load)) return;
     // An install from before the state moved into the database says so in
     // its settings; either keeps the lock shut.
     const bool marked = (stored && stored->configured) || self->settings_.value(kPinConfiguredKey, false).toBool();
@@ -103,13 +103,13 @@ void LockScreenViewModel::load_hash(quint64 generation, std::optional<facade::Ff
           self->log("The stored PIN hash is not text of a readable size; the app lock stays closed.");
         }
         self->restore_counters(failures, remaining, stored);
-        self->finish_load(generation, true, self->hash_ ? QString() : QString(kUnreadableKeychain));
+        self->finish_load(load, true, self->hash_ ? QString() : QString(kUnreadableKeychain));
         return;
       case KeychainRead::Status::missing:
         self->hash_.reset();
         if (marked) self->log("A PIN is set, but its keychain item is missing; the app lock stays closed.");
         if (marked) self->restore_counters(failures, remaining, stored);
-        self->finish_load(generation, marked, marked ? kUnreadableKeychain : QString());
+        self->finish_load(load, marked, marked ? kUnreadableKeychain : QString());
         return;
       case KeychainRead::Status::failed:
         self->hash_.reset();
@@ -117,7 +117,7 @@ void LockScreenViewModel::load_hash(quint64 generation, std::optional<facade::Ff
                       ? "The PIN could not be read from the keychain (" + read.problem + "); the app lock stays closed."
                       : "No keychain could be read (" + read.problem + "); no app-lock PIN is set.");
         if (marked) self->restore_counters(failures, remaining, stored);
-        self->finish_load(generation, marked, marked ? kUnreadableKeychain : QString());
+        self->finish_load(load, marked, marked ? kUnreadableKeychain : QString());
         return;
     }
   });
@@ -132,8 +132,8 @@ void LockScreenViewModel::restore_counters(int failures, double remaining_second
   if (stored && !stored->configured) persist_state(true);
 }
 
-void LockScreenViewModel::finish_load(quint64 generation, bool configured, const QString& problem) {
-  if (generation != load_generation_) return;
+void LockScreenViewModel::finish_load(LoadStamp load, bool configured, const QString& problem) {
+  if (!still_newest(state_load_, load)) return;
   set_keychain_problem(configured ? problem : QString());
   set_pin_configured(configured);
   if (configured && unlocked_ && unguarded_without_database_ && database_known_) {
@@ -410,15 +410,14 @@ void LockScreenViewModel::savePin(const QString& pin) {
     emit pinSaveAnswered(kNoCore);
     return;
   }
-  const quint64 generation = ++save_generation_;
-  run_action<std::string>(
+  run_load<std::string>(
+      save_load_,
       [db, pin = pin.toStdString()]() -> Outcome<std::string> {
         auto hash = db->auth_hash_pin(pin);
         if (!hash) return std::unexpected(QString::fromStdString(hash.error().display()));
         return *hash;
       },
-      [this, generation](std::string& hash) {
-        if (generation != save_generation_) return;  // cancelled: the hash is dropped
+      [this](std::string& hash) {
         const QString text = QString::fromStdString(hash);
         QPointer<LockScreenViewModel> self(this);
         keychain_.write(pin_item::hash, text.toUtf8(), [self, text](const QString& problem) {
@@ -443,7 +442,7 @@ void LockScreenViewModel::savePin(const QString& pin) {
 }
 
 void LockScreenViewModel::cancelSave() {
-  ++save_generation_;
+  supersede(save_load_);  // the hash, when it comes, is dropped
   change_allowed_ = false;
 }
 

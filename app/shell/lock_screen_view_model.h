@@ -174,10 +174,10 @@ class LockScreenViewModel : public AsyncViewModel {
   using Matched = std::function<void()>;
   using Refused = std::function<void(const QString& message)>;
 
-  void load_state(quint64 generation);
-  void load_hash(quint64 generation, std::optional<facade::FfiAppLockState> stored);
+  void load_state();
+  void load_hash(LoadStamp load, std::optional<facade::FfiAppLockState> stored);
   void restore_counters(int failures, double remaining_seconds, const std::optional<facade::FfiAppLockState>& stored);
-  void finish_load(quint64 generation, bool configured, const QString& problem);
+  void finish_load(LoadStamp load, bool configured, const QString& problem);
   void persist_state(bool configured);
   void check(const QString& pin, Matched matched, Refused refused);
   void apply_check(const CheckResult& result, const Matched& matched, const Refused& refused);
@@ -201,8 +201,10 @@ class LockScreenViewModel : public AsyncViewModel {
   Log log_;
   QTimer countdown_;
   QThreadPool writes_;  // one thread: the state's writes land in order
-  quint64 load_generation_ = 0;
-  quint64 save_generation_ = 0;
+  // The state and the keychain's hash, read again by each refresh.
+  LoadKind state_load_;
+  // The hash of a new PIN; cancelSave drops it.
+  LoadKind save_load_;
   std::optional<QString> hash_;
   bool change_allowed_ = false;
   bool unlocked_ = false;

@@ -7,7 +7,7 @@
 
 namespace travik::app {
 
-MascotViewModel::MascotViewModel(QObject* parent) : QObject(parent) {}
+MascotViewModel::MascotViewModel(QObject* parent) : AsyncViewModel(parent) {}
 
 void MascotViewModel::connect_core(DatabaseSource database, ErrorLog log_error, QString app_version,
                                    QThreadPool* pool) {
@@ -49,7 +49,7 @@ void MascotViewModel::refresh(const QString& context) {
   const int hour = now.time().hour();
   auto db = database_ && pool_ ? database_() : nullptr;
   if (!db) {
-    ++refresh_generation_;  // an answer still on its way is older than this
+    supersede(refresh_load_);  // an answer still on its way is older than this
     apply_fallback(hour);
     return;
   }
@@ -59,47 +59,53 @@ void MascotViewModel::refresh(const QString& context) {
   request.today = now.date().toString(Qt::ISODate).toStdString();
   request.current_surface = context.toStdString();
   request.app_version = app_version_.toStdString();
-  const uint64_t generation = ++refresh_generation_;
-  auto post = main_thread_.poster();
-  pool_->start([db, request, generation, post, this] {
-    auto state = db->get_mascot_state_v2(request);
-    // Runs only while this model exists (MainThreadPost drops it otherwise).
-    post([this, state = std::move(state), generation, hour = request.hour] {
-      if (generation != refresh_generation_) return;
-      if (!state) {
-        if (log_error_) log_error_("get_mascot_state_v2 failed: " + QString::fromStdString(state.error().display()));
+  run_load<facade::FfiMascotState>(
+      refresh_load_,
+      [db, request]() -> Outcome<facade::FfiMascotState> {
+        auto state = db->get_mascot_state_v2(request);
+        if (!state) return std::unexpected(QString::fromStdString(state.error().display()));
+        return std::move(*state);
+      },
+      [this](facade::FfiMascotState& state) { apply_state(state); },
+      [this, hour](const QString& problem) {
+        set_error({});  // the hour's mood stands in; nothing to show
+        if (log_error_) log_error_("get_mascot_state_v2 failed: " + problem);
         apply_fallback(hour);
-        return;
-      }
-      apply_state(*state);
-    });
-  });
+      },
+      pool_);
 }
 
 void MascotViewModel::loadEquippedAccessories() {
   auto db = database_ && pool_ ? database_() : nullptr;
-  const uint64_t generation = ++items_generation_;
   if (!db) {
+    supersede(items_load_);
     equipped_accessories_.clear();
     emit changed();
     return;
   }
-  auto post = main_thread_.poster();
-  pool_->start([db, generation, post, this, user = user_source_ ? user_source_() : std::string(kLocalUserId)] {
-    auto items = db->get_equipped_items(user);
-    post([this, items = std::move(items), generation] {
-      if (generation != items_generation_) return;
-      equipped_accessories_.clear();
-      if (!items) {
-        if (log_error_) log_error_("get_equipped_items failed: " + QString::fromStdString(items.error().display()));
-      } else {
-        for (const auto& item : *items)
-          if (mascot::accessory_from_item_id(item.item_name))
-            equipped_accessories_.append(QString::fromStdString(item.item_name));
-      }
-      emit changed();
-    });
-  });
+  using Items = std::vector<facade::FfiUserItem>;
+  run_load<Items>(
+      items_load_,
+      [db, user = user_source_ ? user_source_() : std::string(kLocalUserId)]() -> Outcome<Items> {
+        auto items = db->get_equipped_items(user);
+        if (!items) return std::unexpected(QString::fromStdString(items.error().display()));
+        return std::move(*items);
+      },
+      [this](Items& items) { apply_items(items); },
+      [this](const QString& problem) {
+        set_error({});  // the mascot shows nothing worn; nothing to show
+        if (log_error_) log_error_("get_equipped_items failed: " + problem);
+        apply_items({});
+      },
+      pool_);
+}
+
+void MascotViewModel::apply_items(const std::vector<facade::FfiUserItem>& items) {
+  equipped_accessories_.clear();
+  for (const auto& item : items)
+    if (mascot::accessory_from_item_id(item.item_name))
+      equipped_accessories_.append(QString::fromStdString(item.item_name));
+  emit changed();
 }
 
 }  // namespace travik::app

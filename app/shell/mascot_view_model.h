@@ -1,13 +1,13 @@
 // The mascot model shared by the home screen, the tab shell and the shop:
 // its mood, its line, what it wears and the study facts the core reported
 // with them. `refresh` asks the core for the mascot state of the moment on
-// a worker (a newer refresh wins over an older one still running); without
-// the core, or when it fails, the mood comes from the hour alone and the
-// facts keep their last values.
+// a worker (a newer refresh wins over an older one still running, and the
+// worn items are a kind of load of their own); without the core, or when it
+// fails, the mood comes from the hour alone and the facts keep their last
+// values.
 #pragma once
 
 #include <QDateTime>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -16,14 +16,14 @@
 
 #include "app/shell/account/account_session.h"
 #include "app/shell/frame/app_clock.h"
-#include "app/shell/main_thread_post.h"
+#include "app/shell/frame/async_view_model.h"
 #include "core/facade/travik_database.h"
 
 class QThreadPool;
 
 namespace travik::app {
 
-class MascotViewModel : public QObject {
+class MascotViewModel : public AsyncViewModel {
   Q_OBJECT
   Q_PROPERTY(QString mood READ mood NOTIFY changed)
   Q_PROPERTY(QString dialogue READ dialogue NOTIFY changed)
@@ -88,15 +88,15 @@ class MascotViewModel : public QObject {
  private:
   void apply_fallback(int hour);
   void apply_state(const facade::FfiMascotState& state);
+  void apply_items(const std::vector<facade::FfiUserItem>& items);
 
   DatabaseSource database_;
   QThreadPool* pool_ = nullptr;
   ErrorLog log_error_;
   QString app_version_;
   AppClock clock_;
-  MainThreadPost main_thread_;
-  uint64_t refresh_generation_ = 0;
-  uint64_t items_generation_ = 0;
+  LoadKind refresh_load_;
+  LoadKind items_load_;
   QString mood_ = kDefaultMood;
   QString dialogue_;
   QStringList equipped_accessories_;

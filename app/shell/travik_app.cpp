@@ -405,18 +405,18 @@ void TravikApp::windowDidAppear() {
   deeplinks_.flush();
   reminders_->register_once();
   if (asks_reminders_on_show()) reminders_->request_authorization_if_needed({});
-  music_.startIfEnabled();
+  music_.start_if_enabled();
 }
 
 void TravikApp::handleActiveChanged(bool active) {
   if (!active) {
-    music_.pauseForBackground();
+    music_.pause_for_background();
     return;
   }
   analytics_.track("session_started");
   update_checker_->check(false);
   deeplinks_.flush();
-  music_.resumeAfterBackground();
+  music_.resume_after_background();
   reminders_->reschedule_all();
 }
 

@@ -64,10 +64,7 @@ CardEditorViewModel::CardEditorViewModel(std::shared_ptr<CardEditorStore> store,
 
 CardEditorViewModel::~CardEditorViewModel() = default;
 
-void CardEditorViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
-  use_pools_of(services);
+void CardEditorViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   if (services) {
     store_ = std::make_shared<FacadeCardEditorStore>(services->core_source(), app::ai_config::route_of(services));
     own_settings_ = std::make_unique<QSettingsEditorSettings>(services->settings_file());
@@ -78,12 +75,11 @@ void CardEditorViewModel::set_services(app::AppServices* services) {
     pins_ = logic::parse_pin_map(s(settings_->pin_map_json()));
     emit pinsChanged();
   }
-  emit servicesChanged();
 }
 
 QString CardEditorViewModel::user_id() const {
   // The signed-in user once the screen has its services; tests name one.
-  return services_ ? QString::fromStdString(services_->current_user_id()) : user_id_;
+  return services() ? QString::fromStdString(services()->current_user_id()) : user_id_;
 }
 
 void CardEditorViewModel::set_deck_id(const QString& id) {
@@ -346,7 +342,7 @@ void CardEditorViewModel::finish_save(const CardSaveOutcome& outcome, bool keep_
   stored_tags_ = to_std(tags_);
   stored_card_id_.clear();
   save_notice_ = notice;
-  if (!notice.isEmpty() && services_ && services_->app_state()) services_->app_state()->showToast(notice, "info");
+  if (!notice.isEmpty() && services() && services()->app_state()) services()->app_state()->showToast(notice, "info");
   if (keep_open) reset_after_rapid_add();
   mark_content_saved();
   set_saving(false);

@@ -30,7 +30,6 @@ namespace travik::features::card_editor {
 class CardEditorViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   // Set once by the sheet before `load()`: the deck a new card goes to, and
   // the card to edit (empty for a new card).
   Q_PROPERTY(QString deckId READ deck_id WRITE set_deck_id NOTIFY deckIdChanged)
@@ -75,8 +74,6 @@ class CardEditorViewModel : public app::AsyncViewModel {
                       QObject* parent = nullptr);
   ~CardEditorViewModel() override;
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
   QString deck_id() const { return deck_id_; }
   void set_deck_id(const QString& id);
   QString card_id() const { return card_id_; }
@@ -143,7 +140,6 @@ class CardEditorViewModel : public app::AsyncViewModel {
   Q_INVOKABLE bool hasUnsavedChanges() const;
 
  signals:
-  void servicesChanged();
   void deckIdChanged();
   void cardIdChanged();
   void loadedChanged();
@@ -161,6 +157,7 @@ class CardEditorViewModel : public app::AsyncViewModel {
   void pastedImageRefused(const QString& tempId, const QString& message);
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   struct Loaded;
   const EditorNoteType* selected_note_type() const;
   std::string editable_field(const std::string& stored) const;
@@ -175,7 +172,6 @@ class CardEditorViewModel : public app::AsyncViewModel {
   void mark_content_saved() { saved_content_ = typed_content(); }
   QString user_id() const;
 
-  QPointer<app::AppServices> services_;
   std::shared_ptr<CardEditorStore> store_;
   std::unique_ptr<EditorSettings> own_settings_;
   std::unique_ptr<DictionaryClient> own_dictionary_;

@@ -10,27 +10,19 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "app/shell/frame/app_services.h"
+#include "app/shell/frame/async_view_model.h"
 
 namespace travik::features::card_editor {
 
-class CardPreviewMedia : public QObject {
+class CardPreviewMedia : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   Q_PROPERTY(QString folder READ folder NOTIFY servicesChanged)
 
  public:
-  using QObject::QObject;
+  using AsyncViewModel::AsyncViewModel;
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
   QString folder() const;
-
- signals:
-  void servicesChanged();
-
- private:
-  QPointer<app::AppServices> services_;
 };
 
 }  // namespace travik::features::card_editor

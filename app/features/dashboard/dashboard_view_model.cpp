@@ -86,12 +86,9 @@ DashboardViewModel::DashboardViewModel(std::shared_ptr<dashboard::DashboardCore>
       core_(std::move(core)),
       neighbours_(std::make_shared<dashboard::LocalNeighbours>()) {}
 
-void DashboardViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  if (services_ && services_->events()) disconnect(services_->events(), nullptr, this, nullptr);
-  if (services_ && services_->account_session()) disconnect(services_->account_session(), nullptr, this, nullptr);
-  services_ = services;
-  use_pools_of(services);
+void DashboardViewModel::adopt_services(app::AppServices* services, app::AppServices* previous) {
+  if (previous && previous->events()) disconnect(previous->events(), nullptr, this, nullptr);
+  if (previous && previous->account_session()) disconnect(previous->account_session(), nullptr, this, nullptr);
   if (services) {
     followed_user_ = services->current_user_id();
     if (auto* session = services->account_session()) {
@@ -106,7 +103,6 @@ void DashboardViewModel::set_services(app::AppServices* services) {
       connect(services->events(), &app::NotificationCenter::posted, this, &DashboardViewModel::on_event);
     }
   }
-  emit servicesChanged();
 }
 
 void DashboardViewModel::set_neighbours(std::shared_ptr<dashboard::DashboardNeighbours> neighbours) {
@@ -148,11 +144,11 @@ QVariantList DashboardViewModel::friends_this_week() const {
   return rows;
 }
 
-std::string DashboardViewModel::user_id() const { return app::current_user_id_of(services_.data()); }
+std::string DashboardViewModel::user_id() const { return app::current_user_id_of(services()); }
 
 QString DashboardViewModel::settings_file() const {
   if (!settings_file_.isEmpty()) return settings_file_;
-  return app::settings_file_of(services_.data());
+  return app::settings_file_of(services());
 }
 
 void DashboardViewModel::on_event(const QString& name, const QVariantMap& info) {
@@ -171,7 +167,7 @@ void DashboardViewModel::on_event(const QString& name, const QVariantMap& info) 
 }
 
 void DashboardViewModel::follow_signed_in_user() {
-  const std::string user = app::current_user_id_of(services_.data());
+  const std::string user = app::current_user_id_of(services());
   if (user == followed_user_) return;
   followed_user_ = user;
   load(true);
@@ -354,8 +350,8 @@ void DashboardViewModel::createDeck(const QString& name, const QString& descript
       },
       [this](bool&) {
         load(true);
-        if (services_ && services_->events()) {
-          services_->events()->post(app::notification_name::deckMutated, {{kSourceKey, kSource}});
+        if (services() && services()->events()) {
+          services()->events()->post(app::notification_name::deckMutated, {{kSourceKey, kSource}});
         }
       });
 }
@@ -377,8 +373,8 @@ bool DashboardViewModel::moveDeck(const QString& id, const QString& parentId) {
       },
       [this](bool&) {
         load(true);
-        if (services_ && services_->events()) {
-          services_->events()->post(app::notification_name::deckMutated, {{kSourceKey, kSource}});
+        if (services() && services()->events()) {
+          services()->events()->post(app::notification_name::deckMutated, {{kSourceKey, kSource}});
         }
         emit moveFinished({});
       },
@@ -411,8 +407,8 @@ void DashboardViewModel::deleteDeck(const QString& id) {
         // The totals, the forecast and any load already under way still
         // count the deleted cards: a newer load replaces them all.
         load(true);
-        if (services_ && services_->events()) {
-          services_->events()->post(app::notification_name::deckMutated, {{kSourceKey, kSource}});
+        if (services() && services()->events()) {
+          services()->events()->post(app::notification_name::deckMutated, {{kSourceKey, kSource}});
         }
       });
 }
@@ -433,12 +429,12 @@ dashboard::DashboardImport::Hooks DashboardViewModel::import_hooks() {
   hooks.show_error = [this](const QString& message) { set_error(message); };
   hooks.imported = [this] {
     load(true);
-    if (services_ && services_->events()) {
-      services_->events()->post(app::notification_name::deckImported, {{kSourceKey, kSource}});
+    if (services() && services()->events()) {
+      services()->events()->post(app::notification_name::deckImported, {{kSourceKey, kSource}});
     }
   };
   hooks.report_changed = [this] { emit importReportChanged(); };
-  hooks.logger = [this]() -> app::TravikLogger* { return services_ ? services_->logger() : nullptr; };
+  hooks.logger = [this]() -> app::TravikLogger* { return services() ? services()->logger() : nullptr; };
   return hooks;
 }
 

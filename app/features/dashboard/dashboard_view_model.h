@@ -36,7 +36,6 @@ namespace travik::features {
 class DashboardViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   // True from creation until the first load ends, during every load and
   // while an import runs.
   Q_PROPERTY(bool isLoading READ is_loading NOTIFY loadingChanged)
@@ -92,8 +91,6 @@ class DashboardViewModel : public app::AsyncViewModel {
   // For tests: the core and the pool its work runs on (null: the services' pool, or one of its own).
   DashboardViewModel(std::shared_ptr<dashboard::DashboardCore> core, QThreadPool* pool, QObject* parent = nullptr);
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
   void set_neighbours(std::shared_ptr<dashboard::DashboardNeighbours> neighbours);
   // The day keys and the widget's dates follow its local day.
   void set_clock(app::AppClock clock) { clock_ = std::move(clock); }
@@ -183,7 +180,6 @@ class DashboardViewModel : public app::AsyncViewModel {
   Q_INVOKABLE QVariantMap streakCard() const;
 
  signals:
-  void servicesChanged();
   void loadingChanged();
   void deckRowsChanged();
   void statsChanged();
@@ -195,6 +191,7 @@ class DashboardViewModel : public app::AsyncViewModel {
   void friendsThisWeekChanged();
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   void on_event(const QString& name, const QVariantMap& info);
   // Another user signed in or out: their own decks and figures, at once.
   void follow_signed_in_user();
@@ -215,7 +212,6 @@ class DashboardViewModel : public app::AsyncViewModel {
   void rebuild_friends_this_week();
   QString settings_file() const;
 
-  QPointer<app::AppServices> services_;
   std::string followed_user_;  // the signed-in user the last change named
   std::shared_ptr<dashboard::DashboardCore> core_;
   std::shared_ptr<dashboard::DashboardNeighbours> neighbours_;

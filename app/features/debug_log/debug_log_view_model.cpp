@@ -5,14 +5,11 @@
 
 namespace travik::features {
 
-void DebugLogViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
+void DebugLogViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   disconnect(logger_connection_);
-  services_ = services;
   if (auto* log = logger()) {
     logger_connection_ = connect(log, &app::TravikLogger::entriesChanged, this, &DebugLogViewModel::entriesChanged);
   }
-  emit servicesChanged();
   emit entriesChanged();
 }
 
@@ -29,7 +26,7 @@ int DebugLogViewModel::error_count() const {
 QString DebugLogViewModel::copyText() const {
   auto* log = logger();
   if (!log) return {};
-  return log->copy_text(services_->short_version(), services_->build());
+  return log->copy_text(services()->short_version(), services()->build());
 }
 
 void DebugLogViewModel::copyLog() const {

@@ -9,23 +9,21 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "app/shell/frame/app_services.h"
+#include "app/shell/frame/async_view_model.h"
 #include "app/shell/travik_logger.h"
 
 namespace travik::features {
 
-class DebugLogViewModel : public QObject {
+class DebugLogViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   // Newest first: { id, time ("HH:mm:ss"), level, context, message }.
   Q_PROPERTY(QVariantList entries READ entries NOTIFY entriesChanged)
   Q_PROPERTY(int errorCount READ error_count NOTIFY entriesChanged)
 
  public:
-  using QObject::QObject;
+  using AsyncViewModel::AsyncViewModel;
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
   QVariantList entries() const;
   int error_count() const;
 
@@ -35,13 +33,12 @@ class DebugLogViewModel : public QObject {
   Q_INVOKABLE void clear();
 
  signals:
-  void servicesChanged();
   void entriesChanged();
 
  private:
-  app::TravikLogger* logger() const { return services_ ? services_->logger() : nullptr; }
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
+  app::TravikLogger* logger() const { return services() ? services()->logger() : nullptr; }
 
-  QPointer<app::AppServices> services_;
   QMetaObject::Connection logger_connection_;
 };
 

@@ -46,11 +46,8 @@ DeckDetailViewModel::DeckDetailViewModel(DeckDetailCoreSource source, app::AppCl
       clock_(std::move(clock)),
       local_day_of_(std::move(local_day_of)) {}
 
-void DeckDetailViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  if (services_ && services_->events()) disconnect(services_->events(), nullptr, this, nullptr);
-  services_ = services;
-  use_pools_of(services);
+void DeckDetailViewModel::adopt_services(app::AppServices* services, app::AppServices* previous) {
+  if (previous && previous->events()) disconnect(previous->events(), nullptr, this, nullptr);
   if (services) {
     // A core given at construction (tests) stays.
     if (!source_) source_ = facade_deck_detail_source(services->core_source());
@@ -59,7 +56,6 @@ void DeckDetailViewModel::set_services(app::AppServices* services) {
               [this](const QString& name) { on_event(name); });
     }
   }
-  emit servicesChanged();
 }
 
 void DeckDetailViewModel::on_event(const QString& name) {
@@ -124,11 +120,11 @@ void DeckDetailViewModel::set_loading(bool loading) {
 }
 
 void DeckDetailViewModel::post(const QString& name) const {
-  if (services_ && services_->events()) services_->events()->post(name);
+  if (services() && services()->events()) services()->events()->post(name);
 }
 
 void DeckDetailViewModel::log(const QString& message) const {
-  if (services_ && services_->logger()) services_->logger()->info(message, "DeckDetail");
+  if (services() && services()->logger()) services()->logger()->info(message, "DeckDetail");
 }
 
 void DeckDetailViewModel::load() {
@@ -142,7 +138,7 @@ void DeckDetailViewModel::load() {
   }
   run_load<LoadOutcome>(
       [core, deck = deck_id_.toStdString(), now = clock_.unix_seconds(),
-       user = app::current_user_id_of(services_)]() -> app::Outcome<LoadOutcome> {
+       user = app::current_user_id_of(services())]() -> app::Outcome<LoadOutcome> {
         auto loaded = core->load(deck, user);
         if (!loaded) return std::unexpected(q(loaded.error()));
         LoadOutcome outcome{std::move(*loaded), std::nullopt, {}};

@@ -29,7 +29,6 @@ namespace travik::features {
 class DeckDetailViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   Q_PROPERTY(QString deckId READ deck_id WRITE set_deck_id NOTIFY deckIdChanged)
   // The title; filled from the dashboard when it was given empty.
   Q_PROPERTY(QString deckName READ deck_name WRITE set_deck_name NOTIFY deckNameChanged)
@@ -79,8 +78,6 @@ class DeckDetailViewModel : public app::AsyncViewModel {
   DeckDetailViewModel(deck_detail::DeckDetailCoreSource source, app::AppClock clock,
                       deck_detail::LocalDayOf local_day_of, QThreadPool* pool, QObject* parent = nullptr);
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
   QString deck_id() const { return deck_id_; }
   void set_deck_id(const QString& id);
   QString deck_name() const { return deck_name_; }
@@ -139,7 +136,6 @@ class DeckDetailViewModel : public app::AsyncViewModel {
   const std::vector<deck_detail::DeckCard>& fetched_cards() const { return cards_; }
 
  signals:
-  void servicesChanged();
   void deckIdChanged();
   void deckNameChanged();
   void loadingChanged();
@@ -151,6 +147,7 @@ class DeckDetailViewModel : public app::AsyncViewModel {
   void moveFinished(const QString& error);
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   struct LoadOutcome;
   struct ReviewsOutcome;
 
@@ -164,7 +161,6 @@ class DeckDetailViewModel : public app::AsyncViewModel {
   void log(const QString& message) const;
   void on_event(const QString& name);
 
-  QPointer<app::AppServices> services_;
   deck_detail::DeckDetailCoreSource source_;
   app::AppClock clock_;
   deck_detail::LocalDayOf local_day_of_;

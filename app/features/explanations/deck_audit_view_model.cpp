@@ -13,12 +13,8 @@ DeckAuditViewModel::DeckAuditViewModel(QObject* parent) : AsyncViewModel(parent)
 DeckAuditViewModel::DeckAuditViewModel(std::shared_ptr<ex::WeakCardFinder> finder, QThreadPool* pool, QObject* parent)
     : AsyncViewModel(parent, pool), finder_(std::move(finder)) {}
 
-void DeckAuditViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
-  use_pools_of(services);
+void DeckAuditViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   if (services) finder_ = std::make_shared<ex::FacadeWeakCardFinder>(services->core_source());
-  emit servicesChanged();
 }
 
 QVariantList DeckAuditViewModel::candidates() const {
@@ -50,7 +46,7 @@ void DeckAuditViewModel::audit() {
   loading_ = true;
   emit changed();
   run_action<facade::FfiDeckAuditReport>(
-      [finder = finder_, deck = deck_id_.toStdString(), user = app::current_user_id_of(services_.data())]()
+      [finder = finder_, deck = deck_id_.toStdString(), user = app::current_user_id_of(services())]()
           -> app::Outcome<facade::FfiDeckAuditReport> { return finder->audit_deck(deck, user); },
       [this](facade::FfiDeckAuditReport& report) {
         report_ = std::move(report);

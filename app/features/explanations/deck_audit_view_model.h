@@ -16,7 +16,6 @@ namespace travik::features {
 class DeckAuditViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   Q_PROPERTY(QString deckId MEMBER deck_id_ NOTIFY deckIdChanged)
   Q_PROPERTY(bool hasReport READ has_report NOTIFY changed)
   // The weak cards (weak_card_for_qml), in the deck's order.
@@ -33,8 +32,6 @@ class DeckAuditViewModel : public app::AsyncViewModel {
   DeckAuditViewModel(std::shared_ptr<explanations::WeakCardFinder> finder, QThreadPool* pool,
                      QObject* parent = nullptr);
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
   bool has_report() const { return report_.has_value(); }
   QVariantList candidates() const;
   int total_cards() const { return report_ ? static_cast<int>(report_->total_cards) : 0; }
@@ -46,12 +43,11 @@ class DeckAuditViewModel : public app::AsyncViewModel {
   Q_INVOKABLE void audit();
 
  signals:
-  void servicesChanged();
   void deckIdChanged();
   void changed();
 
  private:
-  QPointer<app::AppServices> services_;
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   std::shared_ptr<explanations::WeakCardFinder> finder_;
   QString deck_id_;
   std::optional<facade::FfiDeckAuditReport> report_;

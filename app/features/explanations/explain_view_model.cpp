@@ -96,15 +96,11 @@ ExplainViewModel::~ExplainViewModel() {
   cancel_follow_ups();
 }
 
-void ExplainViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
-  use_pools_of(services);
+void ExplainViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   if (services) {
     explainer_ = std::make_shared<ex::FacadeCardExplainer>(services->core_source(), app::ai_config::route_of(services),
                                                            services->settings_file(), clock_);
   }
-  emit servicesChanged();
 }
 
 ExplainViewModel::Phase ExplainViewModel::phase() const {
@@ -138,11 +134,11 @@ QVariantList ExplainViewModel::loadingTiers() const { return tiers_for_qml(logic
 QVariantList ExplainViewModel::stallTiers() const { return tiers_for_qml(logic::stall_tiers()); }
 
 void ExplainViewModel::log_info(const QString& message, const char* context) const {
-  if (services_ && services_->logger()) services_->logger()->info(message, context);
+  if (services() && services()->logger()) services()->logger()->info(message, context);
 }
 
 void ExplainViewModel::log_error(const QString& message, const char* context) const {
-  if (services_ && services_->logger()) services_->logger()->error(message, context);
+  if (services() && services()->logger()) services()->logger()->error(message, context);
 }
 
 void ExplainViewModel::loadTutorProfile() {
@@ -264,7 +260,7 @@ void ExplainViewModel::record_cost(std::uint32_t input_tokens, std::uint32_t out
                                    std::int64_t est_usd_cents) {
   if (est_usd_cents <= 0) return;  // an answer from the cache cost nothing
   QThreadPool* pool = worker_pool();
-  QPointer<app::TravikLogger> logger = services_ ? services_->logger() : nullptr;
+  QPointer<app::TravikLogger> logger = services() ? services()->logger() : nullptr;
   const auto post = post_.poster();
   pool->start([explainer = explainer_, input_tokens, output_tokens, est_usd_cents, logger, post, card = card_id_] {
     const auto failure = explainer->record_cost(input_tokens, output_tokens, est_usd_cents);

@@ -27,7 +27,6 @@ namespace travik::features {
 class ExplainViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   Q_PROPERTY(QString cardId MEMBER card_id_ NOTIFY configChanged)
   Q_PROPERTY(QString deckId MEMBER deck_id_ NOTIFY configChanged)
   // The text received so far (the model's Markdown, unrendered).
@@ -71,10 +70,8 @@ class ExplainViewModel : public app::AsyncViewModel {
   // For tests, before the services are given.
   void set_clock(app::AppClock clock) { clock_ = std::move(clock); }
 
-  app::AppServices* services() const { return services_; }
   // Whose card this is, read on the UI thread per request.
-  std::string user_id() const { return app::current_user_id_of(services_.data()); }
-  void set_services(app::AppServices* services);
+  std::string user_id() const { return app::current_user_id_of(services()); }
   QString streaming_text() const { return streaming_text_; }
   QString explanation() const { return explanation_; }
   bool is_explaining() const { return is_explaining_; }
@@ -111,7 +108,6 @@ class ExplainViewModel : public app::AsyncViewModel {
   Q_INVOKABLE QVariantList stallTiers() const;
 
  signals:
-  void servicesChanged();
   void configChanged();
   void textChanged();
   void stateChanged();
@@ -122,6 +118,7 @@ class ExplainViewModel : public app::AsyncViewModel {
   void chatChanged();
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   class Sink;
   void explain_over_stream();
   void explain_over_knowledge_graph();
@@ -142,7 +139,6 @@ class ExplainViewModel : public app::AsyncViewModel {
   void log_info(const QString& message, const char* context) const;
   void log_error(const QString& message, const char* context) const;
 
-  QPointer<app::AppServices> services_;
   std::shared_ptr<explanations::CardExplainer> explainer_;
   app::AppClock clock_;
   QString card_id_;

@@ -43,19 +43,15 @@ RemediationViewModel::RemediationViewModel(std::shared_ptr<ex::CardRemediator> r
                                            QObject* parent)
     : AsyncViewModel(parent, pool), remediator_(std::move(remediator)) {}
 
-void RemediationViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
-  use_pools_of(services);
+void RemediationViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   if (services) {
     remediator_ =
         std::make_shared<ex::FacadeCardRemediator>(services->core_source(), app::ai_config::route_of(services));
   }
-  emit servicesChanged();
 }
 
 void RemediationViewModel::log_error(const QString& message, const char* context) const {
-  if (services_ && services_->logger()) services_->logger()->error(message, context);
+  if (services() && services()->logger()) services()->logger()->error(message, context);
 }
 
 void RemediationViewModel::set_loading(bool on) {
@@ -167,7 +163,7 @@ void RemediationViewModel::apply(const QVariantList& editedCards) {
         proposal_.clear();
         committing_ = false;
         // The deck's screens and the weak spots show the cards as they are now.
-        if (services_ && services_->events()) services_->events()->post(app::notification_name::cardMutated);
+        if (services() && services()->events()) services()->events()->post(app::notification_name::cardMutated);
         emit changed();
         emit applied(true, count);
       },

@@ -21,7 +21,6 @@ namespace travik::features {
 class RemediationViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   Q_PROPERTY(QString cardId MEMBER card_id_ NOTIFY cardIdChanged)
   Q_PROPERTY(bool isCandidate READ is_candidate NOTIFY changed)
   // The proposal shown (see proposal_for_qml); empty when none.
@@ -36,8 +35,6 @@ class RemediationViewModel : public app::AsyncViewModel {
   RemediationViewModel(std::shared_ptr<explanations::CardRemediator> remediator, QThreadPool* pool,
                        QObject* parent = nullptr);
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
   bool is_candidate() const { return is_candidate_; }
   QVariantMap proposal() const { return proposal_; }
   bool is_loading() const { return loading_; }
@@ -65,7 +62,6 @@ class RemediationViewModel : public app::AsyncViewModel {
                                          const QString& back) const;
 
  signals:
-  void servicesChanged();
   void cardIdChanged();
   void changed();
   // An apply ended: `ok` with the number of cards written.
@@ -74,12 +70,12 @@ class RemediationViewModel : public app::AsyncViewModel {
   void rejected(bool ok);
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   void log_error(const QString& message, const char* context) const;
   void set_loading(bool on);
   // Whose card and proposals, read on the UI thread as each call is queued.
-  std::string user_id() const { return app::current_user_id_of(services_.data()); }
+  std::string user_id() const { return app::current_user_id_of(services()); }
 
-  QPointer<app::AppServices> services_;
   std::shared_ptr<explanations::CardRemediator> remediator_;
   QString card_id_;
   bool is_candidate_ = false;

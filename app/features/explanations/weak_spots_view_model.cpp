@@ -14,12 +14,8 @@ WeakSpotsViewModel::WeakSpotsViewModel(QObject* parent) : AsyncViewModel(parent)
 WeakSpotsViewModel::WeakSpotsViewModel(std::shared_ptr<ex::WeakCardFinder> finder, QThreadPool* pool, QObject* parent)
     : AsyncViewModel(parent, pool), finder_(std::move(finder)) {}
 
-void WeakSpotsViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
-  use_pools_of(services);
+void WeakSpotsViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   if (services) finder_ = std::make_shared<ex::FacadeWeakCardFinder>(services->core_source());
-  emit servicesChanged();
 }
 
 QVariantList WeakSpotsViewModel::weak_cards() const {
@@ -61,8 +57,9 @@ void WeakSpotsViewModel::load() {
   }
   set_error({});
   run_load<facade::FfiWeakSpotsReport>(
-      [finder = finder_, user = app::current_user_id_of(services_.data())]()
-          -> app::Outcome<facade::FfiWeakSpotsReport> { return finder->weak_spots(user); },
+      [finder = finder_, user = app::current_user_id_of(services())]() -> app::Outcome<facade::FfiWeakSpotsReport> {
+        return finder->weak_spots(user);
+      },
       [this](facade::FfiWeakSpotsReport& report) {
         report_ = std::move(report);
         emit changed();

@@ -16,7 +16,6 @@ namespace travik::features {
 class WeakSpotsViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
   Q_PROPERTY(QVariantList weakCards READ weak_cards NOTIFY changed)
   Q_PROPERTY(QVariantList weakDecks READ weak_decks NOTIFY changed)
@@ -33,8 +32,6 @@ class WeakSpotsViewModel : public app::AsyncViewModel {
   WeakSpotsViewModel(std::shared_ptr<explanations::WeakCardFinder> finder, QThreadPool* pool,
                      QObject* parent = nullptr);
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
   bool loaded() const { return report_.has_value(); }
   QVariantList weak_cards() const;
   QVariantList weak_decks() const;
@@ -49,11 +46,10 @@ class WeakSpotsViewModel : public app::AsyncViewModel {
   Q_INVOKABLE void load();
 
  signals:
-  void servicesChanged();
   void changed();
 
  private:
-  QPointer<app::AppServices> services_;
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   std::shared_ptr<explanations::WeakCardFinder> finder_;
   std::optional<facade::FfiWeakSpotsReport> report_;
 };

@@ -42,10 +42,7 @@ app::AsyncViewModel::LoadKind& GenerateViewModel::kind_of(Load kind) {
   std::unreachable();
 }
 
-void GenerateViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
-  use_pools_of(services);
+void GenerateViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   if (services) {
     core_ = std::make_shared<FacadeGenerationCore>(services->core_source(), app::ai_config::route_of(services),
                                                    services->settings_file());
@@ -64,7 +61,6 @@ void GenerateViewModel::set_services(app::AppServices* services) {
       if (events) events->post(name);
     };
   }
-  emit servicesChanged();
 }
 
 QString GenerateViewModel::media_dir() const { return core_ ? core_->media_dir() : QString(); }

@@ -41,7 +41,6 @@ namespace travik::features::generate {
 class GenerateViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   Q_PROPERTY(QVariantList availableDecks READ available_decks NOTIFY decksChanged)
   Q_PROPERTY(QString selectedDeckId READ selected_deck_id WRITE set_selected_deck_id NOTIFY decksChanged)
   Q_PROPERTY(QString successMessage READ success_message NOTIFY successChanged)
@@ -66,12 +65,10 @@ class GenerateViewModel : public app::AsyncViewModel {
   GenerateViewModel(std::shared_ptr<GenerationCore> core, QThreadPool* pool, Chime chime, Announce announce,
                     QObject* parent = nullptr);
 
-  app::AppServices* services() const { return services_; }
   // Whose documents and drafts these are, read on the UI thread per call.
-  std::string user_id() const { return app::current_user_id_of(services_); }
-  void set_services(app::AppServices* services);
+  std::string user_id() const { return app::current_user_id_of(services()); }
   // The settings file the parts read their settings from.
-  QString settings_file() const { return app::settings_file_of(services_); }
+  QString settings_file() const { return app::settings_file_of(services()); }
   // For tests: the clock the parts read.
   void set_clock(app::AppClock clock) { clock_ = std::move(clock); }
   // The time the parts stamp and tell ages against, in UTC.
@@ -138,15 +135,14 @@ class GenerateViewModel : public app::AsyncViewModel {
   void supersede(Load kind) { AsyncViewModel::supersede(kind_of(kind)); }
 
  signals:
-  void servicesChanged();
   void decksChanged();
   void successChanged();
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   void make_parts();
   LoadKind& kind_of(Load kind);
 
-  app::AppServices* services_ = nullptr;
   std::shared_ptr<GenerationCore> core_;
   Chime chime_;
   Announce announce_;

@@ -117,13 +117,13 @@ InsightsViewModel::InsightsViewModel(std::shared_ptr<insights::InsightsCore> cor
   };
   build.user_id = [this] { return user_id(); };
   build.log = [this](const QString& text, const QString& context) { log_error(text, context); };
-  build.settings_file = [this] { return app::settings_file_of(services_); };
+  build.settings_file = [this] { return app::settings_file_of(services()); };
   build_ = new insights::KbIndexBuild(std::move(build), this);
   build_->set_core(core_);
   connect(build_, &insights::KbIndexBuild::changed, this, &InsightsViewModel::indexChanged);
   connect(build_, &insights::KbIndexBuild::stepStored, this, [this] {
     loadTile();
-    if (services_ && services_->events()) services_->events()->post(app::notification_name::kbIndexUpdated);
+    if (services() && services()->events()) services()->events()->post(app::notification_name::kbIndexUpdated);
   });
   connect(stats_, &StatsViewModel::weakSpotsChanged, this, &InsightsViewModel::tileChanged);
   connect(stats_, &StatsViewModel::statsChanged, this, &InsightsViewModel::streakChanged);
@@ -132,10 +132,7 @@ InsightsViewModel::InsightsViewModel(std::shared_ptr<insights::InsightsCore> cor
 // The build, a child, ends with the model: a step still on a worker reports to nobody.
 InsightsViewModel::~InsightsViewModel() = default;
 
-void InsightsViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
-  use_pools_of(services);
+void InsightsViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   stats_->set_services(services);
   if (services) {
     if (!core_) {
@@ -149,7 +146,6 @@ void InsightsViewModel::set_services(app::AppServices* services) {
       });
     }
   }
-  emit servicesChanged();
 }
 
 void InsightsViewModel::set_clock(app::AppClock clock) {
@@ -158,10 +154,10 @@ void InsightsViewModel::set_clock(app::AppClock clock) {
 }
 
 // Read at each use: a sign-in or sign-out changes whose library is shown.
-std::string InsightsViewModel::user_id() const { return app::current_user_id_of(services_); }
+std::string InsightsViewModel::user_id() const { return app::current_user_id_of(services()); }
 
 void InsightsViewModel::log_error(const QString& text, const QString& context) const {
-  if (services_ && services_->logger()) services_->logger()->error(text, context);
+  if (services() && services()->logger()) services()->logger()->error(text, context);
 }
 
 // ---- segment ---------------------------------------------------------------

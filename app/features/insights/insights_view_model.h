@@ -39,7 +39,6 @@ namespace travik::features {
 class InsightsViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   Q_PROPERTY(travik::features::StatsViewModel* statsViewModel READ stats_view_model CONSTANT)
   // "overview", "browse" or "graph".
   Q_PROPERTY(QString segment READ segment NOTIFY segmentChanged)
@@ -95,8 +94,6 @@ class InsightsViewModel : public app::AsyncViewModel {
                     QThreadPool* pool, QObject* parent = nullptr);
   ~InsightsViewModel() override;
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
   // Today and the forecast's weekdays follow its local day.
   void set_clock(app::AppClock clock);
   // The AI route, asked once per build run.
@@ -172,7 +169,6 @@ class InsightsViewModel : public app::AsyncViewModel {
   Q_INVOKABLE void clearPendingBrowseFilter();
 
  signals:
-  void servicesChanged();
   void segmentChanged();
   void scopeChanged();
   void decksChanged();
@@ -185,6 +181,7 @@ class InsightsViewModel : public app::AsyncViewModel {
   void weakSpotsReportChanged();
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   struct Tiles {
     std::optional<facade::FfiKbIndexStatus> status;
     std::vector<facade::FfiTopicInsight> topics;
@@ -199,7 +196,6 @@ class InsightsViewModel : public app::AsyncViewModel {
   void log_error(const QString& text, const QString& context) const;
   insights::TileInputs tile_inputs() const;
 
-  app::AppServices* services_ = nullptr;
   std::shared_ptr<insights::InsightsCore> core_;
   StatsViewModel* stats_ = nullptr;
   app::AppClock clock_;

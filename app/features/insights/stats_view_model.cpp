@@ -66,12 +66,8 @@ StatsViewModel::StatsViewModel(std::shared_ptr<insights::StatsCore> core, QThrea
 
 StatsViewModel::~StatsViewModel() = default;
 
-void StatsViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
-  use_pools_of(services);
+void StatsViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   if (services && !core_) core_ = std::make_shared<insights::FacadeStatsCore>(services->core_source());
-  emit servicesChanged();
 }
 
 void StatsViewModel::set_debounce(std::unique_ptr<StatsDebounce> debounce) { debounce_ = std::move(debounce); }
@@ -111,7 +107,7 @@ void StatsViewModel::load() {
   using Loaded = insights::CoreResult<insights::PreparedStats>;
   run_load<Loaded>(
       stats_load_,
-      [core = core_, scope = scope_, days = range_days_, today = today(), user = app::current_user_id_of(services_)]()
+      [core = core_, scope = scope_, days = range_days_, today = today(), user = app::current_user_id_of(services())]()
           -> app::Outcome<Loaded> { return insights::prepare_stats(*core, user, scope, days, today); },
       [this](Loaded& loaded) {
         if (loaded) {
@@ -133,15 +129,15 @@ void StatsViewModel::fetch_weak_spots() {
   using Fetched = insights::CoreResult<facade::FfiWeakSpotsReport>;
   run_load<Fetched>(
       weak_spots_load_,
-      [core = core_, user = app::current_user_id_of(services_)]() -> app::Outcome<Fetched> {
+      [core = core_, user = app::current_user_id_of(services())]() -> app::Outcome<Fetched> {
         return core->weak_spots(user);
       },
       [this, ids = scope_descendant_ids_](Fetched& fetched) {
         if (has_external_weak_spots_) return;
         if (!fetched) {
-          if (services_ && services_->logger()) {
-            services_->logger()->error("[stats] getWeakSpots failed: " + q(fetched.error()),
-                                       "StatsViewModel::fetch_weak_spots");
+          if (services() && services()->logger()) {
+            services()->logger()->error("[stats] getWeakSpots failed: " + q(fetched.error()),
+                                        "StatsViewModel::fetch_weak_spots");
           }
           return;
         }

@@ -34,7 +34,6 @@ namespace travik::features {
 class StatsViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   // True from creation until the first load ends and during every load.
   Q_PROPERTY(bool isLoading READ is_loading NOTIFY loadingChanged)
   // "loading", "error" (a failure and no history), "empty" (no history) or
@@ -96,8 +95,6 @@ class StatsViewModel : public app::AsyncViewModel {
   StatsViewModel(std::shared_ptr<insights::StatsCore> core, QThreadPool* pool, QObject* parent = nullptr);
   ~StatsViewModel() override;
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
   // "today" follows its local day.
   void set_clock(app::AppClock clock) { clock_ = std::move(clock); }
   void set_debounce(std::unique_ptr<StatsDebounce> debounce);
@@ -165,7 +162,6 @@ class StatsViewModel : public app::AsyncViewModel {
   void apply_external_weak_spots(const facade::FfiWeakSpotsReport& report);
 
  signals:
-  void servicesChanged();
   void loadingChanged();
   void phaseChanged();
   void statsChanged();
@@ -175,6 +171,7 @@ class StatsViewModel : public app::AsyncViewModel {
   void rangeChanged();
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   int64_t today() const;
   void set_loading(bool loading);
   void publish(insights::PreparedStats prepared);
@@ -182,7 +179,6 @@ class StatsViewModel : public app::AsyncViewModel {
   void publish_weak_spots();
   void fetch_weak_spots();
 
-  app::AppServices* services_ = nullptr;
   std::shared_ptr<insights::StatsCore> core_;
   app::AppClock clock_;
   std::unique_ptr<StatsDebounce> debounce_;

@@ -60,7 +60,7 @@ KnowledgeMapViewModel::KnowledgeMapViewModel(std::shared_ptr<km::MapCore> core, 
 KnowledgeMapViewModel::~KnowledgeMapViewModel() = default;
 
 KnowledgeMapViewModel::SettingsPort KnowledgeMapViewModel::standard_settings() {
-  auto file = [this] { return app::settings_file_of(services_); };
+  auto file = [this] { return app::settings_file_of(services()); };
   return {[file] { return QSettings(file(), QSettings::IniFormat).value(kDisplayModeKey).toString(); },
           [file](const QString& raw) { QSettings(file(), QSettings::IniFormat).setValue(kDisplayModeKey, raw); }};
 }
@@ -70,10 +70,7 @@ void KnowledgeMapViewModel::init_reloads(km::ReloadDebouncer::TimerFactory timer
   debouncer_ = std::make_unique<km::ReloadDebouncer>(std::move(timers), [this] { load(); });
 }
 
-void KnowledgeMapViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
-  use_pools_of(services);
+void KnowledgeMapViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   if (services) {
     // The facade is read on the main thread at each use; the worker keeps
     // the handle it was given.
@@ -86,7 +83,6 @@ void KnowledgeMapViewModel::set_services(app::AppServices* services) {
       return app::ai_config::has_model_route(route(), file);
     };
   }
-  emit servicesChanged();
 }
 
 void KnowledgeMapViewModel::listen(app::NotificationCenter* events) {
@@ -122,7 +118,7 @@ void KnowledgeMapViewModel::load() {
   // A newer map load publishes instead; the detail's load runs on.
   run_load<km::CoreResult<km::MapData>>(
       map_load_,
-      [core, user = app::current_user_id_of(services_), shared_weak = std::move(shared_weak)]()
+      [core, user = app::current_user_id_of(services()), shared_weak = std::move(shared_weak)]()
           -> app::Outcome<km::CoreResult<km::MapData>> { return km::load_map_data(*core, user, shared_weak); },
       [this](km::CoreResult<km::MapData>& result) {
         if (result)
@@ -362,7 +358,7 @@ void KnowledgeMapViewModel::openDetail(const QString& key, const QString& label,
   run_load<km::CoreResult<km::ClusterDetail>>(
       detail_load_,
       [core, target, label = label.toStdString(), now = clock_.unix_seconds(),
-       user = app::current_user_id_of(services_)]() -> app::Outcome<km::CoreResult<km::ClusterDetail>> {
+       user = app::current_user_id_of(services())]() -> app::Outcome<km::CoreResult<km::ClusterDetail>> {
         return km::build_detail(*core, user, target, label, now);
       },
       [this](km::CoreResult<km::ClusterDetail>& result) {

@@ -35,7 +35,6 @@ namespace travik::features {
 class KnowledgeMapViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
 
   Q_PROPERTY(bool isLoading READ is_loading NOTIFY loadingChanged)
   Q_PROPERTY(bool isIndexed READ is_indexed NOTIFY mapChanged)
@@ -92,9 +91,6 @@ class KnowledgeMapViewModel : public app::AsyncViewModel {
                         QObject* parent = nullptr);
   ~KnowledgeMapViewModel() override;
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
-
   bool is_loading() const { return is_loading_; }
   bool is_indexed() const { return is_indexed_; }
   bool has_nodes() const { return !roots_.empty(); }
@@ -145,7 +141,6 @@ class KnowledgeMapViewModel : public app::AsyncViewModel {
   Q_INVOKABLE void closeDetail();
 
  signals:
-  void servicesChanged();
   void loadingChanged();
   void mapChanged();
   void displayModeChanged();
@@ -158,6 +153,7 @@ class KnowledgeMapViewModel : public app::AsyncViewModel {
   void detailChanged();
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   SettingsPort standard_settings();
   void init_reloads(knowledge_map::ReloadDebouncer::TimerFactory timers);
   void listen(app::NotificationCenter* events);
@@ -167,7 +163,6 @@ class KnowledgeMapViewModel : public app::AsyncViewModel {
   void repack();
   QVariantMap node_map(const knowledge_map::MapNode& node, bool with_children) const;
 
-  app::AppServices* services_ = nullptr;
   std::function<std::shared_ptr<knowledge_map::MapCore>()> core_;
   app::AppClock clock_;
   SettingsPort settings_;

@@ -26,7 +26,8 @@ using ui::q;
 
 OnboardingViewModel::OnboardingViewModel(QObject* parent) : OnboardingViewModel(Parts{}, parent) {}
 
-OnboardingViewModel::OnboardingViewModel(Parts parts, QObject* parent) : QObject(parent), parts_(std::move(parts)) {
+OnboardingViewModel::OnboardingViewModel(Parts parts, QObject* parent)
+    : AsyncViewModel(parent), parts_(std::move(parts)) {
   if (!parts_.delay) {
     parts_.delay = [this](int milliseconds, std::function<void()> then) {
       QTimer::singleShot(milliseconds, this, std::move(then));
@@ -56,12 +57,10 @@ QString OnboardingViewModel::sync_phase() const {
 void OnboardingViewModel::componentComplete() { load_initial_step(); }
 
 QString OnboardingViewModel::settings_file() const {
-  return parts_.settings_file.isEmpty() ? app::settings_file_of(services_.data()) : parts_.settings_file;
+  return parts_.settings_file.isEmpty() ? app::settings_file_of(services()) : parts_.settings_file;
 }
 
-void OnboardingViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
+void OnboardingViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   if (services && services->analytics()) {
     QPointer<app::AnalyticsService> analytics = services->analytics();
     parts_.analytics = [analytics](const QString& event, const QVariantMap& properties) {
@@ -81,13 +80,12 @@ void OnboardingViewModel::set_services(app::AppServices* services) {
     parts_.sync = services->sync_slot();
     follow_sync();
   }
-  emit servicesChanged();
   emit signedInChanged();
 }
 
 QString OnboardingViewModel::feedback_url() const {
-  if (!services_ || !services_->backend()) return {};
-  return feedback_mail_url(services_->backend()->support_email());
+  if (!services() || !services()->backend()) return {};
+  return feedback_mail_url(services()->backend()->support_email());
 }
 
 void OnboardingViewModel::set_starter_service(sharing::StarterDeckService* service) {
@@ -229,7 +227,7 @@ double OnboardingViewModel::download_progress() const { return parts_.starter ? 
 void OnboardingViewModel::startDownload() {
   if (!subject_ || installing_) return;
   installing_subject_ = subject_;
-  error_.clear();
+  set_error({});
   last_error_code_.clear();
   local_failure_ = false;
   deck_was_there_.clear();
@@ -265,7 +263,7 @@ void OnboardingViewModel::installStarterDeck(const QString& subject_id) {
 
 void OnboardingViewModel::fail_install(const sharing::StarterDeckError& error) {
   local_failure_ = true;
-  error_ = q(error.user_text());
+  set_error(q(error.user_text()));
   last_error_code_ = q(error.analytics_code());
   emit downloadChanged();
   track("onboarding_failed", {{"subject", onboarding_subject_tag(*installing_subject_)}, {"reason", last_error_code_}});
@@ -280,7 +278,7 @@ void OnboardingViewModel::on_starter_phase() {
       deck_was_there_ = parts_.starter->failure_text();
       return install_succeeded(0);
     }
-    error_ = parts_.starter->failure_text();
+    set_error(parts_.starter->failure_text());
     last_error_code_ = parts_.starter->failure_code();
     emit downloadChanged();
     const QString reason = last_error_code_.isEmpty() ? QString("unknown") : last_error_code_;
@@ -311,7 +309,7 @@ void OnboardingViewModel::restartAtSubject() {
   subject_.reset();
   intent_type_ = IntentType::skipped;
   intent_value_.reset();
-  error_.clear();
+  set_error({});
   last_error_code_.clear();
   local_failure_ = false;
   deck_was_there_.clear();
@@ -321,13 +319,13 @@ void OnboardingViewModel::restartAtSubject() {
 }
 
 void OnboardingViewModel::dismissError() {
-  if (error_.isEmpty()) return;
-  error_.clear();
+  if (error().isEmpty()) return;
+  set_error({});
   emit downloadChanged();
 }
 
 void OnboardingViewModel::celebrateInstall() {
-  if (services_ && services_->reminders()) services_->reminders()->fire_first_login_welcome_if_needed({});
+  if (services() && services()->reminders()) services()->reminders()->fire_first_login_welcome_if_needed({});
 }
 
 void OnboardingViewModel::continueToTour() {

@@ -24,17 +24,17 @@
 #include "app/shell/account/age_bracket.h"
 #include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
+#include "app/shell/frame/async_view_model.h"
 #include "onboarding_neighbours.h"
 #include "onboarding_profile_store.h"
 #include "software_centre_page.h"
 
 namespace travik::features::onboarding {
 
-class OnboardingViewModel : public QObject, public QQmlParserStatus {
+class OnboardingViewModel : public app::AsyncViewModel, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   // The install service shared with the download step.
   Q_PROPERTY(travik::features::sharing::StarterDeckService* starterService READ starter_service WRITE
                  set_starter_service NOTIFY starterServiceChanged)
@@ -56,7 +56,7 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(int downloadPhase READ download_phase NOTIFY downloadChanged)
   Q_PROPERTY(double downloadProgress READ download_progress NOTIFY downloadChanged)
   Q_PROPERTY(bool installing READ installing NOTIFY downloadChanged)
-  Q_PROPERTY(QString error READ error NOTIFY downloadChanged)
+  // Why the install failed is the base's `error`, set before downloadChanged.
   Q_PROPERTY(QString lastErrorCode READ last_error_code NOTIFY downloadChanged)
   // The installed deck's card count; -1 when none (or 0 imported).
   Q_PROPERTY(int deckCardCount READ deck_card_count NOTIFY downloadChanged)
@@ -108,8 +108,6 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   void classBegin() override {}
   void componentComplete() override;
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
   sharing::StarterDeckService* starter_service() const { return parts_.starter; }
   void set_starter_service(sharing::StarterDeckService* service);
 
@@ -125,7 +123,6 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   int download_phase() const;
   double download_progress() const;
   bool installing() const { return installing_; }
-  QString error() const { return error_; }
   QString last_error_code() const { return last_error_code_; }
   int deck_card_count() const { return cards_imported_ > 0 ? cards_imported_ : -1; }
   bool signed_in() const { return parts_.account->signed_in(); }
@@ -183,7 +180,6 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void finish();
 
  signals:
-  void servicesChanged();
   void starterServiceChanged();
   void signedInChanged();
   void syncPhaseChanged();
@@ -197,6 +193,7 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   void finished();
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   void follow_sync();
   QString settings_file() const;
   void load_initial_step();
@@ -208,7 +205,6 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   void install_succeeded(int cards_imported);
 
   Parts parts_;
-  QPointer<app::AppServices> services_;
   Step step_ = Step::AgeGate;
   std::optional<app::AgeBracket> age_bracket_;
   std::optional<SubjectChoice> subject_;
@@ -220,7 +216,6 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   std::optional<SubjectChoice> installing_subject_;
   bool local_failure_ = false;
   QString deck_was_there_;
-  QString error_;
   QString last_error_code_;
   int cards_imported_ = 0;
   int store_review_requests_ = 0;

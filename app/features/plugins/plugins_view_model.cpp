@@ -51,10 +51,7 @@ void PluginsViewModel::use_parts(Parts parts) {
   log_ = std::move(parts.log);
 }
 
-void PluginsViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
-  use_pools_of(services);
+void PluginsViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   Parts parts;
   if (services) {
     parts.core = facade_plugin_core(services->core_source());
@@ -67,7 +64,6 @@ void PluginsViewModel::set_services(app::AppServices* services) {
     };
   }
   use_parts(std::move(parts));
-  emit servicesChanged();
 }
 
 QVariantList PluginsViewModel::plugins() const {

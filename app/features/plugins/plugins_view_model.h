@@ -25,7 +25,6 @@ namespace travik::features::plugins {
 class PluginsViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   // [{ id, name, version, author, description, enabled, settings, schema,
   //    signature, status, statusKind ("loaded", "failed", ...), capabilities: [text] }]
   Q_PROPERTY(QVariantList plugins READ plugins NOTIFY pluginsChanged)
@@ -56,9 +55,6 @@ class PluginsViewModel : public app::AsyncViewModel {
   explicit PluginsViewModel(QObject* parent = nullptr);
   PluginsViewModel(Parts parts, QObject* parent = nullptr);
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
-
   QVariantList plugins() const;
   QString load_error() const { return load_error_; }
   QVariantList available_to_install() const;
@@ -79,7 +75,6 @@ class PluginsViewModel : public app::AsyncViewModel {
   Q_INVOKABLE void clearActionError();
 
  signals:
-  void servicesChanged();
   void pluginsChanged();
   void catalogChanged();
   void installChanged();
@@ -88,12 +83,12 @@ class PluginsViewModel : public app::AsyncViewModel {
   void settingsSaved(const QString& id);
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   void use_parts(Parts parts);
   void run_change(std::function<PluginResult<void>(PluginCore&)> change, std::function<void()> then = {});
   void set_action_error(const QString& text);
   void finish_install(const QString& error);
 
-  QPointer<app::AppServices> services_;
   PluginCoreSource core_;
   PluginCatalogService catalog_{{}, {}};
   std::function<void(const QString&)> log_;

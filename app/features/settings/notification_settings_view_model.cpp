@@ -2,12 +2,9 @@
 
 namespace travik::features::settings {
 
-void NotificationSettingsViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
+void NotificationSettingsViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   // Read once: the panel does not follow the service afterwards.
   if (service()) values_ = service()->settings();
-  emit servicesChanged();
   emit changed();
 }
 

@@ -11,14 +11,14 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "app/shell/frame/app_services.h"
+#include "app/shell/frame/async_view_model.h"
 #include "app/system/notification_rules.h"
 
 namespace travik::features::settings {
 
-class NotificationSettingsViewModel : public QObject {
+class NotificationSettingsViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   Q_PROPERTY(bool dailyReminderEnabled READ daily_reminder_enabled NOTIFY changed)
   Q_PROPERTY(int dailyReminderHour READ daily_reminder_hour NOTIFY changed)
   Q_PROPERTY(bool streakAtRiskEnabled READ streak_at_risk_enabled NOTIFY changed)
@@ -35,10 +35,7 @@ class NotificationSettingsViewModel : public QObject {
   enum class Kind { DailyReminder, StreakAtRisk, PileUp, Milestones };
   Q_ENUM(Kind)
 
-  explicit NotificationSettingsViewModel(QObject* parent = nullptr) : QObject(parent) {}
-
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
+  explicit NotificationSettingsViewModel(QObject* parent = nullptr) : AsyncViewModel(parent) {}
 
   bool daily_reminder_enabled() const { return values_.daily_reminder_enabled; }
   int daily_reminder_hour() const { return values_.daily_reminder_hour; }
@@ -62,16 +59,15 @@ class NotificationSettingsViewModel : public QObject {
   Q_INVOKABLE void setQuietHoursEndHour(int hour);
 
  signals:
-  void servicesChanged();
   void changed();
 
  private:
-  system::ReminderService* service() const { return services_ ? services_->reminders() : nullptr; }
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
+  system::ReminderService* service() const { return services() ? services()->reminders() : nullptr; }
   void set_kind(Kind kind, bool on);
   void save_and_reschedule();
   void set_hour(int system::NotificationSettings::*field, int hour);
 
-  QPointer<app::AppServices> services_;
   system::NotificationSettings values_;
   bool permission_denied_hint_ = false;
 };

@@ -24,20 +24,14 @@ QVariantList legal_links(const QString& web_domain) {
   return links;
 }
 
-void SettingsAbout::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
-  emit servicesChanged();
-}
-
 QString SettingsAbout::version_line() const {
-  return services_ ? settings::version_line(services_->short_version(), services_->build())
-                   : settings::version_line({}, {});
+  return services() ? settings::version_line(services()->short_version(), services()->build())
+                    : settings::version_line({}, {});
 }
 
 QVariantList SettingsAbout::links() const {
-  if (!services_ || !services_->backend()) return {};
-  return legal_links(services_->backend()->config().web_domain);
+  if (!services() || !services()->backend()) return {};
+  return legal_links(services()->backend()->config().web_domain);
 }
 
 void SettingsAbout::copyVersion() const {
@@ -45,15 +39,15 @@ void SettingsAbout::copyVersion() const {
 }
 
 void SettingsAbout::replayTutorial() const {
-  if (services_ && services_->events()) services_->events()->post(app::notification_name::onboardingReplayRequested);
+  if (services() && services()->events()) services()->events()->post(app::notification_name::onboardingReplayRequested);
 }
 
 void SettingsAbout::replayTour() const {
-  if (services_ && services_->events()) services_->events()->post(app::notification_name::tourReplayRequested);
+  if (services() && services()->events()) services()->events()->post(app::notification_name::tourReplayRequested);
 }
 
 void SettingsAbout::checkForUpdates() const {
-  if (services_ && services_->events()) services_->events()->post(app::notification_name::updateCheckRequested);
+  if (services() && services()->events()) services()->events()->post(app::notification_name::updateCheckRequested);
 }
 
 }  // namespace travik::features::settings

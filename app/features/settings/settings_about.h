@@ -8,6 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "app/shell/frame/app_services.h"
+#include "app/shell/frame/async_view_model.h"
 
 namespace travik::features::settings {
 
@@ -15,18 +16,15 @@ namespace travik::features::settings {
 // without a domain or with one that is not a plain host name.
 QVariantList legal_links(const QString& web_domain);
 
-class SettingsAbout : public QObject {
+class SettingsAbout : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   Q_PROPERTY(QString versionLine READ version_line NOTIFY servicesChanged)
   Q_PROPERTY(QVariantList legalLinks READ links NOTIFY servicesChanged)
 
  public:
-  using QObject::QObject;
+  using AsyncViewModel::AsyncViewModel;
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
   QString version_line() const;
   QVariantList links() const;
 
@@ -34,12 +32,6 @@ class SettingsAbout : public QObject {
   Q_INVOKABLE void replayTutorial() const;
   Q_INVOKABLE void replayTour() const;
   Q_INVOKABLE void checkForUpdates() const;
-
- signals:
-  void servicesChanged();
-
- private:
-  app::AppServices* services_ = nullptr;
 };
 
 }  // namespace travik::features::settings

@@ -54,15 +54,11 @@ SettingsViewModel::~SettingsViewModel() {
   });
 }
 
-void SettingsViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
-  use_pools_of(services);
-  if (services_) {
-    store_ = facade_preferences(services_->core_source(), [services] { return app::current_user_id_of(services); });
-    ordered_ = services_->ordered_worker();
+void SettingsViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
+  if (services) {
+    store_ = facade_preferences(services->core_source(), [services] { return app::current_user_id_of(services); });
+    ordered_ = services->ordered_worker();
   }
-  emit servicesChanged();
 }
 
 QString SettingsViewModel::learning_steps_error() const { return step_error(learning_text_); }
@@ -85,26 +81,26 @@ void SettingsViewModel::edited() {
   autosave_.start();
 }
 
-void SettingsViewModel::setNewCardsPerDay(int value) { assign(prefs_.new_cards_per_day, value); }
-void SettingsViewModel::setMaxReviewsPerDay(int value) { assign(prefs_.max_reviews_per_day, value); }
-void SettingsViewModel::setGraduatingInterval(int value) { assign(prefs_.graduating_interval, value); }
-void SettingsViewModel::setEasyInterval(int value) { assign(prefs_.easy_interval, value); }
-void SettingsViewModel::setDesiredRetention(double value) { assign(prefs_.desired_retention, value); }
-void SettingsViewModel::setMaxInterval(int value) { assign(prefs_.max_interval, value); }
-void SettingsViewModel::setLeechThreshold(int value) { assign(prefs_.leech_threshold, value); }
-void SettingsViewModel::setShowTimer(bool value) { assign(prefs_.show_timer, value); }
+void SettingsViewModel::set_new_cards_per_day(int value) { assign(prefs_.new_cards_per_day, value); }
+void SettingsViewModel::set_max_reviews_per_day(int value) { assign(prefs_.max_reviews_per_day, value); }
+void SettingsViewModel::set_graduating_interval(int value) { assign(prefs_.graduating_interval, value); }
+void SettingsViewModel::set_easy_interval(int value) { assign(prefs_.easy_interval, value); }
+void SettingsViewModel::set_desired_retention(double value) { assign(prefs_.desired_retention, value); }
+void SettingsViewModel::set_max_interval(int value) { assign(prefs_.max_interval, value); }
+void SettingsViewModel::set_leech_threshold(int value) { assign(prefs_.leech_threshold, value); }
+void SettingsViewModel::set_show_timer(bool value) { assign(prefs_.show_timer, value); }
 
 // A list that is no list is shown with its hint and not saved: the value
 // saved stays the last good one. Every key still restarts the wait, so a
 // list typed key by key is saved once, whole.
-void SettingsViewModel::setLearningSteps(const QString& text) {
+void SettingsViewModel::set_learning_steps(const QString& text) {
   learning_text_ = text;
   emit preferencesChanged();
   if (auto stored = step_list_to_stored(text)) prefs_.learning_steps = stored->toStdString();
   edited();
 }
 
-void SettingsViewModel::setRelearningSteps(const QString& text) {
+void SettingsViewModel::set_relearning_steps(const QString& text) {
   relearning_text_ = text;
   emit preferencesChanged();
   if (auto stored = step_list_to_stored(text)) prefs_.relearning_steps = stored->toStdString();

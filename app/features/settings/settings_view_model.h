@@ -23,22 +23,21 @@ namespace travik::features::settings {
 class SettingsViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
-  Q_PROPERTY(int newCardsPerDay READ new_cards_per_day WRITE setNewCardsPerDay NOTIFY preferencesChanged)
-  Q_PROPERTY(int maxReviewsPerDay READ max_reviews_per_day WRITE setMaxReviewsPerDay NOTIFY preferencesChanged)
-  Q_PROPERTY(QString learningSteps READ learning_steps WRITE setLearningSteps NOTIFY preferencesChanged)
-  Q_PROPERTY(QString relearningSteps READ relearning_steps WRITE setRelearningSteps NOTIFY preferencesChanged)
+  Q_PROPERTY(int newCardsPerDay READ new_cards_per_day WRITE set_new_cards_per_day NOTIFY preferencesChanged)
+  Q_PROPERTY(int maxReviewsPerDay READ max_reviews_per_day WRITE set_max_reviews_per_day NOTIFY preferencesChanged)
+  Q_PROPERTY(QString learningSteps READ learning_steps WRITE set_learning_steps NOTIFY preferencesChanged)
+  Q_PROPERTY(QString relearningSteps READ relearning_steps WRITE set_relearning_steps NOTIFY preferencesChanged)
   // "Enter minutes separated by commas, e.g. 1, 10" while the field's text
   // is no list (it is not saved); empty otherwise.
   Q_PROPERTY(QString learningStepsError READ learning_steps_error NOTIFY preferencesChanged)
   Q_PROPERTY(QString relearningStepsError READ relearning_steps_error NOTIFY preferencesChanged)
-  Q_PROPERTY(int graduatingInterval READ graduating_interval WRITE setGraduatingInterval NOTIFY preferencesChanged)
-  Q_PROPERTY(int easyInterval READ easy_interval WRITE setEasyInterval NOTIFY preferencesChanged)
-  Q_PROPERTY(double desiredRetention READ desired_retention WRITE setDesiredRetention NOTIFY preferencesChanged)
+  Q_PROPERTY(int graduatingInterval READ graduating_interval WRITE set_graduating_interval NOTIFY preferencesChanged)
+  Q_PROPERTY(int easyInterval READ easy_interval WRITE set_easy_interval NOTIFY preferencesChanged)
+  Q_PROPERTY(double desiredRetention READ desired_retention WRITE set_desired_retention NOTIFY preferencesChanged)
   Q_PROPERTY(int retentionPercent READ retention_percent NOTIFY preferencesChanged)
-  Q_PROPERTY(int maxInterval READ max_interval WRITE setMaxInterval NOTIFY preferencesChanged)
-  Q_PROPERTY(int leechThreshold READ leech_threshold WRITE setLeechThreshold NOTIFY preferencesChanged)
-  Q_PROPERTY(bool showTimer READ show_timer WRITE setShowTimer NOTIFY preferencesChanged)
+  Q_PROPERTY(int maxInterval READ max_interval WRITE set_max_interval NOTIFY preferencesChanged)
+  Q_PROPERTY(int leechThreshold READ leech_threshold WRITE set_leech_threshold NOTIFY preferencesChanged)
+  Q_PROPERTY(bool showTimer READ show_timer WRITE set_show_timer NOTIFY preferencesChanged)
   Q_PROPERTY(bool isLoading READ is_loading NOTIFY stateChanged)
   Q_PROPERTY(bool isSaving READ is_saving NOTIFY stateChanged)
   Q_PROPERTY(bool isOptimizing READ is_optimizing NOTIFY stateChanged)
@@ -52,9 +51,6 @@ class SettingsViewModel : public app::AsyncViewModel {
   // that keeps its loads and saves in order (it must have one thread).
   SettingsViewModel(PreferencesSource store, QThreadPool* ordered, QObject* parent = nullptr);
   ~SettingsViewModel() override;
-
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
 
   int new_cards_per_day() const { return prefs_.new_cards_per_day; }
   int max_reviews_per_day() const { return prefs_.max_reviews_per_day; }
@@ -74,16 +70,16 @@ class SettingsViewModel : public app::AsyncViewModel {
   bool is_optimizing() const { return optimizing_; }
   QString optimize_summary() const { return summary_; }
 
-  void setNewCardsPerDay(int value);
-  void setMaxReviewsPerDay(int value);
-  void setLearningSteps(const QString& text);
-  void setRelearningSteps(const QString& text);
-  void setGraduatingInterval(int value);
-  void setEasyInterval(int value);
-  void setDesiredRetention(double value);
-  void setMaxInterval(int value);
-  void setLeechThreshold(int value);
-  void setShowTimer(bool value);
+  void set_new_cards_per_day(int value);
+  void set_max_reviews_per_day(int value);
+  void set_learning_steps(const QString& text);
+  void set_relearning_steps(const QString& text);
+  void set_graduating_interval(int value);
+  void set_easy_interval(int value);
+  void set_desired_retention(double value);
+  void set_max_interval(int value);
+  void set_leech_threshold(int value);
+  void set_show_timer(bool value);
 
   Q_INVOKABLE void load();
   Q_INVOKABLE void save();
@@ -98,11 +94,11 @@ class SettingsViewModel : public app::AsyncViewModel {
   static facade::FfiUserPreferences defaults();
 
  signals:
-  void servicesChanged();
   void preferencesChanged();
   void stateChanged();
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   template <typename T>
   void assign(T& field, T value);
   void edited();
@@ -111,7 +107,6 @@ class SettingsViewModel : public app::AsyncViewModel {
   void finish_save();
   QThreadPool* ordered();
 
-  app::AppServices* services_ = nullptr;
   PreferencesSource store_;
   QPointer<QThreadPool> ordered_;
   facade::FfiUserPreferences prefs_ = defaults();

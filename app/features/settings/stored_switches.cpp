@@ -14,16 +14,13 @@ const QStringList kTracks = system::music_track_raw_values();
 
 }  // namespace
 
-StoredSwitches::StoredSwitches(QObject* parent) : QObject(parent) {}
+StoredSwitches::StoredSwitches(QObject* parent) : AsyncViewModel(parent) {}
 
-void StoredSwitches::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
+void StoredSwitches::adopt_services(app::AppServices* services, app::AppServices*) {
   if (file_.isEmpty()) {
     settings_.reset();  // the services name the file
     emit changed();
   }
-  emit servicesChanged();
 }
 
 void StoredSwitches::set_file(const QString& file) {
@@ -35,7 +32,7 @@ void StoredSwitches::set_file(const QString& file) {
 
 QSettings& StoredSwitches::settings() const {
   if (!settings_) {
-    const QString file = !file_.isEmpty() ? file_ : app::settings_file_of(services_);
+    const QString file = !file_.isEmpty() ? file_ : app::settings_file_of(services());
     settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
   }
   return *settings_;
@@ -75,24 +72,24 @@ double StoredSwitches::music_volume() const {
 
 int StoredSwitches::music_volume_percent() const { return truncated_percent(music_volume()); }
 
-void StoredSwitches::setMusicEnabled(bool on) {
+void StoredSwitches::set_music_enabled(bool on) {
   write(setting_key::music_enabled, on);
   apply_music();
 }
 
-void StoredSwitches::setMusicScope(const QString& scope) {
+void StoredSwitches::set_music_scope(const QString& scope) {
   if (!kScopes.contains(scope)) return;
   write(setting_key::music_scope, scope);
   apply_music();
 }
 
-void StoredSwitches::setMusicTrack(const QString& track) {
+void StoredSwitches::set_music_track(const QString& track) {
   if (!kTracks.contains(track)) return;
   write(setting_key::music_track, track);
   apply_music();
 }
 
-void StoredSwitches::setMusicVolume(double volume) {
+void StoredSwitches::set_music_volume(double volume) {
   if (!std::isfinite(volume)) return;
   write(setting_key::music_volume, std::clamp(volume, 0.0, 1.0));
   apply_music();
@@ -100,7 +97,7 @@ void StoredSwitches::setMusicVolume(double volume) {
 
 // The running music follows at once.
 void StoredSwitches::apply_music() const {
-  app::BackgroundMusicService* music = services_ ? services_->music() : nullptr;
+  app::BackgroundMusicService* music = services() ? services()->music() : nullptr;
   if (!music) return;
   music->set_scope(system::music_scope_from(music_scope()));
   music->set_track(system::music_track_from(music_track()).value_or(system::MusicTrack::Air));

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "app/shell/frame/app_services.h"
+#include "app/shell/frame/async_view_model.h"
 #include "app/system/sound/music_settings.h"
 
 namespace travik::features::settings {
@@ -37,37 +38,34 @@ inline constexpr const char* reduce_motion = "travik.accessibility.reduceMotion"
 using system::strict_bool;
 using system::strict_volume;
 
-class StoredSwitches : public QObject {
+class StoredSwitches : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   // The settings file; empty takes the services' file.
   Q_PROPERTY(QString file READ file WRITE set_file NOTIFY changed)
-  Q_PROPERTY(bool deepFocusDefault READ deep_focus WRITE setDeepFocusDefault NOTIFY changed)
-  Q_PROPERTY(bool tapToReveal READ tap_to_reveal WRITE setTapToReveal NOTIFY changed)
-  Q_PROPERTY(bool soundEffects READ sound_effects WRITE setSoundEffects NOTIFY changed)
-  Q_PROPERTY(bool musicEnabled READ music_enabled WRITE setMusicEnabled NOTIFY changed)
+  Q_PROPERTY(bool deepFocusDefault READ deep_focus WRITE set_deep_focus_default NOTIFY changed)
+  Q_PROPERTY(bool tapToReveal READ tap_to_reveal WRITE set_tap_to_reveal NOTIFY changed)
+  Q_PROPERTY(bool soundEffects READ sound_effects WRITE set_sound_effects NOTIFY changed)
+  Q_PROPERTY(bool musicEnabled READ music_enabled WRITE set_music_enabled NOTIFY changed)
   // "reviewsOnly" or "everywhere".
-  Q_PROPERTY(QString musicScope READ music_scope WRITE setMusicScope NOTIFY changed)
+  Q_PROPERTY(QString musicScope READ music_scope WRITE set_music_scope NOTIFY changed)
   // One of musicTracks.
-  Q_PROPERTY(QString musicTrack READ music_track WRITE setMusicTrack NOTIFY changed)
+  Q_PROPERTY(QString musicTrack READ music_track WRITE set_music_track NOTIFY changed)
   Q_PROPERTY(QStringList musicTracks READ music_tracks CONSTANT)
   Q_PROPERTY(QStringList musicTrackNames READ music_track_names CONSTANT)
-  Q_PROPERTY(double musicVolume READ music_volume WRITE setMusicVolume NOTIFY changed)
+  Q_PROPERTY(double musicVolume READ music_volume WRITE set_music_volume NOTIFY changed)
   Q_PROPERTY(int musicVolumePercent READ music_volume_percent NOTIFY changed)
-  Q_PROPERTY(bool kgTeaching READ kg_teaching WRITE setKgTeaching NOTIFY changed)
-  Q_PROPERTY(bool bidirectionalSync READ bidirectional_sync WRITE setBidirectionalSync NOTIFY changed)
-  Q_PROPERTY(bool biometricEnabled READ biometric WRITE setBiometricEnabled NOTIFY changed)
-  Q_PROPERTY(bool dangerZoneExpanded READ danger_zone_expanded WRITE setDangerZoneExpanded NOTIFY changed)
-  Q_PROPERTY(bool reduceMotion READ reduce_motion WRITE setReduceMotion NOTIFY changed)
+  Q_PROPERTY(bool kgTeaching READ kg_teaching WRITE set_kg_teaching NOTIFY changed)
+  Q_PROPERTY(bool bidirectionalSync READ bidirectional_sync WRITE set_bidirectional_sync NOTIFY changed)
+  Q_PROPERTY(bool biometricEnabled READ biometric WRITE set_biometric_enabled NOTIFY changed)
+  Q_PROPERTY(bool dangerZoneExpanded READ danger_zone_expanded WRITE set_danger_zone_expanded NOTIFY changed)
+  Q_PROPERTY(bool reduceMotion READ reduce_motion WRITE set_reduce_motion NOTIFY changed)
 
  public:
   static constexpr double kDefaultVolume = system::kDefaultMusicVolume;
 
   explicit StoredSwitches(QObject* parent = nullptr);
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
   QString file() const { return file_; }
   void set_file(const QString& file);
 
@@ -87,33 +85,32 @@ class StoredSwitches : public QObject {
   bool danger_zone_expanded() const { return flag(setting_key::danger_zone_expanded, false); }
   bool reduce_motion() const { return flag(setting_key::reduce_motion, false); }
 
-  void setDeepFocusDefault(bool on) { write(setting_key::deep_focus, on); }
-  void setTapToReveal(bool on) { write(setting_key::tap_to_reveal, on); }
-  void setSoundEffects(bool on) { write(setting_key::sound_effects, on); }
-  void setMusicEnabled(bool on);
-  void setMusicScope(const QString& scope);
-  void setMusicTrack(const QString& track);
-  void setMusicVolume(double volume);
-  void setKgTeaching(bool on) { write(setting_key::kg_teaching, on); }
-  void setBidirectionalSync(bool on) { write(setting_key::bidirectional_sync, on); }
-  void setBiometricEnabled(bool on) { write(setting_key::biometric, on); }
-  void setDangerZoneExpanded(bool on) { write(setting_key::danger_zone_expanded, on); }
-  void setReduceMotion(bool on) { write(setting_key::reduce_motion, on); }
+  void set_deep_focus_default(bool on) { write(setting_key::deep_focus, on); }
+  void set_tap_to_reveal(bool on) { write(setting_key::tap_to_reveal, on); }
+  void set_sound_effects(bool on) { write(setting_key::sound_effects, on); }
+  void set_music_enabled(bool on);
+  void set_music_scope(const QString& scope);
+  void set_music_track(const QString& track);
+  void set_music_volume(double volume);
+  void set_kg_teaching(bool on) { write(setting_key::kg_teaching, on); }
+  void set_bidirectional_sync(bool on) { write(setting_key::bidirectional_sync, on); }
+  void set_biometric_enabled(bool on) { write(setting_key::biometric, on); }
+  void set_danger_zone_expanded(bool on) { write(setting_key::danger_zone_expanded, on); }
+  void set_reduce_motion(bool on) { write(setting_key::reduce_motion, on); }
 
   // Re-reads the file (another screen may have written it).
   Q_INVOKABLE void reload();
 
  signals:
-  void servicesChanged();
   void changed();
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   QSettings& settings() const;
   bool flag(const char* key, bool fallback) const;
   void write(const char* key, const QVariant& value);
   void apply_music() const;
 
-  app::AppServices* services_ = nullptr;
   QString file_;
   mutable std::unique_ptr<QSettings> settings_;
 };

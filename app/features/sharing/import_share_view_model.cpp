@@ -50,13 +50,9 @@ ImportShareViewModel::ImportShareViewModel(DeckImporterSource importers, app::No
                                            QObject* parent)
     : AsyncViewModel(parent), importers_(std::move(importers)), events_(events) {}
 
-void ImportShareViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
-  use_pools_of(services);
+void ImportShareViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   importers_ = services ? facade_deck_importers(services->core_source()) : DeckImporterSource{};
   events_ = services ? services->events() : nullptr;
-  emit servicesChanged();
 }
 
 void ImportShareViewModel::set_share_code(const QString& code) {
@@ -93,7 +89,7 @@ void ImportShareViewModel::importCode() {
   if (!start()) return;
   QPointer<ImportShareViewModel> self(this);
   run_action<facade::FfiShareImportResult>(
-      [importer = importer(), code = share_code_.toStdString(), user = app::current_user_id_of(services_)] {
+      [importer = importer(), code = share_code_.toStdString(), user = app::current_user_id_of(services())] {
         return classified(importer->import_code(code, user), ImportErrorContext::pasted_code);
       },
       [self](facade::FfiShareImportResult& result) { self->apply_share_import(result); },
@@ -109,7 +105,7 @@ void ImportShareViewModel::importFile(const QUrl& url, const QString& shown_name
   // none) is read as an Anki package.
   if (file.suffix().compare("travik", Qt::CaseInsensitive) != 0) {
     run_action<facade::FfiImportResult>(
-        [importer = importer(), path = path.toStdString(), user = app::current_user_id_of(services_)] {
+        [importer = importer(), path = path.toStdString(), user = app::current_user_id_of(services())] {
           return classified(importer->import_package(path, user), ImportErrorContext::anki_package);
         },
         [self, name = shown_name.isEmpty() ? file.fileName() : shown_name](facade::FfiImportResult& result) {
@@ -120,7 +116,7 @@ void ImportShareViewModel::importFile(const QUrl& url, const QString& shown_name
   }
   run_action<facade::FfiShareImportResult>(
       [importer = importer(), path,
-       user = app::current_user_id_of(services_)]() -> app::Outcome<facade::FfiShareImportResult> {
+       user = app::current_user_id_of(services())]() -> app::Outcome<facade::FfiShareImportResult> {
         auto bytes = read_archive(path);
         if (!bytes)
           return std::unexpected(text_of(classify_import_error(bytes.error(), ImportErrorContext::deck_archive)));

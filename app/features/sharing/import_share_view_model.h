@@ -21,7 +21,6 @@ namespace travik::features::sharing {
 class ImportShareViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   Q_PROPERTY(QString shareCode READ share_code WRITE set_share_code NOTIFY shareCodeChanged)
   Q_PROPERTY(bool isImporting READ is_importing NOTIFY isImportingChanged)
   // Empty until an import succeeds.
@@ -43,8 +42,6 @@ class ImportShareViewModel : public app::AsyncViewModel {
   // For tests: the core through `importers`, notifications on `events` (may be null).
   ImportShareViewModel(DeckImporterSource importers, app::NotificationCenter* events, QObject* parent = nullptr);
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
   QString share_code() const { return share_code_; }
   void set_share_code(const QString& code);
   bool is_importing() const { return importing_; }
@@ -76,7 +73,6 @@ class ImportShareViewModel : public app::AsyncViewModel {
   Q_INVOKABLE void reset();
 
  signals:
-  void servicesChanged();
   void shareCodeChanged();
   void isImportingChanged();
   void importedChanged();
@@ -84,6 +80,7 @@ class ImportShareViewModel : public app::AsyncViewModel {
   void shareImported();
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   std::shared_ptr<const DeckImporter> importer() const { return importers_ ? importers_() : nullptr; }
   bool start();
   void set_importing(bool importing);
@@ -91,7 +88,6 @@ class ImportShareViewModel : public app::AsyncViewModel {
   void apply_package_import(const facade::FfiImportResult& result, const QString& file_name);
   void announce_import();
 
-  QPointer<app::AppServices> services_;
   DeckImporterSource importers_;
   QPointer<app::NotificationCenter> events_;
   QString share_code_;

@@ -51,12 +51,8 @@ ShareDeckViewModel::~ShareDeckViewModel() {
   if (exported_file_.isLocalFile()) QFile::remove(exported_file_.toLocalFile());
 }
 
-void ShareDeckViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
-  use_pools_of(services);
+void ShareDeckViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   sharers_ = services ? facade_deck_sharers(services->core_source()) : DeckSharerSource{};
-  emit servicesChanged();
 }
 
 void ShareDeckViewModel::set_deck_id(const QString& id) {

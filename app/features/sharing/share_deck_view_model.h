@@ -17,7 +17,6 @@ namespace travik::features::sharing {
 class ShareDeckViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   // Set once by the sheet.
   Q_PROPERTY(QString deckId READ deck_id WRITE set_deck_id NOTIFY deckChanged)
   Q_PROPERTY(QString deckName READ deck_name WRITE set_deck_name NOTIFY deckChanged)
@@ -52,8 +51,6 @@ class ShareDeckViewModel : public app::AsyncViewModel {
   // Removes the last exported file: it was only there to be handed on.
   ~ShareDeckViewModel() override;
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
   QString deck_id() const { return deck_id_; }
   void set_deck_id(const QString& id);
   QString deck_name() const { return deck_name_; }
@@ -94,7 +91,6 @@ class ShareDeckViewModel : public app::AsyncViewModel {
   Q_INVOKABLE void saveExportAs(const QUrl& destination);
 
  signals:
-  void servicesChanged();
   void deckChanged();
   void shareCodeChanged();
   void isGeneratingChanged();
@@ -105,6 +101,7 @@ class ShareDeckViewModel : public app::AsyncViewModel {
   void includeSchedulingChanged();
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   std::shared_ptr<const DeckSharer> sharer() const;
   std::expected<QString, QString> export_directory() const;
   void set_generating(bool generating);
@@ -113,7 +110,6 @@ class ShareDeckViewModel : public app::AsyncViewModel {
   void replace_exported_file(const QString& path, int card_count);
   void set_save_state(bool saving, const QString& saved_path, const QString& save_error);
 
-  QPointer<app::AppServices> services_;
   DeckSharerSource sharers_;
   QString fixed_export_directory_;  // empty: the private temporary directory
   QString deck_id_;

@@ -81,10 +81,7 @@ StarterDeckService::~StarterDeckService() {
   if (catalogue_transfer_) catalogue_transfer_->cancel();
 }
 
-void StarterDeckService::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
-  use_pools_of(services);
+void StarterDeckService::adopt_services(app::AppServices* services, app::AppServices*) {
   Parts parts;
   if (services) {
     QPointer<app::BackendClient> client = services->backend();
@@ -99,7 +96,6 @@ void StarterDeckService::set_services(app::AppServices* services) {
   }
   parts.limits = parts_.limits;
   parts_ = std::move(parts);
-  emit servicesChanged();
 }
 
 QVariantList StarterDeckService::subjects() const {
@@ -362,7 +358,7 @@ void StarterDeckService::import_file(const std::shared_ptr<Install>& install) {
   // Imported cards, or none when the deck is there already.
   using Imported = std::optional<int>;
   run_action<Imported>(
-      [importer, path, deck_name, user = app::current_user_id_of(services_)]() -> app::Outcome<Imported> {
+      [importer, path, deck_name, user = app::current_user_id_of(services())]() -> app::Outcome<Imported> {
         if (!deck_name.empty() && importer->holds_deck_named(deck_name, user)) {
           QFile::remove(path);
           return Imported();
@@ -395,7 +391,7 @@ void StarterDeckService::installEmptyDeck(const QString& subject) {
   // A deck of that name is kept, not made twice.
   using Made = std::optional<int>;
   run_action<Made>(
-      [importer, name = name.toStdString(), user = app::current_user_id_of(services_)]() -> app::Outcome<Made> {
+      [importer, name = name.toStdString(), user = app::current_user_id_of(services())]() -> app::Outcome<Made> {
         if (importer->holds_deck_named(name, user)) return Made();
         auto made = importer->create_empty_deck(name, user);
         if (!made) return std::unexpected(q(made.error().description));
@@ -441,8 +437,8 @@ void StarterDeckService::publish_card_counts(const StarterDeckManifest& manifest
 }
 
 void StarterDeckService::remember_installed(const QString& subject) const {
-  if (services_ && subject_from_raw_value(subject.toStdString()))
-    remember_installed_starter_subject(services_->settings_file(), subject);
+  if (services() && subject_from_raw_value(subject.toStdString()))
+    remember_installed_starter_subject(services()->settings_file(), subject);
 }
 
 void StarterDeckService::succeed(const std::shared_ptr<Install>& install, int cards_imported) {

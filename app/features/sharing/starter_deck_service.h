@@ -40,7 +40,6 @@ namespace travik::features::sharing {
 class StarterDeckService : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   // False with neither a configured backend nor a carried catalogue.
   Q_PROPERTY(bool available READ available NOTIFY servicesChanged)
   Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
@@ -83,8 +82,6 @@ class StarterDeckService : public app::AsyncViewModel {
   explicit StarterDeckService(Parts parts, QObject* parent = nullptr);
   ~StarterDeckService() override;
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
   bool available() const { return has_backend() || !parts_.catalogue_directory.isEmpty(); }
   Phase phase() const { return phase_; }
   double progress() const { return progress_; }
@@ -105,7 +102,6 @@ class StarterDeckService : public app::AsyncViewModel {
   QVariantMap card_counts() const { return card_counts_; }
 
  signals:
-  void servicesChanged();
   void phaseChanged();
   void progressChanged();
   // The subject's deck is in the store.
@@ -113,6 +109,7 @@ class StarterDeckService : public app::AsyncViewModel {
   void catalogueChanged();
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   struct Install;
 
   // Abandons the install in flight and starts this one's record at idle.
@@ -141,7 +138,6 @@ class StarterDeckService : public app::AsyncViewModel {
   void set_phase(Phase phase);
   void set_progress(double progress);
 
-  QPointer<app::AppServices> services_;
   Parts parts_;
   std::shared_ptr<Install> current_;
   Phase phase_ = Phase::Idle;

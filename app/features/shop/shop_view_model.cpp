@@ -47,25 +47,22 @@ ShopViewModel::ShopViewModel(Parts parts, QObject* parent)
 
 ShopViewModel::~ShopViewModel() = default;
 
-void ShopViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
-  use_pools_of(services);
+void ShopViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   core_ = services ? facade_shop_core(services->core_source()) : ShopCoreSource{};
   own_feedback_ = application_feedback(
       app::settings_file_of(services), [this](const QString& pattern) { emit hapticRequested(pattern); },
       app::error_line_writer(services ? services->logger() : nullptr, "QtEffectPlayer::load"));
   feedback_ = own_feedback_.get();
   publish_gems_ = [this](int gems) {
-    if (services_ && services_->app_state()) services_->app_state()->set_gems(gems);
+    if (auto* held = this->services(); held && held->app_state()) held->app_state()->set_gems(gems);
   };
   reload_worn_ = [this] {
-    if (services_ && services_->app_state()) services_->app_state()->mascot()->loadEquippedAccessories();
+    if (auto* held = this->services(); held && held->app_state())
+      held->app_state()->mascot()->loadEquippedAccessories();
   };
-  emit servicesChanged();
 }
 
-std::string ShopViewModel::user() const { return user_ ? user_() : app::current_user_id_of(services_.data()); }
+std::string ShopViewModel::user() const { return user_ ? user_() : app::current_user_id_of(services()); }
 
 ShopViewModel::Snapshot ShopViewModel::read_snapshot(ShopCore& core, const std::string& user) {
   Snapshot snapshot;

@@ -31,7 +31,6 @@ namespace travik::features::shop {
 class ShopViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   Q_PROPERTY(int gems READ gems NOTIFY shopChanged)
   // One map per tile: { id, name, description, cost, icon, subCategory,
   // owned, equipped, quantity, canAfford, state ("notOwned", "equipped",
@@ -65,9 +64,6 @@ class ShopViewModel : public app::AsyncViewModel {
   ShopViewModel(Parts parts, QObject* parent = nullptr);
   ~ShopViewModel() override;
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
-
   int gems() const { return static_cast<int>(gems_); }
   QVariantList consumables() const;
   QVariantList cosmetics() const;
@@ -100,7 +96,6 @@ class ShopViewModel : public app::AsyncViewModel {
   static QDateTime parse_expiry(const QString& text);
 
  signals:
-  void servicesChanged();
   void shopChanged();
   void loadingChanged();
   void operatingChanged();
@@ -110,6 +105,7 @@ class ShopViewModel : public app::AsyncViewModel {
   void hapticRequested(const QString& pattern);
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   struct Snapshot;
   static Snapshot read_snapshot(ShopCore& core, const std::string& user);
   void apply_snapshot(Snapshot& snapshot);
@@ -125,7 +121,6 @@ class ShopViewModel : public app::AsyncViewModel {
   void publish_gems();
   void reload_worn();
 
-  QPointer<app::AppServices> services_;
   ShopCoreSource core_;
   std::unique_ptr<ShopFeedback> own_feedback_;
   ShopFeedback* feedback_ = nullptr;

@@ -10,10 +10,10 @@ namespace travik::features::shop {
 
 using sharing::StarterDeckService;
 
-StarterShelfViewModel::StarterShelfViewModel(QObject* parent) : QObject(parent) {}
+StarterShelfViewModel::StarterShelfViewModel(QObject* parent) : AsyncViewModel(parent) {}
 
 StarterShelfViewModel::StarterShelfViewModel(Parts parts, QObject* parent)
-    : QObject(parent),
+    : AsyncViewModel(parent),
       feedback_(parts.feedback),
       announce_(std::move(parts.announce)),
       settings_file_(std::move(parts.settings_file)) {
@@ -22,9 +22,7 @@ StarterShelfViewModel::StarterShelfViewModel(Parts parts, QObject* parent)
 
 StarterShelfViewModel::~StarterShelfViewModel() = default;
 
-void StarterShelfViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
+void StarterShelfViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   own_service_ = std::make_unique<StarterDeckService>();
   own_service_->set_services(services);
   own_feedback_ = application_feedback(
@@ -32,10 +30,9 @@ void StarterShelfViewModel::set_services(app::AppServices* services) {
       app::error_line_writer(services ? services->logger() : nullptr, "QtEffectPlayer::load"));
   feedback_ = own_feedback_.get();
   announce_ = [this](const QString& name) {
-    if (services_ && services_->events()) services_->events()->post(name);
+    if (auto* held = this->services(); held && held->events()) held->events()->post(name);
   };
   attach(own_service_.get());
-  emit servicesChanged();
 }
 
 void StarterShelfViewModel::attach(StarterDeckService* service) {
@@ -54,7 +51,7 @@ QVariantList StarterShelfViewModel::subjects() const {
 }
 
 QString StarterShelfViewModel::settings_file() const {
-  return !settings_file_.isEmpty() ? settings_file_ : app::settings_file_of(services_.data());
+  return !settings_file_.isEmpty() ? settings_file_ : app::settings_file_of(services());
 }
 
 void StarterShelfViewModel::loadInstalled() {

@@ -17,14 +17,14 @@
 
 #include "app/features/sharing/starter_deck_service.h"
 #include "app/shell/frame/app_services.h"
+#include "app/shell/frame/async_view_model.h"
 #include "shop_feedback.h"
 
 namespace travik::features::shop {
 
-class StarterShelfViewModel : public QObject {
+class StarterShelfViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   // False without a configured backend: the shelf offers no Download.
   Q_PROPERTY(bool available READ available NOTIFY servicesChanged)
   // [{ id, name, symbol }] for the twelve curated subjects, in order.
@@ -54,8 +54,6 @@ class StarterShelfViewModel : public QObject {
   StarterShelfViewModel(Parts parts, QObject* parent = nullptr);
   ~StarterShelfViewModel() override;
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
   bool available() const { return service_ && service_->available(); }
   QVariantList subjects() const;
   QStringList installed_subjects() const { return installed_; }
@@ -76,7 +74,6 @@ class StarterShelfViewModel : public QObject {
   Q_INVOKABLE QString downloadLabel(const QString& subject_name) const;
 
  signals:
-  void servicesChanged();
   void installedChanged();
   void downloadChanged();
   void downloadErrorChanged();
@@ -84,6 +81,7 @@ class StarterShelfViewModel : public QObject {
   void hapticRequested(const QString& pattern);
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   void attach(sharing::StarterDeckService* service);
   void on_progress();
   void on_phase();
@@ -91,7 +89,6 @@ class StarterShelfViewModel : public QObject {
   void remember_installed(const QString& subject);
   QString settings_file() const;
 
-  QPointer<app::AppServices> services_;
   std::unique_ptr<sharing::StarterDeckService> own_service_;
   QPointer<sharing::StarterDeckService> service_;
   std::unique_ptr<ShopFeedback> own_feedback_;

@@ -12,10 +12,7 @@ FriendDeckPickerViewModel::FriendDeckPickerViewModel(DecksRead read, std::functi
                                                      QThreadPool* pool, app::TravikLogger* logger, QObject* parent)
     : AsyncViewModel(parent, pool), read_(std::move(read)), user_id_(std::move(user_id)), logger_(logger) {}
 
-void FriendDeckPickerViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
-  use_pools_of(services);
+void FriendDeckPickerViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   read_ = {};
   user_id_ = {};
   logger_ = services ? services->logger() : nullptr;
@@ -29,7 +26,6 @@ void FriendDeckPickerViewModel::set_services(app::AppServices* services) {
       return db->get_dashboard_data(user);
     };
   }
-  emit servicesChanged();
 }
 
 QString FriendDeckPickerViewModel::phase() const {

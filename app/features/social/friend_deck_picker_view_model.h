@@ -20,7 +20,6 @@ namespace travik::features::social {
 class FriendDeckPickerViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   Q_PROPERTY(QString phase READ phase NOTIFY phaseChanged)
   // [{ id, name, cardCount, countText, accessibleName }]
   Q_PROPERTY(QVariantList decks READ decks NOTIFY phaseChanged)
@@ -34,21 +33,18 @@ class FriendDeckPickerViewModel : public app::AsyncViewModel {
   FriendDeckPickerViewModel(DecksRead read, std::function<std::string()> user_id, QThreadPool* pool,
                             app::TravikLogger* logger = nullptr, QObject* parent = nullptr);
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
   QString phase() const;
   QVariantList decks() const;
 
   Q_INVOKABLE void load();
 
  signals:
-  void servicesChanged();
   void phaseChanged();
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   void set_state(bool loading, bool failed, std::vector<PickerDeck> decks);
 
-  QPointer<app::AppServices> services_;
   DecksRead read_;
   std::function<std::string()> user_id_;
   QPointer<app::TravikLogger> logger_;

@@ -4,16 +4,13 @@
 
 namespace travik::features::social {
 
-FriendGraphViewModel::FriendGraphViewModel(QObject* parent) : QObject(parent) {}
+FriendGraphViewModel::FriendGraphViewModel(QObject* parent) : AsyncViewModel(parent) {}
 
-FriendGraphViewModel::FriendGraphViewModel(FriendGraphService* service, QObject* parent) : QObject(parent) {
+FriendGraphViewModel::FriendGraphViewModel(FriendGraphService* service, QObject* parent) : AsyncViewModel(parent) {
   attach(service);
 }
 
-void FriendGraphViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
-  emit servicesChanged();
+void FriendGraphViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   if (services) {
     attach(FriendGraphService::of(*services));
     if (auto* session = services->account_session())

@@ -12,14 +12,14 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "app/shell/frame/app_services.h"
+#include "app/shell/frame/async_view_model.h"
 #include "friend_graph_service.h"
 
 namespace travik::features::social {
 
-class FriendGraphViewModel : public QObject {
+class FriendGraphViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   // [{ id, handle, displayName, friendStreak, longestFriendStreak }]
   Q_PROPERTY(QVariantList friends READ friends NOTIFY friendsChanged)
   // [{ id, fromUser, fromHandle, fromDisplayName, createdAt }], newest first
@@ -44,8 +44,6 @@ class FriendGraphViewModel : public QObject {
   // Over a given service (tests).
   explicit FriendGraphViewModel(FriendGraphService* service, QObject* parent = nullptr);
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
   FriendGraphService* service() const { return service_; }
 
   QVariantList friends() const;
@@ -74,7 +72,6 @@ class FriendGraphViewModel : public QObject {
   Q_INVOKABLE QVariantMap friendById(const QString& user_id) const;
 
  signals:
-  void servicesChanged();
   void friendsChanged();
   void incomingRequestsChanged();
   void blockedUsersChanged();
@@ -90,11 +87,11 @@ class FriendGraphViewModel : public QObject {
   void nudgeFinished(const QString& userId, bool ok, bool alreadySent, const QString& toast);
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   void attach(FriendGraphService* service);
   void set_banner(const QString& banner);
   void set_busy(bool busy);
 
-  QPointer<app::AppServices> services_;
   QPointer<FriendGraphService> service_;
   QString banner_;
   bool busy_ = false;

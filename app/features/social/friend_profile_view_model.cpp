@@ -4,16 +4,13 @@
 
 namespace travik::features::social {
 
-FriendProfileViewModel::FriendProfileViewModel(QObject* parent) : QObject(parent) {}
+FriendProfileViewModel::FriendProfileViewModel(QObject* parent) : AsyncViewModel(parent) {}
 
 FriendProfileViewModel::FriendProfileViewModel(FriendGraphService* service, const QString& user_id, QObject* parent)
-    : QObject(parent), service_(service), user_id_(user_id) {}
+    : AsyncViewModel(parent), service_(service), user_id_(user_id) {}
 
-void FriendProfileViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
+void FriendProfileViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   if (services) service_ = FriendGraphService::of(*services);
-  emit servicesChanged();
 }
 
 void FriendProfileViewModel::set_user_id(const QString& user_id) {

@@ -9,14 +9,14 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "app/shell/frame/app_services.h"
+#include "app/shell/frame/async_view_model.h"
 #include "friend_graph_service.h"
 
 namespace travik::features::social {
 
-class FriendProfileViewModel : public QObject {
+class FriendProfileViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   Q_PROPERTY(QString userId READ user_id WRITE set_user_id NOTIFY userIdChanged)
   // { id, handle, displayName, friendStreak, longestFriendStreak }, or empty.
   Q_PROPERTY(QVariantMap friend READ friend_record NOTIFY friendChanged)
@@ -27,8 +27,6 @@ class FriendProfileViewModel : public QObject {
   explicit FriendProfileViewModel(QObject* parent = nullptr);
   FriendProfileViewModel(FriendGraphService* service, const QString& user_id, QObject* parent = nullptr);
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
   QString user_id() const { return user_id_; }
   void set_user_id(const QString& user_id);
   QVariantMap friend_record() const;
@@ -42,7 +40,6 @@ class FriendProfileViewModel : public QObject {
   Q_INVOKABLE void dismissBanner() { set_banner({}); }
 
  signals:
-  void servicesChanged();
   void userIdChanged();
   void friendChanged();
   void loadingChanged();
@@ -51,12 +48,12 @@ class FriendProfileViewModel : public QObject {
   void removed();
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   bool find();
   void set_banner(const QString& banner);
   void set_loading(bool loading);
   void remove(bool blocking);
 
-  QPointer<app::AppServices> services_;
   QPointer<FriendGraphService> service_;
   QString user_id_;
   std::optional<Friend> friend_;

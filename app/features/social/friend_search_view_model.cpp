@@ -7,7 +7,7 @@ namespace travik::features::social {
 FriendSearchViewModel::FriendSearchViewModel(QObject* parent) : FriendSearchViewModel(nullptr, parent) {}
 
 FriendSearchViewModel::FriendSearchViewModel(FriendGraphService* service, QObject* parent)
-    : QObject(parent), service_(service) {
+    : AsyncViewModel(parent), service_(service) {
   debounce_.setSingleShot(true);
   debounce_.setInterval(kDebounceMs);
   connect(&debounce_, &QTimer::timeout, this, [this] {
@@ -18,11 +18,8 @@ FriendSearchViewModel::FriendSearchViewModel(FriendGraphService* service, QObjec
   debounce_.start();
 }
 
-void FriendSearchViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
+void FriendSearchViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   if (services) service_ = FriendGraphService::of(*services);
-  emit servicesChanged();
 }
 
 void FriendSearchViewModel::set_query(const QString& query) {

@@ -12,14 +12,14 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "app/shell/frame/app_services.h"
+#include "app/shell/frame/async_view_model.h"
 #include "friend_graph_service.h"
 
 namespace travik::features::social {
 
-class FriendSearchViewModel : public QObject {
+class FriendSearchViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   Q_PROPERTY(QString query READ query WRITE set_query NOTIFY queryChanged)
   // [{ id, handle, displayName }]
   Q_PROPERTY(QVariantList results READ results NOTIFY resultsChanged)
@@ -34,9 +34,6 @@ class FriendSearchViewModel : public QObject {
   explicit FriendSearchViewModel(QObject* parent = nullptr);
   explicit FriendSearchViewModel(FriendGraphService* service, QObject* parent = nullptr);
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
-
   QString query() const { return query_; }
   // Longer texts keep their first 64 characters.
   void set_query(const QString& query);
@@ -49,7 +46,6 @@ class FriendSearchViewModel : public QObject {
   Q_INVOKABLE void sendRequest(const QString& user_id);
 
  signals:
-  void servicesChanged();
   void queryChanged();
   void resultsChanged();
   void searchingChanged();
@@ -57,11 +53,11 @@ class FriendSearchViewModel : public QObject {
   void requestFinished(const QString& userId, bool ok);
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   void search(const QString& text);
   void show_banner(const QString& text, bool success);
   void set_searching(bool searching);
 
-  QPointer<app::AppServices> services_;
   QPointer<FriendGraphService> service_;
   QString query_;
   std::optional<QString> last_searched_;

@@ -8,16 +8,15 @@
 
 namespace travik::features::social {
 
-SocialTabViewModel::SocialTabViewModel(QObject* parent) : QObject(parent) {}
+SocialTabViewModel::SocialTabViewModel(QObject* parent) : AsyncViewModel(parent) {}
 
 SocialTabViewModel::SocialTabViewModel(SocialTabSetup setup, QObject* parent)
-    : QObject(parent), setup_(std::move(setup)) {
+    : AsyncViewModel(parent), setup_(std::move(setup)) {
   attach();
 }
 
-void SocialTabViewModel::set_services(app::AppServices* services) {
-  if (services_ == services || !services) return;
-  services_ = services;
+void SocialTabViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
+  if (!services) return;
   setup_.graph = FriendGraphService::of(*services);
   setup_.stats = SocialStatsService::of(*services);
   QPointer<app::AppServices> held(services);
@@ -27,7 +26,6 @@ void SocialTabViewModel::set_services(app::AppServices* services) {
   };
   setup_.settings_file = services->settings_file();
   attach();
-  emit servicesChanged();
 }
 
 void SocialTabViewModel::attach() {

@@ -15,6 +15,7 @@
 
 #include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
+#include "app/shell/frame/async_view_model.h"
 #include "friend_graph_service.h"
 #include "social_stats_service.h"
 #include "social_tab_rebuild.h"
@@ -31,10 +32,9 @@ struct SocialTabSetup {
   QString settings_file;  // where the rank snapshot lives
 };
 
-class SocialTabViewModel : public QObject {
+class SocialTabViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   Q_PROPERTY(int windowDays READ window_days WRITE set_window_days NOTIFY windowChanged)
   Q_PROPERTY(bool sortByStreak READ sort_by_streak WRITE set_sort_by_streak NOTIFY sortChanged)
   // [{ id, handle, isLocalUser, totalReviews, dailyCounts, coStudyStreak, rankDelta, rank }]
@@ -53,9 +53,6 @@ class SocialTabViewModel : public QObject {
  public:
   explicit SocialTabViewModel(QObject* parent = nullptr);
   explicit SocialTabViewModel(SocialTabSetup setup, QObject* parent = nullptr);
-
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
 
   int window_days() const { return static_cast<int>(window_); }
   void set_window_days(int days);
@@ -77,18 +74,17 @@ class SocialTabViewModel : public QObject {
   Q_INVOKABLE void refresh();
 
  signals:
-  void servicesChanged();
   void windowChanged();
   void sortChanged();
   void rowsChanged();
   void loadingChanged();
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   void attach();
   void schedule_rebuild();
   void rebuild();
 
-  QPointer<app::AppServices> services_;
   SocialTabSetup setup_;
   TimeWindow window_ = TimeWindow::seven_day;
   SortKey sort_ = SortKey::total_reviews_desc;

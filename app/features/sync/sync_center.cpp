@@ -2,11 +2,8 @@
 
 namespace travik::features::sync {
 
-void SyncCenter::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
+void SyncCenter::adopt_services(app::AppServices* services, app::AppServices*) {
   service_ = services ? SyncService::of(*services) : nullptr;
-  emit servicesChanged();
 }
 
 }  // namespace travik::features::sync

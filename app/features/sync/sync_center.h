@@ -7,28 +7,23 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "app/shell/frame/app_services.h"
+#include "app/shell/frame/async_view_model.h"
 #include "sync_service.h"
 
 namespace travik::features::sync {
 
-class SyncCenter : public QObject {
+class SyncCenter : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   Q_PROPERTY(travik::features::sync::SyncService* service READ service NOTIFY servicesChanged)
 
  public:
-  using QObject::QObject;
+  using AsyncViewModel::AsyncViewModel;
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
   SyncService* service() const { return service_; }
 
- signals:
-  void servicesChanged();
-
  private:
-  QPointer<app::AppServices> services_;
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   QPointer<SyncService> service_;
 };
 

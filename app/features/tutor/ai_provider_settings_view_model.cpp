@@ -37,19 +37,15 @@ AiProviderSettingsViewModel::AiProviderSettingsViewModel(std::shared_ptr<AiProvi
 }
 
 void AiProviderSettingsViewModel::read_stored() {
-  const auto stored = app::ai_config::local_config(app::settings_file_of(services_));
+  const auto stored = app::ai_config::local_config(app::settings_file_of(services()));
   ollama_url_ = QString::fromStdString(stored.base_url);
   selected_model_ = QString::fromStdString(stored.model);
 }
 
-void AiProviderSettingsViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
-  use_pools_of(services);
+void AiProviderSettingsViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   if (services) core_ = std::make_shared<FacadeAiSettingsCore>(services->core_source());
   read_stored();  // the services name the settings file
   emit changed();
-  emit servicesChanged();
 }
 
 QString AiProviderSettingsViewModel::default_url() const { return app::kDefaultLocalAiBaseUrl; }
@@ -63,7 +59,7 @@ QString AiProviderSettingsViewModel::status_text() const {
 void AiProviderSettingsViewModel::set_ollama_url(const QString& url) {
   if (ollama_url_ == url) return;
   ollama_url_ = url;
-  store(app::settings_file_of(services_), app::kAiBaseUrlKey, url);
+  store(app::settings_file_of(services()), app::kAiBaseUrlKey, url);
   status_ = "unknown";
   available_models_.clear();
   emit changed();
@@ -72,13 +68,13 @@ void AiProviderSettingsViewModel::set_ollama_url(const QString& url) {
 void AiProviderSettingsViewModel::set_selected_model(const QString& model) {
   if (selected_model_ == model) return;
   selected_model_ = model;
-  store(app::settings_file_of(services_), app::kAiModelKey, model);
+  store(app::settings_file_of(services()), app::kAiModelKey, model);
   status_ = "unknown";
   emit changed();
 }
 
 facade::FfiAiProviderConfig AiProviderSettingsViewModel::config() const {
-  return app::ai_config::local_config(app::settings_file_of(services_), ollama_url_, selected_model_);
+  return app::ai_config::local_config(app::settings_file_of(services()), ollama_url_, selected_model_);
 }
 
 void AiProviderSettingsViewModel::offer_models(const std::vector<std::string>& models) {
@@ -88,7 +84,7 @@ void AiProviderSettingsViewModel::offer_models(const std::vector<std::string>& m
   // first one is chosen and saved instead. One it has stays as written.
   if (!available_models_.isEmpty() && selected_model_index() < 0) {
     selected_model_ = available_models_.front();
-    store(app::settings_file_of(services_), app::kAiModelKey, selected_model_);
+    store(app::settings_file_of(services()), app::kAiModelKey, selected_model_);
   }
 }
 

@@ -25,7 +25,6 @@ bool same_local_model(const QString& a, const QString& b);
 class AiProviderSettingsViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   Q_PROPERTY(QString ollamaUrl READ ollama_url WRITE set_ollama_url NOTIFY changed)
   Q_PROPERTY(QString selectedModel READ selected_model WRITE set_selected_model NOTIFY changed)
   Q_PROPERTY(QStringList availableModels READ available_models NOTIFY changed)
@@ -44,8 +43,6 @@ class AiProviderSettingsViewModel : public app::AsyncViewModel {
   AiProviderSettingsViewModel(std::shared_ptr<AiProviderSettingsCore> core, QThreadPool* pool,
                               QObject* parent = nullptr);
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
   QString ollama_url() const { return ollama_url_; }
   // The user's edit: stored at once; the status and the model list reset.
   void set_ollama_url(const QString& url);
@@ -65,10 +62,10 @@ class AiProviderSettingsViewModel : public app::AsyncViewModel {
   Q_INVOKABLE void loadModels();
 
  signals:
-  void servicesChanged();
   void changed();
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   void read_stored();
   facade::FfiAiProviderConfig config() const;
   // Offers `models` in the picker. A configured model the server lists
@@ -76,7 +73,6 @@ class AiProviderSettingsViewModel : public app::AsyncViewModel {
   // the first model is chosen and saved under "ai_model".
   void offer_models(const std::vector<std::string>& models);
 
-  app::AppServices* services_ = nullptr;
   std::shared_ptr<AiProviderSettingsCore> core_;
   QString ollama_url_;
   QString selected_model_;

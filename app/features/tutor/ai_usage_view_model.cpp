@@ -17,12 +17,8 @@ AiUsageViewModel::AiUsageViewModel(QObject* parent) : AsyncViewModel(parent) {}
 AiUsageViewModel::AiUsageViewModel(std::shared_ptr<AiUsageCore> core, QThreadPool* pool, QObject* parent)
     : AsyncViewModel(parent, pool), core_(std::move(core)) {}
 
-void AiUsageViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
-  use_pools_of(services);
+void AiUsageViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   if (services) core_ = std::make_shared<FacadeAiSettingsCore>(services->core_source());
-  emit servicesChanged();
 }
 
 QString AiUsageViewModel::current_month() const {
@@ -30,7 +26,7 @@ QString AiUsageViewModel::current_month() const {
   return QString::fromStdString(::travik::tutor::usage_month_key(today.year(), today.month()));
 }
 
-QString AiUsageViewModel::install_id() const { return app::ai_config::install_id(app::settings_file_of(services_)); }
+QString AiUsageViewModel::install_id() const { return app::ai_config::install_id(app::settings_file_of(services())); }
 
 QString AiUsageViewModel::tokens_text() const {
   if (!summary_) return kNoFigure;

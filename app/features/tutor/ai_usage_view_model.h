@@ -20,7 +20,6 @@ namespace travik::features::tutor {
 class AiUsageViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   Q_PROPERTY(bool hasSummary READ has_summary NOTIFY changed)
   Q_PROPERTY(bool isLoading READ is_loading NOTIFY changed)
   // "—" until a summary is loaded.
@@ -34,8 +33,6 @@ class AiUsageViewModel : public app::AsyncViewModel {
   explicit AiUsageViewModel(QObject* parent = nullptr);
   AiUsageViewModel(std::shared_ptr<AiUsageCore> core, QThreadPool* pool, QObject* parent = nullptr);
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
   bool has_summary() const { return summary_.has_value(); }
   bool is_loading() const { return is_loading_; }
   QString tokens_text() const;
@@ -52,11 +49,10 @@ class AiUsageViewModel : public app::AsyncViewModel {
   QString install_id() const;
 
  signals:
-  void servicesChanged();
   void changed();
 
  private:
-  app::AppServices* services_ = nullptr;
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   std::shared_ptr<AiUsageCore> core_;
   std::optional<facade::FfiCostSummary> summary_;
   bool is_loading_ = false;

@@ -25,14 +25,10 @@ ChatViewModel::ChatViewModel(QObject* parent) : AsyncViewModel(parent), chat_id_
 ChatViewModel::ChatViewModel(std::shared_ptr<TutorChatCore> core, QThreadPool* pool, QObject* parent)
     : AsyncViewModel(parent, pool), core_(std::move(core)), chat_id_(new_id()) {}
 
-void ChatViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
-  use_pools_of(services);
+void ChatViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   if (services) {
     core_ = std::make_shared<FacadeTutorChatCore>(services->core_source(), app::ai_config::route_of(services));
   }
-  emit servicesChanged();
 }
 
 void ChatViewModel::set_input_text(const QString& text) {
@@ -75,10 +71,10 @@ void ChatViewModel::send() {
   const std::string token = new_id();
   reply_tokens_.push_back(token);
   ChatSendRequest request{chat_id,
-                          app::current_user_id_of(services_),
+                          app::current_user_id_of(services()),
                           text.toStdString(),
                           {},
-                          app::to_ffi_effort(app::stored_effort(app::settings_file_of(services_))),
+                          app::to_ffi_effort(app::stored_effort(app::settings_file_of(services()))),
                           token};
   run_action<SendOutcome>(
       [core = core_, request]() mutable -> app::Outcome<SendOutcome> {

@@ -22,7 +22,6 @@ namespace travik::features::tutor {
 class ChatViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   Q_PROPERTY(ChatMessageList* messages READ messages CONSTANT)
   Q_PROPERTY(int messageCount READ message_count NOTIFY stateChanged)
   Q_PROPERTY(QString inputText READ input_text WRITE set_input_text NOTIFY inputTextChanged)
@@ -37,8 +36,6 @@ class ChatViewModel : public app::AsyncViewModel {
   // For tests: the core and the pool that runs the work.
   ChatViewModel(std::shared_ptr<TutorChatCore> core, QThreadPool* pool, QObject* parent = nullptr);
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
   ChatMessageList* messages() { return &messages_; }
   int message_count() const { return messages_.rowCount(); }
   QString input_text() const { return input_text_; }
@@ -67,11 +64,11 @@ class ChatViewModel : public app::AsyncViewModel {
   Q_INVOKABLE QString workingLabel(const QString& effort) const;
 
  signals:
-  void servicesChanged();
   void stateChanged();
   void inputTextChanged();
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   struct SendOutcome {
     facade::FfiAiProviderConfig config;
     std::expected<facade::FfiChatMessage, QString> reply;
@@ -81,7 +78,6 @@ class ChatViewModel : public app::AsyncViewModel {
   void check_context_policy(const facade::FfiAiProviderConfig& config);
   void run_compaction(std::optional<facade::FfiAiProviderConfig> config, bool is_auto);
 
-  app::AppServices* services_ = nullptr;
   std::shared_ptr<TutorChatCore> core_;
   ChatMessageList messages_;
   QString input_text_;

@@ -25,12 +25,8 @@ ExplainPickerViewModel::ExplainPickerViewModel(std::shared_ptr<ExplainPickerCore
   connect(this, &AsyncViewModel::errorChanged, this, &ExplainPickerViewModel::phaseChanged);
 }
 
-void ExplainPickerViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
-  use_pools_of(services);
+void ExplainPickerViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   if (services) core_ = std::make_shared<FacadeExplainPickerCore>(services->core_source());
-  emit servicesChanged();
 }
 
 QVariantList ExplainPickerViewModel::decks() const {
@@ -75,7 +71,7 @@ void ExplainPickerViewModel::loadDecks() {
     return;
   }
   run_load<std::vector<PickerDeck>>(
-      [core = core_, user = app::current_user_id_of(services_)]() -> app::Outcome<std::vector<PickerDeck>> {
+      [core = core_, user = app::current_user_id_of(services())]() -> app::Outcome<std::vector<PickerDeck>> {
         return core->load_decks(user);
       },
       [this](std::vector<PickerDeck>& all) {

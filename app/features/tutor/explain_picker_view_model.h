@@ -23,7 +23,6 @@ std::vector<PickerCard> filter_picker_cards(const std::vector<PickerCard>& cards
 class ExplainPickerViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   // [{ id, name }], only decks with cards.
   Q_PROPERTY(QVariantList decks READ decks NOTIFY decksChanged)
   Q_PROPERTY(QString selectedDeckId READ selected_deck_id WRITE set_selected_deck_id NOTIFY selectionChanged)
@@ -38,8 +37,6 @@ class ExplainPickerViewModel : public app::AsyncViewModel {
   explicit ExplainPickerViewModel(QObject* parent = nullptr);
   ExplainPickerViewModel(std::shared_ptr<ExplainPickerCore> core, QThreadPool* pool, QObject* parent = nullptr);
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
   QVariantList decks() const;
   QString selected_deck_id() const { return selected_deck_id_; }
   void set_selected_deck_id(const QString& id);
@@ -54,7 +51,6 @@ class ExplainPickerViewModel : public app::AsyncViewModel {
   Q_INVOKABLE void loadDecks();
 
  signals:
-  void servicesChanged();
   void decksChanged();
   void selectionChanged();
   void cardsChanged();
@@ -62,10 +58,10 @@ class ExplainPickerViewModel : public app::AsyncViewModel {
   void phaseChanged();
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   void load_cards(const QString& deck_id);
   void set_cards_loading(bool loading);
 
-  app::AppServices* services_ = nullptr;
   std::shared_ptr<ExplainPickerCore> core_;
   std::vector<PickerDeck> decks_;
   QString selected_deck_id_;

@@ -58,21 +58,18 @@ QVariantList TrBrainViewModel::tabs() const {
   return out;
 }
 
-void TrBrainViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
-  emit servicesChanged();
+void TrBrainViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   emit effortChanged();  // the services name the settings file
 }
 
 QString TrBrainViewModel::effort() const {
-  return app::effort_raw(app::stored_effort(app::settings_file_of(services_)));
+  return app::effort_raw(app::stored_effort(app::settings_file_of(services())));
 }
 
 void TrBrainViewModel::set_effort(const QString& raw) {
   const auto chosen = app::effort_from_raw(raw);
   if (!chosen) return;
-  app::store_effort(app::settings_file_of(services_), *chosen);
+  app::store_effort(app::settings_file_of(services()), *chosen);
   emit effortChanged();
 }
 

@@ -9,14 +9,14 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "app/shell/frame/app_services.h"
+#include "app/shell/frame/async_view_model.h"
 
 namespace travik::features::tutor {
 
-class TrBrainViewModel : public QObject {
+class TrBrainViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
   // Whose settings file keeps the effort.
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   Q_PROPERTY(QString activeTab READ active_tab WRITE set_active_tab NOTIFY activeTabChanged)
   Q_PROPERTY(int activeIndex READ active_index WRITE set_active_index NOTIFY activeTabChanged)
   // [{ title, systemImage, selectedSystemImage, raw }] in bar order.
@@ -26,10 +26,7 @@ class TrBrainViewModel : public QObject {
   Q_PROPERTY(QVariantList efforts READ efforts CONSTANT)
 
  public:
-  using QObject::QObject;
-
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
+  using AsyncViewModel::AsyncViewModel;
 
   QString active_tab() const { return active_tab_; }
   // Texts other than the three tab names are ignored.
@@ -42,12 +39,11 @@ class TrBrainViewModel : public QObject {
   QVariantList efforts() const;
 
  signals:
-  void servicesChanged();
   void activeTabChanged();
   void effortChanged();
 
  private:
-  app::AppServices* services_ = nullptr;
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   QString active_tab_ = "generate";
 };
 

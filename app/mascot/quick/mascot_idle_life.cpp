@@ -18,7 +18,7 @@ MascotIdleLife::MascotIdleLife(QObject* parent) : QObject(parent) {
   connect(&clock_, &travik::ui::DecorClock::elapsedChanged, this, &MascotIdleLife::update);
 }
 
-void MascotIdleLife::setRunning(bool on) {
+void MascotIdleLife::set_running(bool on) {
   if (on == running()) return;
   if (on) {
     // A fresh start from rest: the breath from 0, no twitch or shift yet.
@@ -27,12 +27,12 @@ void MascotIdleLife::setRunning(bool on) {
     next_twitch_ = since_ + random_between(4, 10);
     next_shift_ = since_ + random_between(4, 6);
   }
-  clock_.setRunning(on);
+  clock_.set_running(on);
   update();
   emit runningChanged();
 }
 
-void MascotIdleLife::setMood(const QString& mood) {
+void MascotIdleLife::set_mood(const QString& mood) {
   if (mood == mood_text_) return;
   mood_text_ = mood;
   mood_ = mood_from_raw(mood.toStdString()).value_or(Mood::thinking);

@@ -17,27 +17,27 @@ namespace travik::mascot {
 class MascotIdleLife : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY runningChanged)
-  Q_PROPERTY(QString mood READ mood WRITE setMood NOTIFY moodChanged)
+  Q_PROPERTY(bool running READ running WRITE set_running NOTIFY runningChanged)
+  Q_PROPERTY(QString mood READ mood WRITE set_mood NOTIFY moodChanged)
   // 0 at rest … 1 at a full breath.
   Q_PROPERTY(double breathe READ breathe NOTIFY lifeChanged)
   // Degrees.
-  Q_PROPERTY(double earSway READ earSway NOTIFY lifeChanged)
-  Q_PROPERTY(double earTwitch READ earTwitch NOTIFY lifeChanged)
+  Q_PROPERTY(double earSway READ ear_sway NOTIFY lifeChanged)
+  Q_PROPERTY(double earTwitch READ ear_twitch NOTIFY lifeChanged)
   // Points down.
-  Q_PROPERTY(double weightShift READ weightShift NOTIFY lifeChanged)
+  Q_PROPERTY(double weightShift READ weight_shift NOTIFY lifeChanged)
 
  public:
   explicit MascotIdleLife(QObject* parent = nullptr);
 
   bool running() const { return clock_.running(); }
-  void setRunning(bool on);
+  void set_running(bool on);
   QString mood() const { return mood_text_; }
-  void setMood(const QString& mood);
+  void set_mood(const QString& mood);
   double breathe() const { return breathe_; }
-  double earSway() const { return ear_sway_; }
-  double earTwitch() const { return ear_twitch_; }
-  double weightShift() const { return weight_shift_; }
+  double ear_sway() const { return ear_sway_; }
+  double ear_twitch() const { return ear_twitch_; }
+  double weight_shift() const { return weight_shift_; }
   // Milliseconds until the next tick; -1 when stopped (tests).
   Q_INVOKABLE int pendingTickMs() const { return clock_.pendingTickMs(); }
 

@@ -25,49 +25,49 @@ MascotReactions::MascotReactions(Clock clock, QObject* parent)
 
 QString MascotReactions::mood() const { return text(raw_value(controller_.mood())); }
 
-void MascotReactions::setMood(const QString& mood) {
+void MascotReactions::set_mood(const QString& mood) {
   const Mood next = mood_from_raw(mood.toStdString()).value_or(Mood::thinking);
   if (next == controller_.mood()) return;
   controller_.set_mood(next);
   changed();
 }
 
-void MascotReactions::setFullLevel(bool on) {
+void MascotReactions::set_full_level(bool on) {
   if (full_ == on) return;
   full_ = on;
   controller_.set_level(on ? InteractionLevel::full : InteractionLevel::basic);
   changed();
 }
 
-void MascotReactions::setReduceMotion(bool on) {
+void MascotReactions::set_reduce_motion(bool on) {
   if (reduce_motion_ == on) return;
   reduce_motion_ = on;
   controller_.set_reduce_motion(on);
   changed();
 }
 
-void MascotReactions::setAutoplay(bool on) {
+void MascotReactions::set_autoplay(bool on) {
   if (autoplay_ == on) return;
   autoplay_ = on;
   controller_.set_autoplay(on);
   changed();
 }
 
-void MascotReactions::setShowMoodOverlay(bool on) {
+void MascotReactions::set_show_mood_overlay(bool on) {
   if (show_overlay_ == on) return;
   show_overlay_ = on;
   controller_.set_show_mood_overlay(on);
   changed();
 }
 
-void MascotReactions::setOneShotRunning(bool on) {
+void MascotReactions::set_one_shot_running(bool on) {
   if (one_shot_ == on) return;
   one_shot_ = on;
   controller_.set_one_shot_running(on);
   changed();
 }
 
-void MascotReactions::setActive(bool on) {
+void MascotReactions::set_active(bool on) {
   if (controller_.shown() == on) return;
   if (on)
     controller_.appear();
@@ -76,14 +76,14 @@ void MascotReactions::setActive(bool on) {
   changed();
 }
 
-QString MascotReactions::displayedMood() const { return text(raw_value(controller_.displayed_mood())); }
+QString MascotReactions::displayed_mood() const { return text(raw_value(controller_.displayed_mood())); }
 
-QString MascotReactions::tapLine() const {
+QString MascotReactions::tap_line() const {
   const auto line = controller_.tap_line();
   return line ? text(*line) : QString();
 }
 
-double MascotReactions::spritePlayStart() const {
+double MascotReactions::sprite_play_start() const {
   return controller_.sprite_play_start().value_or(std::numeric_limits<double>::quiet_NaN());
 }
 

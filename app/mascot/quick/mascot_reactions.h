@@ -19,25 +19,25 @@ namespace travik::mascot {
 class MascotReactions : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QString mood READ mood WRITE setMood NOTIFY stateChanged)
-  Q_PROPERTY(bool fullLevel READ fullLevel WRITE setFullLevel NOTIFY stateChanged)
-  Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY stateChanged)
-  Q_PROPERTY(bool autoplay READ autoplay WRITE setAutoplay NOTIFY stateChanged)
-  Q_PROPERTY(bool showMoodOverlay READ showMoodOverlay WRITE setShowMoodOverlay NOTIFY stateChanged)
-  Q_PROPERTY(bool oneShotRunning READ oneShotRunning WRITE setOneShotRunning NOTIFY stateChanged)
-  Q_PROPERTY(bool active READ active WRITE setActive NOTIFY stateChanged)
-  Q_PROPERTY(QString displayedMood READ displayedMood NOTIFY stateChanged)
-  Q_PROPERTY(bool easterEgg READ easterEgg NOTIFY stateChanged)
+  Q_PROPERTY(QString mood READ mood WRITE set_mood NOTIFY stateChanged)
+  Q_PROPERTY(bool fullLevel READ full_level WRITE set_full_level NOTIFY stateChanged)
+  Q_PROPERTY(bool reduceMotion READ reduce_motion WRITE set_reduce_motion NOTIFY stateChanged)
+  Q_PROPERTY(bool autoplay READ autoplay WRITE set_autoplay NOTIFY stateChanged)
+  Q_PROPERTY(bool showMoodOverlay READ show_mood_overlay WRITE set_show_mood_overlay NOTIFY stateChanged)
+  Q_PROPERTY(bool oneShotRunning READ one_shot_running WRITE set_one_shot_running NOTIFY stateChanged)
+  Q_PROPERTY(bool active READ active WRITE set_active NOTIFY stateChanged)
+  Q_PROPERTY(QString displayedMood READ displayed_mood NOTIFY stateChanged)
+  Q_PROPERTY(bool easterEgg READ easter_egg NOTIFY stateChanged)
   // Empty when no tap line shows.
-  Q_PROPERTY(QString tapLine READ tapLine NOTIFY stateChanged)
-  Q_PROPERTY(bool tapBounce READ tapBounce NOTIFY stateChanged)
-  Q_PROPERTY(bool whisperVisible READ whisperVisible NOTIFY stateChanged)
+  Q_PROPERTY(QString tapLine READ tap_line NOTIFY stateChanged)
+  Q_PROPERTY(bool tapBounce READ tap_bounce NOTIFY stateChanged)
+  Q_PROPERTY(bool whisperVisible READ whisper_visible NOTIFY stateChanged)
   // NaN when no timed sprite pass runs.
-  Q_PROPERTY(double spritePlayStart READ spritePlayStart NOTIFY stateChanged)
-  Q_PROPERTY(bool eyelidsMayClose READ eyelidsMayClose NOTIFY stateChanged)
-  Q_PROPERTY(int burstTrigger READ burstTrigger NOTIFY stateChanged)
+  Q_PROPERTY(double spritePlayStart READ sprite_play_start NOTIFY stateChanged)
+  Q_PROPERTY(bool eyelidsMayClose READ eyelids_may_close NOTIFY stateChanged)
+  Q_PROPERTY(int burstTrigger READ burst_trigger NOTIFY stateChanged)
   // True while a timer is pending (for tests: a hidden mascot has none).
-  Q_PROPERTY(bool timerPending READ timerPending NOTIFY stateChanged)
+  Q_PROPERTY(bool timerPending READ timer_pending NOTIFY stateChanged)
 
  public:
   using Clock = std::function<double()>;
@@ -46,29 +46,29 @@ class MascotReactions : public QObject {
   MascotReactions(Clock clock, QObject* parent);
 
   QString mood() const;
-  void setMood(const QString& mood);
-  bool fullLevel() const { return full_; }
-  void setFullLevel(bool on);
-  bool reduceMotion() const { return reduce_motion_; }
-  void setReduceMotion(bool on);
+  void set_mood(const QString& mood);
+  bool full_level() const { return full_; }
+  void set_full_level(bool on);
+  bool reduce_motion() const { return reduce_motion_; }
+  void set_reduce_motion(bool on);
   bool autoplay() const { return autoplay_; }
-  void setAutoplay(bool on);
-  bool showMoodOverlay() const { return show_overlay_; }
-  void setShowMoodOverlay(bool on);
-  bool oneShotRunning() const { return one_shot_; }
-  void setOneShotRunning(bool on);
+  void set_autoplay(bool on);
+  bool show_mood_overlay() const { return show_overlay_; }
+  void set_show_mood_overlay(bool on);
+  bool one_shot_running() const { return one_shot_; }
+  void set_one_shot_running(bool on);
   bool active() const { return controller_.shown(); }
-  void setActive(bool on);
+  void set_active(bool on);
 
-  QString displayedMood() const;
-  bool easterEgg() const { return controller_.easter_egg(); }
-  QString tapLine() const;
-  bool tapBounce() const { return controller_.tap_bounce(); }
-  bool whisperVisible() const { return controller_.whisper_visible(); }
-  double spritePlayStart() const;
-  bool eyelidsMayClose() const { return controller_.eyelids_may_close(); }
-  int burstTrigger() const { return controller_.burst_trigger(); }
-  bool timerPending() const { return timer_.isActive(); }
+  QString displayed_mood() const;
+  bool easter_egg() const { return controller_.easter_egg(); }
+  QString tap_line() const;
+  bool tap_bounce() const { return controller_.tap_bounce(); }
+  bool whisper_visible() const { return controller_.whisper_visible(); }
+  double sprite_play_start() const;
+  bool eyelids_may_close() const { return controller_.eyelids_may_close(); }
+  int burst_trigger() const { return controller_.burst_trigger(); }
+  bool timer_pending() const { return timer_.isActive(); }
 
   // A tap: {line, flourish (bool), sprite (bool)}.
   Q_INVOKABLE QVariantMap greet();

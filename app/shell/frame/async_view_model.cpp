@@ -14,11 +14,24 @@ void AsyncViewModel::set_error(const QString& error) {
   emit errorChanged();
 }
 
-void AsyncViewModel::use_pools_of(const AppServices* services) { services_ = services; }
+AppServices* AsyncViewModel::services() const { return services_; }
+
+void AsyncViewModel::set_services(AppServices* services) {
+  if (services_ == services) return;
+  AppServices* previous = services_;
+  services_ = services;
+  use_pools_of(services);
+  adopt_services(services, previous);
+  emit servicesChanged();
+}
+
+void AsyncViewModel::adopt_services(AppServices*, AppServices*) {}
+
+void AsyncViewModel::use_pools_of(const AppServices* services) { pools_of_ = services; }
 
 QThreadPool* AsyncViewModel::worker_pool() {
   if (given_pool_) return given_pool_;
-  if (services_) return services_->waiting_pool();
+  if (pools_of_) return pools_of_->waiting_pool();
   if (!own_pool_) own_pool_ = std::make_unique<WaitingPool>();
   return own_pool_.get();
 }

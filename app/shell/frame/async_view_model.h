@@ -1,16 +1,23 @@
-// The base of view models that call the core: it runs a call on a worker,
-// posts the outcome back to the main thread and publishes `busy` and
-// `error`. A load that a newer load of the same kind superseded is dropped
+// The base of view models: it holds the application's services and, for
+// the calls to the core, runs a call on a worker, posts the outcome back to
+// the main thread and publishes `busy` and `error`. A load that a newer load of the same kind superseded is dropped
 // when it finishes, so a slow old answer never overwrites a newer one;
 // actions (imports, saves) are never superseded. A view model destroyed
 // while its work runs never hears of it: the outcome is dropped on the
 // main thread.
 //
+// The application's services come as the `services` property (QML sets
+// `services: ...`; a test built with its own core leaves it null). The
+// setter holds them, names their pools (`use_pools_of`) and calls
+// `adopt_services`, which a subclass overrides for what it builds from them
+// (its core, its listeners), then emits servicesChanged; setting the same
+// services again does nothing.
+//
 // Subclasses call run_load / run_action from the main thread, optionally
 // naming the pool the work runs on (a one-thread pool keeps calls in the
 // order they were made); by default it runs on the pool given at
-// construction, else on the services' pool for waiting work (a subclass
-// hands its services over with `use_pools_of`), never on Qt's shared pool.
+// construction, else on the services' pool for waiting work, never on Qt's
+// shared pool.
 // A cancel is never work for a pool: call it at once. `work` runs on
 // the worker and must capture what it needs by value (the facade handle,
 // the arguments), never `this`; `apply` runs on the main thread only when
@@ -26,6 +33,8 @@
 //   run_load(kind, ...)    the load of `kind` still running
 //   run_load(...)          the main load still running (one-load models)
 //   supersede(kind)        the load of `kind` still running, starting none
+//   (either, also)         the steps an older load of `kind` went on with
+//                          (see `stamp`)
 //   run_action(...)        nothing, and nothing drops its own
 //
 // A dropped outcome runs neither `apply` nor `failed` and leaves `error`
@@ -48,6 +57,8 @@ namespace travik::app {
 
 class AppServices;
 
+Q_MOC_INCLUDE("app/shell/frame/app_services.h")
+
 // What a worker returns: a value, or the text the view model shows.
 template <class T>
 using Outcome = std::expected<T, QString>;
@@ -59,6 +70,7 @@ class AsyncViewModel : public QObject {
   Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
   // Empty while the last call succeeded or none has finished yet.
   Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
 
  public:
   // `pool` runs the work; null takes the services' waiting pool once
@@ -68,10 +80,13 @@ class AsyncViewModel : public QObject {
 
   bool busy() const { return in_flight_ > 0; }
   QString error() const { return error_; }
+  AppServices* services() const;
+  void set_services(AppServices* services);
 
  signals:
   void busyChanged();
   void errorChanged();
+  void servicesChanged();
 
  protected:
   using Failed = std::function<void(const QString&)>;
@@ -120,6 +135,26 @@ class AsyncViewModel : public QObject {
   // false once it delivered (set before `apply` / `failed` run) or was
   // superseded.
   static bool loading(const LoadKind& kind) { return kind.running_; }
+  // A load whose `apply` goes on with a step of its own (a keychain read
+  // that answers later) takes its kind's stamp there, and drops that
+  // step's answer unless the stamp is still the newest: a later run_load
+  // or supersede of the kind moved past it.
+  using LoadStamp = quint64;
+  static LoadStamp stamp(const LoadKind& kind) { return kind.newest_; }
+  static bool still_newest(const LoadKind& kind, LoadStamp stamp) { return kind.newest_ == stamp; }
+
+  // What a subclass does with the services set_services now holds
+  // (`services`, also `services()`; null when they were taken away): build
+  // its core, listen to their events. `previous` are the ones they replace
+  // (null at first), to disconnect from. Runs after their pools are named
+  // and before servicesChanged. The base does nothing.
+  //
+  // A subclass that still declares its own `services` property (its own
+  // services(), set_services, servicesChanged and member) hides these and
+  // keeps working. Converting it: delete those and the Q_PROPERTY, move
+  // what its setter did after `use_pools_of` into this override, and read
+  // `services()` where it read its member.
+  virtual void adopt_services(AppServices* services, AppServices* previous);
 
   void set_error(const QString& error);
   // The services' waiting pool runs the work from now on, unless the
@@ -162,7 +197,8 @@ class AsyncViewModel : public QObject {
   void finished(LoadKind* kind, quint64 generation, const std::function<void()>& deliver);
 
   QThreadPool* given_pool_;
-  QPointer<const AppServices> services_;
+  QPointer<AppServices> services_;
+  QPointer<const AppServices> pools_of_;
   // Only for a view model built with neither a pool nor services (a
   // test's): its destruction waits for the work still running.
   std::unique_ptr<WaitingPool> own_pool_;

@@ -123,14 +123,14 @@ void BackgroundMusicService::stop() {
   if (was_playing) emit changed();
 }
 
-void BackgroundMusicService::startIfEnabled() {
+void BackgroundMusicService::start_if_enabled() {
   if (!settings_.enabled || settings_.scope != MusicScope::Everywhere || playing_) return;
   play();
 }
 
 // A second step into the background (inactive, then hidden) keeps what the
 // first one paused, so the music still comes back.
-void BackgroundMusicService::pauseForBackground() {
+void BackgroundMusicService::pause_for_background() {
   if (!playing_) return;
   was_playing_before_background_ = true;
   player_->pause();
@@ -140,7 +140,7 @@ void BackgroundMusicService::pauseForBackground() {
 
 // Only music that the background paused comes back; music the learner
 // never started, switched off or muted for the session stays silent.
-void BackgroundMusicService::resumeAfterBackground() {
+void BackgroundMusicService::resume_after_background() {
   if (!settings_.enabled || !was_playing_before_background_) return;
   was_playing_before_background_ = false;
   if (session_muted_ || !player_) return;

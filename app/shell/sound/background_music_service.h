@@ -63,9 +63,9 @@ class BackgroundMusicService : public QObject {
 
   // The window: starts app-wide music; pauses and resumes with the
   // application's activity.
-  void startIfEnabled();
-  void resumeAfterBackground();
-  void pauseForBackground();
+  void start_if_enabled();
+  void resume_after_background();
+  void pause_for_background();
 
   // Pauses the music while the session mute is on; lifting it resumes
   // music that was playing when it was muted.

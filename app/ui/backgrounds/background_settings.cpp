@@ -47,27 +47,27 @@ BackgroundSettings* BackgroundSettings::create(QQmlEngine* engine, QJSEngine*) {
 
 BackgroundSettings::~BackgroundSettings() { imports_.waitForDone(); }
 
-QString BackgroundSettings::presetRaw() const {
+QString BackgroundSettings::preset_raw() const {
   return settings_.value(kPresetKey, QStringLiteral("ink_indigo")).toString();
 }
-QString BackgroundSettings::customPath() const { return settings_.value(kImagePathKey).toString(); }
-QUrl BackgroundSettings::customImageUrl() const {
-  const QString path = customPath();
+QString BackgroundSettings::custom_path() const { return settings_.value(kImagePathKey).toString(); }
+QUrl BackgroundSettings::custom_image_url() const {
+  const QString path = custom_path();
   return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
 }
-bool BackgroundSettings::transparentWindow() const { return settings_.value(kTransparentKey, false).toBool(); }
-bool BackgroundSettings::transparencyAvailable() const { return QQuickWindow::hasDefaultAlphaBuffer(); }
-bool BackgroundSettings::onboardingCompleted() const { return settings_.value(kOnboardingKey, false).toBool(); }
+bool BackgroundSettings::transparent_window() const { return settings_.value(kTransparentKey, false).toBool(); }
+bool BackgroundSettings::transparency_available() const { return QQuickWindow::hasDefaultAlphaBuffer(); }
+bool BackgroundSettings::onboarding_completed() const { return settings_.value(kOnboardingKey, false).toBool(); }
 
-void BackgroundSettings::setOnboardingCompleted(bool completed) {
-  if (completed == onboardingCompleted()) return;
+void BackgroundSettings::set_onboarding_completed(bool completed) {
+  if (completed == onboarding_completed()) return;
   write(kOnboardingKey, completed);
 }
 
 QString BackgroundSettings::content() const {
-  const QString path = customPath();
+  const QString path = custom_path();
   const bool has_image = !path.isEmpty() && QFileInfo::exists(path);
-  switch (background_content(transparentWindow() && transparencyAvailable(), has_image, onboardingCompleted())) {
+  switch (background_content(transparent_window() && transparency_available(), has_image, onboarding_completed())) {
     case BackgroundContent::nothing: return QStringLiteral("nothing");
     case BackgroundContent::customImage: return QStringLiteral("customImage");
     case BackgroundContent::preset: break;
@@ -75,8 +75,8 @@ QString BackgroundSettings::content() const {
   return QStringLiteral("preset");
 }
 
-QString BackgroundSettings::effectivePreset() const {
-  return to_qstring(raw_value(background_preset_or_default(presetRaw().toStdString())));
+QString BackgroundSettings::effective_preset() const {
+  return to_qstring(raw_value(background_preset_or_default(preset_raw().toStdString())));
 }
 
 QVariantList BackgroundSettings::presets() const {
@@ -93,13 +93,13 @@ QVariantList BackgroundSettings::presets() const {
   return all;
 }
 
-void BackgroundSettings::setDataRoot(const QString& root) {
+void BackgroundSettings::set_data_root(const QString& root) {
   if (root == data_root_) return;
   data_root_ = root;
   emit dataRootChanged();
 }
 
-void BackgroundSettings::setLoopVideoDirs(const QStringList& dirs) {
+void BackgroundSettings::set_loop_video_dirs(const QStringList& dirs) {
   if (dirs == loop_video_dirs_) return;
   loop_video_dirs_ = dirs;
   emit loopVideoDirsChanged();
@@ -133,17 +133,17 @@ void BackgroundSettings::selectTransparent() {
 
 void BackgroundSettings::clearCustomImage() {
   write(kImagePathKey, QString());
-  setPickerError(QString());
+  set_picker_error(QString());
 }
 
-void BackgroundSettings::clearPickerError() { setPickerError(QString()); }
+void BackgroundSettings::clearPickerError() { set_picker_error(QString()); }
 
-QString BackgroundSettings::imageNameFilter() const { return background_image_name_filter(); }
+QString BackgroundSettings::image_name_filter() const { return background_image_name_filter(); }
 
 void BackgroundSettings::importImage(const QUrl& file) {
-  setPickerError(QString());
+  set_picker_error(QString());
   if (!file.isLocalFile()) {
-    setPickerError(undecodable_background_message());
+    set_picker_error(undecodable_background_message());
     return;
   }
   if (pending_imports_++ == 0) emit importingChanged();
@@ -158,18 +158,18 @@ void BackgroundSettings::importImage(const QUrl& file) {
     QMetaObject::invokeMethod(
         self.data(),
         [self, path, error] {
-          if (self) self->finishImport(path, error);
+          if (self) self->finish_import(path, error);
         },
         Qt::QueuedConnection);
   });
 }
 
-void BackgroundSettings::finishImport(const QString& path, const QString& error) {
+void BackgroundSettings::finish_import(const QString& path, const QString& error) {
   // Counted here rather than from the pool, whose worker may still be
   // winding down when this arrives.
   if (--pending_imports_ == 0) emit importingChanged();
   if (!error.isEmpty()) {
-    setPickerError(error);
+    set_picker_error(error);
     return;
   }
   settings_.setValue(kImagePathKey, path);
@@ -177,11 +177,11 @@ void BackgroundSettings::finishImport(const QString& path, const QString& error)
 }
 
 bool BackgroundSettings::isPresetSelected(const QString& raw) const {
-  return presetRaw() == raw && customPath().isEmpty() && !(transparentWindow() && transparencyAvailable());
+  return preset_raw() == raw && custom_path().isEmpty() && !(transparent_window() && transparency_available());
 }
 
 bool BackgroundSettings::isTransparentSelected() const {
-  return transparentWindow() && transparencyAvailable() && customPath().isEmpty();
+  return transparent_window() && transparency_available() && custom_path().isEmpty();
 }
 
 void BackgroundSettings::reload() {
@@ -194,7 +194,7 @@ void BackgroundSettings::write(const QString& key, const QVariant& value) {
   emit settingsChanged();
 }
 
-void BackgroundSettings::setPickerError(const QString& error) {
+void BackgroundSettings::set_picker_error(const QString& error) {
   if (error == picker_error_) return;
   picker_error_ = error;
   emit pickerErrorChanged();

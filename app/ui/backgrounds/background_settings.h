@@ -22,28 +22,28 @@ class BackgroundSettings : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
-  Q_PROPERTY(QString presetRaw READ presetRaw NOTIFY settingsChanged)
-  Q_PROPERTY(QString customPath READ customPath NOTIFY settingsChanged)
-  Q_PROPERTY(QUrl customImageUrl READ customImageUrl NOTIFY settingsChanged)
-  Q_PROPERTY(bool transparentWindow READ transparentWindow NOTIFY settingsChanged)
+  Q_PROPERTY(QString presetRaw READ preset_raw NOTIFY settingsChanged)
+  Q_PROPERTY(QString customPath READ custom_path NOTIFY settingsChanged)
+  Q_PROPERTY(QUrl customImageUrl READ custom_image_url NOTIFY settingsChanged)
+  Q_PROPERTY(bool transparentWindow READ transparent_window NOTIFY settingsChanged)
   // Whether windows get an alpha channel (the application asks for one only
   // where the desktop composites): without it "Transparent" is not offered
   // and a stored transparent choice draws the preset instead.
-  Q_PROPERTY(bool transparencyAvailable READ transparencyAvailable CONSTANT)
-  Q_PROPERTY(bool onboardingCompleted READ onboardingCompleted WRITE setOnboardingCompleted NOTIFY settingsChanged)
+  Q_PROPERTY(bool transparencyAvailable READ transparency_available CONSTANT)
+  Q_PROPERTY(bool onboardingCompleted READ onboarding_completed WRITE set_onboarding_completed NOTIFY settingsChanged)
   // What the window shows: "nothing", "customImage" or "preset".
   Q_PROPERTY(QString content READ content NOTIFY settingsChanged)
   // Raw value of the preset drawn for the stored text (unknown texts: ink indigo).
-  Q_PROPERTY(QString effectivePreset READ effectivePreset NOTIFY settingsChanged)
-  Q_PROPERTY(QString pickerError READ pickerError NOTIFY pickerErrorChanged)
+  Q_PROPERTY(QString effectivePreset READ effective_preset NOTIFY settingsChanged)
+  Q_PROPERTY(QString pickerError READ picker_error NOTIFY pickerErrorChanged)
   Q_PROPERTY(bool importing READ importing NOTIFY importingChanged)
   Q_PROPERTY(QVariantList presets READ presets CONSTANT)
   // The picker's file filter: only the picture kinds that decode here.
-  Q_PROPERTY(QString imageNameFilter READ imageNameFilter CONSTANT)
+  Q_PROPERTY(QString imageNameFilter READ image_name_filter CONSTANT)
   // Folder that holds the application's "Travik" folder (XDG data home).
-  Q_PROPERTY(QString dataRoot READ dataRoot WRITE setDataRoot NOTIFY dataRootChanged)
+  Q_PROPERTY(QString dataRoot READ data_root WRITE set_data_root NOTIFY dataRootChanged)
   // Folders searched for the live presets' loop videos, first match wins.
-  Q_PROPERTY(QStringList loopVideoDirs READ loopVideoDirs WRITE setLoopVideoDirs NOTIFY loopVideoDirsChanged)
+  Q_PROPERTY(QStringList loopVideoDirs READ loop_video_dirs WRITE set_loop_video_dirs NOTIFY loopVideoDirsChanged)
 
  public:
   // `settings_file`: the INI file the application keeps its settings in.
@@ -53,23 +53,23 @@ class BackgroundSettings : public QObject {
   static BackgroundSettings* create(QQmlEngine* engine, QJSEngine* script_engine);
   ~BackgroundSettings() override;
 
-  QString presetRaw() const;
-  QString customPath() const;
-  QUrl customImageUrl() const;
-  bool transparentWindow() const;
-  bool transparencyAvailable() const;
-  bool onboardingCompleted() const;
-  void setOnboardingCompleted(bool completed);
+  QString preset_raw() const;
+  QString custom_path() const;
+  QUrl custom_image_url() const;
+  bool transparent_window() const;
+  bool transparency_available() const;
+  bool onboarding_completed() const;
+  void set_onboarding_completed(bool completed);
   QString content() const;
-  QString effectivePreset() const;
-  QString pickerError() const { return picker_error_; }
-  QString imageNameFilter() const;
+  QString effective_preset() const;
+  QString picker_error() const { return picker_error_; }
+  QString image_name_filter() const;
   bool importing() const { return pending_imports_ > 0; }
   QVariantList presets() const;
-  QString dataRoot() const { return data_root_; }
-  void setDataRoot(const QString& root);
-  QStringList loopVideoDirs() const { return loop_video_dirs_; }
-  void setLoopVideoDirs(const QStringList& dirs);
+  QString data_root() const { return data_root_; }
+  void set_data_root(const QString& root);
+  QStringList loop_video_dirs() const { return loop_video_dirs_; }
+  void set_loop_video_dirs(const QStringList& dirs);
 
   Q_INVOKABLE void selectPreset(const QString& raw);
   Q_INVOKABLE void selectTransparent();
@@ -99,8 +99,8 @@ class BackgroundSettings : public QObject {
 
  private:
   void write(const QString& key, const QVariant& value);
-  void setPickerError(const QString& error);
-  void finishImport(const QString& path, const QString& error);
+  void set_picker_error(const QString& error);
+  void finish_import(const QString& path, const QString& error);
 
   QSettings settings_;
   QString picker_error_;

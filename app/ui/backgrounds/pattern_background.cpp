@@ -6,7 +6,7 @@ namespace travik::ui {
 
 PatternBackground::PatternBackground(QQuickItem* parent) : QQuickPaintedItem(parent) { setOpaquePainting(true); }
 
-void PatternBackground::setPreset(const QString& preset) {
+void PatternBackground::set_preset(const QString& preset) {
   if (preset == preset_) return;
   preset_ = preset;
   emit presetChanged();

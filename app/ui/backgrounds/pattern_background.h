@@ -10,12 +10,12 @@ namespace travik::ui {
 class PatternBackground : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QString preset READ preset WRITE setPreset NOTIFY presetChanged)
+  Q_PROPERTY(QString preset READ preset WRITE set_preset NOTIFY presetChanged)
 
  public:
   explicit PatternBackground(QQuickItem* parent = nullptr);
   QString preset() const { return preset_; }
-  void setPreset(const QString& preset);
+  void set_preset(const QString& preset);
   void paint(QPainter* painter) override;
 
  signals:

@@ -21,7 +21,7 @@ DecorClock::DecorClock(Clock clock, QObject* parent) : QObject(parent), clock_(s
   connect(&timer_, &QTimer::timeout, this, &DecorClock::tick);
 }
 
-void DecorClock::setRunning(bool on) {
+void DecorClock::set_running(bool on) {
   if (on == running()) return;
   const double now = clock_();
   if (on) {

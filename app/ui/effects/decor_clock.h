@@ -19,9 +19,9 @@ namespace travik::ui {
 class DecorClock : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY runningChanged)
+  Q_PROPERTY(bool running READ running WRITE set_running NOTIFY runningChanged)
   Q_PROPERTY(double elapsed READ elapsed NOTIFY elapsedChanged)
-  Q_PROPERTY(int ticksPerSecond READ ticksPerSecond CONSTANT)
+  Q_PROPERTY(int ticksPerSecond READ ticks_per_second CONSTANT)
 
  public:
   static constexpr int kTicksPerSecond = 12;
@@ -32,10 +32,10 @@ class DecorClock : public QObject {
   DecorClock(Clock clock, QObject* parent);
 
   bool running() const { return stopwatch_.running(); }
-  void setRunning(bool on);
+  void set_running(bool on);
   // The count as of the last tick, start or stop.
   double elapsed() const { return elapsed_; }
-  int ticksPerSecond() const { return kTicksPerSecond; }
+  int ticks_per_second() const { return kTicksPerSecond; }
   // Milliseconds until the pending tick; -1 when none is pending (tests).
   Q_INVOKABLE int pendingTickMs() const { return timer_.isActive() ? timer_.remainingTime() : -1; }
 

@@ -36,7 +36,7 @@ TravikActivity::~TravikActivity() {
   if (QCoreApplication* application = QCoreApplication::instance()) application->removeEventFilter(this);
 }
 
-void TravikActivity::setIdleAfterMs(int milliseconds) {
+void TravikActivity::set_idle_after_ms(int milliseconds) {
   if (milliseconds == idle_.interval()) return;
   idle_.setInterval(milliseconds);
   if (active_) idle_.start();

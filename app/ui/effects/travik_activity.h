@@ -15,8 +15,8 @@ class TravikActivity : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
-  Q_PROPERTY(bool userActive READ userActive NOTIFY userActiveChanged)
-  Q_PROPERTY(int idleAfterMs READ idleAfterMs WRITE setIdleAfterMs NOTIFY idleAfterMsChanged)
+  Q_PROPERTY(bool userActive READ user_active NOTIFY userActiveChanged)
+  Q_PROPERTY(int idleAfterMs READ idle_after_ms WRITE set_idle_after_ms NOTIFY idleAfterMsChanged)
 
  public:
   static constexpr int kDefaultIdleAfterMs = 20000;
@@ -25,9 +25,9 @@ class TravikActivity : public QObject {
   explicit TravikActivity(QObject* parent = nullptr);
   ~TravikActivity() override;
 
-  bool userActive() const { return active_; }
-  int idleAfterMs() const { return idle_.interval(); }
-  void setIdleAfterMs(int milliseconds);
+  bool user_active() const { return active_; }
+  int idle_after_ms() const { return idle_.interval(); }
+  void set_idle_after_ms(int milliseconds);
 
   // Counts as input (for example when a screen opens on its own).
   Q_INVOKABLE void noteActivity();

@@ -29,30 +29,30 @@ TravikLayoutEnvironment TravikLayout::environment() const {
 
 void TravikLayout::update(auto&& change) {
   const TravikLayoutEnvironment before = environment();
-  const bool was_accessibility = accessibilityTextSize();
+  const bool was_accessibility = accessibility_text_size();
   change();
   emit changed();
-  if (environment() != before || accessibilityTextSize() != was_accessibility) emit tiersChanged();
+  if (environment() != before || accessibility_text_size() != was_accessibility) emit tiersChanged();
 }
 
-void TravikLayout::setMeasuredWidth(double width) {
+void TravikLayout::set_measured_width(double width) {
   if (width == width_) return;
   update([&] { width_ = width; });
 }
 
-void TravikLayout::setCompactSizeClass(bool compact) {
+void TravikLayout::set_compact_size_class(bool compact) {
   if (compact == compact_) return;
   update([&] { compact_ = compact; });
 }
 
-void TravikLayout::setDynamicTypeSize(int size) {
+void TravikLayout::set_dynamic_type_size(int size) {
   const auto clamped =
       static_cast<DynamicTypeSize>(std::clamp(size, 0, static_cast<int>(DynamicTypeSize::accessibility5)));
   if (clamped == type_size_) return;
   update([&] { type_size_ = clamped; });
 }
 
-QString TravikLayout::layoutTier() const { return layout_tier_name(environment().layoutTier); }
-QString TravikLayout::fontScale() const { return font_scale_name(environment().fontScale); }
+QString TravikLayout::layout_tier() const { return layout_tier_name(environment().layoutTier); }
+QString TravikLayout::font_scale() const { return font_scale_name(environment().fontScale); }
 
 }  // namespace travik::ui

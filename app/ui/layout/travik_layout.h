@@ -16,24 +16,24 @@ class TravikLayout : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
-  Q_PROPERTY(double measuredWidth READ measuredWidth WRITE setMeasuredWidth NOTIFY changed)
-  Q_PROPERTY(bool compactSizeClass READ compactSizeClass WRITE setCompactSizeClass NOTIFY changed)
-  Q_PROPERTY(int dynamicTypeSize READ dynamicTypeSize WRITE setDynamicTypeSize NOTIFY changed)
-  Q_PROPERTY(QString layoutTier READ layoutTier NOTIFY tiersChanged)
-  Q_PROPERTY(QString fontScale READ fontScale NOTIFY tiersChanged)
-  Q_PROPERTY(bool accessibilityTextSize READ accessibilityTextSize NOTIFY tiersChanged)
+  Q_PROPERTY(double measuredWidth READ measured_width WRITE set_measured_width NOTIFY changed)
+  Q_PROPERTY(bool compactSizeClass READ compact_size_class WRITE set_compact_size_class NOTIFY changed)
+  Q_PROPERTY(int dynamicTypeSize READ dynamic_type_size WRITE set_dynamic_type_size NOTIFY changed)
+  Q_PROPERTY(QString layoutTier READ layout_tier NOTIFY tiersChanged)
+  Q_PROPERTY(QString fontScale READ font_scale NOTIFY tiersChanged)
+  Q_PROPERTY(bool accessibilityTextSize READ accessibility_text_size NOTIFY tiersChanged)
 
  public:
   using QObject::QObject;
-  double measuredWidth() const { return width_; }
-  bool compactSizeClass() const { return compact_; }
-  int dynamicTypeSize() const { return static_cast<int>(type_size_); }
-  void setMeasuredWidth(double width);
-  void setCompactSizeClass(bool compact);
-  void setDynamicTypeSize(int size);
-  QString layoutTier() const;
-  QString fontScale() const;
-  bool accessibilityTextSize() const { return is_accessibility_size(type_size_); }
+  double measured_width() const { return width_; }
+  bool compact_size_class() const { return compact_; }
+  int dynamic_type_size() const { return static_cast<int>(type_size_); }
+  void set_measured_width(double width);
+  void set_compact_size_class(bool compact);
+  void set_dynamic_type_size(int size);
+  QString layout_tier() const;
+  QString font_scale() const;
+  bool accessibility_text_size() const { return is_accessibility_size(type_size_); }
   TravikLayoutEnvironment environment() const;
 
  signals:

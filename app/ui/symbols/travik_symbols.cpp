@@ -4,7 +4,7 @@
 
 namespace travik::ui {
 
-QString TravikSymbols::fontFamily() const {
+QString TravikSymbols::font_family() const {
   return QString::fromLatin1(kSymbolFontFamily.data(), static_cast<qsizetype>(kSymbolFontFamily.size()));
 }
 

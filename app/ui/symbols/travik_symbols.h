@@ -11,11 +11,11 @@ class TravikSymbols : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
-  Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
+  Q_PROPERTY(QString fontFamily READ font_family CONSTANT)
 
  public:
   using QObject::QObject;
-  QString fontFamily() const;
+  QString font_family() const;
   Q_INVOKABLE QString glyph(const QString& symbol) const;
   Q_INVOKABLE bool isKnown(const QString& symbol) const;
 };

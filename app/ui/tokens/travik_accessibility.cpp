@@ -17,18 +17,18 @@ TravikAccessibility* TravikAccessibility::create(QQmlEngine* engine, QJSEngine*)
   const QSettings settings(settings_file_of(engine), QSettings::IniFormat);
   // Written as "true"/"false"; anything else leaves the default.
   if (settings.value(QStringLiteral("travik.accessibility.reduceMotion")).toString().trimmed().toLower() == "true") {
-    accessibility->setReduceMotion(true);
+    accessibility->set_reduce_motion(true);
   }
   return accessibility;
 }
 
-void TravikAccessibility::setReduceMotion(bool on) {
+void TravikAccessibility::set_reduce_motion(bool on) {
   if (on == reduce_motion_) return;
   reduce_motion_ = on;
   emit reduceMotionChanged();
 }
 
-void TravikAccessibility::setReduceTransparency(bool on) {
+void TravikAccessibility::set_reduce_transparency(bool on) {
   if (on == reduce_transparency_) return;
   reduce_transparency_ = on;
   emit reduceTransparencyChanged();

@@ -18,18 +18,18 @@ class TravikAccessibility : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
-  Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
+  Q_PROPERTY(bool reduceMotion READ reduce_motion WRITE set_reduce_motion NOTIFY reduceMotionChanged)
   Q_PROPERTY(
-      bool reduceTransparency READ reduceTransparency WRITE setReduceTransparency NOTIFY reduceTransparencyChanged)
+      bool reduceTransparency READ reduce_transparency WRITE set_reduce_transparency NOTIFY reduceTransparencyChanged)
 
  public:
   explicit TravikAccessibility(QObject* parent = nullptr);
   // The engine's instance: the environment, then the stored switch.
   static TravikAccessibility* create(QQmlEngine* engine, QJSEngine*);
-  bool reduceMotion() const { return reduce_motion_; }
-  bool reduceTransparency() const { return reduce_transparency_; }
-  void setReduceMotion(bool on);
-  void setReduceTransparency(bool on);
+  bool reduce_motion() const { return reduce_motion_; }
+  bool reduce_transparency() const { return reduce_transparency_; }
+  void set_reduce_motion(bool on);
+  void set_reduce_transparency(bool on);
 
  signals:
   void reduceMotionChanged();

@@ -195,6 +195,25 @@ TEST_F(LockFixture, ALockKnownOnlyToTheDatabaseClosesOnceItOpens) {
   EXPECT_EQ(lock->keychain_problem(), kUnreadable);
 }
 
+// Each refresh reads the state again; an older one's answer, arriving after
+// a newer one has started, is dropped with the steps it would go on with.
+TEST_F(LockFixture, ANewerRefreshDropsTheAnswerOfAnOlderOne) {
+  set_pin("4821");
+  auto lock = launch();
+  ASSERT_TRUE(lock->shows_lock_screen());
+  lock->refreshPinConfigured();  // reads the database: a PIN is set
+  // The PIN is gone, and the database cannot be read: the newer refresh
+  // knows of no PIN and opens the lock.
+  keychain.items.remove(pin_item::hash);
+  database_open = false;
+  lock->refreshPinConfigured();
+  ASSERT_TRUE(test::wait_until([&] { return !lock->busy(); }));
+  test::process_events();  // the keychain's answers
+  EXPECT_FALSE(lock->pin_configured());
+  EXPECT_TRUE(lock->is_unlocked());
+  EXPECT_TRUE(lock->keychain_problem().isEmpty());
+}
+
 TEST_F(LockFixture, WrongPinsLockOutAndTheLockoutOutlivesARelaunch) {
   set_pin("4821");
   auto lock = launch();

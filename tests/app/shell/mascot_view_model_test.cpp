@@ -33,6 +33,14 @@ struct MascotFixture : ::testing::Test {
     mascot.set_clock(AppClock([this] { return now; }));
   }
 
+  // Buys and wears a cosmetic the mascot can draw.
+  void wear_party_hat() {
+    ASSERT_TRUE(db->award_review_gems("local", 200, false).has_value());
+    ASSERT_TRUE(db->update_streak("local", "2026-05-10").has_value());
+    ASSERT_TRUE(db->purchase_item("local", "party_hat", 100).has_value());
+    ASSERT_TRUE(db->equip_cosmetic("local", "party_hat").has_value());
+  }
+
   bool refreshed(const QString& context = "dashboard") {
     QSignalSpy changed(&mascot, &MascotViewModel::changed);
     mascot.refresh(context);
@@ -107,10 +115,7 @@ TEST_F(MascotFixture, UnknownMoodsAreThinking) {
 }
 
 TEST_F(MascotFixture, WornCosmeticsBecomeAccessoriesAndConsumablesDoNot) {
-  ASSERT_TRUE(db->award_review_gems("local", 200, false).has_value());
-  ASSERT_TRUE(db->update_streak("local", "2026-05-10").has_value());
-  ASSERT_TRUE(db->purchase_item("local", "party_hat", 100).has_value());
-  ASSERT_TRUE(db->equip_cosmetic("local", "party_hat").has_value());
+  ASSERT_NO_FATAL_FAILURE(wear_party_hat());
   QSignalSpy changed(&mascot, &MascotViewModel::changed);
   mascot.loadEquippedAccessories();
   ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 5000));
@@ -131,6 +136,20 @@ TEST_F(MascotFixture, ANewerRefreshWins) {
   pool.waitForDone();
   QCoreApplication::processEvents();
   EXPECT_EQ(mascot.mood(), "encouraging");
+}
+
+// The worn items are a load of their own: a newer refresh drops an older
+// refresh's answer, never the items'.
+TEST_F(MascotFixture, ANewerLoadDropsTheOlderOfItsKindOnly) {
+  ASSERT_NO_FATAL_FAILURE(wear_party_hat());
+  QSignalSpy answered(&mascot, &MascotViewModel::refreshed);
+  mascot.refresh("dashboard");
+  mascot.loadEquippedAccessories();
+  mascot.refresh("review");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !mascot.busy(); }, 5000));
+  EXPECT_EQ(answered.count(), 1);
+  EXPECT_EQ(mascot.equipped_accessories(), QStringList{"party_hat"});
+  EXPECT_TRUE(errors.isEmpty());
 }
 
 }  // namespace

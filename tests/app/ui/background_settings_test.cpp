@@ -39,7 +39,7 @@ class BackgroundSettingsTest : public ::testing::Test {
   void make_settings() {
     // Every test starts from empty stored settings of its own.
     settings_ = std::make_unique<BackgroundSettings>(config_.filePath("settings.ini"));
-    settings_->setDataRoot(data_.path());
+    settings_->set_data_root(data_.path());
   }
 
   QString write_png(const QString& name) { return test_files::write_png(QDir(sources_.path()), name); }
@@ -85,13 +85,13 @@ TEST_F(BackgroundSettingsTest, WritesOnlyTheApplicationSettingsFile) {
 }
 
 TEST_F(BackgroundSettingsTest, DefaultsDrawInkIndigoAndAnUnknownStoredTextStaysStored) {
-  EXPECT_EQ(settings_->presetRaw(), "ink_indigo");
+  EXPECT_EQ(settings_->preset_raw(), "ink_indigo");
   EXPECT_EQ(settings_->content(), "preset");
   EXPECT_TRUE(settings_->isPresetSelected("ink_indigo"));
 
   settings_->selectPreset("JET_BLACK");
-  EXPECT_EQ(settings_->effectivePreset(), "ink_indigo");
-  EXPECT_EQ(settings_->presetRaw(), "JET_BLACK");
+  EXPECT_EQ(settings_->effective_preset(), "ink_indigo");
+  EXPECT_EQ(settings_->preset_raw(), "JET_BLACK");
 }
 
 TEST_F(BackgroundSettingsTest, TransparentKeepsThePresetAndShowsNothingOnlyAfterOnboarding) {
@@ -99,14 +99,14 @@ TEST_F(BackgroundSettingsTest, TransparentKeepsThePresetAndShowsNothingOnlyAfter
   settings_->selectTransparent();
   EXPECT_TRUE(settings_->isTransparentSelected());
   EXPECT_FALSE(settings_->isPresetSelected("jet_black"));
-  EXPECT_EQ(settings_->presetRaw(), "jet_black");
+  EXPECT_EQ(settings_->preset_raw(), "jet_black");
   EXPECT_EQ(settings_->content(), "preset");  // onboarding not yet complete
 
-  settings_->setOnboardingCompleted(true);
+  settings_->set_onboarding_completed(true);
   EXPECT_EQ(settings_->content(), "nothing");
 
   settings_->selectPreset("mosaic");
-  EXPECT_FALSE(settings_->transparentWindow());
+  EXPECT_FALSE(settings_->transparent_window());
   EXPECT_TRUE(settings_->isPresetSelected("mosaic"));
 }
 
@@ -116,30 +116,30 @@ TEST_F(BackgroundSettingsTest, TransparentKeepsThePresetAndShowsNothingOnlyAfter
 TEST_F(BackgroundSettingsTest, WithoutCompositingTheTransparentChoiceDrawsThePreset) {
   QQuickWindow::setDefaultAlphaBuffer(false);
   make_settings();
-  EXPECT_FALSE(settings_->transparencyAvailable());
-  settings_->setOnboardingCompleted(true);
+  EXPECT_FALSE(settings_->transparency_available());
+  settings_->set_onboarding_completed(true);
   settings_->selectPreset("jet_black");
   settings_->selectTransparent();
-  EXPECT_TRUE(settings_->transparentWindow());
+  EXPECT_TRUE(settings_->transparent_window());
   EXPECT_EQ(settings_->content(), "preset");
   EXPECT_FALSE(settings_->isTransparentSelected());
   EXPECT_TRUE(settings_->isPresetSelected("jet_black"));
 }
 
 TEST_F(BackgroundSettingsTest, ImportSetsTheImageAndSwitchesTransparencyOff) {
-  settings_->setOnboardingCompleted(true);
+  settings_->set_onboarding_completed(true);
   settings_->selectPreset("blueprint");
   settings_->selectTransparent();
 
   import(write_png("holiday.PNG"));
 
-  EXPECT_EQ(settings_->customPath(), QDir(data_.path()).filePath("Travik/background.png"));
-  EXPECT_FALSE(settings_->transparentWindow());
-  EXPECT_EQ(settings_->presetRaw(), "blueprint");
+  EXPECT_EQ(settings_->custom_path(), QDir(data_.path()).filePath("Travik/background.png"));
+  EXPECT_FALSE(settings_->transparent_window());
+  EXPECT_EQ(settings_->preset_raw(), "blueprint");
   EXPECT_EQ(settings_->content(), "customImage");
   EXPECT_FALSE(settings_->isPresetSelected("blueprint"));
   EXPECT_FALSE(settings_->isTransparentSelected());
-  EXPECT_EQ(settings_->pickerError(), "");
+  EXPECT_EQ(settings_->picker_error(), "");
 
   settings_->clearCustomImage();
   EXPECT_TRUE(settings_->isPresetSelected("blueprint"));
@@ -148,34 +148,34 @@ TEST_F(BackgroundSettingsTest, ImportSetsTheImageAndSwitchesTransparencyOff) {
 }
 
 TEST_F(BackgroundSettingsTest, TransparentTileClearsACustomImage) {
-  settings_->setOnboardingCompleted(true);
+  settings_->set_onboarding_completed(true);
   import(write_png("photo.png"));
-  ASSERT_FALSE(settings_->customPath().isEmpty());
+  ASSERT_FALSE(settings_->custom_path().isEmpty());
 
   settings_->selectTransparent();
-  EXPECT_EQ(settings_->customPath(), "");
+  EXPECT_EQ(settings_->custom_path(), "");
   EXPECT_EQ(settings_->content(), "nothing");
 }
 
 TEST_F(BackgroundSettingsTest, AFailedImportReportsAndChangesNoSetting) {
   settings_->selectPreset("stipple");
   import(write_text("notes.jpg"));
-  EXPECT_EQ(settings_->pickerError(), kDecodeMessage);
-  EXPECT_EQ(settings_->customPath(), "");
+  EXPECT_EQ(settings_->picker_error(), kDecodeMessage);
+  EXPECT_EQ(settings_->custom_path(), "");
   EXPECT_TRUE(settings_->isPresetSelected("stipple"));
 
   // Choosing a preset keeps the message; clearing the custom image drops it.
   settings_->selectPreset("halftone");
-  EXPECT_EQ(settings_->pickerError(), kDecodeMessage);
+  EXPECT_EQ(settings_->picker_error(), kDecodeMessage);
   settings_->clearCustomImage();
-  EXPECT_EQ(settings_->pickerError(), "");
+  EXPECT_EQ(settings_->picker_error(), "");
 }
 
 TEST_F(BackgroundSettingsTest, LiveVideosAndFallbacksByRawValue) {
   EXPECT_EQ(settings_->presetKind("aurora_live"), "live");
   EXPECT_EQ(settings_->staticFallback("aurora_live"), "ink_indigo");
   EXPECT_EQ(settings_->staticFallback("no_such_preset"), "ink_indigo");
-  settings_->setLoopVideoDirs({sources_.path()});
+  settings_->set_loop_video_dirs({sources_.path()});
   EXPECT_TRUE(settings_->loopVideoUrl("aurora_live").isEmpty());
   write_text("aurora-loop-1920x1080.mp4");
   EXPECT_EQ(settings_->loopVideoUrl("aurora_live"),

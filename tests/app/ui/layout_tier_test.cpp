@@ -37,19 +37,19 @@ TEST(LayoutTier, FontScaleFromTextSize) {
 
 TEST(TravikLayoutObject, StartsRegularLargeAndSignalsOnlyWhenATierChanges) {
   TravikLayout layout;
-  EXPECT_EQ(layout.layoutTier(), "regularLarge");
-  EXPECT_EQ(layout.fontScale(), "normal");
+  EXPECT_EQ(layout.layout_tier(), "regularLarge");
+  EXPECT_EQ(layout.font_scale(), "normal");
   QSignalSpy tiers(&layout, &TravikLayout::tiersChanged);
-  layout.setMeasuredWidth(950);  // still regularLarge
+  layout.set_measured_width(950);  // still regularLarge
   EXPECT_EQ(tiers.count(), 0);
-  layout.setMeasuredWidth(899.5);
+  layout.set_measured_width(899.5);
   EXPECT_EQ(tiers.count(), 1);
-  EXPECT_EQ(layout.layoutTier(), "regularSmall");
-  layout.setCompactSizeClass(true);
-  EXPECT_EQ(layout.layoutTier(), "compact");
-  layout.setDynamicTypeSize(static_cast<int>(DynamicTypeSize::accessibility2));
-  EXPECT_EQ(layout.fontScale(), "accessibility");
-  EXPECT_TRUE(layout.accessibilityTextSize());
+  EXPECT_EQ(layout.layout_tier(), "regularSmall");
+  layout.set_compact_size_class(true);
+  EXPECT_EQ(layout.layout_tier(), "compact");
+  layout.set_dynamic_type_size(static_cast<int>(DynamicTypeSize::accessibility2));
+  EXPECT_EQ(layout.font_scale(), "accessibility");
+  EXPECT_TRUE(layout.accessibility_text_size());
   EXPECT_EQ(tiers.count(), 3);
 }
 

@@ -36,7 +36,7 @@ bool reduce_motion_at_start(const QVariant& stored) {
   register_design_system(engine, file);
   // What the engine calls to make the singleton its views read.
   std::unique_ptr<TravikAccessibility> accessibility(TravikAccessibility::create(&engine, &engine));
-  return accessibility->reduceMotion();
+  return accessibility->reduce_motion();
 }
 
 TEST(TravikAccessibilityTest, ReduceMotionStartsFromTheStoredSwitch) {

@@ -31,8 +31,8 @@ class TravikActivityTest : public ::testing::Test {
 
   void wait_until_idle(TravikActivity& activity) {
     QSignalSpy changed(&activity, &TravikActivity::userActiveChanged);
-    if (activity.userActive()) ASSERT_TRUE(changed.wait(2000));
-    ASSERT_FALSE(activity.userActive());
+    if (activity.user_active()) ASSERT_TRUE(changed.wait(2000));
+    ASSERT_FALSE(activity.user_active());
   }
 
   QWindow window_;
@@ -40,34 +40,34 @@ class TravikActivityTest : public ::testing::Test {
 
 TEST_F(TravikActivityTest, StartsActiveAndGoesIdleWithoutInput) {
   TravikActivity activity;
-  EXPECT_TRUE(activity.userActive());
-  activity.setIdleAfterMs(100);
+  EXPECT_TRUE(activity.user_active());
+  activity.set_idle_after_ms(100);
   wait_until_idle(activity);
 }
 
 TEST_F(TravikActivityTest, InputFromThePlatformWakesItUp) {
   TravikActivity activity;
-  activity.setIdleAfterMs(100);
+  activity.set_idle_after_ms(100);
   wait_until_idle(activity);
   QTest::mouseMove(&window_, QPoint(50, 60));  // delivered as platform input
   QCoreApplication::processEvents();
-  EXPECT_TRUE(activity.userActive());
+  EXPECT_TRUE(activity.user_active());
   wait_until_idle(activity);
   QTest::keyClick(&window_, Qt::Key_A);
-  EXPECT_TRUE(activity.userActive());
+  EXPECT_TRUE(activity.user_active());
 }
 
 // Qt Quick sends itself hover moves after frames that move items; if those
 // counted, an animation would keep itself running for ever.
 TEST_F(TravikActivityTest, EventsTheApplicationSendsItselfDoNotCount) {
   TravikActivity activity;
-  activity.setIdleAfterMs(100);
+  activity.set_idle_after_ms(100);
   wait_until_idle(activity);
   QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), QPointF(10, 10), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&window_, &move);
   QHoverEvent hover(QEvent::HoverMove, QPointF(12, 12), QPointF(12, 12), QPointF(10, 10));
   QCoreApplication::sendEvent(&window_, &hover);
-  EXPECT_FALSE(activity.userActive());
+  EXPECT_FALSE(activity.user_active());
 }
 
 }  // namespace

@@ -59,10 +59,7 @@ OcclusionEditorViewModel::OcclusionEditorViewModel(std::shared_ptr<CardEditorSto
                                                    app::NotificationCenter* events, QThreadPool* pool, QObject* parent)
     : AsyncViewModel(parent, pool), store_(std::move(store)), media_dir_(std::move(media_dir)), events_(events) {}
 
-void OcclusionEditorViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
-  use_pools_of(services);
+void OcclusionEditorViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   if (services) {
     store_ = std::make_shared<FacadeCardEditorStore>(services->core_source(), app::ai_config::route_of(services));
     events_ = services->events();
@@ -70,7 +67,6 @@ void OcclusionEditorViewModel::set_services(app::AppServices* services) {
     if (const auto db = services->core_source() ? services->core_source()() : nullptr)
       media_dir_ = QString::fromStdString(db->media_dir());
   }
-  emit servicesChanged();
 }
 
 void OcclusionEditorViewModel::set_deck_id(const QString& id) {

@@ -31,7 +31,6 @@ namespace travik::features::card_editor {
 class OcclusionEditorViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   Q_PROPERTY(QString deckId READ deck_id WRITE set_deck_id NOTIFY deckIdChanged)
   // [{ id, x, y, width, height, label }] in image pixels, in card order.
   Q_PROPERTY(QVariantList regions READ regions NOTIFY regionsChanged)
@@ -60,8 +59,6 @@ class OcclusionEditorViewModel : public app::AsyncViewModel {
   OcclusionEditorViewModel(std::shared_ptr<CardEditorStore> store, QString media_dir, app::NotificationCenter* events,
                            QThreadPool* pool = nullptr, QObject* parent = nullptr);
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
   QString deck_id() const { return deck_id_; }
   void set_deck_id(const QString& id);
   QVariantList regions() const;
@@ -114,7 +111,6 @@ class OcclusionEditorViewModel : public app::AsyncViewModel {
   Q_INVOKABLE QString finishDraw(double x0, double y0, double x1, double y1, double width, double height);
 
  signals:
-  void servicesChanged();
   void deckIdChanged();
   void regionsChanged();
   void selectionChanged();
@@ -127,6 +123,7 @@ class OcclusionEditorViewModel : public app::AsyncViewModel {
   void finished(int count);
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   struct Region {
     QString id;
     ::travik::card_editor::Rect rect;
@@ -151,7 +148,6 @@ class OcclusionEditorViewModel : public app::AsyncViewModel {
   void finish_create(const CreateResult& result, std::size_t total);
   std::size_t created_count() const { return static_cast<std::size_t>(created_ids_.size()); }
 
-  QPointer<app::AppServices> services_;
   std::shared_ptr<CardEditorStore> store_;
   QString media_dir_;
   QPointer<app::NotificationCenter> events_;

@@ -33,8 +33,8 @@ TEST(FacadePreferences, NewCardsPerDayOfFiveOffersFiveNewCards) {
   vm.load();
   ASSERT_TRUE(app::test::wait_until([&] { return !vm.busy(); }));
   EXPECT_EQ(vm.learning_steps(), "1, 10") << "a new user's stored list, shown without brackets";
-  vm.setNewCardsPerDay(5);
-  vm.setLearningSteps("2, 20");
+  vm.set_new_cards_per_day(5);
+  vm.set_learning_steps("2, 20");
   ASSERT_TRUE(app::test::wait_until([&] { return db->get_preferences("local")->new_cards_per_day == 5; }, 3000));
 
   const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -69,7 +69,7 @@ TEST(FacadePreferences, SignedInTheScreenEditsTheAccountsPreferences) {
   ASSERT_TRUE(app::test::wait_until([&] { return !vm.busy(); }));
   EXPECT_EQ(vm.new_cards_per_day(), 35);
 
-  vm.setNewCardsPerDay(40);
+  vm.set_new_cards_per_day(40);
   ASSERT_TRUE(app::test::wait_until([&] { return db->get_preferences(account)->new_cards_per_day == 40; }, 3000));
   EXPECT_EQ(db->get_preferences("local")->new_cards_per_day, 20) << "the signed-out learner's default is untouched";
 }

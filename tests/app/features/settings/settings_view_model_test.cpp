@@ -133,7 +133,7 @@ TEST_F(SettingsFixture, TypingAStepListKeyByKeySavesItOnceWhole) {
   auto vm = make();
   const QString typed = "1, 10, 60";
   for (int i = 1; i <= typed.size(); ++i) {
-    vm->setLearningSteps(typed.left(i));
+    vm->set_learning_steps(typed.left(i));
     QTest::qWait(30);
   }
   EXPECT_EQ(store->update_count(), 0u) << "nothing before the wait";
@@ -146,9 +146,9 @@ TEST_F(SettingsFixture, TypingAStepListKeyByKeySavesItOnceWhole) {
 
 TEST_F(SettingsFixture, AStepListThatIsNoListShowsTheHintAndIsNotSaved) {
   auto vm = make();
-  vm->setRelearningSteps("ten");
+  vm->set_relearning_steps("ten");
   EXPECT_EQ(vm->relearning_steps_error(), "Enter minutes separated by commas, e.g. 1, 10");
-  vm->setNewCardsPerDay(5);
+  vm->set_new_cards_per_day(5);
   vm->save();
   settle(*vm);
   ASSERT_FALSE(store->updates.empty());
@@ -175,13 +175,13 @@ TEST_F(SettingsFixture, ResetSavesTheDefaultsOnce) {
 TEST_F(SettingsFixture, APendingEditIsSavedWhenTheScreenGoesAndBeforeALoad) {
   {
     auto vm = make();
-    vm->setNewCardsPerDay(5);
+    vm->set_new_cards_per_day(5);
   }
   ASSERT_TRUE(app::test::wait_until([&] { return store->update_count() == 1; }, 2000));
   EXPECT_EQ(store->updates[0].new_cards_per_day, 5);
 
   auto vm = make();
-  vm->setMaxReviewsPerDay(90);
+  vm->set_max_reviews_per_day(90);
   vm->load();
   settle(*vm);
   EXPECT_EQ(vm->max_reviews_per_day(), 90) << "the load read the edit it wrote first";
@@ -199,19 +199,19 @@ TEST_F(SettingsFixture, AScreenOpenedWhileTheLastOnesSaveRunsReadsItsEdit) {
   const std::vector<Case> cases = {
       {"left before the autosave: the edit is flushed",
        [](SettingsViewModel& first, RecordingStore&) {
-         first.setNewCardsPerDay(5);
+         first.set_new_cards_per_day(5);
          first.flush();
        }},
       {"left while the autosave writes",
        [](SettingsViewModel& first, RecordingStore& store) {
-         first.setNewCardsPerDay(5);
+         first.set_new_cards_per_day(5);
          ASSERT_TRUE(app::test::wait_until([&] { return store.writes_begun() == 1; }, 2000));
        }},
       {"edited again while the autosave writes, then left",
        [](SettingsViewModel& first, RecordingStore& store) {
-         first.setNewCardsPerDay(10);
+         first.set_new_cards_per_day(10);
          ASSERT_TRUE(app::test::wait_until([&] { return store.writes_begun() == 1; }, 2000));
-         first.setNewCardsPerDay(5);
+         first.set_new_cards_per_day(5);
          first.flush();
        }},
   };
@@ -229,7 +229,7 @@ TEST_F(SettingsFixture, AScreenOpenedWhileTheLastOnesSaveRunsReadsItsEdit) {
     settle(*second);
     EXPECT_EQ(second->new_cards_per_day(), 5);
 
-    second->setMaxReviewsPerDay(90);
+    second->set_max_reviews_per_day(90);
     second->flush();
     first.reset();
     settle(*second);
@@ -248,7 +248,7 @@ TEST_F(SettingsFixture, FailuresReadWithTheirPrefixesAndKeepTheValues) {
   EXPECT_EQ(vm->new_cards_per_day(), 20);
 
   store->save_error = "Database error: locked";
-  vm->setNewCardsPerDay(25);
+  vm->set_new_cards_per_day(25);
   vm->save();
   settle(*vm);
   EXPECT_EQ(vm->error(), "Failed to save settings: Database error: locked");
@@ -272,7 +272,7 @@ TEST_F(SettingsFixture, AFailedSaveAfterTheScreenWentIsLogged) {
   store->save_error = "Database error: attempt to write a readonly database";
   {
     auto vm = make();
-    vm->setNewCardsPerDay(5);
+    vm->set_new_cards_per_day(5);
   }
   ordered.waitForDone();
   qInstallMessageHandler(before);
@@ -285,7 +285,7 @@ TEST_F(SettingsFixture, WithoutTheDatabaseNothingHappensAndNothingIsSaid) {
   core_open = false;
   auto vm = make();
   vm->load();
-  vm->setNewCardsPerDay(5);
+  vm->set_new_cards_per_day(5);
   vm->save();
   vm->optimizeFsrsParameters();
   settle(*vm);

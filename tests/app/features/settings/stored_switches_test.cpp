@@ -24,10 +24,10 @@ TEST(StoredSwitches, WritesPlainTrueAndFalseUnderTheReadersKeys) {
   QTemporaryDir dir;
   StoredSwitches switches;
   switches.set_file(dir.filePath("settings.ini"));
-  switches.setTapToReveal(true);
-  switches.setDeepFocusDefault(true);
-  switches.setSoundEffects(false);
-  switches.setMusicVolume(0.29);
+  switches.set_tap_to_reveal(true);
+  switches.set_deep_focus_default(true);
+  switches.set_sound_effects(false);
+  switches.set_music_volume(0.29);
   const QString text = file_text(dir.filePath("settings.ini"));
   EXPECT_TRUE(text.contains("travik_tap_to_reveal_enabled=true")) << text.toStdString();
   EXPECT_TRUE(text.contains("deepFocusDefault=true")) << text.toStdString();
@@ -68,21 +68,21 @@ TEST(StoredSwitches, TheMusicSettingsReachTheRunningMusic) {
   switches.set_file(dir.filePath("settings.ini"));
   switches.set_services(&services);
 
-  switches.setMusicScope("everywhere");
-  switches.setMusicEnabled(true);
+  switches.set_music_scope("everywhere");
+  switches.set_music_enabled(true);
   EXPECT_TRUE(music.is_enabled());
   EXPECT_EQ(music.scope(), app::MusicScope::Everywhere);
   EXPECT_TRUE(calls.empty()) << "switching on starts nothing by itself";
-  music.startIfEnabled();
+  music.start_if_enabled();
   EXPECT_EQ(calls, (std::vector<std::string>{"open ambient_air.wav", "volume 0", "play", "fade 0.35 800"}));
 
   calls.clear();
-  switches.setMusicVolume(0.5);
-  switches.setMusicTrack("twilight");
+  switches.set_music_volume(0.5);
+  switches.set_music_track("twilight");
   EXPECT_EQ(calls, (std::vector<std::string>{"fade 0.5 200", "stop", "open ambient_twilight.wav", "volume 0", "play",
                                              "fade 0.5 800"}));
   calls.clear();
-  switches.setMusicEnabled(false);
+  switches.set_music_enabled(false);
   EXPECT_FALSE(music.is_enabled());
   EXPECT_EQ(calls, (std::vector<std::string>{"fade 0 600"}));
 }

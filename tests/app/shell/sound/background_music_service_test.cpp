@@ -69,9 +69,9 @@ struct Case {
 
 void run(Music& music, const std::string& step) {
   BackgroundMusicService& m = *music.service;
-  if (step == "start") m.startIfEnabled();
-  if (step == "background") m.pauseForBackground();
-  if (step == "active") m.resumeAfterBackground();
+  if (step == "start") m.start_if_enabled();
+  if (step == "background") m.pause_for_background();
+  if (step == "active") m.resume_after_background();
   if (step == "disable") m.set_enabled(false);
   if (step == "begin") m.begin_review_session();
   if (step == "end") m.end_review_session();
@@ -186,7 +186,7 @@ TEST(BackgroundMusicServiceTest, FadesInOutAndToEachNewVolume) {
   Music music;
   music.service->set_enabled(true);
   music.service->set_scope(MusicScope::Everywhere);
-  music.service->startIfEnabled();
+  music.service->start_if_enabled();
   EXPECT_EQ(music.calls, (std::vector<std::string>{"open ambient_air.wav", "volume 0", "play", "fade 0.35 800"}));
 
   music.calls.clear();
@@ -225,9 +225,9 @@ TEST(BackgroundMusicServiceTest, WithoutAPlayerOrTrackNothingPlays) {
   BackgroundMusicService without_player;
   without_player.set_enabled(true);
   without_player.set_scope(MusicScope::Everywhere);
-  without_player.startIfEnabled();
-  without_player.pauseForBackground();
-  without_player.resumeAfterBackground();
+  without_player.start_if_enabled();
+  without_player.pause_for_background();
+  without_player.resume_after_background();
   EXPECT_FALSE(without_player.is_playing());
 
   std::vector<std::string> calls, log;
