@@ -7,7 +7,7 @@
 namespace travik::review {
 namespace {
 
-const QString kKey = QStringLiteral("travik_pending_review_replays");
+const QString kReplaysKey = QStringLiteral("travik_pending_review_replays");
 
 constexpr const char* kThreeEntries = R"([
   {"cardId": "c1", "rating": "good", "userId": "local", "now": "2024-05-01T12:34:56.789Z", "durationMs": 1234},
@@ -17,11 +17,11 @@ constexpr const char* kThreeEntries = R"([
 
 TEST(PendingReplays, OnlyTheFailedEntryStays) {
   FakeBlobStore store;
-  store.values.insert(kKey, kThreeEntries);
+  store.values.insert(kReplaysKey, kThreeEntries);
   PendingReplays queue(store);
   const auto replays = queue.take_all();
   ASSERT_EQ(replays.size(), 3u);
-  EXPECT_FALSE(store.values.contains(kKey));
+  EXPECT_FALSE(store.values.contains(kReplaysKey));
   EXPECT_EQ(replays[2].duration_ms, 2147483647);
 
   std::vector<PendingReplay> failed;
@@ -44,9 +44,9 @@ TEST(PendingReplays, UndecodableValueIsLeftUntouched) {
   };
   for (const char* bad : bad_values) {
     FakeBlobStore store;
-    store.values.insert(kKey, bad);
+    store.values.insert(kReplaysKey, bad);
     EXPECT_TRUE(PendingReplays(store).take_all().empty()) << bad;
-    EXPECT_EQ(store.values.value(kKey), QByteArray(bad)) << bad;
+    EXPECT_EQ(store.values.value(kReplaysKey), QByteArray(bad)) << bad;
   }
 }
 
