@@ -74,7 +74,7 @@ std::string cursor_after(const Card& card) {
 std::vector<FfiCard> to_ffi_cards(const std::vector<Card>& cards) {
   std::vector<FfiCard> out;
   out.reserve(cards.size());
-  for (const Card& card : cards) out.push_back(to_ffi(card));
+  for (const Card& card : cards) out.push_back(facade::to_ffi(card));
   return out;
 }
 
@@ -82,7 +82,7 @@ std::vector<FfiCard> to_ffi_cards(const std::vector<Card>& cards) {
 std::vector<FfiCard> to_ffi_cards(std::vector<Card>&& cards) {
   std::vector<FfiCard> out;
   out.reserve(cards.size());
-  for (Card& card : cards) out.push_back(to_ffi(std::move(card)));
+  for (Card& card : cards) out.push_back(facade::to_ffi(std::move(card)));
   return out;
 }
 

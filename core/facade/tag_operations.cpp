@@ -19,7 +19,7 @@ namespace {
 std::vector<FfiTag> to_ffi_tags(const std::vector<Tag>& tags) {
   std::vector<FfiTag> out;
   out.reserve(tags.size());
-  for (const auto& tag : tags) out.push_back(to_ffi(tag));
+  for (const auto& tag : tags) out.push_back(facade::to_ffi(tag));
   return out;
 }
 

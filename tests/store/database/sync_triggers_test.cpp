@@ -31,7 +31,7 @@ struct Tombstone {
   int64_t pushed;
 };
 
-class SyncTriggersTest : public testing::StoreTest {
+class SyncTriggersTest : public travik::testing::StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
