@@ -9,9 +9,13 @@
 #
 # The files of a batch share one translation unit, so what each keeps to
 # itself (an anonymous namespace, `static`, a `using namespace`, a macro)
-# meets the other files'. A file whose private names would clash with or
-# overload another's in its batch is compiled on its own: it is listed in
-# cmake/unity_build_kept_apart.txt.
+# meets the other files'. Batches are cut in a target's order of sources, so
+# a new file can bring two untouched files together: the test
+# unity_batches_test (scripts/unity-batch-check, a few seconds on the
+# configured tree, nothing compiled) fails when private names of one batch
+# would clash or overload each other. Such a helper is shared or renamed; a
+# file that must stay apart is listed, with its reason, in
+# cmake/unity_build_kept_apart.txt and compiled on its own.
 if(TRAVIK_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
@@ -50,4 +54,7 @@ function(travik_keep_apart_in_unity_builds list_file)
       endif()
     endforeach()
   endforeach()
+  if(TRAVIK_BUILD_TESTS)
+    add_test(NAME unity_batches_test COMMAND ${PROJECT_SOURCE_DIR}/scripts/unity-batch-check ${PROJECT_BINARY_DIR})
+  endif()
 endfunction()

@@ -78,7 +78,7 @@ constexpr std::string_view kTutorPrompt =
     "A good answer is grounded in the student's own material, cites the relevant cards, is accurate, right-sized "
     "for the question, and actually teaches. Be concise but thorough. Use markdown formatting for clarity.";
 
-std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string in_double_quotes(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
 }  // namespace
 
@@ -102,7 +102,7 @@ StudyContext card_study_context(const Card& card, std::span<const Card> deck_car
   }
   if (taken > 0) context.text += "\n\nOther cards in the deck:\n" + entries;
   context.summary = "Current card + " + std::to_string(taken) + " related card" + (taken == 1 ? "" : "s") + " from " +
-                    quoted(deck_name);
+                    in_double_quotes(deck_name);
   return context;
 }
 
@@ -115,9 +115,9 @@ StudyContext deck_study_context(std::string_view deck_name, std::span<const Card
     lines += "- " + card.front_content;
     ++listed;
   }
-  return {"\n\nStudy context - Deck " + quoted(deck_name) + ":\n" + lines,
-          "Deck " + quoted(deck_name) + " (" + std::to_string(listed) + " of " + std::to_string(deck_cards.size()) +
-              " cards)"};
+  return {"\n\nStudy context - Deck " + in_double_quotes(deck_name) + ":\n" + lines,
+          "Deck " + in_double_quotes(deck_name) + " (" + std::to_string(listed) + " of " +
+              std::to_string(deck_cards.size()) + " cards)"};
 }
 
 }  // namespace travik::ai

@@ -1,12 +1,11 @@
 // The response cache and request routing.
 #include "core/ai/router.h"
 #include "core/ai/store/ai_cache_repo.h"
+#include "core/facade/ai_cache_capacity.h"
 #include "core/facade/travik_database.h"
 
 namespace travik::facade {
 namespace {
-
-constexpr std::int64_t kCacheCapacity = 1000;
 
 std::optional<ai::AiFeature> feature_named(const std::string& feature) {
   if (feature == "card_generation") return ai::AiFeature::CardGeneration;

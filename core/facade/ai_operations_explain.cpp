@@ -7,6 +7,7 @@
 #include "core/ai/runtime/ai_runtime.h"
 #include "core/ai/store/ai_cache_repo.h"
 #include "core/ai/store/tutor_service.h"
+#include "core/facade/ai_cache_capacity.h"
 #include "core/facade/ai_provider_preparation.h"
 #include "core/facade/ai_usage_recording.h"
 #include "core/facade/explain_stream_task.h"
@@ -16,7 +17,6 @@
 namespace travik::facade {
 namespace {
 
-constexpr std::int64_t kCacheCapacity = 1000;
 constexpr std::size_t kRelatedBudget = 10000;
 constexpr std::uint32_t kPlainStreamKeyCap = 4096;
 

@@ -11,6 +11,7 @@
 #include "core/ai/store/tutor_service.h"
 #include "core/ai/vision.h"
 #include "core/ai/vision_image.h"
+#include "core/facade/ai_cache_capacity.h"
 #include "core/facade/ai_provider_preparation.h"
 #include "core/facade/ai_usage_recording.h"
 #include "core/facade/travik_database.h"
@@ -19,7 +20,6 @@
 namespace travik::facade {
 namespace {
 
-constexpr std::int64_t kCacheCapacity = 1000;
 constexpr std::size_t kSiblingBudget = 10000;
 
 struct GraphContext {

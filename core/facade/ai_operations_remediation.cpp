@@ -65,7 +65,7 @@ Result<std::optional<FfiRemediationProposal>> store_proposal(store::Connection c
   return std::optional<FfiRemediationProposal>();
 }
 
-std::vector<FfiRemediationProposal> to_ffi_list(const std::vector<ai::RemediationProposalRow>& rows) {
+std::vector<FfiRemediationProposal> to_ffi_proposals(const std::vector<ai::RemediationProposalRow>& rows) {
   std::vector<FfiRemediationProposal> proposals;
   proposals.reserve(rows.size());
   for (const auto& row : rows) proposals.push_back(to_ffi(row));
@@ -144,7 +144,7 @@ AiCall<std::vector<FfiRemediationProposal>> TravikDatabase::fetch_pending_remedi
         return self->with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiRemediationProposal>> {
           auto rows = ai::RemediationRepo(conn).find_pending_for_card(card_id, user_id);
           if (!rows) return ffi_fail(FfiError::from(rows.error()));
-          return to_ffi_list(*rows);
+          return to_ffi_proposals(*rows);
         });
       });
 }
@@ -154,7 +154,7 @@ AiCall<std::vector<FfiRemediationProposal>> TravikDatabase::fetch_pending_remedi
     return self->with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiRemediationProposal>> {
       auto rows = ai::RemediationRepo(conn).find_pending_for_user(user_id);
       if (!rows) return ffi_fail(FfiError::from(rows.error()));
-      return to_ffi_list(*rows);
+      return to_ffi_proposals(*rows);
     });
   });
 }

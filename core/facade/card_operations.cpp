@@ -68,18 +68,18 @@ std::string cursor_after(const Card& card) {
   return fmt::format("{}{}{}", card.created_at.value_or(""), kCursorSeparator, card.id);
 }
 
-std::vector<FfiCard> to_ffi_list(const std::vector<Card>& cards) {
+std::vector<FfiCard> to_ffi_cards(const std::vector<Card>& cards) {
   std::vector<FfiCard> out;
   out.reserve(cards.size());
-  for (const Card& card : cards) out.push_back(to_ffi(card));
+  for (const Card& card : cards) out.push_back(facade::to_ffi(card));
   return out;
 }
 
 // The same without copying each card first, for a list the caller is done with.
-std::vector<FfiCard> to_ffi_list(std::vector<Card>&& cards) {
+std::vector<FfiCard> to_ffi_cards(std::vector<Card>&& cards) {
   std::vector<FfiCard> out;
   out.reserve(cards.size());
-  for (Card& card : cards) out.push_back(to_ffi(std::move(card)));
+  for (Card& card : cards) out.push_back(facade::to_ffi(std::move(card)));
   return out;
 }
 
@@ -144,7 +144,7 @@ FfiResult<std::vector<FfiCard>> TravikDatabase::get_deck_cards(const std::string
   return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiCard>> {
     auto cards = store::CardRepo(conn).find_by_deck(deck_id);
     if (!cards) return ffi_fail(FfiError::from(cards.error()));
-    return to_ffi_list(*cards);
+    return to_ffi_cards(*cards);
   });
 }
 
@@ -153,7 +153,7 @@ FfiResult<std::vector<FfiCard>> TravikDatabase::get_card_figures(const std::stri
   return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiCard>> {
     auto cards = store::CardRepo(conn).find_figures_by_ids(user_id, card_ids);
     if (!cards) return ffi_fail(FfiError::from(cards.error()));
-    return to_ffi_list(std::move(*cards));
+    return to_ffi_cards(std::move(*cards));
   });
 }
 
@@ -168,7 +168,7 @@ FfiResult<FfiCardPage> TravikDatabase::get_deck_cards_page(const std::string& de
   return with_store([&](store::Connection conn) -> FfiResult<FfiCardPage> {
     auto cards = store::CardRepo(conn).find_by_deck_page(deck_id, parse_cursor(cursor), limit);
     if (!cards) return ffi_fail(FfiError::from(cards.error()));
-    FfiCardPage page{to_ffi_list(*cards), std::nullopt};
+    FfiCardPage page{to_ffi_cards(*cards), std::nullopt};
     if (limit != 0 && cards->size() == limit) page.next_cursor = cursor_after(cards->back());
     return page;
   });

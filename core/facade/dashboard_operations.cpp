@@ -61,7 +61,7 @@ Result<Dashboard> gather(store::Connection conn, const std::string& user_id, boo
   if (!new_per_day) return fail(new_per_day.error());
   out.decks.reserve(decks->size());
   for (const auto& deck : *decks) {
-    out.decks.push_back(to_ffi(deck, *rollup));
+    out.decks.push_back(facade::to_ffi(deck, *rollup));
     // New cards beyond the daily limit wait for later days: a session
     // takes at most the limit, so that is what a deck offers today.
     out.decks.back().new_count = std::min(out.decks.back().new_count, *new_per_day);
@@ -100,7 +100,7 @@ Result<Dashboard> gather(store::Connection conn, const std::string& user_id, boo
   if (!dismissed) return fail(dismissed.error());
   int32_t seconds_after_midnight = local.hour * 3600 + local.minute * 60 + local.second;
   out.streak_at_risk_message = streak_warning(user_stats, out.studied_today, *dismissed, seconds_after_midnight);
-  out.stats = to_ffi(user_stats);
+  out.stats = facade::to_ffi(user_stats);
   return out;
 }
 

@@ -17,6 +17,7 @@
 #include "core/ai/store/generation_source.h"
 #include "core/ai/text_util.h"
 #include "core/ai/untrusted.h"
+#include "core/facade/ai_cache_capacity.h"
 #include "core/facade/ai_provider_preparation.h"
 #include "core/facade/ai_usage_recording.h"
 #include "core/facade/travik_database.h"
@@ -26,7 +27,6 @@
 namespace travik::facade {
 namespace {
 
-constexpr std::int64_t kCacheCapacity = 1000;
 constexpr std::uint32_t kDirectKeyTokenLimit = 4096;
 constexpr std::size_t kDeckContextChars = 120;
 constexpr const char* kImageModel = "black-forest-labs/FLUX-2-klein-9b";

@@ -55,7 +55,7 @@ QueuedCards to_queued_cards(std::vector<Card>&& queue) {
   queued.states.reserve(queue.size());
   for (auto& card : queue) {
     queued.states.push_back(card.card_state);
-    queued.cards.push_back(to_ffi(std::move(card)));
+    queued.cards.push_back(facade::to_ffi(std::move(card)));
   }
   return queued;
 }

@@ -15,10 +15,10 @@ namespace {
 // A-Z match a-z; every other byte, letters outside ASCII included, must be
 // identical.
 
-std::vector<FfiTag> to_ffi_list(const std::vector<Tag>& tags) {
+std::vector<FfiTag> to_ffi_tags(const std::vector<Tag>& tags) {
   std::vector<FfiTag> out;
   out.reserve(tags.size());
-  for (const auto& tag : tags) out.push_back(to_ffi(tag));
+  for (const auto& tag : tags) out.push_back(facade::to_ffi(tag));
   return out;
 }
 
@@ -55,7 +55,7 @@ FfiResult<std::vector<FfiTag>> TravikDatabase::get_tags(const std::string& user_
   return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiTag>> {
     auto tags = store::TagRepo(conn).find_all_by_user(user_id);
     if (!tags) return ffi_fail(FfiError::from(tags.error()));
-    return to_ffi_list(*tags);
+    return to_ffi_tags(*tags);
   });
 }
 
@@ -64,7 +64,7 @@ FfiResult<std::vector<FfiTag>> TravikDatabase::get_card_tags(const std::string& 
   return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiTag>> {
     auto tags = store::TagRepo(conn).find_tags_for_card(card_id);
     if (!tags) return ffi_fail(FfiError::from(tags.error()));
-    return to_ffi_list(*tags);
+    return to_ffi_tags(*tags);
   });
 }
 
@@ -77,7 +77,7 @@ FfiResult<std::unordered_map<std::string, std::vector<FfiTag>>> TravikDatabase::
     if (!found) return ffi_fail(FfiError::from(found.error()));
     TagMap out;
     out.reserve(found->size());
-    for (const auto& [card_id, tags] : *found) out.emplace(card_id, to_ffi_list(tags));
+    for (const auto& [card_id, tags] : *found) out.emplace(card_id, to_ffi_tags(tags));
     return out;
   });
 }

@@ -4,6 +4,7 @@
 
 #include "core/gamification/day_text.h"
 #include "core/gamification/item_repo.h"
+#include "core/gamification/shop_catalog.h"
 #include "core/gamification/stats_repo.h"
 #include "core/gamification/streak_milestones.h"
 #include "core/store/types/uuid.h"
@@ -13,7 +14,6 @@ namespace travik::gamification {
 namespace {
 
 constexpr int32_t kDailyStreakGems = 5;
-constexpr std::string_view kStreakFreeze = "streak_freeze";
 
 // The earliest day the "YYYY-MM-DD" form can hold; it has no yesterday.
 constexpr CivilDate kEarliestDay{0, 1, 1};

@@ -7,14 +7,13 @@
 #include "core/gamification/mascot_dialogue.h"
 #include "core/gamification/mascot_facts_repo.h"
 #include "core/gamification/mascot_mood.h"
+#include "core/gamification/shop_catalog.h"
 #include "core/gamification/standing_streak.h"
 #include "core/gamification/stats_repo.h"
 
 namespace travik::gamification {
 
 namespace {
-
-constexpr std::string_view kStreakFreeze = "streak_freeze";
 
 // Today minus the last day; 0 when either text is not a day.
 int32_t days_since(const std::optional<std::string>& last_day, std::string_view today) {

@@ -9,6 +9,9 @@
 
 namespace travik::gamification {
 
+// The catalog id of the consumable that keeps a streak through a missed day.
+inline constexpr std::string_view kStreakFreeze = "streak_freeze";
+
 struct ShopCatalogItem {
   std::string_view id;  // also the item_name of owned rows
   std::string_view name;

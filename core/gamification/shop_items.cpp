@@ -16,7 +16,6 @@ namespace travik::gamification {
 namespace {
 
 constexpr std::string_view kDoubleGems = "double_gems";
-constexpr std::string_view kStreakFreeze = "streak_freeze";
 constexpr std::string_view kItemEntity = "UserItem";
 
 // The user's row for the item; the not-found error when there is none.

@@ -29,8 +29,8 @@ namespace {
 // cost more than the overlap saves.
 constexpr std::uint64_t kMinEntriesForSecondThread = 64;
 
-void report(ImportProgressSink* progress, std::string message, std::uint32_t current, std::uint32_t total,
-            std::uint8_t phase) {
+void report_progress(ImportProgressSink* progress, std::string message, std::uint32_t current, std::uint32_t total,
+                     std::uint8_t phase) {
   if (progress) progress->report({std::move(message), current, total, phase});
 }
 
@@ -85,7 +85,7 @@ Result<ParsedApkg> read_collection(const ZipArchive& zip, std::uint64_t index, I
   if (!copy) return fail(copy.error());
   auto db = AnkiDb::open_untrusted(copy->file().string());
   if (!db) return fail(db.error());
-  report(progress, "Database extracted", 1, 1, 0);
+  report_progress(progress, "Database extracted", 1, 1, 0);
   // Every read stops once the collection's step budget is spent; what was
   // read by then may be cut, so the whole package is refused.
   auto over_budget = [&] {
@@ -99,7 +99,7 @@ Result<ParsedApkg> read_collection(const ZipArchive& zip, std::uint64_t index, I
   if (!notes) return fail(notes.error());
   parsed.notes = std::move(*notes);
   auto n = static_cast<std::uint32_t>(parsed.notes.size());
-  report(progress, fmt::format("Read {} notes", n), n, n, 1);
+  report_progress(progress, fmt::format("Read {} notes", n), n, n, 1);
   notes_read(parsed);
   auto cards = read_anki_cards(db->handle());
   if (db->budget_spent()) return over_budget();
@@ -205,7 +205,7 @@ Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_
   close(probe);
   auto zip = ZipArchive::open_file(path);
   if (!zip) return fail(TravikError::internal(fmt::format("Failed to open ZIP: {}", zip.error())));
-  report(progress, "Opening archive", 0, 1, 0);
+  report_progress(progress, "Opening archive", 0, 1, 0);
 
   std::uint64_t count = zip->entry_count();
   if (count > kMaxApkgEntries) {

@@ -77,7 +77,7 @@ const RE2& link_pattern() {
 // "</?([a-zA-Z][a-zA-Z0-9]*)\b[^>]*>" with a Unicode word boundary, which
 // RE2's ASCII-only \b cannot express: the name is followed by ">" or by a
 // character that is not a word character.
-const RE2& any_tag_pattern() {
+const RE2& named_tag_pattern() {
   static const FixedPattern p(R"re(</?([a-zA-Z][a-zA-Z0-9]*)(?:>|[^\p{L}\p{M}\p{N}\p{Pc}>][^>]*>))re");
   return p;
 }
@@ -353,7 +353,7 @@ std::string clean_anki_html(std::string_view input, const MediaNameMap& media, c
   text = replace_all(text, font_close_pattern(), "</span>");
   text = replace_each(text, link_pattern(), [&](MatchGroups groups) { return link_rule(groups, media); });
   text = decode_spaces(text);
-  text = replace_each(text, any_tag_pattern(), tag_rule);
+  text = replace_each(text, named_tag_pattern(), tag_rule);
   // After the tag pass, which would take the audio element for foreign markup.
   text = replace_each(text, sound_or_tag_pattern(), [&](MatchGroups groups) {
     return took_part(groups[1]) ? std::string(view(groups[1])) : images.audio_for(view(groups[2]));

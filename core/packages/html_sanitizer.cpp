@@ -360,14 +360,14 @@ const RE2& code_element_pattern() {
   return pattern;
 }
 
-const RE2& any_tag_pattern() {
+const RE2& tag_or_unclosed_tag_pattern() {
   static const FixedPattern pattern(R"re(<[^>]*>?)re");
   return pattern;
 }
 
 std::string text_only(std::string_view html) {
   std::string text = replace_all(html, code_element_pattern(), "");
-  text = replace_all(text, any_tag_pattern(), "");
+  text = replace_all(text, tag_or_unclosed_tag_pattern(), "");
   std::string out;
   append_text(out, text);
   return out;

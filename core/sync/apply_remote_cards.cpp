@@ -1,5 +1,6 @@
 #include "core/sync/applied_deletions.h"
 #include "core/sync/apply_guard.h"
+#include "core/sync/apply_outcome.h"
 #include "core/sync/apply_remote.h"
 #include "core/sync/sync_rows.h"
 #include "core/sync/version_order.h"
@@ -35,8 +36,6 @@ constexpr std::string_view kUpsertCard =
 constexpr std::string_view kFollowNote =
     "UPDATE notes SET deck_id = ?2 WHERE id = ?1 AND deck_id IS NOT ?2"
     " AND NOT EXISTS (SELECT 1 FROM cards WHERE note_id = ?1 AND deck_id IS NOT ?2)";
-
-enum class Outcome { Written, Same, Lost, Skipped, DeletedHere };
 
 class CardWriter {
  public:
@@ -140,10 +139,7 @@ Result<ApplyReport> apply_remote_cards(store::Connection conn, const std::vector
   for (const auto& card : cards) {
     auto outcome = writer->write(card);
     if (!outcome) return fail(outcome.error());
-    if (*outcome == Outcome::Written) ++report.applied;
-    if (*outcome == Outcome::Skipped) report.skipped.push_back(card.id);
-    if (*outcome == Outcome::DeletedHere) report.deleted_here.push_back(card.id);
-    if (*outcome == Outcome::Lost) report.lost.push_back(card.id);
+    count_outcome(report, card.id, *outcome);
   }
   if (auto done = tx->commit(); !done) return fail(done.error());
   return report;

@@ -1,5 +1,6 @@
 #include "core/sync/applied_deletions.h"
 #include "core/sync/apply_guard.h"
+#include "core/sync/apply_outcome.h"
 #include "core/sync/apply_remote.h"
 #include "core/sync/deck_cycles.h"
 #include "core/sync/parent_order.h"
@@ -17,8 +18,6 @@ constexpr std::string_view kUpsertDeck =
     " user_id = excluded.user_id, name = excluded.name, description = excluded.description,"
     " parent_id = excluded.parent_id, updated_at = excluded.updated_at,"
     " last_pushed_at = excluded.updated_at";
-
-enum class Outcome { Written, Same, Lost, Skipped, DeletedHere };
 
 class DeckWriter {
  public:
@@ -98,10 +97,7 @@ Result<ApplyReport> apply_remote_decks(store::Connection conn, const std::vector
   for (const auto& deck : parents_first(decks)) {
     auto outcome = writer->write(deck);
     if (!outcome) return fail(outcome.error());
-    if (*outcome == Outcome::Written) ++report.applied;
-    if (*outcome == Outcome::Skipped) report.skipped.push_back(deck.id);
-    if (*outcome == Outcome::DeletedHere) report.deleted_here.push_back(deck.id);
-    if (*outcome == Outcome::Lost) report.lost.push_back(deck.id);
+    count_outcome(report, deck.id, *outcome);
   }
   if (report.applied > 0) {
     if (auto broken = break_parent_cycles(conn); !broken) return fail(broken.error());

@@ -9,7 +9,7 @@
 namespace travik::sync {
 namespace {
 
-SyncDeck deck(std::string id, std::optional<std::string> parent) {
+SyncDeck deck_under(std::string id, std::optional<std::string> parent) {
   return SyncDeck{std::move(id), "u1", "name", "", std::move(parent), "2026-06-09T12:00:00.000Z"};
 }
 
@@ -26,7 +26,8 @@ void expect_parents_first(const std::vector<SyncDeck>& ordered) {
 }
 
 TEST(ParentOrderTest, ParentsComeFirstAndTheRestKeepTheirOrder) {
-  auto ordered = parents_first({deck("c", "b"), deck("x", std::nullopt), deck("b", "a"), deck("a", "outside")});
+  auto ordered = parents_first(
+      {deck_under("c", "b"), deck_under("x", std::nullopt), deck_under("b", "a"), deck_under("a", "outside")});
   std::vector<std::string> ids;
   for (const auto& d : ordered) ids.push_back(d.id);
   EXPECT_EQ(ids, (std::vector<std::string>{"a", "b", "c", "x"}));
@@ -39,7 +40,8 @@ TEST(ParentOrderTest, AChainOfAHundredThousandDecksGivenChildFirst) {
   std::vector<SyncDeck> batch;
   batch.reserve(kDecks);
   for (int i = kDecks - 1; i >= 0; --i)
-    batch.push_back(deck(fmt::format("d{}", i), i == 0 ? std::nullopt : std::optional(fmt::format("d{}", i - 1))));
+    batch.push_back(
+        deck_under(fmt::format("d{}", i), i == 0 ? std::nullopt : std::optional(fmt::format("d{}", i - 1))));
   auto ordered = parents_first(batch);
   ASSERT_EQ(ordered.size(), batch.size());
   EXPECT_EQ(ordered.front().id, "d0");
@@ -47,7 +49,8 @@ TEST(ParentOrderTest, AChainOfAHundredThousandDecksGivenChildFirst) {
 }
 
 TEST(ParentOrderTest, DecksInALoopAreEachPlacedOnce) {
-  auto ordered = parents_first({deck("a", "b"), deck("b", "c"), deck("c", "a"), deck("d", "c")});
+  auto ordered =
+      parents_first({deck_under("a", "b"), deck_under("b", "c"), deck_under("c", "a"), deck_under("d", "c")});
   ASSERT_EQ(ordered.size(), 4u);
   EXPECT_EQ(ordered.back().id, "d");
 }

@@ -23,7 +23,7 @@ KeyboardButton {
     contentItem: RowLayout {
         spacing: TravikSpacing.sm
         Text {
-            Layout.leftMargin: 12
+            Layout.leftMargin: TravikSpacing.md
             Layout.fillWidth: true
             text: root.title
             textFormat: Text.PlainText
@@ -43,7 +43,7 @@ KeyboardButton {
         BusyIndicator { visible: root.busy; running: root.busy; implicitWidth: 18; implicitHeight: 18 }
         SymbolIcon {
             visible: root.chevron && !root.busy
-            Layout.rightMargin: 12
+            Layout.rightMargin: TravikSpacing.md
             name: "chevron.right"
             size: 12
             color: TravikColor.textTertiary

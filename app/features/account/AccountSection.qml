@@ -42,7 +42,7 @@ ColumnLayout {
     RowLayout {
         visible: !root.viewModel.signedIn && root.viewModel.signOutFeedback !== ""
         Layout.fillWidth: true
-        Layout.margins: 12
+        Layout.margins: TravikSpacing.md
         spacing: TravikSpacing.xs
         SymbolIcon { name: "checkmark.circle.fill"; size: 10; color: TravikColor.success }
         Text {
@@ -59,7 +59,7 @@ ColumnLayout {
         objectName: "keychainLockedNote"
         visible: !root.viewModel.signedIn && root.viewModel.keychainLocked
         Layout.fillWidth: true
-        Layout.margins: 12
+        Layout.margins: TravikSpacing.md
         text: "Travik can't read your sign-in because the keychain is locked. Unlock it, then try again."
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
@@ -88,7 +88,7 @@ ColumnLayout {
     RowLayout {
         visible: root.viewModel.signedIn
         Layout.fillWidth: true
-        Layout.margins: 12
+        Layout.margins: TravikSpacing.md
         Text {
             text: "Signed in as"
             textFormat: Text.PlainText

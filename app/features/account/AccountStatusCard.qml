@@ -24,7 +24,7 @@ GlassPanel {
     ColumnLayout {
         id: body
         anchors.fill: parent
-        anchors.margins: 8
+        anchors.margins: TravikSpacing.sm
         spacing: TravikSpacing.sm
 
         RowLayout {

@@ -32,7 +32,7 @@ Item {
             RowLayout {
                 id: row
                 anchors.fill: parent
-                anchors.margins: 16
+                anchors.margins: TravikSpacing.lg
                 spacing: TravikSpacing.lg
                 Rectangle {
                     Layout.preferredWidth: 44

@@ -26,8 +26,8 @@ Rectangle {
 
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        anchors.leftMargin: TravikSpacing.lg
+        anchors.rightMargin: TravikSpacing.lg
         spacing: TravikSpacing.sm
         SymbolIcon {
             Layout.preferredWidth: 18

@@ -7,8 +7,8 @@ import Travik.UI
 KeyboardButton {
     id: root
     property color color: TravikColor.accent
-    topPadding: 8
-    bottomPadding: 8
+    topPadding: TravikSpacing.sm
+    bottomPadding: TravikSpacing.sm
     leftPadding: 6
     rightPadding: 6
     hoverEnabled: true

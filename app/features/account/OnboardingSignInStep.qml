@@ -91,8 +91,8 @@ Rectangle {
         ColumnLayout {
             id: footerColumn
             anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: 16 }
-            anchors.leftMargin: 24
-            anchors.rightMargin: 24
+            anchors.leftMargin: TravikSpacing.xl
+            anchors.rightMargin: TravikSpacing.xl
             spacing: TravikSpacing.sm
             LiquidButton {
                 objectName: "onboardingSignInSubmit"
@@ -109,7 +109,7 @@ Rectangle {
                 // addresses stay out of the markup, which is all our own.
                 readonly property bool linked: root.viewModel.termsUrl !== "" && root.viewModel.privacyUrl !== ""
                 Layout.fillWidth: true
-                Layout.topMargin: 4
+                Layout.topMargin: TravikSpacing.xs
                 text: linked
                       ? "By continuing, you agree to the <a href=\"terms\">Terms of Service</a> and <a href=\"privacy\">Privacy Policy</a>."
                       : "By continuing, you agree to the Terms of Service and Privacy Policy."

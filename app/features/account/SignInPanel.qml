@@ -114,8 +114,8 @@ Rectangle {
     ColumnLayout {
         objectName: "birthYearStep"
         anchors.fill: parent
-        anchors.leftMargin: 32
-        anchors.rightMargin: 32
+        anchors.leftMargin: TravikSpacing.xxl
+        anchors.rightMargin: TravikSpacing.xxl
         visible: root.step === "birthYear"
         spacing: TravikSpacing.xl
         Item { Layout.fillHeight: true }
@@ -158,8 +158,8 @@ Rectangle {
     ColumnLayout {
         objectName: "signedInStep"
         anchors.fill: parent
-        anchors.leftMargin: 32
-        anchors.rightMargin: 32
+        anchors.leftMargin: TravikSpacing.xxl
+        anchors.rightMargin: TravikSpacing.xxl
         visible: root.step === "done"
         spacing: TravikSpacing.xl
         Item { Layout.fillHeight: true }

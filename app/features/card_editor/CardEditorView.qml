@@ -133,16 +133,16 @@ FocusScope {
 
     ColumnLayout {
     anchors.fill: parent
-    anchors.topMargin: 24
-    anchors.bottomMargin: 24
+    anchors.topMargin: TravikSpacing.xl
+    anchors.bottomMargin: TravikSpacing.xl
     spacing: TravikSpacing.sm
 
     // Header: title and Cancel.
     Item {
         id: header
         Layout.fillWidth: true
-        Layout.leftMargin: 24
-        Layout.rightMargin: 24
+        Layout.leftMargin: TravikSpacing.xl
+        Layout.rightMargin: TravikSpacing.xl
         Layout.preferredHeight: 44
         Text {
             objectName: "cardEditorTitle"
@@ -379,8 +379,8 @@ FocusScope {
     ColumnLayout {
         id: footer
         Layout.fillWidth: true
-        Layout.leftMargin: 24
-        Layout.rightMargin: 24
+        Layout.leftMargin: TravikSpacing.xl
+        Layout.rightMargin: TravikSpacing.xl
         spacing: TravikSpacing.sm
 
         Text {

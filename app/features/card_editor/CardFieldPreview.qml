@@ -43,7 +43,7 @@ GlassPanel {
         id: card
         objectName: "previewCardLoader"
         anchors.fill: parent
-        anchors.margins: 8
+        anchors.margins: TravikSpacing.sm
         active: preview.showsCard
         opacity: active ? 1 : 0
         Behavior on opacity { enabled: !TravikAccessibility.reduceMotion; MotionAnimation { token: "quickFade" } }

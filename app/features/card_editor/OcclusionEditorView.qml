@@ -49,7 +49,7 @@ FocusScope {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 24
+        anchors.margins: TravikSpacing.xl
         spacing: TravikSpacing.md
 
         RowLayout {
@@ -223,7 +223,7 @@ FocusScope {
             color: TravikColor.white8
             OcclusionCanvas {
                 anchors.fill: parent
-                anchors.margins: 8
+                anchors.margins: TravikSpacing.sm
                 viewModel: view.viewModel
             }
         }

@@ -45,7 +45,7 @@ Item {
         id: box
         objectName: "tagBox"
         width: parent.width
-        padding: 8
+        padding: TravikSpacing.sm
         spacing: TravikSpacing.xs
         Repeater {
             model: input.viewModel.tags
@@ -90,7 +90,7 @@ Item {
             color: TravikColor.textPrimary
             font: TravikFont.label13
             background: Item {}
-            padding: 2
+            padding: TravikSpacing.xxs
             onTextChanged: input.refreshSuggestions()
             onAccepted: input.commit(text)
             Keys.onTabPressed: function(event) {
@@ -124,7 +124,7 @@ Item {
                     onClicked: input.commit(modelData)
                     background: Rectangle { color: parent.hovered ? TravikColor.surfaceFillStrong : "transparent"; radius: 6 }
                     contentItem: Text {
-                        leftPadding: 8
+                        leftPadding: TravikSpacing.sm
                         text: modelData
                         textFormat: Text.PlainText
                         verticalAlignment: Text.AlignVCenter

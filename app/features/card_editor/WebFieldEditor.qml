@@ -96,7 +96,7 @@ Item {
         id: web
         objectName: "fieldWebView"
         anchors.fill: parent
-        anchors.margins: 2
+        anchors.margins: TravikSpacing.xxs
         backgroundColor: "transparent"
         webChannel: channel
         // Nothing loads before the profile is in place.

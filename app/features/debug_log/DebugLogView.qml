@@ -20,7 +20,7 @@ Item {
         property string symbol: ""
         property color tint: TravikColor.accent
         hoverEnabled: true
-        padding: 4
+        padding: TravikSpacing.xs
         opacity: pressed ? 0.6 : (hovered ? 0.85 : 1.0)
         contentItem: Row {
             spacing: 5
@@ -72,8 +72,8 @@ Item {
         id: actions
         anchors.top: parent.top
         anchors.right: parent.right
-        anchors.topMargin: 4
-        anchors.rightMargin: 16
+        anchors.topMargin: TravikSpacing.xs
+        anchors.rightMargin: TravikSpacing.lg
         spacing: TravikSpacing.sm
 
         ActionButton {
@@ -100,7 +100,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 16
+        anchors.margins: TravikSpacing.lg
         clip: true
         model: view.viewModel.entries
         spacing: TravikSpacing.xs

@@ -43,7 +43,7 @@ FocusScope {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 16
+        anchors.margins: TravikSpacing.lg
         spacing: TravikSpacing.md
         RowLayout {
             Layout.fillWidth: true
@@ -111,7 +111,7 @@ FocusScope {
             header: Column {
                 width: ListView.view.width
                 spacing: TravikSpacing.sm
-                bottomPadding: 12
+                bottomPadding: TravikSpacing.md
                 TutorHeader {
                     width: parent.width
                     mood: "encouraging"
@@ -133,9 +133,9 @@ FocusScope {
                         x: 16
                         y: 16
                         width: parent.width - 32
-                        spacing: 8
+                        spacing: TravikSpacing.sm
                         Row {
-                            spacing: 4
+                            spacing: TravikSpacing.xs
                             SymbolIcon {
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: "stethoscope"

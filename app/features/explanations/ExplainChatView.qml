@@ -160,10 +160,10 @@ ColumnLayout {
         RowLayout {
             id: inputRow
             anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
-            anchors.topMargin: 8
-            anchors.bottomMargin: 8
+            anchors.leftMargin: TravikSpacing.lg
+            anchors.rightMargin: TravikSpacing.lg
+            anchors.topMargin: TravikSpacing.sm
+            anchors.bottomMargin: TravikSpacing.sm
             spacing: TravikSpacing.sm
             TravikTextField {
                 id: field

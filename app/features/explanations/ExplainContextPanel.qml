@@ -52,7 +52,7 @@ Column {
         objectName: "explainContextSummary"
         visible: panel.expanded
         width: panel.width
-        topPadding: 4
+        topPadding: TravikSpacing.xs
         text: panel.info.summary || ""
         textFormat: Text.PlainText
         wrapMode: Text.Wrap

@@ -88,12 +88,12 @@ FocusScope {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 16
+        anchors.margins: TravikSpacing.lg
         spacing: TravikSpacing.sm
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.leftMargin: 8
+            Layout.leftMargin: TravikSpacing.sm
             spacing: 10
             SymbolIcon {
                 name: "lightbulb"
@@ -122,8 +122,8 @@ FocusScope {
             objectName: "explainModeChip"
             visible: overlay.chipShown
             Layout.fillWidth: true
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
+            Layout.leftMargin: TravikSpacing.lg
+            Layout.rightMargin: TravikSpacing.lg
             implicitHeight: chipRow.implicitHeight + 6
             radius: height / 2
             color: Qt.rgba(Qt.color(overlay.mode.color).r, Qt.color(overlay.mode.color).g, Qt.color(overlay.mode.color).b, 0.15)
@@ -133,8 +133,8 @@ FocusScope {
                 id: chipRow
                 anchors.left: parent.left
                 anchors.right: parent.right
-                anchors.leftMargin: 8
-                anchors.rightMargin: 8
+                anchors.leftMargin: TravikSpacing.sm
+                anchors.rightMargin: TravikSpacing.sm
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: TravikSpacing.xs
                 MascotGlyph {
@@ -205,8 +205,8 @@ FocusScope {
             }
             Text {
                 Layout.fillWidth: true
-                Layout.leftMargin: 32
-                Layout.rightMargin: 32
+                Layout.leftMargin: TravikSpacing.xxl
+                Layout.rightMargin: TravikSpacing.xxl
                 text: qsTr("Try to recall this first.")
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
@@ -234,7 +234,7 @@ FocusScope {
             Column {
                 objectName: "explainSkeleton"
                 Layout.fillWidth: true
-                Layout.margins: 16
+                Layout.margins: TravikSpacing.lg
                 spacing: TravikSpacing.sm
                 Accessible.role: Accessible.StaticText
                 Accessible.name: qsTr("Loading explanation")
@@ -250,8 +250,8 @@ FocusScope {
             WorkingStatusLine {
                 objectName: "explainWorking"
                 Layout.fillWidth: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
+                Layout.leftMargin: TravikSpacing.lg
+                Layout.rightMargin: TravikSpacing.lg
                 startedAt: overlay.viewModel.requestStartedAt
                 tiers: overlay.viewModel.loadingTiers()
                 showElapsedAfter: 3
@@ -259,7 +259,7 @@ FocusScope {
             GlassButton {
                 objectName: "explainStopButton"
                 Layout.alignment: Qt.AlignHCenter
-                Layout.bottomMargin: 16
+                Layout.bottomMargin: TravikSpacing.lg
                 visible: overlay.showCancel
                 text: qsTr("Cancel")
                 color: TravikColor.accent
@@ -301,9 +301,9 @@ FocusScope {
             WorkingStatusLine {
                 objectName: "explainStallLine"
                 Layout.fillWidth: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
-                Layout.bottomMargin: 4
+                Layout.leftMargin: TravikSpacing.lg
+                Layout.rightMargin: TravikSpacing.lg
+                Layout.bottomMargin: TravikSpacing.xs
                 startedAt: overlay.viewModel.lastTokenAt
                 tiers: overlay.viewModel.stallTiers()
                 showElapsedAfter: Infinity
@@ -374,9 +374,9 @@ FocusScope {
             KeyboardButton {
                 objectName: "explainAskMoreButton"
                 Layout.fillWidth: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
-                Layout.topMargin: 8
+                Layout.leftMargin: TravikSpacing.lg
+                Layout.rightMargin: TravikSpacing.lg
+                Layout.topMargin: TravikSpacing.sm
                 implicitHeight: 44
                 Accessible.name: qsTr("Ask more")
                 onClicked: overlay.viewModel.showChat = true
@@ -420,8 +420,8 @@ FocusScope {
             Text {
                 objectName: "explainError"
                 Layout.fillWidth: true
-                Layout.leftMargin: 32
-                Layout.rightMargin: 32
+                Layout.leftMargin: TravikSpacing.xxl
+                Layout.rightMargin: TravikSpacing.xxl
                 text: overlay.viewModel.error
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter

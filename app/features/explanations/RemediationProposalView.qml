@@ -74,7 +74,7 @@ FocusScope {
         spacing: 0
         RowLayout {
             Layout.fillWidth: true
-            Layout.margins: 16
+            Layout.margins: TravikSpacing.lg
             Text {
                 Layout.fillWidth: true
                 text: qsTr("Fix This Card")
@@ -117,7 +117,7 @@ FocusScope {
             Item { Layout.fillHeight: true }
             TutorHeader {
                 Layout.fillWidth: true
-                Layout.margins: 24
+                Layout.margins: TravikSpacing.xl
                 mood: "thinking"
                 title: qsTr("Let me look at this one")
                 message: qsTr("I'm reading your review history for this card to work out why it keeps slipping.")
@@ -135,7 +135,7 @@ FocusScope {
             Item { Layout.fillHeight: true }
             TutorHeader {
                 Layout.fillWidth: true
-                Layout.margins: 24
+                Layout.margins: TravikSpacing.xl
                 mood: "sad"
                 title: qsTr("I couldn't work this one out")
                 message: view.viewModel.error

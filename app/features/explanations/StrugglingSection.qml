@@ -82,9 +82,9 @@ ColumnLayout {
             Accessible.description: qsTr("Opens the full weak spots screen")
             onClicked: section.seeAllRequested()
             contentItem: Row {
-                leftPadding: 8
-                topPadding: 4
-                bottomPadding: 4
+                leftPadding: TravikSpacing.sm
+                topPadding: TravikSpacing.xs
+                bottomPadding: TravikSpacing.xs
                 spacing: TravikSpacing.xs
                 Text {
                     anchors.verticalCenter: parent.verticalCenter

@@ -23,8 +23,8 @@ ScaleButton {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        anchors.leftMargin: TravikSpacing.lg
+        anchors.rightMargin: TravikSpacing.lg
         spacing: TravikSpacing.lg
         ColumnLayout {
             Layout.fillWidth: true

@@ -15,8 +15,8 @@ Rectangle {
     Accessible.name: deck.spoken || ""
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        anchors.leftMargin: TravikSpacing.lg
+        anchors.rightMargin: TravikSpacing.lg
         spacing: TravikSpacing.sm
         Text {
             Layout.fillWidth: true

@@ -8,7 +8,7 @@ ScaleButton {
 
     property var row: ({})
 
-    padding: 8
+    padding: TravikSpacing.sm
     Accessible.name: row.accessibleLabel || ""
     Accessible.description: "Opens Browse filtered to this card"
 

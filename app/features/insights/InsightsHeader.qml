@@ -37,8 +37,8 @@ Column {
         Text {
             objectName: "activitySummary"
             visible: text !== ""
-            leftPadding: 4
-            rightPadding: 4
+            leftPadding: TravikSpacing.xs
+            rightPadding: TravikSpacing.xs
             text: header.streak.activitySummary
             textFormat: Text.PlainText
             font: TravikFont.footnote

@@ -29,8 +29,8 @@ Item {
         objectName: "scopeChip"
         leftPadding: 14
         rightPadding: 14
-        topPadding: 8
-        bottomPadding: 8
+        topPadding: TravikSpacing.sm
+        bottomPadding: TravikSpacing.sm
         Accessible.name: "Insights scope"
         Accessible.description: picker.scopeLabel
         onClicked: menu.open()

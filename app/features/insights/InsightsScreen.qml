@@ -84,7 +84,7 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: segmentBar.bottom
-            anchors.topMargin: 4
+            anchors.topMargin: TravikSpacing.xs
             anchors.bottom: parent.bottom
             sourceComponent: ({ overview: overviewSegment, browse: browseSegment,
                                 graph: graphSegment })[screen.viewModel.segment]

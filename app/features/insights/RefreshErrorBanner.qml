@@ -20,7 +20,7 @@ GlassPanel {
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.margins: 16
+        anchors.margins: TravikSpacing.lg
         spacing: TravikSpacing.sm
         SymbolIcon { name: "exclamationmark.triangle"; size: 14; color: TravikColor.warning }
         Text {

@@ -43,7 +43,7 @@ Rectangle {
     ColumnLayout {
         id: layout
         anchors.fill: parent
-        anchors.margins: 24
+        anchors.margins: TravikSpacing.xl
         spacing: TravikSpacing.xl
 
         RowLayout {

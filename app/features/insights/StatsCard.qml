@@ -6,7 +6,7 @@ GlassPanel {
     id: card
 
     property string title: ""
-    property real spacing: 16
+    property real spacing: TravikSpacing.lg
     default property alias cardContent: body.data
 
     tier: "heavy"

@@ -127,7 +127,7 @@ Item {
         Column {
             objectName: "statsError"
             spacing: TravikSpacing.lg
-            topPadding: 24
+            topPadding: TravikSpacing.xl
             SymbolIcon {
                 anchors.horizontalCenter: parent.horizontalCenter
                 name: "exclamationmark.triangle.fill"
@@ -181,7 +181,7 @@ Item {
             EmptyStateView {
                 id: empty
                 anchors.fill: parent
-                anchors.margins: 16
+                anchors.margins: TravikSpacing.lg
                 icon: "chart.bar"
                 title: "No reviews yet"
                 bodyText: "Every review you complete builds this screen \u2014 retention, forecasts, and your weak spots."

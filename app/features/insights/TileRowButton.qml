@@ -10,7 +10,7 @@ ScaleButton {
     readonly property color tint: row.tint === "danger" ? TravikColor.danger
                                 : row.tint === "success" ? TravikColor.success : TravikColor.warning
 
-    padding: 8
+    padding: TravikSpacing.sm
     Accessible.name: row.accessibleLabel || ""
     Accessible.description: row.accessibleHint || ""
 

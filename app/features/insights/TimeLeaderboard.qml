@@ -31,10 +31,10 @@ StatsCard {
                 required property int index
                 objectName: "leaderboardRow_" + index
                 width: parent.width
-                leftPadding: 8
-                rightPadding: 8
-                topPadding: 4
-                bottomPadding: 4
+                leftPadding: TravikSpacing.sm
+                rightPadding: TravikSpacing.sm
+                topPadding: TravikSpacing.xs
+                bottomPadding: TravikSpacing.xs
                 Accessible.name: modelData.accessibleLabel
                 Accessible.description: "Opens Browse filtered to this card"
                 onClicked: card.openCard(modelData.cardId)
@@ -56,7 +56,7 @@ StatsCard {
                         color: TravikColor.textPrimary
                     }
                     Text {
-                        Layout.leftMargin: 8
+                        Layout.leftMargin: TravikSpacing.sm
                         text: row.modelData.durationText
                         textFormat: Text.PlainText
                         font: TravikFont.footnote

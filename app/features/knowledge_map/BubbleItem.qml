@@ -112,7 +112,7 @@ ScaleButton {
         Rectangle {
             visible: item.bubble.hasChildren
             anchors.fill: parent
-            anchors.margins: 4
+            anchors.margins: TravikSpacing.xs
             radius: width / 2
             color: "transparent"
             border.width: 1

@@ -41,7 +41,7 @@ FocusScope {
             anchors.left: parent.left
             anchors.leftMargin: 20
             anchors.right: closeButton.left
-            anchors.rightMargin: 12
+            anchors.rightMargin: TravikSpacing.md
             anchors.verticalCenter: parent.verticalCenter
             text: sheet.hasDetail ? sheet.detail.title : "Loading\u2026"
             textFormat: Text.PlainText
@@ -53,14 +53,14 @@ FocusScope {
             id: closeButton
             objectName: "clusterDetailClose"
             anchors.right: parent.right
-            anchors.rightMargin: 12
+            anchors.rightMargin: TravikSpacing.md
             anchors.verticalCenter: parent.verticalCenter
             flat: true
             text: "Close"
             // No style background: its minimum width would centre the word
             // away from the edge. The word ends 20 from the edge, as the
             // title starts 20 from the other.
-            padding: 8
+            padding: TravikSpacing.sm
             background: Item {}
             onClicked: sheet.closeRequested()
             contentItem: Text {
@@ -83,7 +83,7 @@ FocusScope {
 
         Column {
             width: scroll.availableWidth
-            padding: 16
+            padding: TravikSpacing.lg
             spacing: TravikSpacing.lg
 
             readonly property real inner: width - 32

@@ -55,7 +55,7 @@ ScaleButton {
         Text {
             id: percent
             anchors.right: chevron.left
-            anchors.rightMargin: 16
+            anchors.rightMargin: TravikSpacing.lg
             anchors.verticalCenter: parent.verticalCenter
             visible: rowButton.row.valuePresent
             text: rowButton.row.valuePresent ? rowButton.row.valueText : ""
@@ -66,7 +66,7 @@ ScaleButton {
         SymbolIcon {
             id: chevron
             anchors.right: parent.right
-            anchors.rightMargin: 8
+            anchors.rightMargin: TravikSpacing.sm
             anchors.verticalCenter: parent.verticalCenter
             name: "chevron.right"
             size: 11

@@ -117,7 +117,7 @@ Item {
     MapControls {
         id: controls
         anchors.fill: parent
-        anchors.margins: 16
+        anchors.margins: TravikSpacing.lg
         viewModel: view.viewModel
         onAiProviderSettingsRequested: view.aiProviderSettingsRequested()
         opacity: view.empty ? 0 : 1

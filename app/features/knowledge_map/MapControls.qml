@@ -64,7 +64,7 @@ Item {
             Text {
                 objectName: "knowledgeMapLegend"
                 width: parent.width
-                leftPadding: 4
+                leftPadding: TravikSpacing.xs
                 text: controls.viewModel.legendText
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap

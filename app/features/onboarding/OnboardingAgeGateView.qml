@@ -86,8 +86,8 @@ OnboardingStepFrame {
         OnboardingButton {
             objectName: "ageContinueButton"
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
+            Layout.leftMargin: TravikSpacing.xl
+            Layout.rightMargin: TravikSpacing.xl
             text: "Continue"
             variant: "primary"
             enabled: gate.selection !== ""
@@ -96,8 +96,8 @@ OnboardingStepFrame {
         },
         Text {
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
+            Layout.leftMargin: TravikSpacing.xl
+            Layout.rightMargin: TravikSpacing.xl
             text: "Your age is stored only on this device."
             textFormat: Text.PlainText
             wrapMode: Text.Wrap

@@ -24,8 +24,8 @@ OnboardingStepFrame {
         OnboardingButton {
             objectName: "exploreWithoutAccountButton"
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
+            Layout.leftMargin: TravikSpacing.xl
+            Layout.rightMargin: TravikSpacing.xl
             text: "Explore without an account"
             variant: "primary"
             onClicked: auth.viewModel.exploreWithoutAccount()

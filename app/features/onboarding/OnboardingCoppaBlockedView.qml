@@ -25,8 +25,8 @@ OnboardingStepFrame {
         OnboardingButton {
             objectName: "coppaGoBackButton"
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
+            Layout.leftMargin: TravikSpacing.xl
+            Layout.rightMargin: TravikSpacing.xl
             text: "Go back"
             variant: "outline"
             Accessible.description: "Return to the age question to change your answer"
@@ -34,8 +34,8 @@ OnboardingStepFrame {
         },
         Text {
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
+            Layout.leftMargin: TravikSpacing.xl
+            Layout.rightMargin: TravikSpacing.xl
             text: "A parent or guardian can download Travik and create the account on your behalf."
             textFormat: Text.PlainText
             wrapMode: Text.Wrap

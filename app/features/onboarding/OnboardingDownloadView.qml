@@ -92,13 +92,13 @@ Rectangle {
             visible: view.phase <= 1 && !view.reduceMotion
             running: visible
             Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 16
+            Layout.topMargin: TravikSpacing.lg
             scale: 1.2
         }
         RowLayout {
             visible: view.phase <= 1 && view.reduceMotion
             Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 16
+            Layout.topMargin: TravikSpacing.lg
             spacing: TravikSpacing.sm
             Accessible.role: Accessible.StaticText
             Accessible.name: "Setting up Travik, please wait"
@@ -127,7 +127,7 @@ Rectangle {
                     GradientStop { position: 1; color: TravikColor.accentLight }
                 }
                 Behavior on width {
-                    NumberAnimation { duration: view.reduceMotion ? 200 : 460; easing.type: view.reduceMotion ? Easing.Linear : Easing.OutCubic }
+                    NumberAnimation { duration: view.reduceMotion ? TravikMotion.duration("formFade") : TravikMotion.duration("softCurve"); easing.type: view.reduceMotion ? Easing.Linear : Easing.OutCubic }
                 }
             }
         }
@@ -144,7 +144,7 @@ Rectangle {
         Text {
             visible: view.phase === 2
             Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 4
+            Layout.topMargin: TravikSpacing.xs
             text: "Downloaded over HTTPS. No tracking."
             textFormat: Text.PlainText
             font: TravikFont.footnote
@@ -242,7 +242,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.leftMargin: 24 - 32 + 24
             Layout.rightMargin: 24 - 32 + 24
-            Layout.bottomMargin: 24
+            Layout.bottomMargin: TravikSpacing.xl
             text: view.offersTour ? "Show me around" : "Start studying"
             variant: "primary"
             Accessible.description: view.offersTour ? "Starts a short tour of what Travik can do" : "Dismiss onboarding and open the dashboard"
@@ -277,8 +277,8 @@ Rectangle {
         Text {
             objectName: "downloadFailureMessage"
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
+            Layout.leftMargin: TravikSpacing.xl
+            Layout.rightMargin: TravikSpacing.xl
             text: view.viewModel.error
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
@@ -292,7 +292,7 @@ Rectangle {
             objectName: "downloadFailureActions"
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignHCenter
-            Layout.bottomMargin: 24
+            Layout.bottomMargin: TravikSpacing.xl
             spacing: TravikSpacing.sm
             OnboardingButton {
                 objectName: "downloadRetryButton"

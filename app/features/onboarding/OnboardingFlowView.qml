@@ -50,7 +50,7 @@ Rectangle {
             target: current.item
             property: "x"
             to: 0
-            duration: 500
+            duration: TravikMotion.duration("entranceCurve")
             easing.type: Easing.OutCubic
         }
     }

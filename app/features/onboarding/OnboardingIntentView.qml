@@ -50,7 +50,7 @@ OnboardingStepFrame {
 
     OnboardingProgressBar {
         Layout.alignment: Qt.AlignHCenter
-        Layout.topMargin: 24
+        Layout.topMargin: TravikSpacing.xl
         totalSteps: 3
         currentIndex: 1
     }
@@ -58,7 +58,7 @@ OnboardingStepFrame {
     OnboardingSymbol {
         visible: !step.isShort
         Layout.alignment: Qt.AlignHCenter
-        Layout.topMargin: 16
+        Layout.topMargin: TravikSpacing.lg
         name: step.question.symbol
         size: 56
         color: TravikColor.accent60
@@ -66,8 +66,8 @@ OnboardingStepFrame {
 
     ColumnLayout {
         Layout.fillWidth: true
-        Layout.leftMargin: 32
-        Layout.rightMargin: 32
+        Layout.leftMargin: TravikSpacing.xxl
+        Layout.rightMargin: TravikSpacing.xxl
         spacing: TravikSpacing.sm
         GlassPanel {
             objectName: "subjectChip"
@@ -314,8 +314,8 @@ OnboardingStepFrame {
         OnboardingButton {
             objectName: "getStarterDeckButton"
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
+            Layout.leftMargin: TravikSpacing.xl
+            Layout.rightMargin: TravikSpacing.xl
             text: "Get my starter deck"
             variant: "primary"
             enabled: step.canSubmit && !step.isSubmitting
@@ -325,8 +325,8 @@ OnboardingStepFrame {
         OnboardingButton {
             objectName: "skipGoalButton"
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
+            Layout.leftMargin: TravikSpacing.xl
+            Layout.rightMargin: TravikSpacing.xl
             text: "Skip this question"
             variant: "outline"
             enabled: !step.isSubmitting

@@ -34,7 +34,7 @@ OnboardingStepFrame {
 
     MascotSlot {
         Layout.alignment: Qt.AlignHCenter
-        Layout.topMargin: 32
+        Layout.topMargin: TravikSpacing.xxl
         mood: rating.didRespond && rating.high ? "celebrating" : "hopeful"
         size: 132
         Accessible.ignored: true
@@ -97,8 +97,8 @@ OnboardingStepFrame {
         OnboardingButton {
             objectName: "ratingStartStudyingButton"
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
+            Layout.leftMargin: TravikSpacing.xl
+            Layout.rightMargin: TravikSpacing.xl
             text: "Start studying"
             variant: "primary"
             onClicked: rating.leave()

@@ -23,7 +23,7 @@ OnboardingStepFrame {
 
     MascotSlot {
         Layout.alignment: Qt.AlignHCenter
-        Layout.topMargin: 32
+        Layout.topMargin: TravikSpacing.xxl
         mood: "hopeful"
         size: 132
         Accessible.ignored: true
@@ -97,8 +97,8 @@ OnboardingStepFrame {
         OnboardingButton {
             objectName: "turnOnRemindersButton"
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
+            Layout.leftMargin: TravikSpacing.xl
+            Layout.rightMargin: TravikSpacing.xl
             text: "Turn on reminders"
             variant: "primary"
             enabled: !reminders.isRequesting

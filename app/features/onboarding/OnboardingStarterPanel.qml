@@ -65,7 +65,7 @@ Rectangle {
 
             OnboardingSymbol {
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 32
+                Layout.topMargin: TravikSpacing.xxl
                 name: "square.stack.fill"
                 size: 52
                 color: TravikColor.accent
@@ -74,8 +74,8 @@ Rectangle {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                Layout.leftMargin: 24
-                Layout.rightMargin: 24
+                Layout.leftMargin: TravikSpacing.xl
+                Layout.rightMargin: TravikSpacing.xl
                 spacing: TravikSpacing.sm
                 Text {
                     Layout.fillWidth: true
@@ -102,8 +102,8 @@ Rectangle {
                 id: grid
                 readonly property real usable: picker.width - 2 * 24 - 2 * 16
                 Layout.alignment: Qt.AlignHCenter
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
+                Layout.leftMargin: TravikSpacing.lg
+                Layout.rightMargin: TravikSpacing.lg
                 columns: Math.max(1, Math.floor((usable + 16) / (110 + 16)))
                 columnSpacing: TravikSpacing.lg
                 rowSpacing: TravikSpacing.lg
@@ -141,7 +141,7 @@ Rectangle {
             OnboardingButton {
                 objectName: "starterSetupImportButton"
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 12
+                Layout.topMargin: TravikSpacing.md
                 variant: "outline"
                 text: "Import Anki deck"
                 systemImage: "tray"
@@ -152,7 +152,7 @@ Rectangle {
                 id: skip
                 objectName: "starterSetupSkipButton"
                 Layout.alignment: Qt.AlignHCenter
-                Layout.bottomMargin: 8
+                Layout.bottomMargin: TravikSpacing.sm
                 implicitWidth: skipLabel.implicitWidth + 16
                 implicitHeight: Math.max(44, skipLabel.implicitHeight)
                 text: "Skip for now"

@@ -13,7 +13,7 @@ Rectangle {
     default property alias content: column.data
     // The footer's items (stacked, centred, 8 apart).
     property alias footer: footerColumn.data
-    property real footerBottomPadding: 24
+    property real footerBottomPadding: TravikSpacing.xl
 
     color: TravikColor.backgroundIndigo
 

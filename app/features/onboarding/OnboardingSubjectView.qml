@@ -34,13 +34,13 @@ OnboardingStepFrame {
 
     OnboardingProgressBar {
         Layout.alignment: Qt.AlignHCenter
-        Layout.topMargin: 24
+        Layout.topMargin: TravikSpacing.xl
         totalSteps: 3
         currentIndex: 0
     }
 
     StepHeading {
-        topPadding: 16
+        topPadding: TravikSpacing.lg
         compact: step.isShort
         symbol: "books.vertical.fill"
         title: "What are you studying?"
@@ -49,8 +49,8 @@ OnboardingStepFrame {
 
     Item {
         Layout.fillWidth: true
-        Layout.leftMargin: 24
-        Layout.rightMargin: 24
+        Layout.leftMargin: TravikSpacing.xl
+        Layout.rightMargin: TravikSpacing.xl
         implicitHeight: grid.implicitHeight
         Layout.preferredHeight: grid.implicitHeight
         Flow {
@@ -87,8 +87,8 @@ OnboardingStepFrame {
         id: customSubject
         visible: step.isOtherSelected
         Layout.fillWidth: true
-        Layout.leftMargin: 24
-        Layout.rightMargin: 24
+        Layout.leftMargin: TravikSpacing.xl
+        Layout.rightMargin: TravikSpacing.xl
         spacing: TravikSpacing.sm
         TravikTextField {
             id: field
@@ -129,8 +129,8 @@ OnboardingStepFrame {
         OnboardingButton {
             objectName: "subjectContinueButton"
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
+            Layout.leftMargin: TravikSpacing.xl
+            Layout.rightMargin: TravikSpacing.xl
             text: "Continue"
             variant: "primary"
             enabled: step.canContinue

@@ -8,8 +8,8 @@ KeyboardButton {
     id: button
 
     Layout.fillWidth: true
-    Layout.leftMargin: 24
-    Layout.rightMargin: 24
+    Layout.leftMargin: TravikSpacing.xl
+    Layout.rightMargin: TravikSpacing.xl
     implicitHeight: Math.max(44, label.implicitHeight)
     hoverEnabled: true
     Accessible.role: Accessible.Button

@@ -27,8 +27,8 @@ ColumnLayout {
     }
     ColumnLayout {
         Layout.fillWidth: true
-        Layout.leftMargin: 32
-        Layout.rightMargin: 32
+        Layout.leftMargin: TravikSpacing.xxl
+        Layout.rightMargin: TravikSpacing.xxl
         spacing: TravikSpacing.sm
         Text {
             objectName: "stepTitle"

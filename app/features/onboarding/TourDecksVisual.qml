@@ -26,7 +26,7 @@ TourMockPanel {
         TourMockRow { Layout.fillWidth: true; dot: TravikColor.amber; barWidth: 92; trailing: "3"; trailingTint: TravikColor.amber }
         Column {
             Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 4
+            Layout.topMargin: TravikSpacing.xs
             spacing: 3
             Repeater {
                 model: 2

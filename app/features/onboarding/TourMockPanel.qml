@@ -14,7 +14,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        anchors.topMargin: 8
+        anchors.topMargin: TravikSpacing.sm
         radius: 14
         color: Qt.rgba(panel.accent.r, panel.accent.g, panel.accent.b, 0.10)
     }

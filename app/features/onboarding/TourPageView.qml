@@ -14,8 +14,8 @@ ColumnLayout {
 
     Item {
         Layout.fillWidth: true
-        Layout.leftMargin: 24
-        Layout.rightMargin: 24
+        Layout.leftMargin: TravikSpacing.xl
+        Layout.rightMargin: TravikSpacing.xl
         implicitHeight: page.page.visualHeight > 0 ? page.page.visualHeight : visualLoader.implicitHeight
         // Mock panels are at most 320 wide, the demo card 360.
         Loader {
@@ -27,8 +27,8 @@ ColumnLayout {
     }
     ColumnLayout {
         Layout.fillWidth: true
-        Layout.leftMargin: 24
-        Layout.rightMargin: 24
+        Layout.leftMargin: TravikSpacing.xl
+        Layout.rightMargin: TravikSpacing.xl
         spacing: TravikSpacing.sm
         TrackedCaption {
             Layout.alignment: Qt.AlignHCenter

@@ -7,7 +7,7 @@ Row {
     property string text: ""
     property string symbol: ""
     spacing: 6
-    topPadding: 8
+    topPadding: TravikSpacing.sm
     Accessible.role: Accessible.Heading
     Accessible.name: text
     SymbolIcon { name: heading.symbol; size: 14; color: TravikColor.textSecondary; anchors.verticalCenter: parent.verticalCenter }

@@ -28,7 +28,7 @@ KeyboardButton {
             id: label
             anchors.left: parent.left
             anchors.right: detailText.left
-            anchors.rightMargin: 8
+            anchors.rightMargin: TravikSpacing.sm
             anchors.verticalCenter: parent.verticalCenter
             text: row.title
             textFormat: Text.PlainText

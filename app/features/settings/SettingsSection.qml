@@ -33,7 +33,7 @@ Column {
         contentItem: Item {
             Row {
                 anchors.left: parent.left
-                anchors.leftMargin: 8
+                anchors.leftMargin: TravikSpacing.sm
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: TravikSpacing.xs
                 Text {
@@ -68,7 +68,7 @@ Column {
             }
             SymbolIcon {
                 anchors.right: parent.right
-                anchors.rightMargin: 8
+                anchors.rightMargin: TravikSpacing.sm
                 anchors.verticalCenter: parent.verticalCenter
                 name: "chevron.right"
                 size: 14

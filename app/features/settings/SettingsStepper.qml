@@ -20,7 +20,7 @@ Item {
     Text {
         anchors.left: parent.left
         anchors.right: spin.left
-        anchors.rightMargin: 8
+        anchors.rightMargin: TravikSpacing.sm
         anchors.verticalCenter: parent.verticalCenter
         text: row.label + row.value + row.unit
         textFormat: Text.PlainText

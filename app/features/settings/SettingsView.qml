@@ -198,7 +198,7 @@ Item {
                             id: retention
                             objectName: "retentionSlider"
                             anchors.right: percent.left
-                            anchors.rightMargin: 8
+                            anchors.rightMargin: TravikSpacing.sm
                             anchors.verticalCenter: parent.verticalCenter
                             width: Math.min(parent.width * 0.5, 280)
                             from: 0.70; to: 0.97; stepSize: 0.01
@@ -339,7 +339,7 @@ Item {
                             Slider {
                                 objectName: "musicVolume"
                                 anchors.right: volumeText.left
-                                anchors.rightMargin: 8
+                                anchors.rightMargin: TravikSpacing.sm
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: Math.min(parent.width * 0.5, 280)
                                 from: 0; to: 1; stepSize: 0.05
@@ -557,7 +557,7 @@ Item {
                         onClicked: view.account.showDeleteConfirm = true
                         BusyIndicator {
                             anchors.right: parent.right
-                            anchors.rightMargin: 24
+                            anchors.rightMargin: TravikSpacing.xl
                             anchors.verticalCenter: parent.verticalCenter
                             width: 16
                             height: 16

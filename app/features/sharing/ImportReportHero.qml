@@ -39,7 +39,7 @@ GlassPanel {
             }
             Text {
                 Layout.fillWidth: true
-                Layout.topMargin: 12
+                Layout.topMargin: TravikSpacing.md
                 horizontalAlignment: Text.AlignHCenter
                 text: hero.report.sourceLabel
                 textFormat: Text.PlainText

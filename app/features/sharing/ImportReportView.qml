@@ -63,7 +63,7 @@ FocusScope {
             implicitHeight: 76
             RowLayout {
                 anchors.fill: parent
-                anchors.margins: 16
+                anchors.margins: TravikSpacing.lg
                 Text {
                     Layout.fillWidth: true
                     text: view.report.deckName

@@ -115,7 +115,7 @@ FocusScope {
         visible: !model.showDiffReport
         anchors.top: parent.top
         anchors.right: parent.right
-        anchors.margins: 16
+        anchors.margins: TravikSpacing.lg
         width: 28
         height: 28
         enabled: !sheet.importing

@@ -46,7 +46,7 @@ FocusScope {
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: 24
+        anchors.margins: TravikSpacing.xl
         spacing: 18
 
         Text {

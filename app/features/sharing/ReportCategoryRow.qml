@@ -87,13 +87,13 @@ ColumnLayout {
         objectName: "reportRowDetails"
         visible: row.expanded && row.category.warnings.length > 0
         Layout.fillWidth: true
-        Layout.leftMargin: 16
-        Layout.rightMargin: 16
-        Layout.bottomMargin: 8
+        Layout.leftMargin: TravikSpacing.lg
+        Layout.rightMargin: TravikSpacing.lg
+        Layout.bottomMargin: TravikSpacing.sm
         implicitHeight: Math.min(320, details.implicitHeight + 48)
         Flickable {
             anchors.fill: parent
-            anchors.margins: 24
+            anchors.margins: TravikSpacing.xl
             clip: true
             contentHeight: details.implicitHeight
             ScrollBar.vertical: TravikScrollBar { policy: ScrollBar.AsNeeded }

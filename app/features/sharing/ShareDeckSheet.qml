@@ -149,8 +149,8 @@ FocusScope {
 
             RowLayout {
                 Layout.fillWidth: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
+                Layout.leftMargin: TravikSpacing.lg
+                Layout.rightMargin: TravikSpacing.lg
                 spacing: 10
                 Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: TravikColor.surfaceFillStrong }
                 Text { text: "or export as file"; font: TravikFont.footnote; color: TravikColor.textTertiary }
@@ -225,7 +225,7 @@ FocusScope {
         objectName: "closeShareButton"
         anchors.top: parent.top
         anchors.right: parent.right
-        anchors.margins: 16
+        anchors.margins: TravikSpacing.lg
         implicitWidth: closeLabel.implicitWidth + 16
         implicitHeight: 28
         Accessible.name: "Close"

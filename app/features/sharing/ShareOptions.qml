@@ -40,7 +40,7 @@ Rectangle {
         TravikToggle {
             objectName: "includeSchedulingToggle"
             Layout.fillWidth: true
-            Layout.topMargin: 4
+            Layout.topMargin: TravikSpacing.xs
             text: "Include my review progress"
             checked: options.model.includeScheduling
             onToggled: {

@@ -48,7 +48,7 @@ FocusScope {
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: 24
+        anchors.margins: TravikSpacing.xl
         spacing: TravikSpacing.lg
 
         Text {
@@ -88,7 +88,7 @@ FocusScope {
                     background: GlassPanel { tier: parent.hovered ? "heavy" : "light" }
                     contentItem: Column {
                         spacing: 6
-                        topPadding: 12
+                        topPadding: TravikSpacing.md
                         SymbolIcon {
                             anchors.horizontalCenter: parent.horizontalCenter
                             name: "graduationcap"

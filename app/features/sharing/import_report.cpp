@@ -20,13 +20,13 @@ struct Overloaded : Ts... {
 // How much of a card's front a warning quotes.
 constexpr std::size_t kQuotedFrontCharacters = 40;
 
-std::string quoted(std::string_view text) { return "\u201c" + std::string(text) + "\u201d"; }
+std::string in_curly_quotes(std::string_view text) { return "\u201c" + std::string(text) + "\u201d"; }
 
 // A card as a warning names it: its front quoted, or the package's id of
 // it when the front reads as nothing.
 std::string card_name(const std::string& card_id, const std::string& card_front) {
   const std::string line = ui::card_text_line(card_front, kQuotedFrontCharacters);
-  return line.empty() ? card_id : quoted(line);
+  return line.empty() ? card_id : in_curly_quotes(line);
 }
 
 // The deck holding the most imported cards (the first of equals); none
@@ -44,7 +44,7 @@ std::string quoted_list(const std::vector<std::string>& names) {
   std::string list;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i > 0) list += i + 1 == names.size() ? " and " : ", ";
-    list += quoted(names[i]);
+    list += in_curly_quotes(names[i]);
   }
   return list;
 }
@@ -61,7 +61,7 @@ WarningDetail name_cut_detail(const w::NameCut& cut) {
   std::string what = cut.what;
   if (!what.empty()) what[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(what[0])));
   const std::string limit = std::to_string(facade::kMaxNameCharacters);
-  return WarningDetail{what + " " + quoted(cut.kept_start + "\u2026") + " was cut to " + limit + " characters",
+  return WarningDetail{what + " " + in_curly_quotes(cut.kept_start + "\u2026") + " was cut to " + limit + " characters",
                        "Only the first " + limit + " characters of the name were kept"};
 }
 

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "app/ui/text/core_text.h"
 #include "core/packages/travik_archive.h"
 #include "import_report.h"
 #include "share_import_error.h"
@@ -12,10 +13,7 @@ namespace {
 
 // Nobody signs in on this device yet: imports belong to the local user.
 
-QString text_of(ShareImportError error) {
-  const std::string_view text = share_import_error_text(error);
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString text_of(ShareImportError error) { return ui::q(share_import_error_text(error)); }
 
 template <class T>
 app::Outcome<T> classified(std::expected<T, DescribedFailure> result, ImportErrorContext context) {

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include "app/ui/text/core_text.h"
 #include "file_save.h"
 #include "private_temp_directory.h"
 #include "share_error.h"
@@ -25,17 +26,15 @@ struct SaveOutcome {
   QString error;  // or why it did not
 };
 
-QString text_of(ShareError error) {
-  const std::string_view text = share_error_text(error);
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString share_error_message(ShareError error) { return ui::q(share_error_text(error)); }
 
 // Runs on the worker: the archive goes to disk there, not on the UI thread.
 app::Outcome<QString> write_archive(const std::string& bytes, const QString& directory) {
   const QString path = directory + "/" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + ".travik";
   auto written = save_bytes(bytes, path);
   if (!written) {
-    return std::unexpected(text_of(classify_share_error(FileFailure{written.error().text.toStdString()}, true)));
+    return std::unexpected(
+        share_error_message(classify_share_error(FileFailure{written.error().text.toStdString()}, true)));
   }
   return path;
 }
@@ -94,7 +93,7 @@ void ShareDeckViewModel::generateShareCode() {
   set_error({});
   auto sharer = this->sharer();
   if (!sharer) {
-    set_error(text_of(ShareError::database_unavailable));
+    set_error(share_error_message(ShareError::database_unavailable));
     set_generating(false);
     return;
   }
@@ -103,7 +102,7 @@ void ShareDeckViewModel::generateShareCode() {
       [sharer, deck_id = deck_id_.toStdString(),
        scheduling = include_scheduling_]() -> app::Outcome<facade::FfiShareResult> {
         auto result = sharer->share_code(deck_id, scheduling);
-        if (!result) return std::unexpected(text_of(classify_share_error(result.error(), false)));
+        if (!result) return std::unexpected(share_error_message(classify_share_error(result.error(), false)));
         return std::move(*result);
       },
       [self](facade::FfiShareResult& result) {
@@ -125,13 +124,13 @@ void ShareDeckViewModel::exportFile() {
   set_error({});
   auto sharer = this->sharer();
   if (!sharer) {
-    set_error(text_of(ShareError::database_unavailable));
+    set_error(share_error_message(ShareError::database_unavailable));
     set_exporting(false);
     return;
   }
   auto directory = export_directory();
   if (!directory) {
-    set_error(text_of(classify_share_error(FileFailure{directory.error().toStdString()}, true)));
+    set_error(share_error_message(classify_share_error(FileFailure{directory.error().toStdString()}, true)));
     set_exporting(false);
     return;
   }
@@ -140,7 +139,7 @@ void ShareDeckViewModel::exportFile() {
       [sharer, deck_id = deck_id_.toStdString(), scheduling = include_scheduling_,
        directory = *directory]() -> app::Outcome<WrittenArchive> {
         auto archive = sharer->archive(deck_id, scheduling);
-        if (!archive) return std::unexpected(text_of(classify_share_error(archive.error(), true)));
+        if (!archive) return std::unexpected(share_error_message(classify_share_error(archive.error(), true)));
         auto path = write_archive(archive->file_bytes, directory);
         if (!path) return std::unexpected(path.error());
         return WrittenArchive{*path, archive->card_count};
@@ -174,7 +173,7 @@ void ShareDeckViewModel::discardExport() {
 void ShareDeckViewModel::saveExportAs(const QUrl& destination) {
   if (saving_) return;
   if (!exported_file_.isLocalFile()) {
-    set_save_state(false, {}, text_of(ShareError::export_failed));
+    set_save_state(false, {}, share_error_message(ShareError::export_failed));
     return;
   }
   auto target = chosen_save_path(destination, QStringLiteral(".travik"));

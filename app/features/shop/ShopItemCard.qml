@@ -67,12 +67,12 @@ Item {
                 ColumnLayout {
                     id: column
                     anchors.fill: parent
-                    anchors.margins: 24
+                    anchors.margins: TravikSpacing.xl
                     spacing: TravikSpacing.sm
 
                     Rectangle {
                         Layout.alignment: Qt.AlignHCenter
-                        Layout.bottomMargin: 4
+                        Layout.bottomMargin: TravikSpacing.xs
                         implicitWidth: 64
                         implicitHeight: 64
                         radius: TravikRadius.lg

@@ -16,7 +16,7 @@ GlassPanel {
     Text {
         id: mark
         anchors.left: parent.left
-        anchors.leftMargin: 12
+        anchors.leftMargin: TravikSpacing.md
         anchors.verticalCenter: parent.verticalCenter
         text: root.success ? "\u2713" : "\u26A0"
         textFormat: Text.PlainText
@@ -37,7 +37,7 @@ GlassPanel {
         id: close
         objectName: "bannerDismiss"
         anchors.right: parent.right
-        anchors.rightMargin: 4
+        anchors.rightMargin: TravikSpacing.xs
         anchors.verticalCenter: parent.verticalCenter
         width: 32
         height: 32

@@ -64,9 +64,9 @@ Item {
                 height: 44
                 Text {
                     anchors.left: parent.left
-                    anchors.leftMargin: 16
+                    anchors.leftMargin: TravikSpacing.lg
                     anchors.right: mark.left
-                    anchors.rightMargin: 8
+                    anchors.rightMargin: TravikSpacing.sm
                     anchors.verticalCenter: parent.verticalCenter
                     text: "@" + blockedRow.modelData.handle
                     textFormat: Text.PlainText
@@ -77,7 +77,7 @@ Item {
                 SymbolIcon {
                     id: mark
                     anchors.right: parent.right
-                    anchors.rightMargin: 16
+                    anchors.rightMargin: TravikSpacing.lg
                     anchors.verticalCenter: parent.verticalCenter
                     name: "hand.raised.fill"
                     size: 14

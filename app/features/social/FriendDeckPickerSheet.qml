@@ -84,10 +84,10 @@ FocusScope {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Try again"
                 Accessible.name: "Try loading your decks again"
-                leftPadding: 32
-                rightPadding: 32
-                topPadding: 8
-                bottomPadding: 8
+                leftPadding: TravikSpacing.xxl
+                rightPadding: TravikSpacing.xxl
+                topPadding: TravikSpacing.sm
+                bottomPadding: TravikSpacing.sm
                 height: Math.max(44, implicitHeight)
                 onClicked: picker.load()
                 contentItem: Text {
@@ -131,8 +131,8 @@ FocusScope {
             id: list
             objectName: "deckPickerList"
             anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
+            anchors.leftMargin: TravikSpacing.lg
+            anchors.rightMargin: TravikSpacing.lg
             visible: picker.phase === "content"
             clip: true
             spacing: TravikSpacing.xs
@@ -142,8 +142,8 @@ FocusScope {
             header: Text {
                 objectName: "deckPickerHeader"
                 width: list.width
-                topPadding: 8
-                bottomPadding: 8
+                topPadding: TravikSpacing.sm
+                bottomPadding: TravikSpacing.sm
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: "Choose a deck to share with @" + sheet.friendHandle
@@ -175,9 +175,9 @@ FocusScope {
                                 tier: "light"
                                 Column {
                                     anchors.left: parent.left
-                                    anchors.leftMargin: 16
+                                    anchors.leftMargin: TravikSpacing.lg
                                     anchors.right: arrow.left
-                                    anchors.rightMargin: 8
+                                    anchors.rightMargin: TravikSpacing.sm
                                     anchors.verticalCenter: parent.verticalCenter
                                     spacing: TravikSpacing.xxs
                                     Text {
@@ -200,7 +200,7 @@ FocusScope {
                                 SymbolIcon {
                                     id: arrow
                                     anchors.right: parent.right
-                                    anchors.rightMargin: 16
+                                    anchors.rightMargin: TravikSpacing.lg
                                     anchors.verticalCenter: parent.verticalCenter
                                     name: "square.and.arrow.up"
                                     size: 14

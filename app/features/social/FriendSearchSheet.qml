@@ -78,7 +78,7 @@ FocusScope {
                     Accessible.name: "@" + modelData.handle + (sent ? ", request sent" : "")
                     Column {
                         anchors.left: parent.left
-                        anchors.leftMargin: 16
+                        anchors.leftMargin: TravikSpacing.lg
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: TravikSpacing.xxs
                         Text {
@@ -98,12 +98,12 @@ FocusScope {
                     PrimaryCTAButton {
                         objectName: "addFriend_" + hit.modelData.handle
                         anchors.right: parent.right
-                        anchors.rightMargin: 16
+                        anchors.rightMargin: TravikSpacing.lg
                         anchors.verticalCenter: parent.verticalCenter
                         hapticStyle: "light"
                         enabled: !hit.sent && !searchModel.isSearching
                         Accessible.description: hit.sent ? "" : "Add as friend"
-                        padding: 8
+                        padding: TravikSpacing.sm
                         background: Rectangle { radius: 10; color: TravikColor.accent; opacity: hit.sent ? 0.5 : 1 }
                         contentItem: Text {
                             text: hit.sent ? "Sent \u2713" : "Add"

@@ -48,7 +48,7 @@ TapPulse {
             Row {
                 id: summary
                 anchors.left: parent.left
-                anchors.leftMargin: 16
+                anchors.leftMargin: TravikSpacing.lg
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: TravikSpacing.md
                 Text {
@@ -101,7 +101,7 @@ TapPulse {
             }
             Row {
                 anchors.right: parent.right
-                anchors.rightMargin: 16
+                anchors.rightMargin: TravikSpacing.lg
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: TravikSpacing.md
                 Sparkline {

@@ -38,7 +38,7 @@ ScaleButton {
         Row {
             id: trailingHolder
             anchors.right: chevron.left
-            anchors.rightMargin: 8
+            anchors.rightMargin: TravikSpacing.sm
             anchors.verticalCenter: parent.verticalCenter
         }
         SymbolIcon {

@@ -42,8 +42,8 @@ Item {
     SequentialAnimation on scale {
         running: root.pulsing && root.visible
         loops: Animation.Infinite
-        NumberAnimation { from: 1; to: 1.04; duration: 1400; easing.type: Easing.InOutQuad }
-        NumberAnimation { from: 1.04; to: 1; duration: 1400; easing.type: Easing.InOutQuad }
+        NumberAnimation { from: 1; to: 1.04; duration: TravikMotion.duration("breathe"); easing.type: Easing.InOutQuad }
+        NumberAnimation { from: 1.04; to: 1; duration: TravikMotion.duration("breathe"); easing.type: Easing.InOutQuad }
         onRunningChanged: if (!running) root.scale = 1
     }
 

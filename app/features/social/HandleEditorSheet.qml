@@ -98,7 +98,7 @@ FocusScope {
             Text {
                 id: at
                 anchors.left: parent.left
-                anchors.leftMargin: 16
+                anchors.leftMargin: TravikSpacing.lg
                 anchors.verticalCenter: parent.verticalCenter
                 text: "@"
                 textFormat: Text.PlainText

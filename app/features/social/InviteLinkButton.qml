@@ -39,7 +39,7 @@ KeyboardButton {
         SymbolIcon {
             id: personIcon
             anchors.left: parent.left
-            anchors.leftMargin: 16
+            anchors.leftMargin: TravikSpacing.lg
             anchors.verticalCenter: parent.verticalCenter
             name: "person.badge.plus"
             size: TravikFont.subheadlineSemibold.pixelSize
@@ -48,9 +48,9 @@ KeyboardButton {
         Text {
             id: label
             anchors.left: personIcon.right
-            anchors.leftMargin: 8
+            anchors.leftMargin: TravikSpacing.sm
             anchors.right: shareIcon.left
-            anchors.rightMargin: 8
+            anchors.rightMargin: TravikSpacing.sm
             anchors.verticalCenter: parent.verticalCenter
             text: "Invite a friend"
             textFormat: Text.PlainText
@@ -61,7 +61,7 @@ KeyboardButton {
         SymbolIcon {
             id: shareIcon
             anchors.right: parent.right
-            anchors.rightMargin: 16
+            anchors.rightMargin: TravikSpacing.lg
             anchors.verticalCenter: parent.verticalCenter
             name: "square.and.arrow.up"
             size: TravikFont.footnote.pixelSize

@@ -57,7 +57,7 @@ Item {
             Column {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 16 - dismissButton.width - 2 * parent.spacing
-                spacing: 2
+                spacing: TravikSpacing.xxs
                 Text {
                     objectName: "milestoneTitle"
                     width: parent.width

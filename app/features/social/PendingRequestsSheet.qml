@@ -64,7 +64,7 @@ FocusScope {
                 height: 64
                 Row {
                     anchors.left: parent.left
-                    anchors.leftMargin: 12
+                    anchors.leftMargin: TravikSpacing.md
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: TravikSpacing.md
                     GeneratedAvatar { handle: request.modelData.fromHandle }
@@ -87,7 +87,7 @@ FocusScope {
                 }
                 Row {
                     anchors.right: parent.right
-                    anchors.rightMargin: 12
+                    anchors.rightMargin: TravikSpacing.md
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: TravikSpacing.sm
                     GlassButton {

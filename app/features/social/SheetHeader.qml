@@ -19,7 +19,7 @@ Item {
     KeyboardButton {
         objectName: "sheetClose"
         anchors.right: parent.right
-        anchors.rightMargin: 8
+        anchors.rightMargin: TravikSpacing.sm
         anchors.verticalCenter: parent.verticalCenter
         Accessible.name: "Close"
         onClicked: root.closeClicked()

@@ -146,7 +146,7 @@ Item {
                         }
                         SymbolIcon {
                             anchors.right: parent.right
-                            anchors.rightMargin: 16
+                            anchors.rightMargin: TravikSpacing.lg
                             anchors.verticalCenter: parent.verticalCenter
                             name: "chevron.right"
                             size: 12
@@ -296,7 +296,7 @@ Item {
                                 id: clearSearch
                                 objectName: "clearFriendsSearch"
                                 anchors.right: parent.right
-                                anchors.rightMargin: 12
+                                anchors.rightMargin: TravikSpacing.md
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: 24
                                 height: 24
@@ -359,7 +359,7 @@ Item {
                         tier: "light"
                         FriendActivityChart {
                             anchors.fill: parent
-                            anchors.margins: 12
+                            anchors.margins: TravikSpacing.md
                             series: view.viewModel.chartSeries
                             largest: view.viewModel.chartMax
                             total: view.viewModel.chartTotal
@@ -373,8 +373,8 @@ Item {
                         visible: view.viewModel.recentActivity.length > 0
                         Text {
                             objectName: "recentActivityHeader"
-                            leftPadding: 8
-                            bottomPadding: 4
+                            leftPadding: TravikSpacing.sm
+                            bottomPadding: TravikSpacing.xs
                             text: "Recent activity"
                             textFormat: Text.PlainText
                             font: TravikFont.caption2Semibold
@@ -431,7 +431,7 @@ Item {
                                         }
                                         Text {
                                             anchors.right: parent.right
-                                            anchors.rightMargin: 16
+                                            anchors.rightMargin: TravikSpacing.lg
                                             anchors.verticalCenter: parent.verticalCenter
                                             text: activityRow.modelData.dayText
                                             textFormat: Text.PlainText
@@ -502,7 +502,7 @@ Item {
                             SymbolIcon {
                                 id: findChevron
                                 anchors.right: parent.right
-                                anchors.rightMargin: 16
+                                anchors.rightMargin: TravikSpacing.lg
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: "chevron.right"
                                 size: 12
@@ -519,9 +519,9 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
-            anchors.bottomMargin: 32
+            anchors.leftMargin: TravikSpacing.lg
+            anchors.rightMargin: TravikSpacing.lg
+            anchors.bottomMargin: TravikSpacing.xxl
         }
     }
 }

@@ -83,7 +83,7 @@ Item {
                          : TravikColor.warning
                     RotationAnimation on rotation {
                         running: banner.kind === "running" && !banner.reduceMotion
-                        from: 0; to: 360; duration: 1200; loops: Animation.Infinite
+                        from: 0; to: 360; duration: TravikMotion.duration("spin"); loops: Animation.Infinite
                     }
                 }
             }

@@ -129,8 +129,8 @@ Item {
             Text {
                 visible: !root.isUser && root.contextSummary !== ""
                 Layout.maximumWidth: root.maxBubbleWidth
-                Layout.leftMargin: 4
-                Layout.rightMargin: 4
+                Layout.leftMargin: TravikSpacing.xs
+                Layout.rightMargin: TravikSpacing.xs
                 text: root.contextSummary
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap

@@ -57,7 +57,7 @@ Item {
                 id: promptStrip
                 Layout.fillWidth: true
                 Layout.preferredHeight: prompts.implicitHeight
-                Layout.bottomMargin: 12
+                Layout.bottomMargin: TravikSpacing.md
                 contentWidth: prompts.implicitWidth
                 flickableDirection: Flickable.HorizontalFlick
                 clip: true
@@ -100,7 +100,7 @@ Item {
         RowLayout {
             visible: panel.inConversation
             Layout.fillWidth: true
-            Layout.margins: 8
+            Layout.margins: TravikSpacing.sm
             spacing: TravikSpacing.sm
             MascotSlot {
                 mood: panel.viewModel.statusMood(panel.hasError, panel.viewModel.isSending)
@@ -192,7 +192,7 @@ Item {
             objectName: "chatErrorBanner"
             visible: panel.hasError
             Layout.fillWidth: true
-            Layout.margins: 8
+            Layout.margins: TravikSpacing.sm
             implicitHeight: errorText.implicitHeight + 20
             radius: TravikRadius.md
             color: Qt.rgba(TravikColor.danger.r, TravikColor.danger.g, TravikColor.danger.b, 0.12)
@@ -215,7 +215,7 @@ Item {
             objectName: "compactionBanner"
             visible: panel.viewModel.showCompactionWarning
             Layout.fillWidth: true
-            Layout.margins: 8
+            Layout.margins: TravikSpacing.sm
             implicitHeight: bannerRow.implicitHeight + 24
             radius: TravikRadius.lg
             color: Qt.rgba(TravikColor.warning.r, TravikColor.warning.g, TravikColor.warning.b, 0.1)
@@ -224,7 +224,7 @@ Item {
             RowLayout {
                 id: bannerRow
                 anchors.fill: parent
-                anchors.margins: 12
+                anchors.margins: TravikSpacing.md
                 spacing: 10
                 SymbolIcon { name: "exclamationmark.triangle.fill"; size: 16; color: TravikColor.warning }
                 ColumnLayout {
@@ -276,7 +276,7 @@ Item {
         // The composer.
         GlassPanel {
             Layout.fillWidth: true
-            Layout.margins: 8
+            Layout.margins: TravikSpacing.sm
             tier: "heavy"
             implicitHeight: composerRow.implicitHeight + 20
             RowLayout {

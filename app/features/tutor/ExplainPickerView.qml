@@ -21,7 +21,7 @@ Item {
     Column {
         id: header
         anchors.top: parent.top
-        anchors.topMargin: 24
+        anchors.topMargin: TravikSpacing.xl
         anchors.horizontalCenter: parent.horizontalCenter
         width: root.columnWidth
         spacing: TravikSpacing.sm
@@ -45,8 +45,8 @@ Item {
             height: 52
             RowLayout {
                 anchors.fill: parent
-                anchors.leftMargin: 16
-                anchors.rightMargin: 16
+                anchors.leftMargin: TravikSpacing.lg
+                anchors.rightMargin: TravikSpacing.lg
                 spacing: TravikSpacing.sm
                 TrBrainIconChip { systemName: "tray.full"; tint: TravikColor.infoBlue }
                 Text { text: "Deck"; textFormat: Text.PlainText; font: TravikFont.bodySemibold; color: TravikColor.textPrimary }
@@ -60,8 +60,8 @@ Item {
             height: 48
             RowLayout {
                 anchors.fill: parent
-                anchors.leftMargin: 16
-                anchors.rightMargin: 16
+                anchors.leftMargin: TravikSpacing.lg
+                anchors.rightMargin: TravikSpacing.lg
                 spacing: TravikSpacing.sm
                 SymbolIcon { name: "magnifyingglass"; size: 16; color: TravikColor.accent }
                 TextField {
@@ -90,9 +90,9 @@ Item {
 
     Item {
         anchors.top: header.bottom
-        anchors.topMargin: 16
+        anchors.topMargin: TravikSpacing.lg
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 24
+        anchors.bottomMargin: TravikSpacing.xl
         anchors.horizontalCenter: parent.horizontalCenter
         width: root.columnWidth
         readonly property string phase: root.viewModel.loadPhase
@@ -151,8 +151,8 @@ Item {
                         RowLayout {
                             id: rowContent
                             anchors.fill: parent
-                            anchors.leftMargin: 16
-                            anchors.rightMargin: 16
+                            anchors.leftMargin: TravikSpacing.lg
+                            anchors.rightMargin: TravikSpacing.lg
                             spacing: TravikSpacing.lg
                             ColumnLayout {
                                 Layout.fillWidth: true

@@ -7,22 +7,18 @@
 namespace travik::mascot {
 namespace {
 
-constexpr uint32_t kWarning = palette::warning;
-constexpr uint32_t kTextPrimary = palette::text_primary;
-constexpr uint32_t kInfoBlue = palette::info_blue;
-constexpr uint32_t kDanger = palette::danger;
-
 const std::array<Accessory, 6> kAccessories{{
-    {"party_hat", "Party Hat", AccessoryCategory::hat, "party.popper", kWarning, 0.35, -0.42,
+    {"party_hat", "Party Hat", AccessoryCategory::hat, "party.popper", palette::warning, 0.35, -0.42,
      "travik-cosmetic-party-hat", 0.162, -0.52},
-    {"grad_cap", "Graduation Cap", AccessoryCategory::hat, "graduationcap.fill", kTextPrimary, 0.35, -0.42,
+    {"grad_cap", "Graduation Cap", AccessoryCategory::hat, "graduationcap.fill", palette::text_primary, 0.35, -0.42,
      "travik-cosmetic-grad-cap", 0.25, -0.496},
-    {"cool_shades", "Cool Shades", AccessoryCategory::glasses, "eyeglasses", kTextPrimary, 0.3, -0.08,
+    {"cool_shades", "Cool Shades", AccessoryCategory::glasses, "eyeglasses", palette::text_primary, 0.3, -0.08,
      "travik-cosmetic-cool-shades", 0.352, -0.253},
-    {"nerd_glasses", "Nerd Glasses", AccessoryCategory::glasses, "eyeglasses", kInfoBlue, 0.28, -0.08,
+    {"nerd_glasses", "Nerd Glasses", AccessoryCategory::glasses, "eyeglasses", palette::info_blue, 0.28, -0.08,
      "travik-cosmetic-nerd-glasses", 0.389, -0.253},
-    {"scarf", "Red Scarf", AccessoryCategory::scarf, "wind", kDanger, 0.28, 0.32, "travik-cosmetic-scarf", 0.19, 0.03},
-    {"hero_cape", "Hero Cape", AccessoryCategory::cape, "bolt.shield.fill", kWarning, 0.3, 0.32,
+    {"scarf", "Red Scarf", AccessoryCategory::scarf, "wind", palette::danger, 0.28, 0.32, "travik-cosmetic-scarf", 0.19,
+     0.03},
+    {"hero_cape", "Hero Cape", AccessoryCategory::cape, "bolt.shield.fill", palette::warning, 0.3, 0.32,
      "travik-cosmetic-hero-cape", 0.479, 0.23},
 }};
 

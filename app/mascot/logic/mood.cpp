@@ -7,41 +7,31 @@
 namespace travik::mascot {
 namespace {
 
-using namespace palette;
-constexpr uint32_t kSuccess = success;
-constexpr uint32_t kAccent = accent;
-constexpr uint32_t kInfoBlue = info_blue;
-constexpr uint32_t kDanger = danger;
-constexpr uint32_t kTertiary = text_tertiary;
-constexpr uint32_t kBlush = blush;
-constexpr uint32_t kWarning = warning;
-constexpr uint32_t kDeepViolet = deep_violet;
-
 constexpr std::array<MoodTraits, kMoodCount> kTraits{{
-    {"happy", "Ready to learn!", "travik-happy-body", kSuccess, true, -1, Glow::none},
-    {"encouraging", "You've got this!", "travik-happy-body", kAccent, true, -1, Glow::none},
-    {"sad", "I miss studying together...", "travik-sad-body", kInfoBlue, true, 0.5, Glow::blue},
-    {"desperate", "Please come back!", "travik-desperate-body", kDanger, true, -1, Glow::blue},
-    {"angry", "Your streak is at risk!", "travik-angry-body", kDanger, true, -1, Glow::red},
-    {"celebrating", "Amazing work today!", "travik-celebrating-body", kSuccess, true, -3, Glow::gold},
-    {"sleeping", "zzz...", "travik-happy-body", kTertiary, false, 0.5, Glow::none},
-    {"proud", "Look how far you've come!", "travik-celebrating-body", kSuccess, true, -1, Glow::none},
-    {"thinking", "Hmm, let me think...", "travik-happy-body", kAccent, true, -1, Glow::none},
-    {"pleading", "Just one review?", "travik-desperate-body", kInfoBlue, true, -1, Glow::blue},
-    {"dead", "...", "travik-dead-body", kTertiary, false, 0.5, Glow::none},
-    {"begging", "Pretty please?", "travik-begging-anim-01", kBlush, false, -1, Glow::none},
-    {"buff", "Look at these gains!", "travik-buff-anim-01", kWarning, false, -1, Glow::none},
-    {"countdown", "Tick tock...", "travik-countdown-anim-01", kDanger, false, -1, Glow::none},
-    {"crying", "I really miss our sessions...", "travik-crying-anim-01", kInfoBlue, false, -1, Glow::none},
-    {"euphoric", "WE DID IT!", "travik-euphoric-anim-01", kBlush, false, -1, Glow::none},
-    {"facepressed", "Oh no, not again...", "travik-facepressed-anim-01", kDanger, false, -1, Glow::none},
-    {"ghost", "Boo. I mean — I'm still here.", "travik-ghost-anim-01", kTertiary, false, -1, Glow::none},
-    {"hopeful", "Today could be the day!", "travik-hopeful-anim-01", kWarning, false, -1, Glow::none},
-    {"judging", "...Really?", "travik-judging-anim-01", kDeepViolet, false, -1, Glow::none},
-    {"panicking", "Wait, don't go!", "travik-panicking-anim-01", kDanger, false, -1, Glow::none},
-    {"smug", "Told you I had this.", "travik-smug-anim-01", kAccent, false, -1, Glow::none},
-    {"watching", "I see you over there.", "travik-watching-anim-01", kWarning, false, -1, Glow::none},
-    {"worried", "Everything okay over there?", "travik-worried-anim-01", kWarning, false, -1, Glow::none},
+    {"happy", "Ready to learn!", "travik-happy-body", palette::success, true, -1, Glow::none},
+    {"encouraging", "You've got this!", "travik-happy-body", palette::accent, true, -1, Glow::none},
+    {"sad", "I miss studying together...", "travik-sad-body", palette::info_blue, true, 0.5, Glow::blue},
+    {"desperate", "Please come back!", "travik-desperate-body", palette::danger, true, -1, Glow::blue},
+    {"angry", "Your streak is at risk!", "travik-angry-body", palette::danger, true, -1, Glow::red},
+    {"celebrating", "Amazing work today!", "travik-celebrating-body", palette::success, true, -3, Glow::gold},
+    {"sleeping", "zzz...", "travik-happy-body", palette::text_tertiary, false, 0.5, Glow::none},
+    {"proud", "Look how far you've come!", "travik-celebrating-body", palette::success, true, -1, Glow::none},
+    {"thinking", "Hmm, let me think...", "travik-happy-body", palette::accent, true, -1, Glow::none},
+    {"pleading", "Just one review?", "travik-desperate-body", palette::info_blue, true, -1, Glow::blue},
+    {"dead", "...", "travik-dead-body", palette::text_tertiary, false, 0.5, Glow::none},
+    {"begging", "Pretty please?", "travik-begging-anim-01", palette::blush, false, -1, Glow::none},
+    {"buff", "Look at these gains!", "travik-buff-anim-01", palette::warning, false, -1, Glow::none},
+    {"countdown", "Tick tock...", "travik-countdown-anim-01", palette::danger, false, -1, Glow::none},
+    {"crying", "I really miss our sessions...", "travik-crying-anim-01", palette::info_blue, false, -1, Glow::none},
+    {"euphoric", "WE DID IT!", "travik-euphoric-anim-01", palette::blush, false, -1, Glow::none},
+    {"facepressed", "Oh no, not again...", "travik-facepressed-anim-01", palette::danger, false, -1, Glow::none},
+    {"ghost", "Boo. I mean — I'm still here.", "travik-ghost-anim-01", palette::text_tertiary, false, -1, Glow::none},
+    {"hopeful", "Today could be the day!", "travik-hopeful-anim-01", palette::warning, false, -1, Glow::none},
+    {"judging", "...Really?", "travik-judging-anim-01", palette::deep_violet, false, -1, Glow::none},
+    {"panicking", "Wait, don't go!", "travik-panicking-anim-01", palette::danger, false, -1, Glow::none},
+    {"smug", "Told you I had this.", "travik-smug-anim-01", palette::accent, false, -1, Glow::none},
+    {"watching", "I see you over there.", "travik-watching-anim-01", palette::warning, false, -1, Glow::none},
+    {"worried", "Everything okay over there?", "travik-worried-anim-01", palette::warning, false, -1, Glow::none},
 }};
 
 using Lines = std::array<std::string_view, 4>;

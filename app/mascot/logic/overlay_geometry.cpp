@@ -9,13 +9,7 @@
 namespace travik::mascot {
 namespace {
 
-constexpr uint32_t kAccent = palette::accent;
-constexpr uint32_t kDanger = palette::danger;
-constexpr uint32_t kViolet = palette::violet;
-constexpr uint32_t kBlue = palette::blue;
-constexpr uint32_t kGold = palette::gold;
-
-constexpr double kBreathHalfCycle = 2.0;
+constexpr double kEmblemBreathHalfCycle = 2.0;
 constexpr double kLetterCycle = 2.4;
 constexpr std::array<double, 3> kLetterDelays{0.0, 0.6, 1.2};
 
@@ -39,7 +33,7 @@ std::vector<EmblemElement> encouraging(double s, double p, bool m) {
                    .size = k.font * s,
                    .opacity = m ? 0.4 + 0.6 * p : 0.85,
                    .scale = m ? 0.8 + 0.3 * p : 1.0,
-                   .color = kAccent,
+                   .color = palette::accent,
                    .color_opacity = 0.85});
   return out;
 }
@@ -52,14 +46,14 @@ std::vector<EmblemElement> desperate(double s, double p, bool m) {
        .size = 0.1 * s,
        .height = 0.16 * s,
        .shadow_radius = 2,
-       .color = kBlue,
+       .color = palette::blue,
        .color_opacity = 0.95},
       {.kind = EmblemKind::sweat_drop,
        .x = -0.22 * s,
        .y = (-0.1 + (m ? 0.04 * (1 - p) : 0)) * s,
        .size = 0.06 * s,
        .height = 0.1 * s,
-       .color = kBlue,
+       .color = palette::blue,
        .color_opacity = 0.6},
   };
 }
@@ -75,7 +69,7 @@ std::vector<EmblemElement> angry(double s, double p, bool m) {
                    .height = 0.14 * s,
                    .rotation = theta + 180,
                    .scale = m ? 0.85 + 0.3 * p : 1.0,
-                   .color = kDanger,
+                   .color = palette::danger,
                    .color_opacity = 0.85});
   }
   return out;
@@ -95,7 +89,7 @@ std::vector<EmblemElement> sleeping(double s, const EmblemPhases& phases, bool m
                    .size = 0.18 * s * letters[i].k,
                    .rotation = -12,
                    .opacity = m ? 1 - 0.6 * q : 0.9,
-                   .color = kAccent,
+                   .color = palette::accent,
                    .color_opacity = 0.95});
   }
   return out;
@@ -108,7 +102,7 @@ std::vector<EmblemElement> proud(double s, double p, bool m) {
                                   .size = 0.42 * s,
                                   .height = 0.22 * s,
                                   .shadow_radius = m ? 6 + 6 * p : 6.0,
-                                  .color = kGold}};
+                                  .color = palette::gold}};
   for (double theta : {-65.0, -35.0, 0.0, 35.0, 65.0}) {
     const auto [x, y] = around(0.42 * s, theta);
     out.push_back({.kind = EmblemKind::sparkle,
@@ -117,7 +111,7 @@ std::vector<EmblemElement> proud(double s, double p, bool m) {
                    .size = 0.09 * s,
                    .opacity = m ? 0.5 + 0.5 * p : 0.9,
                    .scale = m ? 0.8 + 0.4 * p : 1.0,
-                   .color = kGold});
+                   .color = palette::gold});
   }
   return out;
 }
@@ -130,21 +124,21 @@ std::vector<EmblemElement> thinking(double s, double p, bool m) {
        .y = -0.22 * s,
        .size = 0.08 * s,
        .scale = scale,
-       .color = kViolet,
+       .color = palette::violet,
        .color_opacity = 0.55},
       {.kind = EmblemKind::thought_large,
        .x = 0.38 * s,
        .y = -0.32 * s,
        .size = 0.14 * s,
        .scale = scale,
-       .color = kViolet,
+       .color = palette::violet,
        .color_opacity = 0.6},
       {.kind = EmblemKind::question_mark,
        .x = 0.38 * s,
        .y = -0.32 * s,
        .size = 0.12 * s,
        .scale = scale,
-       .color = kViolet},
+       .color = palette::violet},
   };
 }
 
@@ -155,21 +149,21 @@ std::vector<EmblemElement> pleading(double s, double p, bool m) {
        .y = -0.2 * s,
        .size = 0.1 * s,
        .scale = m ? 1 + 0.18 * p : 1.0,
-       .color = kDanger,
+       .color = palette::danger,
        .color_opacity = 0.95},
       {.kind = EmblemKind::heart,
        .x = 0.13 * s,
        .y = -0.2 * s,
        .size = 0.1 * s,
        .scale = m ? 1 + 0.18 * (1 - p) : 1.0,
-       .color = kDanger,
+       .color = palette::danger,
        .color_opacity = 0.95},
       {.kind = EmblemKind::heart,
        .x = 0.18 * s,
        .y = (-0.35 - (m ? 0.1 * p : 0)) * s,
        .size = 0.06 * s,
        .opacity = m ? 1 - 0.7 * p : 0.5,
-       .color = kDanger,
+       .color = palette::danger,
        .color_opacity = 0.7},
   };
 }
@@ -180,7 +174,7 @@ EmblemPhases emblem_phases_at(double elapsed) {
   EmblemPhases phases;
   if (elapsed < 0) return phases;
   // 0 → 1 → 0 every 2 × 2 s.
-  const double half = std::fmod(elapsed, 2 * kBreathHalfCycle) / kBreathHalfCycle;
+  const double half = std::fmod(elapsed, 2 * kEmblemBreathHalfCycle) / kEmblemBreathHalfCycle;
   phases.p = ease(Ease::in_out, half <= 1 ? half : 2 - half);
   for (size_t i = 0; i < 3; ++i) {
     const double since = elapsed - kLetterDelays[i];

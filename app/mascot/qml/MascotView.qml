@@ -214,14 +214,14 @@ Item {
     ParallelAnimation {
         id: spinAnim
         property real to: 360
-        NumberAnimation { target: mascot; property: "clickRotation"; to: spinAnim.to; duration: 600; easing.type: Easing.Bezier; easing.bezierCurve: mascot.overshoot }
-        NumberAnimation { target: mascot; property: "clickScale"; to: 1.1; duration: 600; easing.type: Easing.Bezier; easing.bezierCurve: mascot.overshoot }
+        NumberAnimation { target: mascot; property: "clickRotation"; to: spinAnim.to; duration: TravikMotion.duration("mascotReactionPop"); easing.type: Easing.Bezier; easing.bezierCurve: mascot.overshoot }
+        NumberAnimation { target: mascot; property: "clickScale"; to: 1.1; duration: TravikMotion.duration("mascotReactionPop"); easing.type: Easing.Bezier; easing.bezierCurve: mascot.overshoot }
     }
     ParallelAnimation {
         id: flipAnim
         property real to: 360
-        NumberAnimation { target: mascot; property: "clickFlipY"; to: flipAnim.to; duration: 600; easing.type: Easing.Bezier; easing.bezierCurve: mascot.overshoot }
-        NumberAnimation { target: mascot; property: "clickScale"; to: 1.1; duration: 600; easing.type: Easing.Bezier; easing.bezierCurve: mascot.overshoot }
+        NumberAnimation { target: mascot; property: "clickFlipY"; to: flipAnim.to; duration: TravikMotion.duration("mascotReactionPop"); easing.type: Easing.Bezier; easing.bezierCurve: mascot.overshoot }
+        NumberAnimation { target: mascot; property: "clickScale"; to: 1.1; duration: TravikMotion.duration("mascotReactionPop"); easing.type: Easing.Bezier; easing.bezierCurve: mascot.overshoot }
     }
     ParallelAnimation {
         id: hopAnim
@@ -269,8 +269,8 @@ Item {
         id: smugAnim
         property real base: 0
         ParallelAnimation {
-            NumberAnimation { target: mascot; property: "clickRotation"; to: smugAnim.base + 2; duration: 600; easing.type: Easing.Bezier; easing.bezierCurve: mascot.overshoot }
-            NumberAnimation { target: mascot; property: "clickScale"; to: 1.04; duration: 600; easing.type: Easing.Bezier; easing.bezierCurve: mascot.overshoot }
+            NumberAnimation { target: mascot; property: "clickRotation"; to: smugAnim.base + 2; duration: TravikMotion.duration("mascotReactionPop"); easing.type: Easing.Bezier; easing.bezierCurve: mascot.overshoot }
+            NumberAnimation { target: mascot; property: "clickScale"; to: 1.04; duration: TravikMotion.duration("mascotReactionPop"); easing.type: Easing.Bezier; easing.bezierCurve: mascot.overshoot }
         }
         ParallelAnimation {
             NumberAnimation { target: mascot; property: "clickRotation"; to: smugAnim.base; duration: TravikMotion.duration("mascotSettle"); easing.type: Easing.OutQuad }
@@ -497,7 +497,7 @@ Item {
         objectName: "mascotBubble"
         visible: mascot.bubbleShown
         anchors.top: stage.bottom
-        anchors.topMargin: 8
+        anchors.topMargin: TravikSpacing.sm
         anchors.horizontalCenter: parent.horizontalCenter
         text: mascot.bubbleText
     }

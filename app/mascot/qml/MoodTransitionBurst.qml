@@ -27,7 +27,7 @@ Item {
     NumberAnimation {
         id: flight
         target: root; property: "progress"
-        from: 0; to: 1; duration: 600
+        from: 0; to: 1; duration: TravikMotion.duration("mascotReactionPop")
         easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
     }
 

@@ -49,7 +49,7 @@ Item {
             id: row
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
-            anchors.leftMargin: 16
+            anchors.leftMargin: TravikSpacing.lg
             spacing: TravikSpacing.sm
             SymbolIcon { name: "snowflake"; size: 20; color: TravikColor.infoBlue; anchors.verticalCenter: parent.verticalCenter }
             Column {

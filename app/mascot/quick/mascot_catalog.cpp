@@ -10,11 +10,10 @@
 #include "app/mascot/logic/overlay_geometry.h"
 #include "app/mascot/logic/sprite_animator.h"
 #include "app/shell/frame/app_clock.h"
+#include "app/ui/text/core_text.h"
 
 namespace travik::mascot {
 namespace {
-
-QString text(std::string_view view) { return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size())); }
 
 Mood mood_of(const QString& raw) { return mood_from_raw(raw.toStdString()).value_or(Mood::thinking); }
 
@@ -50,22 +49,22 @@ std::optional<double> present(double value) {
 
 QStringList MascotCatalog::moods() const {
   QStringList names;
-  for (Mood mood : all_moods()) names.append(text(raw_value(mood)));
+  for (Mood mood : all_moods()) names.append(ui::q(raw_value(mood)));
   return names;
 }
 
 bool MascotCatalog::isMood(const QString& raw) const { return mood_from_raw(raw.toStdString()).has_value(); }
 QString MascotCatalog::defaultDialogue(const QString& mood) const {
-  return text(traits(mood_of(mood)).default_dialogue);
+  return ui::q(traits(mood_of(mood)).default_dialogue);
 }
 
 QStringList MascotCatalog::tapLines(const QString& mood) const {
   QStringList lines;
-  for (std::string_view line : mascot::tap_lines(mood_of(mood))) lines.append(text(line));
+  for (std::string_view line : mascot::tap_lines(mood_of(mood))) lines.append(ui::q(line));
   return lines;
 }
 
-QString MascotCatalog::bodyImage(const QString& mood) const { return text(traits(mood_of(mood)).body_image); }
+QString MascotCatalog::bodyImage(const QString& mood) const { return ui::q(traits(mood_of(mood)).body_image); }
 QColor MascotCatalog::burstColor(const QString& mood) const { return rgb(traits(mood_of(mood)).burst_color); }
 bool MascotCatalog::blinks(const QString& mood) const { return traits(mood_of(mood)).blinks; }
 double MascotCatalog::breathDip(const QString& mood) const { return traits(mood_of(mood)).breath_dip; }
@@ -112,14 +111,14 @@ QVariantList MascotCatalog::accessories(const QStringList& itemIds) const {
   for (const QString& id : itemIds) {
     const auto accessory = accessory_from_item_id(id.toStdString());
     if (!accessory) continue;
-    out.append(QVariantMap{{"id", text(accessory->id)},
-                           {"name", text(accessory->name)},
-                           {"category", text(raw_value(accessory->category))},
-                           {"symbol", text(accessory->symbol)},
+    out.append(QVariantMap{{"id", ui::q(accessory->id)},
+                           {"name", ui::q(accessory->name)},
+                           {"category", ui::q(raw_value(accessory->category))},
+                           {"symbol", ui::q(accessory->symbol)},
                            {"tint", rgb(accessory->tint)},
                            {"sizeFactor", accessory->size_factor},
                            {"yOffsetFactor", accessory->y_offset_factor},
-                           {"image", accessory->image ? text(*accessory->image) : QString()},
+                           {"image", accessory->image ? ui::q(*accessory->image) : QString()},
                            {"imageSizeFactor", accessory->image_size_factor},
                            {"imageYOffsetFactor", accessory->image_y_offset_factor}});
   }

@@ -5,11 +5,10 @@
 #include <limits>
 
 #include "app/mascot/quick/mascot_catalog.h"
+#include "app/ui/text/core_text.h"
 
 namespace travik::mascot {
 namespace {
-
-QString text(std::string_view view) { return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size())); }
 
 int random_below(int bound) { return static_cast<int>(QRandomGenerator::global()->bounded(bound)); }
 
@@ -23,7 +22,7 @@ MascotReactions::MascotReactions(Clock clock, QObject* parent)
   connect(&timer_, &QTimer::timeout, this, &MascotReactions::on_timer);
 }
 
-QString MascotReactions::mood() const { return text(raw_value(controller_.mood())); }
+QString MascotReactions::mood() const { return ui::q(raw_value(controller_.mood())); }
 
 void MascotReactions::set_mood(const QString& mood) {
   const Mood next = mood_from_raw(mood.toStdString()).value_or(Mood::thinking);
@@ -76,11 +75,11 @@ void MascotReactions::set_active(bool on) {
   changed();
 }
 
-QString MascotReactions::displayed_mood() const { return text(raw_value(controller_.displayed_mood())); }
+QString MascotReactions::displayed_mood() const { return ui::q(raw_value(controller_.displayed_mood())); }
 
 QString MascotReactions::tap_line() const {
   const auto line = controller_.tap_line();
-  return line ? text(*line) : QString();
+  return line ? ui::q(*line) : QString();
 }
 
 double MascotReactions::sprite_play_start() const {
@@ -90,11 +89,11 @@ double MascotReactions::sprite_play_start() const {
 QVariantMap MascotReactions::greet() {
   const auto greeting = controller_.greet();
   changed();
-  return {{"line", text(greeting.line)}, {"flourish", greeting.play_flourish}, {"sprite", greeting.play_sprite}};
+  return {{"line", ui::q(greeting.line)}, {"flourish", greeting.play_flourish}, {"sprite", greeting.play_sprite}};
 }
 
 QString MascotReactions::cheer() {
-  const QString line = text(controller_.cheer(random_below(4)));
+  const QString line = ui::q(controller_.cheer(random_below(4)));
   changed();
   return line;
 }
@@ -109,7 +108,7 @@ bool MascotReactions::offerEvent(const QString& event) {
 
 QString MascotReactions::whisperLine() const {
   const auto line = controller_.whisper_line(random_below(6));
-  return line ? text(*line) : QString();
+  return line ? ui::q(*line) : QString();
 }
 
 QVariantMap MascotReactions::rubberBand(double dx, double dy) const {

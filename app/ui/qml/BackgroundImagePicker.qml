@@ -99,8 +99,8 @@ Column {
         ScaleButton {
             text: "Clear"
             height: 44
-            leftPadding: 8
-            rightPadding: 8
+            leftPadding: TravikSpacing.sm
+            rightPadding: TravikSpacing.sm
             contentItem: Text {
                 text: "Clear"
                 textFormat: Text.PlainText

@@ -15,8 +15,8 @@ PrimaryCTAButton {
     hapticStyle: filled ? "medium" : "light"
     topPadding: 14
     bottomPadding: 14
-    leftPadding: 12
-    rightPadding: 12
+    leftPadding: TravikSpacing.md
+    rightPadding: TravikSpacing.md
 
     background: GradientFill {
         visible: root.filled

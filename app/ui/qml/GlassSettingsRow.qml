@@ -5,8 +5,8 @@ import Travik.UI
 Item {
     id: root
     default property alias content: holder.data
-    property real horizontalPadding: 16
-    property real verticalPadding: 12
+    property real horizontalPadding: TravikSpacing.lg
+    property real verticalPadding: TravikSpacing.md
 
     implicitHeight: holder.childrenRect.height + 2 * verticalPadding
     implicitWidth: holder.childrenRect.width + 2 * horizontalPadding

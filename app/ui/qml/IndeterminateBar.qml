@@ -34,7 +34,7 @@ Item {
     NumberAnimation on phase {
         running: !root.reduceMotion && root.visible
         from: 0; to: 1
-        duration: 1400
+        duration: TravikMotion.duration("shimmerSweep")
         loops: Animation.Infinite
     }
 }

@@ -122,8 +122,8 @@ KeyboardButton {
     }
     leftPadding: sideSpacing
     rightPadding: sideSpacing
-    topPadding: 12
-    bottomPadding: 12
+    topPadding: TravikSpacing.md
+    bottomPadding: TravikSpacing.md
 
     // The software scene graph has no shader effects: there the disabled
     // button is only dimmed.

@@ -14,7 +14,7 @@ Item {
     property color background: Qt.rgba(30 / 255, 32 / 255, 50 / 255, 0.95)
     property color border: Qt.rgba(1, 1, 1, 0.12)
     property real cornerRadius: 14
-    property real horizontalPadding: 16
+    property real horizontalPadding: TravikSpacing.lg
     property real verticalPadding: 10
     property real maxWidth: 280
     property real minWidth: 140

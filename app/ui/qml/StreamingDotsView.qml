@@ -23,8 +23,8 @@ Row {
                 PauseAnimation { duration: 150 * index }
                 SequentialAnimation {
                     loops: Animation.Infinite
-                    NumberAnimation { from: 0.3; to: 1.0; duration: 600; easing.type: Easing.InOutQuad }
-                    NumberAnimation { from: 1.0; to: 0.3; duration: 600; easing.type: Easing.InOutQuad }
+                    NumberAnimation { from: 0.3; to: 1.0; duration: TravikMotion.duration("skeletonPulse"); easing.type: Easing.InOutQuad }
+                    NumberAnimation { from: 1.0; to: 0.3; duration: TravikMotion.duration("skeletonPulse"); easing.type: Easing.InOutQuad }
                 }
             }
         }

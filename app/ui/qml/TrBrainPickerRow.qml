@@ -30,10 +30,10 @@ GlassPanel {
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
-        anchors.topMargin: 8
-        anchors.bottomMargin: 8
+        anchors.leftMargin: TravikSpacing.lg
+        anchors.rightMargin: TravikSpacing.lg
+        anchors.topMargin: TravikSpacing.sm
+        anchors.bottomMargin: TravikSpacing.sm
         spacing: TravikSpacing.sm
 
         TrBrainIconChip { systemName: root.icon; tint: root.tint }

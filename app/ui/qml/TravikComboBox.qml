@@ -7,7 +7,7 @@ ComboBox {
     id: control
     objectName: "travikComboBox"
     font: TravikFont.body
-    leftPadding: 16
+    leftPadding: TravikSpacing.lg
     rightPadding: 36
     opacity: enabled ? 1 : TravikColor.disabledOpacity
 

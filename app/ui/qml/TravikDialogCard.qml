@@ -126,7 +126,7 @@ FocusScope {
                 id: buttons
                 width: parent.width
                 spacing: TravikSpacing.sm
-                topPadding: 4
+                topPadding: TravikSpacing.xs
                 visible: root.actions.length > 0
                 Repeater {
                     model: root.actions

@@ -11,8 +11,8 @@ MenuItem {
     property bool marked: false
     font: TravikFont.body
     implicitHeight: 32
-    leftPadding: 12
-    rightPadding: 12
+    leftPadding: TravikSpacing.md
+    rightPadding: TravikSpacing.md
     opacity: enabled ? 1 : TravikColor.disabledOpacity
     Accessible.checkable: marked
     // Drawn by the content below instead.

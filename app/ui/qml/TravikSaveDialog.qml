@@ -176,7 +176,7 @@ Dialog {
                     id: entries
                     objectName: "saveDialogEntries"
                     anchors.fill: parent
-                    anchors.margins: 4
+                    anchors.margins: TravikSpacing.xs
                     boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: TravikScrollBar { policy: ScrollBar.AsNeeded }
                     model: FolderListModel {
@@ -215,7 +215,7 @@ Dialog {
                         contentItem: RowLayout {
                             spacing: TravikSpacing.sm
                             SymbolIcon {
-                                Layout.leftMargin: 8
+                                Layout.leftMargin: TravikSpacing.sm
                                 name: entry.fileIsDir ? "folder" : "doc"
                                 size: 14
                                 color: entry.fileIsDir ? TravikColor.accent : TravikColor.textSecondary

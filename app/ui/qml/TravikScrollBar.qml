@@ -7,7 +7,7 @@ import Travik.UI
 ScrollBar {
     id: control
     objectName: "travikScrollBar"
-    padding: 2
+    padding: TravikSpacing.xxs
     minimumSize: 0.08
     contentItem: Rectangle {
         implicitWidth: 6

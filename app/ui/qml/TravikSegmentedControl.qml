@@ -75,8 +75,8 @@ FocusScope {
             text: modelData
             textFormat: Text.PlainText
             font: TravikFont.bodySemibold
-            leftPadding: 12
-            rightPadding: 12
+            leftPadding: TravikSpacing.md
+            rightPadding: TravikSpacing.md
             onImplicitWidthChanged: root.noteNaturalWidth(index, implicitWidth)
             Component.onCompleted: root.noteNaturalWidth(index, implicitWidth)
         }
@@ -129,8 +129,8 @@ FocusScope {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         elide: Text.ElideRight
-                        leftPadding: 12
-                        rightPadding: 12
+                        leftPadding: TravikSpacing.md
+                        rightPadding: TravikSpacing.md
                     }
                 }
             }

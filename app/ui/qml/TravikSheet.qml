@@ -23,17 +23,17 @@ Popup {
     width: Math.min(Math.max(minimumWidth, body.childrenRect.width + 48), maximumWidth,
                     parent ? parent.width - 48 : maximumWidth)
     height: Math.min(header.implicitHeight + body.childrenRect.height + 48 + 16, parent ? parent.height - 48 : 10000)
-    padding: 24
+    padding: TravikSpacing.xl
     closePolicy: dismissable ? Popup.CloseOnEscape | Popup.CloseOnPressOutside : Popup.NoAutoClose
 
     T.Overlay.modal: Rectangle {
         color: TravikAccessibility.reduceTransparency ? Qt.rgba(0, 0, 0, 0.85) : TravikColor.black60
     }
     enter: Transition {
-        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: TravikAccessibility.reduceMotion ? 0 : 180 }
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: TravikAccessibility.reduceMotion ? 0 : TravikMotion.duration("dialogFade") }
     }
     exit: Transition {
-        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: TravikAccessibility.reduceMotion ? 0 : 180 }
+        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: TravikAccessibility.reduceMotion ? 0 : TravikMotion.duration("dialogFade") }
     }
 
     background: GlassPanel { tier: "heavy" }

@@ -13,8 +13,8 @@ TextArea {
     selectedTextColor: TravikColor.textPrimary
     font: TravikFont.body
     wrapMode: TextEdit.Wrap
-    leftPadding: 16
-    rightPadding: 16
+    leftPadding: TravikSpacing.lg
+    rightPadding: TravikSpacing.lg
     topPadding: 10
     bottomPadding: 10
     opacity: enabled ? 1 : TravikColor.disabledOpacity

@@ -13,10 +13,10 @@ TextField {
     selectionColor: TravikColor.violet45
     selectedTextColor: TravikColor.textPrimary
     font: TravikFont.body
-    leftPadding: 16
-    rightPadding: 16
-    topPadding: 8
-    bottomPadding: 8
+    leftPadding: TravikSpacing.lg
+    rightPadding: TravikSpacing.lg
+    topPadding: TravikSpacing.sm
+    bottomPadding: TravikSpacing.sm
     opacity: enabled ? 1 : TravikColor.disabledOpacity
     background: TravikFieldBackground { focused: control.activeFocus; hovered: control.hovered }
 }

@@ -51,8 +51,8 @@ Item {
                     readonly property bool selected: index === root.activeIndex
                     width: root.scrolling ? implicitWidth : viewport.width / Math.max(1, cells.count)
                     height: row.height
-                    leftPadding: 16
-                    rightPadding: 16
+                    leftPadding: TravikSpacing.lg
+                    rightPadding: TravikSpacing.lg
                     topPadding: root.compact ? 4 : 8
                     bottomPadding: root.compact ? 4 : 8
                     text: modelData.title

@@ -10,9 +10,9 @@ namespace {
 constexpr MotionToken spring_token(std::string_view name, double response, double fraction) {
   return {name, MotionCurve::spring, response, fraction};
 }
-constexpr MotionToken timed(std::string_view name, MotionCurve curve, double seconds, bool forever = false,
+constexpr MotionToken timed(std::string_view name, MotionCurve curve, double seconds, bool loops_forever = false,
                             bool reverses = false) {
-  return {name, curve, seconds, 0, {}, forever, reverses};
+  return {name, curve, seconds, 0, {}, loops_forever, reverses};
 }
 constexpr MotionToken bezier(std::string_view name, double x1, double y1, double x2, double y2, double seconds) {
   return {name, MotionCurve::timing_curve, seconds, 0, {x1, y1, x2, y2}};

@@ -71,9 +71,9 @@ std::map<std::string, std::string> slide_relationships(const packages::ZipArchiv
   return targets;
 }
 
-std::string picture_marker(const packages::ZipArchive& archive, const std::map<std::string, std::string>& targets,
-                           const std::string& id, std::uint64_t slide, const std::filesystem::path& media_dir,
-                           ImageBudget& budget) {
+std::string slide_picture_marker(const packages::ZipArchive& archive, const std::map<std::string, std::string>& targets,
+                                 const std::string& id, std::uint64_t slide, const std::filesystem::path& media_dir,
+                                 ImageBudget& budget) {
   auto target = targets.find(id);
   if (target == targets.end()) {
     report("unresolved relationship id " + id + " on slide " + std::to_string(slide) + ", skipping");
@@ -100,8 +100,8 @@ std::string slide_text(const packages::ZipArchive& archive, const SlidePart& sli
     if (run.data() != nullptr) {
       text += decode_run_text(std::string_view(run.data(), run.size()));
     } else if (embed.data() != nullptr) {
-      text +=
-          picture_marker(archive, targets, std::string(embed.data(), embed.size()), slide.number, media_dir, budget);
+      text += slide_picture_marker(archive, targets, std::string(embed.data(), embed.size()), slide.number, media_dir,
+                                   budget);
     }
   }
   return std::string(trim_unicode_ws(text));

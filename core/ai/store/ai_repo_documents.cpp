@@ -1,4 +1,5 @@
 #include "core/ai/store/ai_repo.h"
+#include "core/ai/store/run_bound.h"
 
 namespace travik::ai {
 
@@ -29,13 +30,6 @@ constexpr std::string_view kChunks =
 AiDocument read_document(store::Row& row) {
   return AiDocument{row.text(0),  row.text(1),  row.text(2), row.text(3),
                     row.int64(4), row.int32(5), row.text(6), row.int32(7)};
-}
-
-Status run_bound(store::Connection conn, std::string_view sql, std::string_view first, std::string_view second) {
-  auto st = conn.prepare(sql);
-  if (!st) return fail(st.error());
-  st->bind(1, first).bind(2, second);
-  return st->run();
 }
 
 }  // namespace

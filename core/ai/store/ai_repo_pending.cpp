@@ -1,4 +1,6 @@
 #include "core/ai/store/ai_repo.h"
+#include "core/ai/store/new_card_insert.h"
+#include "core/ai/store/run_bound.h"
 #include "core/ai/store/store_time.h"
 #include "core/store/types/uuid.h"
 
@@ -32,12 +34,6 @@ constexpr std::string_view kSelectedOfOwnDeck =
     "JOIN decks d ON d.id = p.deck_id AND d.user_id = p.user_id "
     "WHERE p.deck_id = ?1 AND p.user_id = ?2 AND p.selected = 1";
 
-constexpr std::string_view kInsertCard =
-    "INSERT INTO cards (id, deck_id, front_content, back_content, card_type, ease_factor, interval, "
-    "repetitions, due_date, card_state, learning_step, due_timestamp, stability, difficulty, lapses, "
-    "suspended, is_leech, flag, buried, bookmarked, created_at, updated_at) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, 2.5, 0, 0, ?6, 'new', 0, 0, 0.0, 0.0, 0, 0, 0, 0, 0, 0, ?7, ?7)";
-
 // Inserts nothing unless the deck belongs to the user.
 constexpr std::string_view kInsertCardOfOwnDeck =
     "INSERT INTO cards (id, deck_id, front_content, back_content, card_type, ease_factor, interval, "
@@ -51,13 +47,6 @@ struct DraftText {
   std::string back;
   std::string card_type;
 };
-
-Status run_bound(store::Connection conn, std::string_view sql, std::string_view first, std::string_view second) {
-  auto st = conn.prepare(sql);
-  if (!st) return fail(st.error());
-  st->bind(1, first).bind(2, second);
-  return st->run();
-}
 
 }  // namespace
 

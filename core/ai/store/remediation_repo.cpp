@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "core/ai/store/card_html_sanitizer.h"
+#include "core/ai/store/new_card_insert.h"
 #include "core/ai/store/store_time.h"
 #include "core/ai/text_util.h"
 #include "core/store/types/uuid.h"
@@ -24,12 +25,6 @@ constexpr std::string_view kColumns =
 constexpr std::string_view kRewriteCard =
     "UPDATE cards SET front_content = ?1, back_content = ?2, card_type = ?3, updated_at = ?4 "
     "WHERE id = ?5 AND deck_id IN (SELECT id FROM decks WHERE user_id = ?6)";
-
-constexpr std::string_view kInsertCard =
-    "INSERT INTO cards (id, deck_id, front_content, back_content, card_type, ease_factor, interval, "
-    "repetitions, due_date, card_state, learning_step, due_timestamp, stability, difficulty, lapses, "
-    "suspended, is_leech, flag, buried, bookmarked, created_at, updated_at) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, 2.5, 0, 0, ?6, 'new', 0, 0, 0.0, 0.0, 0, 0, 0, 0, 0, 0, ?7, ?7)";
 
 constexpr std::string_view kResolve =
     "UPDATE remediation_proposals SET status = ?1, resolved_at = ?2, outcome = ?3 WHERE id = ?4";

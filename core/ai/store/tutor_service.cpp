@@ -10,13 +10,12 @@
 #include "core/store/repos/deck_repo.h"
 #include "core/store/repos/preferences_repo.h"
 #include "core/store/repos/review_repo.h"
-#include "core/store/types/timestamp.h"
+#include "core/store/services/elapsed_days.h"
 
 namespace travik::ai {
 
 namespace {
 
-constexpr double kSecondsPerDay = 86400.0;
 constexpr double kMinusLnRecallTarget = 0.10536051565782628;  // -ln 0.9
 constexpr std::size_t kVelocityWindow = 8;
 constexpr std::size_t kHardestCards = 5;
@@ -24,13 +23,6 @@ constexpr std::size_t kHardestCards = 5;
 bool is_again(const Review& review) {
   auto rating = srs::parse_rating(review.rating);
   return rating && *rating == srs::Rating::Again;
-}
-
-double elapsed_days_since(const std::optional<std::string>& last_review, std::int64_t now_unix) {
-  if (!last_review) return 0.0;
-  auto seconds = parse_timestamp(*last_review);
-  if (!seconds) return 0.0;
-  return static_cast<double>(std::max<std::int64_t>(0, now_unix - *seconds)) / kSecondsPerDay;
 }
 
 double retrievability(double elapsed_days, double stability, double decay) {
@@ -100,7 +92,7 @@ TutorProfile profile_from_history(const Card& card, const std::vector<Review>& r
   s.interval = card.interval;
   s.lapses = card.lapses;
   s.is_leech = card.is_leech;
-  s.elapsed_days = elapsed_days_since(card.last_review, now_unix);
+  s.elapsed_days = store::elapsed_days(card.last_review, now_unix);
   s.retrievability = retrievability(s.elapsed_days, card.stability, decay);
   const std::size_t window_start = reviews.size() > kVelocityWindow ? reviews.size() - kVelocityWindow : 0;
   s.lapse_velocity = static_cast<std::int32_t>(

@@ -13,10 +13,6 @@ namespace {
 // Locals beyond this many per function are refused: each call zeroes them.
 constexpr uint64_t kMaxLocals = 50'000;
 
-std::unexpected<Error> unsupported(std::string message) {
-  return wasm_error(ErrorKind::Unsupported, std::move(message));
-}
-
 Expected<ValType> read_val_type(Reader& r) {
   TRY_ASSIGN(b, r.byte());
   return decode_val_type(b);

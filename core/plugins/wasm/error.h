@@ -29,4 +29,9 @@ inline std::unexpected<Error> wasm_error(ErrorKind kind, std::string message) {
   return std::unexpected<Error>(Error{kind, std::move(message)});
 }
 
+// A feature of WebAssembly this runtime does not implement.
+inline std::unexpected<Error> unsupported(std::string message) {
+  return wasm_error(ErrorKind::Unsupported, std::move(message));
+}
+
 }  // namespace travik::plugins::wasm

@@ -18,9 +18,6 @@ constexpr uint8_t kUnknown = 0;
 constexpr uint32_t kNoFixup = ~0u;
 
 std::unexpected<Error> invalid(std::string message) { return wasm_error(ErrorKind::Invalid, std::move(message)); }
-std::unexpected<Error> unsupported(std::string message) {
-  return wasm_error(ErrorKind::Unsupported, std::move(message));
-}
 
 enum class BlockKind : uint8_t { Function, Block, Loop, If, Else };
 

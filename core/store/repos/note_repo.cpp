@@ -4,7 +4,7 @@ namespace travik::store {
 
 namespace {
 
-constexpr std::string_view kCreate =
+constexpr std::string_view kCreateNote =
     "INSERT INTO notes (id, note_type_id, deck_id, field_values, raw_flds, created_at, updated_at)\n"
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
 
@@ -15,7 +15,7 @@ constexpr std::string_view kLinkCard = "UPDATE cards SET note_id = ?2 WHERE id =
 Status NoteRepo::create(const Note& note) const {
   // An import runs this once per note; the statement is kept rather than
   // compiled each time.
-  auto st = conn_.prepare_cached(kCreate);
+  auto st = conn_.prepare_cached(kCreateNote);
   if (!st) return fail(st.error());
   st->bind(1, note.id)
       .bind(2, note.note_type_id)

@@ -4,7 +4,7 @@ namespace travik::store {
 
 namespace {
 
-constexpr std::string_view kFindAllByUser =
+constexpr std::string_view kFindAllNoteTypesByUser =
     "SELECT id, user_id, name, fields, card_templates, css, add_on_data, created_at, is_cloze\n"
     "FROM note_types WHERE user_id = ?1";
 
@@ -13,7 +13,7 @@ constexpr std::string_view kFindFirstAlike =
     "FROM note_types WHERE user_id = ?1 AND name = ?2 AND is_cloze = ?3 AND fields = ?4\n"
     "ORDER BY rowid LIMIT 1";
 
-constexpr std::string_view kCreate =
+constexpr std::string_view kCreateNoteType =
     "INSERT INTO note_types (id, user_id, name, fields, card_templates, css, add_on_data, created_at, is_cloze)\n"
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
 
@@ -34,7 +34,7 @@ NoteType note_type_from_row(Row& row) {
 }  // namespace
 
 Result<std::vector<NoteType>> NoteTypeRepo::find_all_by_user(std::string_view user_id) const {
-  auto st = conn_.prepare(kFindAllByUser);
+  auto st = conn_.prepare(kFindAllNoteTypesByUser);
   if (!st) return fail(st.error());
   st->bind(1, user_id);
   return st->collect<NoteType>(note_type_from_row);
@@ -49,7 +49,7 @@ Result<std::optional<NoteType>> NoteTypeRepo::find_first_alike(std::string_view 
 }
 
 Status NoteTypeRepo::create(const NoteType& note_type) const {
-  auto st = conn_.prepare(kCreate);
+  auto st = conn_.prepare(kCreateNoteType);
   if (!st) return fail(st.error());
   st->bind(1, note_type.id)
       .bind(2, note_type.user_id)

@@ -42,7 +42,7 @@ Tag tag_from_row(Row& row, int first) {
   };
 }
 
-std::string placeholders(size_t count) {
+std::string unnumbered_placeholders(size_t count) {
   std::string list;
   list.reserve(count * 3);
   for (size_t i = 0; i < count; ++i) list += (i == 0) ? "?" : ", ?";
@@ -99,7 +99,7 @@ Result<std::unordered_map<std::string, std::vector<Tag>>> TagRepo::find_tags_for
   std::unordered_map<std::string, std::vector<Tag>> tags_by_card;
   if (card_ids.empty()) return tags_by_card;
 
-  auto st = conn_.prepare(fmt::format(kFindTagsForCardsBulk, placeholders(card_ids.size())));
+  auto st = conn_.prepare(fmt::format(kFindTagsForCardsBulk, unnumbered_placeholders(card_ids.size())));
   if (!st) return fail(st.error());
   for (size_t i = 0; i < card_ids.size(); ++i) st->bind(static_cast<int>(i + 1), card_ids[i]);
 

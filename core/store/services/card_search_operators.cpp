@@ -7,6 +7,8 @@
 #include <limits>
 #include <optional>
 
+#include "core/store/services/white_space.h"
+
 namespace travik::store {
 
 namespace {
@@ -25,8 +27,6 @@ void for_each_character(std::string_view text, Visit&& visit) {
     visit(c, text.substr(static_cast<size_t>(start), static_cast<size_t>(i - start)));
   }
 }
-
-bool is_white_space(UChar32 c) { return c >= 0 && u_isUWhiteSpace(c); }
 
 std::string trim_white_space(std::string_view text) {
   size_t begin = text.size();

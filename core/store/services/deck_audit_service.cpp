@@ -11,6 +11,9 @@
 #include "core/store/sqlite.h"
 #include "core/store/types/card.h"
 #include "core/store/repos/preferences_repo.h"
+#include "core/store/services/desired_retention.h"
+#include "core/store/services/elapsed_days.h"
+#include "core/store/services/white_space.h"
 #include "core/store/types/calendar.h"
 #include "core/store/types/timestamp.h"
 
@@ -20,21 +23,12 @@ namespace {
 
 constexpr int32_t kLapseThreshold = 4;
 constexpr int32_t kMinimumReviews = 3;
-constexpr double kDefaultDesiredRetention = 0.9;
 constexpr size_t kWeakCardsKept = 20;
 constexpr size_t kWeakDecksKept = 8;
 constexpr size_t kExcerptLength = 120;
-constexpr double kSecondsPerDay = 86400.0;
 
 constexpr std::string_view kLapseReason = "lapse_threshold";
 constexpr std::string_view kLowRecallReason = "low_retrievability";
-
-// The learner's target recall: the stored preference, 0.9 without a row.
-Result<double> desired_retention(Connection conn, std::string_view user_id) {
-  auto prefs = PrefsRepo(conn).find_by_user(user_id);
-  if (!prefs) return fail(prefs.error());
-  return *prefs ? (*prefs)->desired_retention : kDefaultDesiredRetention;
-}
 
 // What the audit reads of a card.
 struct AuditedCard {
@@ -44,11 +38,8 @@ struct AuditedCard {
 };
 
 // Days since the card's last review, when it has a readable one in the past.
-std::optional<double> elapsed_days(const AuditedCard& card, int64_t now) {
-  if (!card.last_review) return std::nullopt;
-  auto reviewed = parse_timestamp(*card.last_review);
-  if (!reviewed) return std::nullopt;
-  double days = static_cast<double>(now - *reviewed) / kSecondsPerDay;
+std::optional<double> days_since_review(const AuditedCard& card, int64_t now) {
+  const double days = elapsed_days(card.last_review, now);
   if (days <= 0.0) return std::nullopt;
   return days;
 }
@@ -65,7 +56,7 @@ struct AuditRules {
 // card is sound. `answers` is the card's number of reviews.
 std::optional<std::pair<std::string_view, double>> weakness(const AuditedCard& card, int64_t answers,
                                                             const AuditRules& rules) {
-  auto days = elapsed_days(card, rules.now);
+  auto days = days_since_review(card, rules.now);
   if (!days) {
     if (card.lapses >= kLapseThreshold) return std::pair{kLapseReason, 1.0};
     return std::nullopt;
@@ -92,8 +83,6 @@ std::vector<std::pair<size_t, UChar32>> code_points(std::string_view text) {
   }
   return points;
 }
-
-bool is_white_space(UChar32 c) { return c >= 0 && u_isUWhiteSpace(c); }
 
 }  // namespace
 

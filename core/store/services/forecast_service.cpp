@@ -8,24 +8,14 @@
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/deck_repo.h"
 #include "core/store/repos/preferences_repo.h"
+#include "core/store/services/desired_retention.h"
+#include "core/store/services/elapsed_days.h"
 #include "core/store/types/calendar.h"
 #include "core/store/types/timestamp.h"
 
 namespace travik::store {
 
 namespace {
-
-constexpr double kSecondsPerDay = 86400.0;
-constexpr double kDefaultDesiredRetention = 0.9;
-
-// Days since the last review; 0 when there is none, it cannot be read or it
-// lies after `now_unix`.
-double elapsed_days(const std::optional<std::string>& last_review, int64_t now_unix) {
-  if (!last_review) return 0.0;
-  auto reviewed = parse_timestamp(*last_review);
-  if (!reviewed) return 0.0;
-  return static_cast<double>(std::max<int64_t>(0, now_unix - *reviewed)) / kSecondsPerDay;
-}
 
 Result<std::vector<srs::ForecastCard>> forecast_cards(Connection conn, std::string_view user_id,
                                                       const std::optional<std::string>& deck_id, int64_t now_unix) {
@@ -41,12 +31,6 @@ Result<std::vector<srs::ForecastCard>> forecast_cards(Connection conn, std::stri
     });
   }
   return cards;
-}
-
-Result<double> desired_retention(Connection conn, std::string_view user_id) {
-  auto prefs = PrefsRepo(conn).find_by_user(user_id);
-  if (!prefs) return fail(prefs.error());
-  return *prefs ? (*prefs)->desired_retention : kDefaultDesiredRetention;
 }
 
 // The deck's goal, when the deck exists and has both a date and a retention.

@@ -5,24 +5,9 @@
 #include "core/srs/star_signal.h"
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/preferences_repo.h"
-#include "core/store/types/timestamp.h"
+#include "core/store/services/elapsed_days.h"
 
 namespace travik::store {
-
-namespace {
-
-constexpr double kSecondsPerDay = 86400.0;
-
-// Days since the last review, fractions kept; 0 when there is none, it cannot
-// be read or it lies after `now`.
-double elapsed_days(const std::optional<std::string>& last_review, int64_t now) {
-  if (!last_review) return 0.0;
-  auto reviewed = parse_timestamp(*last_review);
-  if (!reviewed) return 0.0;
-  return static_cast<double>(std::max<int64_t>(0, now - *reviewed)) / kSecondsPerDay;
-}
-
-}  // namespace
 
 Result<std::vector<SkyStar>> SkyService::build_snapshot(std::string_view user_id,
                                                         const std::optional<std::string>& deck_id, int64_t now) const {

@@ -10,13 +10,13 @@
 namespace travik::ai {
 namespace {
 
-using testing::files_in;
-using testing::read_file;
+using travik::testing::files_in;
+using travik::testing::read_file;
 
 class DocumentMediaTest : public ::testing::Test {
  protected:
   std::filesystem::path media() const { return dir_.path() / "media" / "nested"; }
-  testing::TempDir dir_;
+  travik::testing::TempDir dir_;
 };
 
 TEST_F(DocumentMediaTest, SavesUnderAFreshNameWithTheLowerCasedExtension) {

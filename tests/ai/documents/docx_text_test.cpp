@@ -10,21 +10,21 @@
 namespace travik::ai {
 namespace {
 
-using testing::files_in;
-using testing::read_file;
-using testing::word_document;
-using testing::word_picture_run;
-using testing::zip_of;
+using travik::testing::files_in;
+using travik::testing::read_file;
+using travik::testing::word_document;
+using travik::testing::word_picture_run;
+using travik::testing::zip_of;
 
 class DocxTextTest : public ::testing::Test {
  protected:
   Result<std::string> extract(const std::string& bytes) { return extract_docx_text(bytes, media()); }
   std::filesystem::path media() const { return dir_.path() / "media"; }
-  testing::TempDir dir_;
+  travik::testing::TempDir dir_;
 };
 
 TEST_F(DocxTextTest, TablesAreSkippedAndParagraphsJoinedByBlankLines) {
-  auto text = extract(read_file(testing::fixtures_dir() / "docs" / "blk-paras-and-tables.docx"));
+  auto text = extract(read_file(travik::testing::fixtures_dir() / "docs" / "blk-paras-and-tables.docx"));
   ASSERT_TRUE(text.has_value()) << text.error().display();
   EXPECT_EQ(*text,
             "Lorem ipsum dolor sit amet, consectetur adipiscing elit.\n\n"
@@ -32,7 +32,7 @@ TEST_F(DocxTextTest, TablesAreSkippedAndParagraphsJoinedByBlankLines) {
 }
 
 TEST_F(DocxTextTest, HyperlinkTextIsNotPartOfTheText) {
-  auto text = extract(read_file(testing::fixtures_dir() / "docs" / "par-hyperlinks.docx"));
+  auto text = extract(read_file(travik::testing::fixtures_dir() / "docs" / "par-hyperlinks.docx"));
   ASSERT_TRUE(text.has_value()) << text.error().display();
   EXPECT_EQ(*text, "No hyperlinks\n\nOne .\n\nThree hyperlinks:  here, the , and the .");
 }
@@ -46,8 +46,8 @@ TEST_F(DocxTextTest, APictureIsSavedAndMarkedWhereItStood) {
                      word_picture_run("rId77") + "</w:p>";
   std::string bytes = zip_of({
       {"word/document.xml", word_document(body)},
-      {"word/_rels/document.xml.rels", testing::image_relationships({{"rId5", "media/image1.png"}})},
-      {"word/media/image1.png", testing::kPictureBytes},
+      {"word/_rels/document.xml.rels", travik::testing::image_relationships({{"rId5", "media/image1.png"}})},
+      {"word/media/image1.png", travik::testing::kPictureBytes},
   });
   auto text = extract(bytes);
   ASSERT_TRUE(text.has_value()) << text.error().display();
@@ -55,15 +55,15 @@ TEST_F(DocxTextTest, APictureIsSavedAndMarkedWhereItStood) {
   ASSERT_EQ(saved.size(), 1u);
   const std::string name = saved[0].filename().string();
   EXPECT_EQ(*text, "Before \n\n[Visual: " + name + "]\n\nafter\n\nTail & end");
-  EXPECT_EQ(read_file(saved[0]), testing::kPictureBytes);
+  EXPECT_EQ(read_file(saved[0]), travik::testing::kPictureBytes);
 }
 
 TEST_F(DocxTextTest, ABodyThatInflatesPastTheCapIsRefusedBeforeAnyPictureIsSaved) {
   std::string padding(21 * 1024 * 1024, ' ');
   std::string body = word_picture_run("rId5") + "<w:p><w:r><w:t>x</w:t></w:r></w:p>" + padding;
   std::string bytes = zip_of({
-      {"word/_rels/document.xml.rels", testing::image_relationships({{"rId5", "media/image1.png"}})},
-      {"word/media/image1.png", testing::kPictureBytes},
+      {"word/_rels/document.xml.rels", travik::testing::image_relationships({{"rId5", "media/image1.png"}})},
+      {"word/media/image1.png", travik::testing::kPictureBytes},
       {"word/document.xml", word_document(body)},
   });
   ASSERT_LT(bytes.size(), 1024u * 1024u);

@@ -10,10 +10,10 @@
 namespace travik::ai {
 namespace {
 
-using testing::files_in;
-using testing::read_file;
-using testing::slide;
-using testing::zip_of;
+using travik::testing::files_in;
+using travik::testing::read_file;
+using travik::testing::slide;
+using travik::testing::zip_of;
 
 // Visual markers carry random names; tests compare with a fixed stand-in.
 std::string with_fixed_names(const std::string& text) {
@@ -24,11 +24,11 @@ std::string with_fixed_names(const std::string& text) {
 class PptxExtractTest : public ::testing::Test {
  protected:
   Result<std::string> extract(const std::string& bytes) { return extract_pptx_content(bytes, dir_.path() / "media"); }
-  testing::TempDir dir_;
+  travik::testing::TempDir dir_;
 };
 
 TEST_F(PptxExtractTest, ADeckWithPicturesGivesItsTextAndSavesEachPictureOnce) {
-  auto text = extract(read_file(testing::fixtures_dir() / "docs" / "test_slides.pptx"));
+  auto text = extract(read_file(travik::testing::fixtures_dir() / "docs" / "test_slides.pptx"));
   ASSERT_TRUE(text.has_value()) << text.error().display();
   EXPECT_EQ(with_fixed_names(*text),
             "[Visual: NAME.gif]\n\nTest text\n\n[Visual: NAME.jpeg]\n\n"
@@ -41,7 +41,7 @@ TEST_F(PptxExtractTest, ADeckWithPicturesGivesItsTextAndSavesEachPictureOnce) {
 }
 
 TEST_F(PptxExtractTest, SpeakerNotesAndEmptySlidesAddNothing) {
-  auto text = extract(read_file(testing::fixtures_dir() / "docs" / "ph-inherit-props.pptx"));
+  auto text = extract(read_file(travik::testing::fixtures_dir() / "docs" / "ph-inherit-props.pptx"));
   ASSERT_TRUE(text.has_value()) << text.error().display();
   EXPECT_EQ(*text, "Title TextBody Text");
 }
@@ -50,8 +50,8 @@ TEST_F(PptxExtractTest, SlidesComeInNumberOrderWithTheirOwnPictures) {
   std::string bytes = zip_of({
       {"ppt/slides/slide10.xml", slide("<a:t>ten</a:t>")},
       {"ppt/slides/slide2.xml", slide(R"(<a:t>two &amp;lt; &#8217;</a:t><p:pic r:embed="rId2"/>)")},
-      {"ppt/slides/_rels/slide2.xml.rels", testing::image_relationships({{"rId2", "../media/p.PNG"}})},
-      {"ppt/media/p.PNG", testing::kPictureBytes},
+      {"ppt/slides/_rels/slide2.xml.rels", travik::testing::image_relationships({{"rId2", "../media/p.PNG"}})},
+      {"ppt/media/p.PNG", travik::testing::kPictureBytes},
       {"ppt/slides/slide1.xml", slide(R"(<a:t>one</a:t><p:pic r:embed="rId9"/>)")},
       {"ppt/notesSlides/notesSlide1.xml", slide("<a:t>notes</a:t>")},
   });

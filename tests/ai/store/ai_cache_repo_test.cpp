@@ -8,7 +8,7 @@
 namespace travik::ai {
 namespace {
 
-using testing::AiStoreTest;
+using travik::testing::AiStoreTest;
 
 class AiCacheRepoTest : public AiStoreTest {
  protected:

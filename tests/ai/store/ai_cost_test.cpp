@@ -7,7 +7,7 @@
 namespace travik::ai {
 namespace {
 
-using testing::AiStoreTest;
+using travik::testing::AiStoreTest;
 
 CostEvent event(std::string id, std::string occurred_at, std::string route = "chat", std::string install = "inst",
                 int64_t cents = 5) {

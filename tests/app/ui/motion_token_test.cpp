@@ -24,7 +24,7 @@ struct TokenCase {
   MotionCurve curve;
   double duration;
   double damping;
-  bool forever;
+  bool loops_forever;
   bool reverses;
 };
 
@@ -37,7 +37,7 @@ TEST_P(MotionTokenTable, HasItsParameters) {
   EXPECT_EQ(token->curve, c.curve);
   EXPECT_DOUBLE_EQ(token->duration, c.duration);
   EXPECT_DOUBLE_EQ(token->damping_fraction, c.damping);
-  EXPECT_EQ(token->repeats_forever, c.forever);
+  EXPECT_EQ(token->repeats_forever, c.loops_forever);
   EXPECT_EQ(token->autoreverses, c.reverses);
 }
 

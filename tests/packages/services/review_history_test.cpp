@@ -19,17 +19,17 @@
 namespace travik::packages {
 namespace {
 
-constexpr std::int64_t kBasic = 1700;
+constexpr std::int64_t kBasicNoteType = 1700;
 
 std::int64_t millis(int year, int month, int day) { return days_from_civil(CivilDate{year, month, day}) * 86400000; }
 
 // `notes` basic notes, note i with the Anki card 1000 + i.
-ParsedApkg model(int notes) {
+ParsedApkg basic_notes_package(int notes) {
   ParsedApkg parsed;
-  parsed.collection.note_types[kBasic] = AnkiNoteType{"Basic", {{"Front", 0}, {"Back", 1}}, {}, {}, {}, 0};
+  parsed.collection.note_types[kBasicNoteType] = AnkiNoteType{"Basic", {{"Front", 0}, {"Back", 1}}, {}, {}, {}, 0};
   parsed.collection.decks = {{1, "Default"}};
   for (int i = 0; i < notes; ++i) {
-    parsed.notes.push_back(AnkiNote{i, kBasic,
+    parsed.notes.push_back(AnkiNote{i, kBasicNoteType,
                                     "q" + std::to_string(i) +
                                         "\x1f"
                                         "a",
@@ -60,7 +60,7 @@ class ReviewHistoryTest : public testing::StoreTest {
 };
 
 TEST_F(ReviewHistoryTest, RowsAreStoredCheckedAndLinked) {
-  ParsedApkg parsed = model(1);
+  ParsedApkg parsed = basic_notes_package(1);
   int next_year = system_clock()->utc_now().date.year + 1;
   parsed.revlog = {
       {millis(1999, 12, 31), 1000, 3, 1, 0, 2500, 100, 0},        // before 2000: skipped
@@ -98,7 +98,7 @@ TEST_F(ReviewHistoryTest, RowsAreStoredCheckedAndLinked) {
 // The imported log is counted into each card's answer totals once, at the
 // end; answers given after the import are counted as they come.
 TEST_F(ReviewHistoryTest, ImportedAnswersAreCountedAndLaterOnesStillAre) {
-  ParsedApkg parsed = model(2);
+  ParsedApkg parsed = basic_notes_package(2);
   parsed.revlog = {
       {millis(2020, 3, 1), 1000, 3, 1, 0, 2500, 4000, 0},
       {millis(2020, 3, 2), 1000, 3, 3, 1, 2500, 1500, 1},
@@ -122,7 +122,7 @@ TEST_F(ReviewHistoryTest, ImportedAnswersAreCountedAndLaterOnesStillAre) {
 TEST_F(ReviewHistoryTest, YearOfAnUnrepresentableIdIsZero) {
   EXPECT_EQ(revlog_year(std::numeric_limits<std::int64_t>::max()), std::nullopt);
   EXPECT_EQ(revlog_year(-1), 1969);
-  ParsedApkg parsed = model(1);
+  ParsedApkg parsed = basic_notes_package(1);
   parsed.revlog = {{std::numeric_limits<std::int64_t>::min(), 1000, 3, 1, 0, 0, 0, 0}};
   auto result = persist(std::move(parsed));
   ASSERT_TRUE(result.has_value());
@@ -130,7 +130,7 @@ TEST_F(ReviewHistoryTest, YearOfAnUnrepresentableIdIsZero) {
 }
 
 TEST_F(ReviewHistoryTest, HistoryReplaysIntoTheSchedule) {
-  ParsedApkg parsed = model(1);
+  ParsedApkg parsed = basic_notes_package(1);
   parsed.revlog = {{millis(2024, 1, 1), 1000, 3, 1, 0, 2500, 100, 0},
                    {millis(2024, 1, 3), 1000, 3, 3, 1, 2500, 100, 1},
                    {millis(2024, 1, 9), 1000, 1, 1, 3, 2300, 100, 1}};
@@ -170,7 +170,7 @@ TEST_F(ReviewHistoryTest, HistoryForTheFit) {
 
 // 100 cards with ten reviews each, minus `fewer`.
 ParsedApkg with_history(int fewer) {
-  ParsedApkg parsed = model(100);
+  ParsedApkg parsed = basic_notes_package(100);
   std::int64_t day = millis(2023, 1, 1);
   int rows = 1000 - fewer;
   for (int i = 0; i < rows; ++i) {

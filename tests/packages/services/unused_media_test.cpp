@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::set<std::string> files_in(const fs::path& dir) {
+std::set<std::string> file_names_in(const fs::path& dir) {
   std::set<std::string> names;
   if (!fs::exists(dir)) return names;
   for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
@@ -54,7 +54,7 @@ INSERT INTO cards VALUES (110, 11, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, NULL);
   EXPECT_EQ(result->cards_imported, 1u);
   EXPECT_EQ(result->media_extracted, 2u);
   // Each kept file under its own name and its fallback name.
-  EXPECT_EQ(files_in(media), (std::set<std::string>{used_picture, used_sound, "used.png", "used.mp3"}));
+  EXPECT_EQ(file_names_in(media), (std::set<std::string>{used_picture, used_sound, "used.png", "used.mp3"}));
 }
 
 TEST_F(UnusedMediaTest, AFileThatWasAlreadyThereIsNeverRemoved) {
@@ -73,7 +73,7 @@ INSERT INTO cards VALUES (100, 10, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, NULL);
   auto result = ImportService(conn()).persist_apkg(std::move(*parsed), "u1", nullptr, system_clock()->utc_now());
   ASSERT_TRUE(result.has_value());
   EXPECT_EQ(result->media_extracted, 0u);
-  EXPECT_EQ(files_in(media), std::set<std::string>{"unused.png"});
+  EXPECT_EQ(file_names_in(media), std::set<std::string>{"unused.png"});
 }
 
 }  // namespace

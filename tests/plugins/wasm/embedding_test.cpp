@@ -10,18 +10,13 @@
 
 #include "core/plugins/wasm/compile.h"
 #include "core/plugins/wasm/store.h"
+#include "tests/plugins/wasm/compiled_module.h"
 #include "tests/plugins/wasm/module_builder.h"
 
 namespace travik::plugins::wasm::testing {
 namespace {
 
 using V = ValType;
-
-std::shared_ptr<const Module> compiled(const Bytes& bytes) {
-  auto module = compile_module(bytes);
-  EXPECT_TRUE(module) << module.error().message;
-  return module ? *module : nullptr;
-}
 
 // A module that reads its input through host functions, upper-cases ASCII
 // letters in place and hands the text back:

@@ -6,6 +6,7 @@
 #include "core/plugins/wasm/compile.h"
 #include "core/plugins/wasm/plugin_limits.h"
 #include "core/plugins/wasm/store.h"
+#include "tests/plugins/wasm/compiled_module.h"
 #include "tests/plugins/wasm/module_builder.h"
 
 namespace travik::plugins::wasm::testing {
@@ -14,12 +15,6 @@ namespace {
 using V = ValType;
 
 constexpr uint32_t kPage = 65536;
-
-std::shared_ptr<const Module> compiled(const Bytes& bytes) {
-  auto module = compile_module(bytes);
-  EXPECT_TRUE(module) << module.error().message;
-  return module ? *module : nullptr;
-}
 
 // loop { body; counter += 1; br_if 0 (counter < times) }, with the counter in
 // local `counter`.

@@ -6,6 +6,7 @@
 #include "core/plugins/wasm/compile.h"
 #include "core/plugins/wasm/plugin_limits.h"
 #include "core/plugins/wasm/store.h"
+#include "tests/plugins/wasm/compiled_module.h"
 #include "tests/plugins/wasm/module_builder.h"
 
 namespace travik::plugins::wasm::testing {
@@ -15,12 +16,6 @@ using V = ValType;
 
 // loop br 0 end
 const Bytes kSpin = {0x03, 0x40, 0x0C, 0x00, 0x0B};
-
-std::shared_ptr<const Module> compiled(const Bytes& bytes) {
-  auto module = compile_module(bytes);
-  EXPECT_TRUE(module) << module.error().message;
-  return module ? *module : nullptr;
-}
 
 Error instantiation_error(const Bytes& bytes, const Imports& imports = {}) {
   Store store(plugin_store_limits());

@@ -11,7 +11,7 @@
 namespace travik::plugins::wasm::testing {
 namespace {
 
-constexpr size_t kPage = 65536;
+constexpr size_t kPageBytes = 65536;
 constexpr size_t kMapped = LinearMemoryBytes::kMappedBytes;
 
 struct Growth {
@@ -30,14 +30,15 @@ uint8_t marker(size_t offset) { return static_cast<uint8_t>(0x80 | (offset >> 12
 
 TEST(LinearMemoryBytes, GrowthKeepsEveryWrittenByteAndAddsZeros) {
   const Growth cases[] = {
-      {"on the heap", {kPage, 2 * kPage, 5 * kPage}, false},
-      {"from the heap into a mapping", {kPage, 3 * kPage, kMapped + kPage}, false},
-      {"a large first size, then growth into a mapping", {256 * kPage, 300 * kPage}, false},
+      {"on the heap", {kPageBytes, 2 * kPageBytes, 5 * kPageBytes}, false},
+      {"from the heap into a mapping", {kPageBytes, 3 * kPageBytes, kMapped + kPageBytes}, false},
+      {"a large first size, then growth into a mapping", {256 * kPageBytes, 300 * kPageBytes}, false},
       {"mapped, growing a page at a time with doubled reserves",
-       {kMapped - kPage, kMapped, kMapped + kPage, kMapped + 2 * kPage, 4 * kMapped, 4 * kMapped + kPage},
+       {kMapped - kPageBytes, kMapped, kMapped + kPageBytes, kMapped + 2 * kPageBytes, 4 * kMapped,
+        4 * kMapped + kPageBytes},
        true},
-      {"a large first reservation, then small sizes", {kPage, 2 * kPage, 3 * kPage}, false, 2 * kMapped},
-      {"a small first reservation, then a large size", {kPage, 3 * kMapped}, false, kPage},
+      {"a large first reservation, then small sizes", {kPageBytes, 2 * kPageBytes, 3 * kPageBytes}, false, 2 * kMapped},
+      {"a small first reservation, then a large size", {kPageBytes, 3 * kMapped}, false, kPageBytes},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -61,15 +62,15 @@ TEST(LinearMemoryBytes, GrowthKeepsEveryWrittenByteAndAddsZeros) {
 }
 
 TEST(LinearMemoryBytes, BytesCutOffReadAsZeroWhenTheSizeGrowsAgain) {
-  for (size_t size : {4 * kPage, 2 * kMapped}) {
+  for (size_t size : {4 * kPageBytes, 2 * kMapped}) {
     SCOPED_TRACE(size);
     LinearMemoryBytes bytes;
     bytes.resize(size);
     std::fill(bytes.begin(), bytes.end(), uint8_t{0xAB});
-    bytes.resize(kPage);
+    bytes.resize(kPageBytes);
     bytes.resize(size);
-    EXPECT_EQ(bytes[kPage - 1], 0xAB);
-    EXPECT_TRUE(all_zero(bytes, kPage, size));
+    EXPECT_EQ(bytes[kPageBytes - 1], 0xAB);
+    EXPECT_TRUE(all_zero(bytes, kPageBytes, size));
   }
 }
 

@@ -10,7 +10,7 @@
 namespace travik::store {
 namespace {
 
-class CardSearchIndexTest : public testing::StoreTest {
+class CardSearchIndexTest : public travik::testing::StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();

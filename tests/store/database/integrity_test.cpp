@@ -10,7 +10,7 @@
 namespace travik::store {
 namespace {
 
-class IntegrityTest : public testing::StoreTest {
+class IntegrityTest : public travik::testing::StoreTest {
  protected:
   int64_t count(const std::string& sql) {
     auto st = conn().prepare(sql);

@@ -11,7 +11,7 @@
 namespace travik::store {
 namespace {
 
-using testing::StoreTest;
+using travik::testing::StoreTest;
 
 class SchemaTest : public StoreTest {
  protected:

@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kUploaded = "2026-01-01T00:00:00.000Z";
 
-bool is_canonical(const std::string& stamp) {
+bool is_canonical_stamp(const std::string& stamp) {
   return RE2::FullMatch(stamp, R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
 }
 
@@ -31,7 +31,7 @@ struct Tombstone {
   int64_t pushed;
 };
 
-class SyncTriggersTest : public testing::StoreTest {
+class SyncTriggersTest : public travik::testing::StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
@@ -109,7 +109,8 @@ TEST_F(SyncTriggersTest, CardEditsStampOnlyWhenAWatchedColumnChanges) {
     EXPECT_EQ(after.last_pushed_at, kUploaded) << c.set;
     if (c.stamps) {
       EXPECT_NE(after.updated_at, kUploaded) << c.set;
-      EXPECT_TRUE(is_canonical(after.updated_at.value_or(""))) << c.set << ": " << after.updated_at.value_or("NULL");
+      EXPECT_TRUE(is_canonical_stamp(after.updated_at.value_or("")))
+          << c.set << ": " << after.updated_at.value_or("NULL");
     } else {
       EXPECT_EQ(after.updated_at, kUploaded) << c.set;
     }
@@ -139,7 +140,7 @@ TEST_F(SyncTriggersTest, DeckEditsStampOnlyForNameDescriptionAndParent) {
     SyncColumns after = sync_columns("decks", "d2");
     EXPECT_EQ(after.dirty, c.stamps) << c.set;
     if (c.stamps)
-      EXPECT_TRUE(is_canonical(after.updated_at.value_or(""))) << c.set;
+      EXPECT_TRUE(is_canonical_stamp(after.updated_at.value_or(""))) << c.set;
     else
       EXPECT_EQ(after.updated_at, kUploaded) << c.set;
   }
@@ -216,7 +217,7 @@ TEST_F(SyncTriggersTest, ADeletionIsDatedNoEarlierThanJustAfterTheVersionItRemov
   // Rows stamped before this device's clock are deleted at its time.
   EXPECT_LT(deleted_at["c2"], "2099");
   EXPECT_GT(deleted_at["c2"], "2026");
-  EXPECT_TRUE(is_canonical(deleted_at["d1"])) << deleted_at["d1"];
+  EXPECT_TRUE(is_canonical_stamp(deleted_at["d1"])) << deleted_at["d1"];
 }
 
 TEST_F(SyncTriggersTest, NewRowsAreDirtyUntilUploaded) {
@@ -233,7 +234,7 @@ TEST_F(SyncTriggersTest, DeletingACardRecordsATombstoneUnderItsDecksUser) {
   EXPECT_EQ(rows[0].user_id, "cloud-1");
   EXPECT_EQ(rows[0].entity_type, "card");
   EXPECT_EQ(rows[0].entity_id, "c1");
-  EXPECT_TRUE(is_canonical(rows[0].deleted_at)) << rows[0].deleted_at;
+  EXPECT_TRUE(is_canonical_stamp(rows[0].deleted_at)) << rows[0].deleted_at;
   EXPECT_EQ(rows[0].pushed, 0);
 }
 
@@ -264,7 +265,7 @@ TEST_F(SyncTriggersTest, DeleteRecreateDeleteArmsTheSameTombstoneAgain) {
   EXPECT_EQ(rows[0].entity_id, "d2");
   EXPECT_EQ(rows[0].pushed, 0);
   EXPECT_GT(rows[0].deleted_at, "2020-01-01T00:00:00.000Z");
-  EXPECT_TRUE(is_canonical(rows[0].deleted_at));
+  EXPECT_TRUE(is_canonical_stamp(rows[0].deleted_at));
 }
 
 TEST_F(SyncTriggersTest, TombstonesAcceptOnlyDecksAndCards) {

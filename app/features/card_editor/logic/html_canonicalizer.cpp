@@ -88,7 +88,7 @@ icu::UnicodeString replace_all(const CompiledPattern& pattern, const icu::Unicod
   return U_SUCCESS(status) ? out : text;
 }
 
-icu::UnicodeString ascii_lower(icu::UnicodeString text) {
+icu::UnicodeString lower_ascii_letters(icu::UnicodeString text) {
   for (int32_t i = 0; i < text.length(); ++i) {
     const char16_t c = text.charAt(i);
     if (c >= u'A' && c <= u'Z') text.setCharAt(i, static_cast<char16_t>(c - u'A' + u'a'));
@@ -133,10 +133,10 @@ std::string canonicalize_html(std::string_view html) {
   text = trim_white_space(text);
   text = replace_all(self_closing_void_tag(), text, u"<$1$2>");
   text = rewrite_matches(tag_name(), text, [](const icu::RegexMatcher& m) {
-    return icu::UnicodeString(u"<").append(group(m, 1)).append(ascii_lower(group(m, 2)));
+    return icu::UnicodeString(u"<").append(group(m, 1)).append(lower_ascii_letters(group(m, 2)));
   });
   text = rewrite_matches(attribute_name(), text, [](const icu::RegexMatcher& m) {
-    return icu::UnicodeString(u" ").append(ascii_lower(group(m, 1))).append(u"=");
+    return icu::UnicodeString(u" ").append(lower_ascii_letters(group(m, 1))).append(u"=");
   });
   return to_utf8(text);
 }

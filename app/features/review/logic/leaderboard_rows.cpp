@@ -6,17 +6,10 @@
 #include <QUuid>
 #include <cmath>
 
+#include "review/logic/json_whole_number.h"
+
 namespace travik::review {
 namespace {
-
-// A whole number within what a double holds exactly.
-std::optional<std::int64_t> whole_number(const QJsonValue& value) {
-  if (!value.isDouble()) return std::nullopt;
-  const double number = value.toDouble();
-  constexpr double kExact = 9007199254740992.0;  // 2^53
-  if (std::trunc(number) != number || std::abs(number) > kExact) return std::nullopt;
-  return static_cast<std::int64_t>(number);
-}
 
 std::optional<LifeDrainLeaderboardRow> decode_row(const QJsonValue& value) {
   if (!value.isObject()) return std::nullopt;

@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 
+#include "review/logic/json_whole_number.h"
+
 namespace travik::review {
 
 namespace {
@@ -15,16 +17,6 @@ namespace {
 constexpr double kReferenceDateUnix = 978307200;
 
 constexpr std::array kIntegerMembers{"bestScore", "bestCardsSurvived", "bestAccuracy", "bestMaxCombo", "totalRuns"};
-
-// A JSON number that is a whole value representable as int64.
-std::optional<std::int64_t> whole_number(const QJsonValue& value) {
-  if (!value.isDouble()) return std::nullopt;
-  const double d = value.toDouble();
-  if (!std::isfinite(d) || std::trunc(d) != d || std::abs(d) > 9007199254740992.0) {
-    return std::nullopt;
-  }
-  return static_cast<std::int64_t>(d);
-}
 
 std::optional<LifeDrainRecord> decode_record(const QJsonValue& value) {
   if (!value.isObject()) return std::nullopt;

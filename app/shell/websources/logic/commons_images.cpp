@@ -10,6 +10,7 @@
 
 #include "core/store/types/bounded_json.h"
 #include "app/shell/websources/logic/html_text.h"
+#include "app/shell/websources/logic/json_member.h"
 #include "app/shell/websources/logic/web_text.h"
 #include "core/store/types/html_escape.h"
 
@@ -18,26 +19,20 @@ namespace {
 
 using Json = nlohmann::json;
 
-const Json* member(const Json& object, const char* name) {
-  if (!object.is_object()) return nullptr;
-  const auto it = object.find(name);
-  return it == object.end() ? nullptr : &*it;
-}
-
 std::string string_member(const Json& object, const char* name) {
-  const auto* value = member(object, name);
+  const auto* value = json_member(object, name);
   return value && value->is_string() ? value->get<std::string>() : std::string();
 }
 
 // extmetadata.<name>.value, or "" when any step is missing or no string.
 std::string metadata_value(const Json& info, const char* name) {
-  const auto* metadata = member(info, "extmetadata");
-  const auto* entry = metadata ? member(*metadata, name) : nullptr;
+  const auto* metadata = json_member(info, "extmetadata");
+  const auto* entry = metadata ? json_member(*metadata, name) : nullptr;
   return entry ? string_member(*entry, "value") : std::string();
 }
 
 std::optional<std::int64_t> integer_member(const Json& object, const char* name) {
-  const auto* value = member(object, name);
+  const auto* value = json_member(object, name);
   if (!value || !value->is_number_integer()) return std::nullopt;
   if (value->is_number_unsigned() && value->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
     return std::nullopt;
@@ -115,9 +110,9 @@ RE2::Options quiet() {
 }
 
 std::optional<CommonsImageCandidate> candidate_of(const Json& page, const CommonsOrigins& origins) {
-  const auto* title = member(page, "title");
+  const auto* title = json_member(page, "title");
   if (!title || !title->is_string()) return std::nullopt;
-  const auto* infos = member(page, "imageinfo");
+  const auto* infos = json_member(page, "imageinfo");
   if (!infos || !infos->is_array() || infos->empty() || !infos->front().is_object()) return std::nullopt;
   const Json& info = infos->front();
   const std::string mime = string_member(info, "mime");
@@ -231,8 +226,8 @@ std::expected<std::vector<CommonsImageCandidate>, CommonsImageError> commons_can
   const CommonsImageError none{CommonsImageErrorKind::NoResults, std::string(trimmed_query), 0};
   const auto document = parse_bounded_json(body);
   if (!document) return std::unexpected(none);
-  const auto* query = member(*document, "query");
-  const auto* pages = query ? member(*query, "pages") : nullptr;
+  const auto* query = json_member(*document, "query");
+  const auto* pages = query ? json_member(*query, "pages") : nullptr;
   if (!pages || !pages->is_array()) return std::unexpected(none);
   std::vector<const Json*> ranked;
   for (const auto& page : *pages) {

@@ -34,7 +34,7 @@ RE2::Options insensitive() {
   return options;
 }
 
-struct Patterns {
+struct PageTextPatterns {
   RE2 og_title{R"re(<meta[^>]+property=["']og:title["'][^>]+content=["']([^"']+)["'])re", insensitive()};
   RE2 title{R"re(<title[^>]*>([\s\S]*?)</title>)re", insensitive()};
   RE2 comment{R"re(<!--[\s\S]*?-->)re", insensitive()};
@@ -51,7 +51,7 @@ struct Patterns {
   // Page furniture, removed in this order with its content.
   std::vector<std::unique_ptr<RE2>> furniture;
 
-  Patterns() {
+  PageTextPatterns() {
     for (const char* name : {"script", "style", "noscript", "svg", "nav", "header", "footer", "aside", "form", "iframe",
                              "template", "button", "select"}) {
       furniture.push_back(
@@ -60,8 +60,8 @@ struct Patterns {
   }
 };
 
-const Patterns& patterns() {
-  static const Patterns shared;
+const PageTextPatterns& page_text_patterns() {
+  static const PageTextPatterns shared;
   return shared;
 }
 
@@ -73,7 +73,7 @@ void remove_all(std::string& text, const RE2& re) { RE2::GlobalReplace(&text, re
 
 std::string without_tags(std::string_view text) {
   std::string out(text);
-  remove_all(out, patterns().tag);
+  remove_all(out, page_text_patterns().tag);
   return out;
 }
 
@@ -104,7 +104,7 @@ std::optional<std::uint32_t> parse_number(std::string_view digits, int radix) {
 }
 
 std::string decode_numeric_references(const std::string& text) {
-  const RE2& re = patterns().numeric_reference;
+  const RE2& re = page_text_patterns().numeric_reference;
   std::string out;
   re2::StringPiece input = piece(text);
   std::size_t copied = 0;
@@ -127,8 +127,8 @@ std::string decode_numeric_references(const std::string& text) {
 std::string cleaned_title(std::string_view raw) { return trim_text(decode_html_entities(without_tags(raw))); }
 
 std::optional<std::string> page_title(std::string_view html) {
-  auto raw = first_group(patterns().og_title, html);
-  if (!raw) raw = first_group(patterns().title, html);
+  auto raw = first_group(page_text_patterns().og_title, html);
+  if (!raw) raw = first_group(page_text_patterns().title, html);
   if (!raw) return std::nullopt;
   std::string title = cleaned_title(*raw);
   if (title.empty()) return std::nullopt;
@@ -138,7 +138,7 @@ std::optional<std::string> page_title(std::string_view html) {
 // The inner HTML of the page's <article>, else its <main>, when it is long
 // enough to be the page's content.
 std::optional<std::string> main_content(std::string_view html) {
-  for (const RE2* re : {&patterns().article, &patterns().main}) {
+  for (const RE2* re : {&page_text_patterns().article, &page_text_patterns().main}) {
     auto inner = first_group(*re, html);
     if (inner && graphemes_up_to(*inner, kMinMainContent + 1) > kMinMainContent) return inner;
   }
@@ -161,14 +161,14 @@ std::vector<std::string> groups_of(const RE2& re, std::string_view text) {
 int link_text_length(std::string_view block) {
   if (block.find('<') == std::string_view::npos) return 0;
   int length = 0;
-  for (const auto& link : groups_of(patterns().link_text, block)) length += characters(without_tags(link));
+  for (const auto& link : groups_of(page_text_patterns().link_text, block)) length += characters(without_tags(link));
   return length;
 }
 
 std::string cleaned_block(std::string_view raw) {
   std::string text = decode_html_entities(without_tags(raw));
   text = replace_text(text, "\u00A0", " ");
-  RE2::GlobalReplace(&text, patterns().spaces, " ");
+  RE2::GlobalReplace(&text, page_text_patterns().spaces, " ");
   return trim_text(text);
 }
 
@@ -224,11 +224,12 @@ ReadableText readable_text(std::string_view html) {
   result.title = page_title(html);
 
   std::string document(html);
-  for (const auto& furniture : patterns().furniture) remove_all(document, *furniture);
-  remove_all(document, patterns().comment);
+  for (const auto& furniture : page_text_patterns().furniture) remove_all(document, *furniture);
+  remove_all(document, page_text_patterns().comment);
   if (auto content = main_content(document)) document = std::move(*content);
 
-  RE2::GlobalReplace(&document, patterns().block_tag, re2::StringPiece(kBlockMarker.data(), kBlockMarker.size()));
+  RE2::GlobalReplace(&document, page_text_patterns().block_tag,
+                     re2::StringPiece(kBlockMarker.data(), kBlockMarker.size()));
   std::unordered_set<std::string> seen;
   std::string joined;
   std::size_t start = 0;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/store/types/bounded_json.h"
+#include "app/shell/websources/logic/json_member.h"
 #include "app/shell/websources/logic/links.h"
 #include "app/shell/websources/logic/web_text.h"
 
@@ -12,16 +13,10 @@ namespace {
 
 WebSourceError no_article(std::string_view what) { return {WebSourceErrorKind::NoArticle, std::string(what), 0}; }
 
-const nlohmann::json* member(const nlohmann::json& object, const char* name) {
-  if (!object.is_object()) return nullptr;
-  const auto it = object.find(name);
-  return it == object.end() ? nullptr : &*it;
-}
-
 // The first element of query.<list> when it is a non-empty array of objects.
 const nlohmann::json* first_of(const nlohmann::json& document, const char* list) {
-  const auto* query = member(document, "query");
-  const auto* items = query ? member(*query, list) : nullptr;
+  const auto* query = json_member(document, "query");
+  const auto* items = query ? json_member(*query, list) : nullptr;
   if (!items || !items->is_array() || items->empty()) return nullptr;
   for (const auto& item : *items) {
     if (!item.is_object()) return nullptr;
@@ -76,7 +71,7 @@ std::expected<std::string, WebSourceError> wikipedia_search_title(std::string_vi
   const auto document = parse_bounded_json(body);
   if (!document) return std::unexpected(no_article(topic));
   const auto* first = first_of(*document, "search");
-  const auto* title = first ? member(*first, "title") : nullptr;
+  const auto* title = first ? json_member(*first, "title") : nullptr;
   if (!title || !title->is_string()) return std::unexpected(no_article(topic));
   return title->get<std::string>();
 }
@@ -87,11 +82,11 @@ std::expected<WebSource, WebSourceError> wikipedia_article_source(std::string_vi
   if (!document) return std::unexpected(no_article(title));
   const auto* page = first_of(*document, "pages");
   if (!page) return std::unexpected(no_article(title));
-  if (const auto* missing = member(*page, "missing"); missing && missing->is_boolean() && missing->get<bool>()) {
+  if (const auto* missing = json_member(*page, "missing"); missing && missing->is_boolean() && missing->get<bool>()) {
     return std::unexpected(no_article(title));
   }
-  const auto* page_title = member(*page, "title");
-  const auto* extract = member(*page, "extract");
+  const auto* page_title = json_member(*page, "title");
+  const auto* extract = json_member(*page, "extract");
   if (!page_title || !page_title->is_string() || !extract || !extract->is_string()) {
     return std::unexpected(no_article(title));
   }
@@ -101,7 +96,7 @@ std::expected<WebSource, WebSourceError> wikipedia_article_source(std::string_vi
   if (graphemes_up_to(source.text, kMinWebTextCharacters) < kMinWebTextCharacters) {
     return std::unexpected(WebSourceError{WebSourceErrorKind::NotEnoughText, {}, 0});
   }
-  const auto* canonical = member(*page, "canonicalurl");
+  const auto* canonical = json_member(*page, "canonicalurl");
   const auto parsed =
       canonical && canonical->is_string() ? parse_web_address(canonical->get<std::string>()) : std::nullopt;
   if (parsed && !parsed->host.empty() && (parsed->scheme == "https" || parsed->scheme == "http")) {

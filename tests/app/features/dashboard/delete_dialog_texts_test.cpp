@@ -5,7 +5,7 @@
 namespace travik::features::dashboard {
 namespace {
 
-DashboardDeck deck(std::string id, std::string name, std::string parent, int64_t cards) {
+DashboardDeck counted_deck(std::string id, std::string name, std::string parent, int64_t cards) {
   DashboardDeck d;
   d.id = std::move(id);
   d.name = std::move(name);
@@ -26,7 +26,7 @@ TEST(DeleteDialog, SingleDeckCounts) {
       {5, "Delete \"Verbs\" and its 5 cards?", "Delete 5 Cards"},
   };
   for (const auto& c : cases) {
-    const auto texts = delete_dialog_texts({deck("v", "Spanish::Verbs", "", c.cards)}, "v");
+    const auto texts = delete_dialog_texts({counted_deck("v", "Spanish::Verbs", "", c.cards)}, "v");
     EXPECT_EQ(texts.title, c.title);
     EXPECT_EQ(texts.confirm, c.confirm);
     EXPECT_EQ(texts.message, "Review history for these cards will be lost. This cannot be undone.");
@@ -37,9 +37,10 @@ TEST(DeleteDialog, SingleDeckCounts) {
 TEST(DeleteDialog, CountsTheWholeSubtree) {
   // Two child folders, each with a child of its own: four sub-decks and
   // 1 + 2 + 3 + 4 + 5 = 15 cards go with the deck.
-  const std::vector<DashboardDeck> decks = {deck("top", "Top", "", 1),       deck("a", "Top::A", "top", 2),
-                                            deck("b", "Top::B", "top", 3),   deck("a1", "Top::A::1", "a", 4),
-                                            deck("b1", "Top::B::1", "b", 5), deck("x", "Other", "", 100)};
+  const std::vector<DashboardDeck> decks = {
+      counted_deck("top", "Top", "", 1),       counted_deck("a", "Top::A", "top", 2),
+      counted_deck("b", "Top::B", "top", 3),   counted_deck("a1", "Top::A::1", "a", 4),
+      counted_deck("b1", "Top::B::1", "b", 5), counted_deck("x", "Other", "", 100)};
   const auto texts = delete_dialog_texts(decks, "top");
   EXPECT_EQ(texts.title, "Delete \"Top\" and its 15 cards?");
   EXPECT_EQ(texts.confirm, "Delete 15 Cards");

@@ -100,7 +100,8 @@ app::CommonsImageCandidate hit(const std::string& title) {
 app::CommonsSearchOutcome found(std::vector<app::CommonsImageCandidate> hits) { return hits; }
 app::CommonsSearchOutcome failed(K kind) { return std::unexpected(app::CommonsImageError{kind, "x", 0}); }
 
-FfiPendingCard draft(const std::string& id, const std::string& front, const std::string& back, bool selected = true) {
+FfiPendingCard pending_card(const std::string& id, const std::string& front, const std::string& back,
+                            bool selected = true) {
   return {id, "d1", "doc", front, back, "basic", selected, ""};
 }
 
@@ -175,8 +176,9 @@ const std::string kOld =
     "<br><img src=\"/media/old.png\" alt=\"Old\"><br><small>Image: Wikimedia Commons \u00B7 CC0</small>";
 
 TEST_F(IllustrateTest, APassGivesEachSelectedDraftWithoutAPictureTheFirstFreeHit) {
-  stage({draft("a", "Red fox", "A fox"), draft("b", "Volcano", "Lava"), draft("c", "Q", "![x](/media/has.png)"),
-         draft("d", "Unselected", "x", false), draft("e", "Glacier", "Ice")});
+  stage({pending_card("a", "Red fox", "A fox"), pending_card("b", "Volcano", "Lava"),
+         pending_card("c", "Q", "![x](/media/has.png)"), pending_card("d", "Unselected", "x", false),
+         pending_card("e", "Glacier", "Ice")});
   EXPECT_EQ(model_.pictures()->cards_lacking_image(), 3);
   EXPECT_EQ(model_.pictures()->illustrate_description(), "Find a free Wikimedia Commons image for 3 selected cards");
   model_.pictures()->illustrateSelectedCards();
@@ -228,7 +230,8 @@ TEST_F(IllustrateTest, APassThatAddedNothingIsAFailureWithItsReason) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    stage({draft("a", "Red fox", "A fox"), draft("b", "Volcano", "Lava"), draft("c", "Glacier", "Ice")});
+    stage({pending_card("a", "Red fox", "A fox"), pending_card("b", "Volcano", "Lava"),
+           pending_card("c", "Glacier", "Ice")});
     model_.pictures()->illustrateSelectedCards();
     if (c.download_error) {
       download_error_ = *c.download_error;
@@ -249,7 +252,7 @@ TEST_F(IllustrateTest, APassThatAddedNothingIsAFailureWithItsReason) {
 }
 
 TEST_F(IllustrateTest, NothingToIllustrateSaysSo) {
-  stage({draft("a", "![x](/media/a.png)", "A"), draft("b", "B", "b", false)});
+  stage({pending_card("a", "![x](/media/a.png)", "A"), pending_card("b", "B", "b", false)});
   model_.pictures()->illustrateSelectedCards();
   EXPECT_FALSE(model_.pictures()->is_illustrating());
   EXPECT_TRUE(searches_.empty());
@@ -258,7 +261,8 @@ TEST_F(IllustrateTest, NothingToIllustrateSaysSo) {
 }
 
 TEST_F(IllustrateTest, AStoppedPassEndsBeforeTheNextDraftAndKeepsWhatItAttached) {
-  stage({draft("a", "Red fox", "A fox"), draft("b", "Volcano", "Lava"), draft("c", "Glacier", "Ice")});
+  stage({pending_card("a", "Red fox", "A fox"), pending_card("b", "Volcano", "Lava"),
+         pending_card("c", "Glacier", "Ice")});
   model_.pictures()->illustrateSelectedCards();
   answer(found({hit("Fox")}));
   ASSERT_EQ(searches_.size(), 2u);
@@ -274,7 +278,8 @@ TEST_F(IllustrateTest, AStoppedPassEndsBeforeTheNextDraftAndKeepsWhatItAttached)
 }
 
 TEST_F(IllustrateTest, GoingOfflineEndsThePassWithTheReasonAndNoSummary) {
-  stage({draft("a", "Red fox", "A fox"), draft("b", "Volcano", "Lava"), draft("c", "Glacier", "Ice")});
+  stage({pending_card("a", "Red fox", "A fox"), pending_card("b", "Volcano", "Lava"),
+         pending_card("c", "Glacier", "Ice")});
   model_.pictures()->illustrateSelectedCards();
   answer(found({hit("Fox")}));
   answer(failed(K::Offline));
@@ -291,7 +296,7 @@ TEST_F(IllustrateTest, GoingOfflineEndsThePassWithTheReasonAndNoSummary) {
 }
 
 TEST_F(IllustrateTest, AttachingReplacesAnEarlierPictureAndSaysWhyItFailed) {
-  stage({draft("a", "Red fox", "A fox" + kOld + " end")});
+  stage({pending_card("a", "Red fox", "A fox" + kOld + " end")});
   EXPECT_EQ(attach(hit("New"), "a"), "");
   EXPECT_EQ(back_of("a"),
             "A fox<br><img src=\"/media/New.png\" alt=\"New\"><br><small>Image: Wikimedia Commons \u00B7 "
@@ -325,7 +330,7 @@ TEST_F(IllustrateTest, AttachingReplacesAnEarlierPictureAndSaysWhyItFailed) {
 // The offer under the staging list is bound to the drafts: it is told
 // again whenever the staging area changes them.
 TEST_F(IllustrateTest, TheOfferFollowsTheStagedDrafts) {
-  stage({draft("a", "Red fox", "A fox"), draft("b", "Volcano", "Lava")});
+  stage({pending_card("a", "Red fox", "A fox"), pending_card("b", "Volcano", "Lava")});
   EXPECT_EQ(model_.pictures()->cards_lacking_image(), 2);
   QSignalSpy told(model_.pictures(), &PicturesViewModel::draftsChanged);
   model_.staging()->deletePendingCard("a");
@@ -336,7 +341,7 @@ TEST_F(IllustrateTest, TheOfferFollowsTheStagedDrafts) {
 }
 
 TEST_F(IllustrateTest, ThePickerSearchesTheDraftsWordsAndOnlyTheNewestSearchCounts) {
-  stage({draft("a", "Red fox", "A fox")});
+  stage({pending_card("a", "Red fox", "A fox")});
   WebImagePickerModel picker;
   picker.set_view_model(model_.pictures());
   picker.setProperty("cardId", "a");
@@ -365,7 +370,7 @@ TEST_F(IllustrateTest, ThePickerSearchesTheDraftsWordsAndOnlyTheNewestSearchCoun
 }
 
 TEST_F(IllustrateTest, APickerAttachFailureShowsItsTextAndKeepsTheCandidates) {
-  stage({draft("a", "Red fox", "A fox")});
+  stage({pending_card("a", "Red fox", "A fox")});
   WebImagePickerModel picker;
   picker.set_view_model(model_.pictures());
   picker.setProperty("cardId", "a");

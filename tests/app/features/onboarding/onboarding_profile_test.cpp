@@ -9,6 +9,7 @@
 
 #include "app/features/onboarding/grapheme_text.h"
 #include "app/features/onboarding/onboarding_profile_store.h"
+#include "tests/app/features/onboarding/recording_mirror.h"
 #include "tests/app/shell/qt_application.h"
 
 namespace travik::features::onboarding {
@@ -23,12 +24,6 @@ const QDateTime kCompleted = QDateTime::fromSecsSinceEpoch(1738314300, Qt::UTC);
 QJsonObject json_of(const QByteArray& bytes) { return QJsonDocument::fromJson(bytes).object(); }
 
 QString repeated(const QString& unit, int times) { return unit.repeated(times); }
-
-class RecordingMirror : public ProfileMirror {
- public:
-  void copy(const QJsonObject& row) override { rows.push_back(row); }
-  std::vector<QJsonObject> rows;
-};
 
 TEST(OnboardingProfileTest, StoredJsonHasTheKeysAndAppleReferenceSeconds) {
   const OnboardingProfile profile{SubjectId::spanish, IntentType::proficiency, QString("Fluency"),

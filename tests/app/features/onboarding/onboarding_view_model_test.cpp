@@ -13,6 +13,7 @@
 
 #include "app/features/onboarding/onboarding_profile_store.h"
 #include "app/features/onboarding/onboarding_texts.h"
+#include "tests/app/features/onboarding/recording_mirror.h"
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/llm_test_server.h"
 #include "tests/support/temp_dir.h"
@@ -86,12 +87,6 @@ class CountingImporter : public sharing::DeckImporter {
   mutable int calls_ = 0;
   mutable std::vector<std::string> empty_decks_;
   mutable std::vector<std::string> held_;
-};
-
-class RecordingMirror : public ProfileMirror {
- public:
-  void copy(const QJsonObject& row) override { rows.push_back(row); }
-  std::vector<QJsonObject> rows;
 };
 
 class FakeAccount : public OnboardingAccount {

@@ -15,7 +15,7 @@ using sharing::OtherSubject;
 using sharing::SubjectId;
 
 // 2025-01-31T09:05:00.250Z
-const QDateTime kCompleted = QDateTime::fromMSecsSinceEpoch(1738314300250LL, Qt::UTC);
+const QDateTime kCompletedWithMillis = QDateTime::fromMSecsSinceEpoch(1738314300250LL, Qt::UTC);
 
 class FakeSession : public app::AccountSession {
  public:
@@ -79,14 +79,14 @@ class SessionProfileMirrorTest : public app::test::BackendStack {
 TEST_F(SessionProfileMirrorTest, TheSignedInUsersRowGetsTheAnswers) {
   const Account me = sign_up();
   sign_in_as(me);
-  save({SubjectId::mcat, IntentType::proficiency, QString("Top 10%"), kCompleted});
+  save({SubjectId::mcat, IntentType::proficiency, QString("Top 10%"), kCompletedWithMillis});
   EXPECT_EQ(column_after_copy(me, "onboarding_subject", "curated:mcat"), "curated:mcat");
   EXPECT_EQ(column(me, "onboarding_intent_type"), "proficiency");
   EXPECT_EQ(column(me, "onboarding_intent_value"), "Top 10%");
   EXPECT_EQ(column(me, "onboarding_completed_at"), "2025-01-31T09:05:00Z");
 
   // No goal value: the column keeps what it held.
-  save({SubjectId::mcat, IntentType::skipped, std::nullopt, kCompleted});
+  save({SubjectId::mcat, IntentType::skipped, std::nullopt, kCompletedWithMillis});
   EXPECT_EQ(column_after_copy(me, "onboarding_intent_type", "skipped"), "skipped");
   EXPECT_EQ(column(me, "onboarding_intent_value"), "Top 10%");
 }
@@ -97,7 +97,7 @@ TEST_F(SessionProfileMirrorTest, AnAnswerAtTheCharacterLimitIsCopiedWhole) {
   const Account me = sign_up();
   sign_in_as(me);
   const QString flags = QString::fromUtf8("\U0001F1EB\U0001F1F7").repeated(280);
-  save({OtherSubject{flags.toStdString()}, IntentType::free_text, flags, kCompleted});
+  save({OtherSubject{flags.toStdString()}, IntentType::free_text, flags, kCompletedWithMillis});
   const std::string expected = ("other:" + flags).toStdString();
   EXPECT_EQ(column_after_copy(me, "onboarding_subject", expected), expected);
   EXPECT_EQ(column(me, "onboarding_intent_value"), flags.toStdString());
@@ -109,20 +109,20 @@ TEST_F(SessionProfileMirrorTest, OnlyTheSessionsOwnRowAndNothingSignedOut) {
 
   // Signed out: no token is even asked for.
   app_client = client();
-  save({SubjectId::mcat, IntentType::skipped, std::nullopt, kCompleted});
+  save({SubjectId::mcat, IntentType::skipped, std::nullopt, kCompletedWithMillis});
   EXPECT_EQ(session.token_requests, 0);
 
   // A session naming another user's id with my token: the backend keeps
   // that row as it was.
   sign_in_as(me);
   session.uid = other.id.toUpper().toStdString();
-  save({SubjectId::mcat, IntentType::skipped, std::nullopt, kCompleted});
+  save({SubjectId::mcat, IntentType::skipped, std::nullopt, kCompletedWithMillis});
   EXPECT_EQ(column_after_copy(other, "onboarding_subject", "curated:mcat"), "<null>");
 
   // Signed out while the token was renewed: nothing is sent.
   sign_in_as(me);
   session.hold = true;
-  save({SubjectId::mcat, IntentType::skipped, std::nullopt, kCompleted});
+  save({SubjectId::mcat, IntentType::skipped, std::nullopt, kCompletedWithMillis});
   session.uid = app::kLocalUserId;
   for (auto& done : session.waiting) done(session.token);
   EXPECT_EQ(column_after_copy(me, "onboarding_subject", "curated:mcat"), "<null>");

@@ -7,7 +7,7 @@
 namespace travik::review {
 namespace {
 
-const QString kKey = QStringLiteral("travik_pending_review_replays");
+const QString kReplaysKey = QStringLiteral("travik_pending_review_replays");
 
 constexpr const char* kThreeEntries = R"([
   {"cardId": "c1", "rating": "good", "userId": "local", "now": "2024-05-01T12:34:56.789Z", "durationMs": 1234},
@@ -17,13 +17,13 @@ constexpr const char* kThreeEntries = R"([
 
 TEST(PendingReplays, OnlyTheFailedEntryStays) {
   FakeBlobStore store;
-  store.values.insert(kKey, kThreeEntries);
+  store.values.insert(kReplaysKey, kThreeEntries);
   PendingReplays queue(store);
   const auto taken = queue.take_all();
   ASSERT_TRUE(taken.has_value());
   const auto& replays = *taken;
   ASSERT_EQ(replays.size(), 3u);
-  EXPECT_FALSE(store.values.contains(kKey));
+  EXPECT_FALSE(store.values.contains(kReplaysKey));
   EXPECT_EQ(replays[2].duration_ms, 2147483647);
 
   std::vector<PendingReplay> failed;
@@ -49,11 +49,11 @@ TEST(PendingReplays, UndecodableValueIsReportedAndLeftUntouched) {
   };
   for (const char* bad : bad_values) {
     FakeBlobStore store;
-    store.values.insert(kKey, bad);
+    store.values.insert(kReplaysKey, bad);
     const auto taken = PendingReplays(store).take_all();
     ASSERT_FALSE(taken.has_value()) << bad;
     EXPECT_TRUE(taken.error().contains("travik_pending_review_replays")) << bad;
-    EXPECT_EQ(store.values.value(kKey), QByteArray(bad)) << bad;
+    EXPECT_EQ(store.values.value(kReplaysKey), QByteArray(bad)) << bad;
   }
 }
 
@@ -62,7 +62,7 @@ TEST(PendingReplays, NothingQueuedIsAnEmptyListNotAnError) {
   const auto none = PendingReplays(store).take_all();
   ASSERT_TRUE(none.has_value());
   EXPECT_TRUE(none->empty());
-  store.values.insert(kKey, "[]");
+  store.values.insert(kReplaysKey, "[]");
   const auto empty = PendingReplays(store).take_all();
   ASSERT_TRUE(empty.has_value());
   EXPECT_TRUE(empty->empty());

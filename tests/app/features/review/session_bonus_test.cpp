@@ -10,7 +10,7 @@
 namespace travik::review {
 namespace {
 
-const QString kKey = QStringLiteral("travik_pending_gem_award");
+const QString kAwardKey = QStringLiteral("travik_pending_gem_award");
 
 TEST(PendingSessionBonuses, TwoFailedSessionsAreOwedTwoBonuses) {
   FakeBlobStore store;
@@ -22,7 +22,7 @@ TEST(PendingSessionBonuses, TwoFailedSessionsAreOwedTwoBonuses) {
   pending.pay([&] { return ++awarded, true; });
   EXPECT_EQ(awarded, 2);
   EXPECT_EQ(pending.count(), 0);
-  EXPECT_FALSE(store.values.contains(kKey));
+  EXPECT_FALSE(store.values.contains(kAwardKey));
 }
 
 TEST(PendingSessionBonuses, StaysOwedUntilTheAwardSucceeds) {
@@ -40,11 +40,11 @@ TEST(PendingSessionBonuses, StaysOwedUntilTheAwardSucceeds) {
 
 TEST(PendingSessionBonuses, ReadsTheOlderBooleanAsOne) {
   FakeBlobStore store;
-  store.values.insert(kKey, "true");
+  store.values.insert(kAwardKey, "true");
   EXPECT_EQ(PendingSessionBonuses(store).count(), 1);
-  store.values.insert(kKey, "false");
+  store.values.insert(kAwardKey, "false");
   EXPECT_EQ(PendingSessionBonuses(store).count(), 0);
-  store.values.insert(kKey, "-3");
+  store.values.insert(kAwardKey, "-3");
   EXPECT_EQ(PendingSessionBonuses(store).count(), 0);
 }
 

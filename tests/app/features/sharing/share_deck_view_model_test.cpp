@@ -16,6 +16,7 @@
 
 #include "app/features/sharing/share_error.h"
 #include "core/facade/ffi_error.h"
+#include "tests/app/shell/frame/wait_until.h"
 #include "tests/app/shell/qt_application.h"
 
 namespace travik::features::sharing {
@@ -23,15 +24,7 @@ namespace {
 
 using facade::FfiError;
 
-template <class Condition>
-bool wait_until(Condition condition, int milliseconds = 5000) {
-  QDeadlineTimer deadline(milliseconds);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    app::test::process_events();
-  }
-  return true;
-}
+using app::test::wait_until;
 
 QString text(ShareError error) { return QString::fromUtf8(share_error_text(error).data()); }
 

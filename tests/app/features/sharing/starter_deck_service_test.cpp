@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "app/features/sharing/file_digest.h"
+#include "tests/app/shell/frame/wait_until.h"
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/llm_test_server.h"
 #include "tests/support/temp_dir.h"
@@ -35,15 +36,7 @@ std::string fixture_package() {
   return bytes.str();
 }
 
-template <class Condition>
-bool wait_until(Condition condition, int milliseconds = 10000) {
-  QDeadlineTimer deadline(milliseconds);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    app::test::process_events();
-  }
-  return true;
-}
+using app::test::wait_until;
 
 // Records the packages that reached the core, with the digest of the file
 // as it was at that moment.

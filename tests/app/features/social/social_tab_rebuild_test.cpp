@@ -8,7 +8,7 @@ namespace travik::features::social {
 namespace {
 
 const QDate kToday(2026, 12, 18);
-const QUuid kMe("0b7c3c1e-1d0a-4f7e-9a57-3a1c5e2b6d10");
+const QUuid kMyUuid("0b7c3c1e-1d0a-4f7e-9a57-3a1c5e2b6d10");
 const QUuid kF1("5f0e2d4c-8b1a-4c3d-9e2f-7a6b5c4d3e21");
 const QUuid kF2("9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c32");
 const QUuid kF3("1c2d3e4f-5a6b-4c7d-8e9f-0a1b2c3d4e43");
@@ -23,7 +23,7 @@ FriendDayCount day(const QUuid& id, const char* date, qint64 count) { return {id
 SocialTabInput week() {
   SocialTabInput in;
   in.today = kToday;
-  in.user_id = kMe;
+  in.user_id = kMyUuid;
   in.my_handle = "mia";
   return in;
 }
@@ -150,7 +150,7 @@ TEST(SocialTabRebuild, RankMovesCompareWithTheStoredSnapshot) {
   in.friend_counts = {
       {kF1, {day(kF1, "2026-12-18", 9)}}, {kF2, {day(kF2, "2026-12-18", 5)}}, {kF3, {day(kF3, "2026-12-18", 1)}}};
   in.local_counts = {{"2026-12-18", 10}};
-  const QString me = kMe.toString(QUuid::WithoutBraces).toUpper();
+  const QString me = kMyUuid.toString(QUuid::WithoutBraces).toUpper();
   const auto upper = [](const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); };
   const QVariantMap snapshot{{me, 1}, {upper(kF1), 4}, {upper(kF2), 2}, {"not-an-id", 7}};
   in.previous_ranks = ranks_from_snapshot(snapshot);

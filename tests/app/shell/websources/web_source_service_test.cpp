@@ -16,7 +16,7 @@
 namespace travik::app {
 namespace {
 
-using K = WebSourceErrorKind;
+using WebKind = WebSourceErrorKind;
 using testing::LlmTestServer;
 using testing::ScriptedReply;
 
@@ -26,7 +26,7 @@ std::string prose(std::size_t length) { return std::string(length - 1, 'p') + ".
 std::string said(const SourceOutcome& outcome) {
   return outcome ? "source " + outcome->title : web_source_error_text(outcome.error());
 }
-std::string said(K kind, int status = 0, std::string payload = {}) {
+std::string said(WebKind kind, int status = 0, std::string payload = {}) {
   return web_source_error_text({kind, std::move(payload), status});
 }
 
@@ -50,7 +50,7 @@ class WebSourceServiceTest : public ::testing::Test {
     std::optional<SourceOutcome> outcome;
     service_.fetch(QString::fromStdString(typed), [&](SourceOutcome o) { outcome = std::move(o); });
     EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 20'000));
-    return outcome.value_or(std::unexpected(WebSourceError{K::Cancelled, "no answer", 0}));
+    return outcome.value_or(std::unexpected(WebSourceError{WebKind::Cancelled, "no answer", 0}));
   }
   std::string address(const std::string& path) const { return server_.base_url() + path; }
 
@@ -97,7 +97,7 @@ TEST_F(WebSourceServiceTest, BodiesAreCappedAt5MiB) {
   server_.enqueue(page(std::string(kMaxWebBodyBytes - 1, 'x') + ".", "text/plain"));
   EXPECT_EQ(said(fetch(address("/exactly"))), "source exactly");
   server_.enqueue(page(std::string(6 * 1024 * 1024, 'x'), "text/html"));
-  EXPECT_EQ(said(fetch(address("/six"))), said(K::TooLarge, 0, ""));
+  EXPECT_EQ(said(fetch(address("/six"))), said(WebKind::TooLarge, 0, ""));
 }
 
 TEST_F(WebSourceServiceTest, RedirectsAreFollowedFiveTimesAtMost) {
@@ -109,22 +109,22 @@ TEST_F(WebSourceServiceTest, RedirectsAreFollowedFiveTimesAtMost) {
 
   for (int i = 0; i < 6; ++i) server_.enqueue(redirect_to("/again" + std::to_string(i + 1)));
   server_.enqueue(page("<p>" + prose(240) + "</p>"));
-  EXPECT_EQ(said(fetch(address("/loop"))), said(K::Network, 0, ""));
+  EXPECT_EQ(said(fetch(address("/loop"))), said(WebKind::Network, 0, ""));
 }
 
 TEST_F(WebSourceServiceTest, RedirectsOffTheWebAreRefused) {
   for (const char* target : {"file:///etc/passwd", "ftp://127.0.0.1/x"}) {
     server_.enqueue(redirect_to(target));
-    EXPECT_EQ(said(fetch(address("/away"))), said(K::Network, 0, "")) << target;
+    EXPECT_EQ(said(fetch(address("/away"))), said(WebKind::Network, 0, "")) << target;
   }
 }
 
 TEST_F(WebSourceServiceTest, RefusalsAndOtherContentSayWhy) {
   server_.enqueue(ScriptedReply::text(404, "gone"));
-  EXPECT_EQ(said(fetch(address("/missing"))), said(K::Http, 404, ""));
+  EXPECT_EQ(said(fetch(address("/missing"))), said(WebKind::Http, 404, ""));
   server_.enqueue(page("%PDF-1.4", "application/pdf"));
-  EXPECT_EQ(said(fetch(address("/paper.pdf"))), said(K::UnsupportedContent, 0, "a PDF"));
-  EXPECT_EQ(said(fetch("localhost/page")), said(K::InvalidUrl, 0, ""));
+  EXPECT_EQ(said(fetch(address("/paper.pdf"))), said(WebKind::UnsupportedContent, 0, "a PDF"));
+  EXPECT_EQ(said(fetch("localhost/page")), said(WebKind::InvalidUrl, 0, ""));
   EXPECT_EQ(server_.request_count(), 2u);
 }
 
@@ -136,7 +136,8 @@ TEST_F(WebSourceServiceTest, AHostThatRefusesTheConnectionIsNoAnswer) {
   }
   const std::string text = said(fetch(closed + "/page"));
   // Offline only when the system says the machine has no connection.
-  EXPECT_TRUE(text == said(K::Network) || (current_reachability() == Reachability::Offline && text == said(K::Offline)))
+  EXPECT_TRUE(text == said(WebKind::Network) ||
+              (current_reachability() == Reachability::Offline && text == said(WebKind::Offline)))
       << text;
 }
 
@@ -154,18 +155,18 @@ TEST(TransportFailure, OfflineIsToldApartExplicitly) {
   struct Case {
     QNetworkReply::NetworkError error;
     Reachability reachability;
-    K kind;
+    WebKind kind;
   } cases[] = {
-      {QNetworkReply::TemporaryNetworkFailureError, Reachability::Unknown, K::Offline},
-      {QNetworkReply::NetworkSessionFailedError, Reachability::Online, K::Offline},
-      {QNetworkReply::HostNotFoundError, Reachability::Offline, K::Offline},
-      {QNetworkReply::HostNotFoundError, Reachability::Online, K::Network},
-      {QNetworkReply::HostNotFoundError, Reachability::Unknown, K::Network},
-      {QNetworkReply::ConnectionRefusedError, Reachability::Offline, K::Offline},
-      {QNetworkReply::OperationCanceledError, Reachability::Unknown, K::Network},
-      {QNetworkReply::SslHandshakeFailedError, Reachability::Offline, K::Network},
-      {QNetworkReply::TooManyRedirectsError, Reachability::Unknown, K::Network},
-      {QNetworkReply::ProtocolUnknownError, Reachability::Unknown, K::InvalidUrl},
+      {QNetworkReply::TemporaryNetworkFailureError, Reachability::Unknown, WebKind::Offline},
+      {QNetworkReply::NetworkSessionFailedError, Reachability::Online, WebKind::Offline},
+      {QNetworkReply::HostNotFoundError, Reachability::Offline, WebKind::Offline},
+      {QNetworkReply::HostNotFoundError, Reachability::Online, WebKind::Network},
+      {QNetworkReply::HostNotFoundError, Reachability::Unknown, WebKind::Network},
+      {QNetworkReply::ConnectionRefusedError, Reachability::Offline, WebKind::Offline},
+      {QNetworkReply::OperationCanceledError, Reachability::Unknown, WebKind::Network},
+      {QNetworkReply::SslHandshakeFailedError, Reachability::Offline, WebKind::Network},
+      {QNetworkReply::TooManyRedirectsError, Reachability::Unknown, WebKind::Network},
+      {QNetworkReply::ProtocolUnknownError, Reachability::Unknown, WebKind::InvalidUrl},
   };
   for (const auto& c : cases) EXPECT_EQ(transport_failure(c.error, c.reachability), c.kind) << c.error;
 }

@@ -5,7 +5,7 @@
 namespace travik::app {
 namespace {
 
-using K = WebSourceErrorKind;
+using WebKind = WebSourceErrorKind;
 
 std::string prose(std::size_t length) { return std::string(length - 1, 'p') + "."; }
 
@@ -40,7 +40,7 @@ TEST(WebPage, ContentThatIsNoPageIsNamed) {
   };
   for (const auto& c : cases) {
     const auto source = page_source({"body", c.type, "", "https://example.com/x"});
-    EXPECT_EQ(source, std::unexpected(WebSourceError{K::UnsupportedContent, c.phrase, 0})) << c.type;
+    EXPECT_EQ(source, std::unexpected(WebSourceError{WebKind::UnsupportedContent, c.phrase, 0})) << c.type;
   }
 }
 
@@ -72,13 +72,13 @@ TEST(WebPage, TooLittleTextAndBotWallsAreRefused) {
   struct Case {
     std::string body;
     std::string type;
-    std::optional<K> failure;
+    std::optional<WebKind> failure;
   } cases[] = {
-      {"<p>" + prose(199) + "</p>", "text/html", K::NotEnoughText},
+      {"<p>" + prose(199) + "</p>", "text/html", WebKind::NotEnoughText},
       {"<p>" + prose(200) + "</p>", "text/html", std::nullopt},
-      {prose(199), "text/plain", K::NotEnoughText},
-      {"<title>Just a moment...</title><p>" + prose(300) + "</p>", "text/html", K::Blocked},
-      {"<title>ACCESS DENIED</title><p>" + prose(300) + "</p>", "text/html", K::Blocked},
+      {prose(199), "text/plain", WebKind::NotEnoughText},
+      {"<title>Just a moment...</title><p>" + prose(300) + "</p>", "text/html", WebKind::Blocked},
+      {"<title>ACCESS DENIED</title><p>" + prose(300) + "</p>", "text/html", WebKind::Blocked},
       {"<p>Just a moment " + prose(300) + "</p>", "text/html", std::nullopt},
   };
   for (const auto& c : cases) {
