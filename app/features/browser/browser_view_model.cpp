@@ -28,10 +28,7 @@ void BrowserViewModel::make_parts() {
   connect(this, &BrowserViewModel::servicesChanged, preview_, &browser::BrowserPreviewViewModel::mediaDirChanged);
 }
 
-void BrowserViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
-  use_pools_of(services);
+void BrowserViewModel::adopt_services(app::AppServices* services, app::AppServices* /*previous*/) {
   if (services) {
     // The facade is read here, on the main thread, and the worker keeps
     // that handle for its call.
@@ -41,7 +38,6 @@ void BrowserViewModel::set_services(app::AppServices* services) {
     };
     listen(services->events());
   }
-  emit servicesChanged();
 }
 
 void BrowserViewModel::listen(app::NotificationCenter* events) {
@@ -68,7 +64,7 @@ void BrowserViewModel::announce_change() {
 }
 
 void BrowserViewModel::log_error(const QString& message, const QString& context) const {
-  if (services_ && services_->logger()) services_->logger()->error(message, context);
+  if (services() && services()->logger()) services()->logger()->error(message, context);
 }
 
 }  // namespace travik::features

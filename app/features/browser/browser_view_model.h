@@ -43,7 +43,6 @@ namespace travik::features {
 class BrowserViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   Q_PROPERTY(travik::features::browser::BrowserSearchViewModel* search READ search CONSTANT)
   Q_PROPERTY(travik::features::browser::BrowserResultsViewModel* results READ results CONSTANT)
   Q_PROPERTY(travik::features::browser::BrowserSelectionViewModel* selection READ selection CONSTANT)
@@ -58,8 +57,6 @@ class BrowserViewModel : public app::AsyncViewModel {
   BrowserViewModel(std::shared_ptr<browser::BrowserCore> core, QThreadPool* pool, app::NotificationCenter* events,
                    QObject* parent = nullptr);
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
 
   browser::BrowserSearchViewModel* search() const { return search_; }
   browser::BrowserResultsViewModel* results() const { return results_; }
@@ -76,7 +73,7 @@ class BrowserViewModel : public app::AsyncViewModel {
   // null without one.
   std::shared_ptr<browser::BrowserCore> pinned_core() const { return core_ ? core_() : nullptr; }
   // Whose cards these are, read on the main thread at each call.
-  std::string user_id() const { return app::current_user_id_of(services_.data()); }
+  std::string user_id() const { return app::current_user_id_of(services()); }
   void clear_error() { set_error({}); }
   // Runs `work` on a worker as one of this screen's actions: `busy` holds
   // while it runs, a failure's text becomes `error`; nothing is applied
@@ -101,15 +98,14 @@ class BrowserViewModel : public app::AsyncViewModel {
   void log_error(const QString& message, const QString& context) const;
 
  signals:
-  void servicesChanged();
   // A bulk action or a save stored its change.
   void cardsMutated();
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   void make_parts();
   void listen(app::NotificationCenter* events);
 
-  QPointer<app::AppServices> services_;
   std::function<std::shared_ptr<browser::BrowserCore>()> core_;
   QPointer<app::NotificationCenter> events_;
   QMetaObject::Connection events_connection_;

@@ -84,7 +84,7 @@ void ReviewSessionViewModel::use_settings_file(const QString& file) {
   const QString art = QString::fromLatin1(travik::ui::kReviewArtFolder);
   own_sounds_ = std::make_unique<rv::QtReviewSounds>(
       art, QUrl(art + QStringLiteral("heartbeat.wav")), *settings_,
-      app::error_line_writer(services_ ? services_->logger() : nullptr, "QtEffectPlayer::load"));
+      app::error_line_writer(services() ? services()->logger() : nullptr, "QtEffectPlayer::load"));
   sounds_ = own_sounds_.get();
   feedback_->use_quiet_default(*settings_);
 }
@@ -94,10 +94,7 @@ ReviewSessionViewModel::~ReviewSessionViewModel() {
   summary_->close_left_session(true);
 }
 
-void ReviewSessionViewModel::set_services(app::AppServices* services) {
-  if (services_ == services) return;
-  services_ = services;
-  use_pools_of(services);
+void ReviewSessionViewModel::adopt_services(app::AppServices* services, app::AppServices* /*previous*/) {
   if (services) {
     // A session built by QML keeps its records in the services' file.
     if (own_settings_) use_settings_file(services->settings_file());
@@ -117,7 +114,6 @@ void ReviewSessionViewModel::set_services(app::AppServices* services) {
       backend_ = own_backend_.get();
     }
   }
-  emit servicesChanged();
 }
 
 void ReviewSessionViewModel::set_deck_id(const QString& id) {
@@ -133,11 +129,11 @@ void ReviewSessionViewModel::set_life_drain_mode(bool on) {
 }
 
 app::AppState* ReviewSessionViewModel::app_state() const {
-  return app_state_ ? app_state_ : (services_ ? services_->app_state() : nullptr);
+  return app_state_ ? app_state_ : (services() ? services()->app_state() : nullptr);
 }
 
 app::TravikLogger* ReviewSessionViewModel::logger() const {
-  return logger_ ? logger_ : (services_ ? services_->logger() : nullptr);
+  return logger_ ? logger_ : (services() ? services()->logger() : nullptr);
 }
 
 QDateTime ReviewSessionViewModel::now() const { return clock_.now_utc(); }
@@ -163,7 +159,7 @@ void ReviewSessionViewModel::play(rv::ReviewSound sound) {
 // The application's ordered worker outlives every screen, and the
 // application waits for it when it ends, so a session closed by quitting
 // still pays what it owes.
-QThreadPool* ReviewSessionViewModel::close_pool() const { return services_ ? services_->ordered_worker() : nullptr; }
+QThreadPool* ReviewSessionViewModel::close_pool() const { return services() ? services()->ordered_worker() : nullptr; }
 
 // ---- loading ----
 

@@ -40,7 +40,6 @@ namespace travik::features {
 class ReviewSessionViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   // Set before loadSession().
   Q_PROPERTY(QString deckId READ deck_id WRITE set_deck_id NOTIFY configChanged)
   Q_PROPERTY(bool lifeDrainMode READ life_drain_mode WRITE set_life_drain_mode NOTIFY configChanged)
@@ -79,8 +78,6 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   ReviewSessionViewModel(Parts parts, QObject* parent = nullptr);
   ~ReviewSessionViewModel() override;
 
-  app::AppServices* services() const { return services_; }
-  void set_services(app::AppServices* services);
   QString deck_id() const { return deck_id_; }
   void set_deck_id(const QString& id);
   bool life_drain_mode() const { return life_drain_mode_; }
@@ -121,7 +118,7 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   // Where failures are logged; null without services or a log of its own.
   app::TravikLogger* logger() const;
   // Whose session this is, read on the UI thread per call.
-  std::string user_id() const { return app::current_user_id_of(services_.data()); }
+  std::string user_id() const { return app::current_user_id_of(services()); }
   QDateTime now() const;  // UTC
   const app::AppClock& clock() const { return clock_; }
   void play(review::ReviewSound sound);
@@ -153,7 +150,6 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   void start_unheard(std::function<void()> task, QThreadPool* pool) { start_on_worker(std::move(task), pool); }
 
  signals:
-  void servicesChanged();
   void configChanged();
   void sessionChanged();
   // A rating key was pressed while ratesThroughScreen is set.
@@ -162,6 +158,7 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   void ratingFailed();
 
  private:
+  void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   struct LoadResult;
   struct RatingResult {
     int gems = 0;
@@ -179,7 +176,6 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   void stop_running();  // the drain, the heartbeat and speech
   void set_loading(bool on);
 
-  QPointer<app::AppServices> services_;
   std::shared_ptr<review::ReviewCore> core_;
   std::unique_ptr<travik::review::BlobStore> own_settings_;
   std::unique_ptr<review::ReviewSounds> own_sounds_;

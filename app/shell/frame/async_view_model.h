@@ -148,12 +148,6 @@ class AsyncViewModel : public QObject {
   // its core, listen to their events. `previous` are the ones they replace
   // (null at first), to disconnect from. Runs after their pools are named
   // and before servicesChanged. The base does nothing.
-  //
-  // A subclass that still declares its own `services` property (its own
-  // services(), set_services, servicesChanged and member) hides these and
-  // keeps working. Converting it: delete those and the Q_PROPERTY, move
-  // what its setter did after `use_pools_of` into this override, and read
-  // `services()` where it read its member.
   virtual void adopt_services(AppServices* services, AppServices* previous);
 
   void set_error(const QString& error);
