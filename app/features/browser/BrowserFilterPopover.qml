@@ -22,8 +22,9 @@ Popup {
         if (lookups.kbIndexed) options.push({ label: "Formula", value: "formula" })
         return options
     }
-    // Reads topicNames so that the list follows the index once it has loaded.
-    readonly property var shownTopics: { lookups.topicNames; return lookups.filteredTopics(topicQuery) }
+    // Reads topicNames so that the list follows the index once it has loaded
+    // (a bare read would be compiled away, and with it the dependency).
+    readonly property var shownTopics: lookups.topicNames.length > 0 ? lookups.filteredTopics(topicQuery) : []
 
     objectName: "browserFilterPopover"
     width: 300
