@@ -16,17 +16,17 @@
 
 #include "tests/support/facade_fixture.h"
 #include "tests/support/llm_test_server.h"
+#include "tests/support/test_instants.h"
 
 namespace travik::facade {
 namespace {
 
 using namespace std::chrono_literals;
 using travik::testing::gateway_reply;
+using travik::testing::kAiTestNow;
 using travik::testing::LlmTestServer;
 using travik::testing::ScriptedReply;
 using travik::testing::sse_data;
-
-constexpr std::int64_t kNow = 1'780'000'000;
 
 class CountingCallback : public ExplainStreamCallback {
  public:
@@ -115,12 +115,12 @@ TEST_F(AiConcurrencyTest, NoModelRequestHoldsTheDatabaseMutex) {
       {"personalized explanation",
        {slow_reply("E", 1500ms)},
        [&](TravikDatabase& db) {
-         return db.explain_card_personalized("c0", "local", gateway(), kNow).await().has_value();
+         return db.explain_card_personalized("c0", "local", gateway(), kAiTestNow).await().has_value();
        }},
       {"knowledge-graph explanation",
        {slow_reply("K", 1500ms)},
        [&](TravikDatabase& db) {
-         return db.explain_card_knowledge_graph("c3", "local", gateway(), kNow).await().has_value();
+         return db.explain_card_knowledge_graph("c3", "local", gateway(), kAiTestNow).await().has_value();
        }},
       {"chat turn",
        {slow_reply("C", 1500ms)},

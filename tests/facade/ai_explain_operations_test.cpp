@@ -8,15 +8,15 @@
 #include "core/ai/explain_prompts.h"
 #include "tests/support/facade_fixture.h"
 #include "tests/support/llm_test_server.h"
+#include "tests/support/test_instants.h"
 
 namespace travik::facade {
 namespace {
 
 using travik::testing::gateway_reply;
+using travik::testing::kAiTestNow;
 using travik::testing::LlmTestServer;
 using travik::testing::ScriptedReply;
-
-constexpr std::int64_t kNow = 1'780'000'000;
 
 class AiExplainOperationsTest : public travik::testing::FacadeTest {
  protected:
@@ -62,7 +62,7 @@ TEST_F(AiExplainOperationsTest, ARelatedCardOverTheBudgetLeavesTheBlockEmpty) {
   // Its entry is over 40,000 bytes: more than 10000 estimated tokens.
   exec("UPDATE cards SET front_content = printf('%.40000c', 'x') WHERE id = 'c2'");
   server_.enqueue(ScriptedReply::json(200, gateway_reply("Short.", "gpt-4o-mini")));
-  auto result = db_->explain_card_personalized("c1", "local", gateway(), kNow).await();
+  auto result = db_->explain_card_personalized("c1", "local", gateway(), kAiTestNow).await();
   ASSERT_TRUE(result.has_value()) << result.error().message();
   EXPECT_EQ(result->sibling_count, 0);
   EXPECT_TRUE(result->sibling_card_ids.empty());
@@ -83,7 +83,7 @@ TEST_F(AiExplainOperationsTest, TheTutorModeSetsGuidanceTemperatureAndLength) {
     SCOPED_TRACE(c.mode);
     exec(std::string("UPDATE cards SET lapses = ") + c.lapses + " WHERE id = 'c1'");
     server_.enqueue(ScriptedReply::json(200, gateway_reply("Explained.", "gpt-4o-mini")));
-    auto result = db_->explain_card_personalized("c1", "local", gateway(), kNow).await();
+    auto result = db_->explain_card_personalized("c1", "local", gateway(), kAiTestNow).await();
     ASSERT_TRUE(result.has_value()) << result.error().message();
     EXPECT_EQ(result->tutor_mode, c.mode);
     EXPECT_EQ(result->sibling_card_ids, std::vector<std::string>{"c2"});
@@ -104,13 +104,13 @@ TEST_F(AiExplainOperationsTest, ARepeatedPersonalizedRequestIsAnsweredFromTheCac
   json["est_usd_cents"] = 3;
   server_.enqueue(ScriptedReply::json(200, json.dump()));
 
-  auto first = db_->explain_card_personalized("c1", "local", gateway(), kNow).await();
+  auto first = db_->explain_card_personalized("c1", "local", gateway(), kAiTestNow).await();
   ASSERT_TRUE(first.has_value()) << first.error().message();
   EXPECT_EQ(first->text, "Cached answer.");
   EXPECT_EQ(first->est_usd_cents, 3);
   EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cache"), 2);
 
-  auto second = db_->explain_card_personalized("c1", "local", gateway(), kNow).await();
+  auto second = db_->explain_card_personalized("c1", "local", gateway(), kAiTestNow).await();
   ASSERT_TRUE(second.has_value());
   EXPECT_EQ(*second, (FfiExplainResult{"Cached answer.", 0, 0, 0, 1, {"c2"}, "Neutral"}));
   EXPECT_EQ(server_.request_count(), 1u);
@@ -118,7 +118,7 @@ TEST_F(AiExplainOperationsTest, ARepeatedPersonalizedRequestIsAnsweredFromTheCac
 
 TEST_F(AiExplainOperationsTest, AnEmptyAnswerIsNotCached) {
   server_.enqueue(ScriptedReply::json(200, gateway_reply("", "gpt-4o-mini")));
-  auto result = db_->explain_card_personalized("c1", "local", gateway(), kNow).await();
+  auto result = db_->explain_card_personalized("c1", "local", gateway(), kAiTestNow).await();
   ASSERT_TRUE(result.has_value()) << result.error().message();
   EXPECT_EQ(result->text, "");
   EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cache"), 0);
@@ -149,7 +149,7 @@ TEST_F(AiExplainOperationsTest, RefusedRequestsNeverReachTheModel) {
 TEST_F(AiExplainOperationsTest, APoisonedDatabaseFailsAtOnceWithoutAModelRequest) {
   EXPECT_THROW((void)db_->with_store([](store::Connection) -> int { throw std::runtime_error("boom"); }),
                std::runtime_error);
-  auto result = db_->explain_card_personalized("c1", "local", gateway(), kNow).await();
+  auto result = db_->explain_card_personalized("c1", "local", gateway(), kAiTestNow).await();
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error(), FfiError::database("Lock error: poisoned lock: another task failed inside"));
   EXPECT_EQ(server_.request_count(), 0u);

@@ -11,6 +11,7 @@
 #include "core/facade/active_streams.h"
 #include "tests/support/facade_fixture.h"
 #include "tests/support/llm_test_server.h"
+#include "tests/support/test_instants.h"
 
 namespace travik::facade {
 namespace {
@@ -19,8 +20,6 @@ using namespace std::chrono_literals;
 using travik::testing::LlmTestServer;
 using travik::testing::ScriptedReply;
 using travik::testing::sse_data;
-
-constexpr std::int64_t kNow = 1'780'000'000;
 
 std::string chunk(const std::string& text) { return sse_data(R"({"type":"chunk","text":")" + text + R"("})"); }
 std::string usage(int in, int out, int cents) {
@@ -126,7 +125,8 @@ TEST_F(AiExplainStreamTest, ACancelMidwayEndsTheCallQuietlyAndTheNextRequestAsks
     ASSERT_TRUE(recorder->wait_for(1));
     ASSERT_TRUE(db_->cancel_explain_stream("t1").await().has_value());
   });
-  auto personalized = db_->explain_card_personalized_stream("c1", "local", gateway(), recorder, "t1", kNow).await();
+  auto personalized =
+      db_->explain_card_personalized_stream("c1", "local", gateway(), recorder, "t1", testing::kAiTestNow).await();
   canceller.join();
   ASSERT_TRUE(personalized.has_value()) << personalized.error().message();
   EXPECT_EQ(*personalized, (FfiExplainResult{"", 0, 0, 0, 0, {}, "Neutral"}));
@@ -209,16 +209,16 @@ TEST_F(AiExplainStreamTest, ARunawayAnswerEndsAtTheCapWithTheNoteAndIsNotCached)
 // own: the learner is told, and nothing is cached, so the next request asks
 // the model again.
 TEST_F(AiExplainStreamTest, AnErrorLineInTheMiddleOfALocalModelStreamIsAFailure) {
-  const auto line = [](const std::string& content) {
+  const auto ollama_line = [](const std::string& content) {
     return R"({"model":"llama3","message":{"role":"assistant","content":")" + content +
            R"("},"done":false})"
            "\n";
   };
   const std::string error_line = R"({"error":"model runner has unexpectedly stopped"})"
                                  "\n";
-  server_.enqueue(ScriptedReply::stream({line("ATP "), line("is"), error_line}, "application/x-ndjson"));
-  server_.enqueue(ScriptedReply::stream({line("ATP stores energy."), R"({"model":"llama3","done":true})"
-                                                                     "\n"},
+  server_.enqueue(ScriptedReply::stream({ollama_line("ATP "), ollama_line("is"), error_line}, "application/x-ndjson"));
+  server_.enqueue(ScriptedReply::stream({ollama_line("ATP stores energy."), R"({"model":"llama3","done":true})"
+                                                                            "\n"},
                                         "application/x-ndjson"));
   const FfiAiProviderConfig local{"ollama", server_.base_url(), "", "llama3"};
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ctime>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "core/facade/generation_worker.h"
 #include "tests/support/facade_fixture.h"
 #include "tests/support/llm_test_server.h"
+#include "tests/support/test_instants.h"
 
 namespace travik::facade {
 namespace {
@@ -45,15 +45,6 @@ std::string image_reply(const std::string& base64, const std::string& mime) {
               {"provider", "deepinfra"},
               {"model", "black-forest-labs/FLUX-2-klein-9b"}}
       .dump();
-}
-
-std::string utc_today() {
-  std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  gmtime_r(&now, &parts);
-  char text[11];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
-  return text;
 }
 
 class AiGenerationOperationsTest : public travik::testing::FacadeTest {
@@ -305,7 +296,8 @@ TEST_F(AiGenerationOperationsTest, APdfBecomesDraftsInTheInboxAndThenCardsOfTheD
   auto approved = db_->approve_pending_cards("d1", "local").await();
   ASSERT_TRUE(approved.has_value()) << approved.error().message();
   EXPECT_EQ(*approved, 1);
-  EXPECT_EQ(text("SELECT front_content || '|' || due_date FROM cards WHERE deck_id = 'd1'"), "Q one|" + utc_today());
+  EXPECT_EQ(text("SELECT front_content || '|' || due_date FROM cards WHERE deck_id = 'd1'"),
+            "Q one|" + testing::utc_date_today());
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE created_at LIKE '____-__-__T__:__:__.___Z'"), 1);
   EXPECT_EQ(drafts(), 0);
 }

@@ -2,21 +2,11 @@
 // cards, each only for the user who owns them.
 #include <gtest/gtest.h>
 
-#include <ctime>
-
 #include "tests/support/facade_fixture.h"
+#include "tests/support/test_instants.h"
 
 namespace travik::facade {
 namespace {
-
-std::string utc_today() {
-  std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  gmtime_r(&now, &parts);
-  char text[11];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
-  return text;
-}
 
 class AiInboxOperationsTest : public travik::testing::FacadeTest {
  protected:
@@ -43,7 +33,7 @@ TEST_F(AiInboxOperationsTest, ApprovalMakesNewCardsDueTodayAndEmptiesOnlyTheUser
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE deck_id = 'd1' AND card_state = 'new'"), 3);
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE front_content = 'F2' AND card_type = 'cloze'"), 1);
   EXPECT_EQ(count("SELECT COUNT(DISTINCT created_at) FROM cards"), 1);
-  EXPECT_EQ(text("SELECT DISTINCT due_date FROM cards"), utc_today());
+  EXPECT_EQ(text("SELECT DISTINCT due_date FROM cards"), testing::utc_date_today());
   EXPECT_EQ(
       count("SELECT COUNT(*) FROM cards WHERE created_at = updated_at AND created_at LIKE '____-__-__T__:__:__.___Z'"),
       3);
@@ -97,7 +87,7 @@ TEST_F(AiInboxOperationsTest, DraftedCardsAreCleanedAndGoOnlyIntoTheUsersDeck) {
   EXPECT_EQ(back.find("JaVaScRiPt"), std::string::npos) << back;
   EXPECT_NE(back.find("(B) ATP"), std::string::npos) << back;
   EXPECT_EQ(text("SELECT card_type || ' ' || card_state || ' ' || due_date FROM cards WHERE id = '" + id + "'"),
-            "mcq new " + utc_today());
+            "mcq new " + testing::utc_date_today());
   // Cloze markers are the card's text and stay.
   ASSERT_TRUE(db_->create_drafted_card("d1", "local", "The {{c1::mitochondria}} makes ATP", "", "cloze").has_value());
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE front_content = 'The {{c1::mitochondria}} makes ATP'"), 1);

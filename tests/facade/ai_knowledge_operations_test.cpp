@@ -11,16 +11,16 @@
 #include "core/ai/kg_prompts.h"
 #include "tests/support/facade_fixture.h"
 #include "tests/support/llm_test_server.h"
+#include "tests/support/test_instants.h"
 
 namespace travik::facade {
 namespace {
 
 using nlohmann::json;
 using travik::testing::gateway_reply;
+using travik::testing::kAiTestNow;
 using travik::testing::LlmTestServer;
 using travik::testing::ScriptedReply;
-
-constexpr std::int64_t kNow = 1'780'000'000;
 
 class AiKnowledgeOperationsTest : public travik::testing::FacadeTest {
  protected:
@@ -47,7 +47,7 @@ class AiKnowledgeOperationsTest : public travik::testing::FacadeTest {
   std::string user_text(std::size_t i) const { return request(i)["messages"].back()["content"]; }
   FfiResult<FfiExplainResult> explain(const std::string& card, const std::string& user = "local") {
     server_.enqueue(ScriptedReply::json(200, gateway_reply("Teach.", "gpt-4o-mini")));
-    return db_->explain_card_knowledge_graph(card, user, gateway(), kNow).await();
+    return db_->explain_card_knowledge_graph(card, user, gateway(), kAiTestNow).await();
   }
 
   LlmTestServer server_;
@@ -113,11 +113,11 @@ TEST_F(AiKnowledgeOperationsTest, WithoutTagsOrSharersTheWholeDeckTeachesAndAlon
 
 TEST_F(AiKnowledgeOperationsTest, ARepeatIsAnsweredFromTheCacheUnderEitherModelName) {
   server_.enqueue(ScriptedReply::json(200, gateway_reply("Cached lesson.", "gpt-4o-mini-2024-07-18")));
-  auto first = db_->explain_card_knowledge_graph("c2", "local", gateway(), kNow).await();
+  auto first = db_->explain_card_knowledge_graph("c2", "local", gateway(), kAiTestNow).await();
   ASSERT_TRUE(first.has_value()) << first.error().message();
   EXPECT_EQ(first->est_usd_cents, 3);
   EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cache"), 2);
-  auto again = db_->explain_card_knowledge_graph("c2", "local", gateway(), kNow).await();
+  auto again = db_->explain_card_knowledge_graph("c2", "local", gateway(), kAiTestNow).await();
   ASSERT_TRUE(again.has_value()) << again.error().message();
   EXPECT_EQ(again->text, "Cached lesson.");
   EXPECT_EQ(again->est_usd_cents, 0);
@@ -126,7 +126,7 @@ TEST_F(AiKnowledgeOperationsTest, ARepeatIsAnsweredFromTheCacheUnderEitherModelN
 }
 
 TEST_F(AiKnowledgeOperationsTest, AnotherUsersCardIsNotFoundAndNothingIsAsked) {
-  auto result = db_->explain_card_knowledge_graph("x1", "local", gateway(), kNow).await();
+  auto result = db_->explain_card_knowledge_graph("x1", "local", gateway(), kAiTestNow).await();
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error().kind(), FfiError::Kind::NotFound);
   EXPECT_EQ(server_.request_count(), 0u);

@@ -3,11 +3,11 @@
 // scripted proposal stored, applied (cleaned, due today) and counted.
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <nlohmann/json.hpp>
 
 #include "tests/support/facade_fixture.h"
 #include "tests/support/llm_test_server.h"
+#include "tests/support/test_instants.h"
 
 namespace travik::facade {
 namespace {
@@ -16,15 +16,6 @@ using nlohmann::json;
 using travik::testing::gateway_reply;
 using travik::testing::LlmTestServer;
 using travik::testing::ScriptedReply;
-
-std::string utc_today() {
-  std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  gmtime_r(&now, &parts);
-  char text[11];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
-  return text;
-}
 
 class AiRemediationOperationsTest : public travik::testing::FacadeTest {
  protected:
@@ -149,9 +140,10 @@ TEST_F(AiRemediationOperationsTest, AScriptedProposalIsStoredAppliedCleanedAndCo
   EXPECT_NE(rewritten.find("ATP</a> store?"), std::string::npos) << rewritten;
   EXPECT_EQ(count("SELECT lapses FROM cards WHERE id = 'leech'"), 4);
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE back_content LIKE '%onerror%'"), 0);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE deck_id = 'd1' AND card_state = 'new' AND due_date = '" +
-                  utc_today() + "' AND created_at = updated_at AND created_at LIKE '____-__-__T__:__:__.___Z'"),
-            2);
+  EXPECT_EQ(
+      count("SELECT COUNT(*) FROM cards WHERE deck_id = 'd1' AND card_state = 'new' AND due_date = '" +
+            testing::utc_date_today() + "' AND created_at = updated_at AND created_at LIKE '____-__-__T__:__:__.___Z'"),
+      2);
 
   auto again = db_->apply_remediation(proposal.id, "local", std::nullopt).await();
   ASSERT_FALSE(again.has_value());

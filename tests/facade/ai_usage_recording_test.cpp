@@ -7,6 +7,7 @@
 
 #include "tests/support/facade_fixture.h"
 #include "tests/support/llm_test_server.h"
+#include "tests/support/test_instants.h"
 
 namespace travik::facade {
 namespace {
@@ -15,7 +16,6 @@ using travik::testing::LlmTestServer;
 using travik::testing::ollama_reply;
 using travik::testing::ScriptedReply;
 
-constexpr std::int64_t kNow = 1'780'000'000;
 // The events as "provider/model/route/in/out/cents/hit", oldest first.
 constexpr const char* kEvents =
     "SELECT group_concat(provider || '/' || model || '/' || route || '/' || input_tokens || '/' || output_tokens "
@@ -46,9 +46,9 @@ class AiUsageRecordingTest : public travik::testing::FacadeTest {
 TEST_F(AiUsageRecordingTest, LocalCallsAreCountedWithTheServersTokensAndCacheHits) {
   // ollama_reply reports 9 prompt and 11 answer tokens.
   server_.enqueue(ScriptedReply::json(200, ollama_reply("Because.", "llama3:latest", "stop")));
-  ASSERT_TRUE(db_->explain_card_personalized("c1", "local", local(), kNow).await().has_value());
+  ASSERT_TRUE(db_->explain_card_personalized("c1", "local", local(), testing::kAiTestNow).await().has_value());
   // The same question again comes from the cache: no request, one hit.
-  ASSERT_TRUE(db_->explain_card_personalized("c1", "local", local(), kNow).await().has_value());
+  ASSERT_TRUE(db_->explain_card_personalized("c1", "local", local(), testing::kAiTestNow).await().has_value());
   EXPECT_EQ(server_.request_count(), 1u);
   EXPECT_EQ(text(kEvents), "ollama/llama3:latest/explain/9/11/0/0 | ollama/llama3:latest/explain/0/0/0/1");
 

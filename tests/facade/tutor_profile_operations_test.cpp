@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/facade_fixture.h"
+#include "tests/support/test_instants.h"
 
 namespace travik::facade {
 namespace {
 
-constexpr std::int64_t kNow = 1'780'000'000;
+using travik::testing::kAiTestNow;
 
 class TutorProfileOperationsTest : public travik::testing::FacadeTest {
  protected:
@@ -26,7 +27,7 @@ class TutorProfileOperationsTest : public travik::testing::FacadeTest {
 };
 
 TEST_F(TutorProfileOperationsTest, ACardsProfileCarriesItsModeAndHeadline) {
-  auto failing = db_->get_tutor_profile("d", "local", kNow);
+  auto failing = db_->get_tutor_profile("d", "local", kAiTestNow);
   ASSERT_TRUE(failing.has_value()) << failing.error().message();
   EXPECT_EQ(failing->mode, FfiTutorMode::Remediation);
   EXPECT_EQ(failing->headline, "Sticking point \xE2\x80\x94 let's re-learn this");
@@ -35,17 +36,17 @@ TEST_F(TutorProfileOperationsTest, ACardsProfileCarriesItsModeAndHeadline) {
   EXPECT_EQ(failing->lapses, 1);
   EXPECT_LT(failing->retrievability, 1.0);
 
-  auto fresh = db_->get_tutor_profile("a", "local", kNow);
+  auto fresh = db_->get_tutor_profile("a", "local", kAiTestNow);
   ASSERT_TRUE(fresh.has_value());
   EXPECT_EQ(*fresh, (FfiTutorProfile{"a", FfiTutorMode::Neutral, 1.0, 0.0, 0.0, 5.0, 0, 0, 0, false, ""}));
 
-  auto theirs = db_->get_tutor_profile("x", "local", kNow);
+  auto theirs = db_->get_tutor_profile("x", "local", kAiTestNow);
   ASSERT_FALSE(theirs.has_value());
   EXPECT_EQ(theirs.error(), FfiError::not_found("card with id 'x'"));
 }
 
 TEST_F(TutorProfileOperationsTest, ADecksProfileCountsModesAndNamesItsHardestCards) {
-  auto deck = db_->get_deck_struggle_profile("d1", "local", kNow);
+  auto deck = db_->get_deck_struggle_profile("d1", "local", kAiTestNow);
   ASSERT_TRUE(deck.has_value()) << deck.error().message();
   EXPECT_EQ(deck->remediation_count + deck->struggling_count + deck->consolidating_count + deck->confirming_count +
                 deck->neutral_count,
@@ -54,7 +55,7 @@ TEST_F(TutorProfileOperationsTest, ADecksProfileCountsModesAndNamesItsHardestCar
   // Difficulty highest first, then stability lowest first.
   EXPECT_EQ(deck->hardest_card_ids, (std::vector<std::string>{"c", "d", "a"}));
 
-  auto theirs = db_->get_deck_struggle_profile("d2", "local", kNow);
+  auto theirs = db_->get_deck_struggle_profile("d2", "local", kAiTestNow);
   ASSERT_TRUE(theirs.has_value());
   EXPECT_EQ(*theirs, (FfiDeckStruggleProfile{"d2", 0, 0, 0, 0, 0, {}}));
 }

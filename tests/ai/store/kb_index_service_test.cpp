@@ -6,14 +6,14 @@
 
 #include "core/clock/wall_clock.h"
 #include "tests/ai/store/ai_store_fixture.h"
+#include "tests/support/test_instants.h"
 
 namespace travik::ai {
 namespace {
 
 using testing::AiStoreTest;
 using Scope = std::optional<std::string>;
-
-constexpr std::int64_t kNow = 1'780'000'000;  // 2026-05-28T20:26:40Z
+using travik::testing::kAiTestNow;
 
 class KbIndexServiceTest : public AiStoreTest {
  protected:
@@ -188,7 +188,7 @@ TEST_F(KbIndexServiceTest, TopicInsightsAverageRecallDifficultyAndAnswerTime) {
   add_card("o1", "other");
   exec("INSERT INTO card_index (card_id, user_id, topic, question_type) VALUES ('o1', 'u2', 'Bio', 'recall')");
 
-  auto topics = KbIndexService::topic_insights(conn(), "local", std::nullopt, kNow);
+  auto topics = KbIndexService::topic_insights(conn(), "local", std::nullopt, kAiTestNow);
   ASSERT_TRUE(topics.has_value()) << topics.error().display();
   ASSERT_EQ(topics->size(), 2u);
   const TopicInsight& bio = (*topics)[0];  // "B" sorts before "a"
@@ -201,11 +201,11 @@ TEST_F(KbIndexServiceTest, TopicInsightsAverageRecallDifficultyAndAnswerTime) {
   EXPECT_EQ(bio.new_count, 1);
   EXPECT_EQ((*topics)[1].avg_time_ms, 0.0);
 
-  auto types = KbIndexService::question_type_insights(conn(), "local", Scope("sub"), kNow).value();
+  auto types = KbIndexService::question_type_insights(conn(), "local", Scope("sub"), kAiTestNow).value();
   ASSERT_EQ(types.size(), 1u);
   EXPECT_EQ(types[0].question_type, "recall");
   EXPECT_EQ(types[0].card_count, 2);
-  EXPECT_TRUE(KbIndexService::topic_insights(conn(), "local", Scope("other"), kNow).value().empty());
+  EXPECT_TRUE(KbIndexService::topic_insights(conn(), "local", Scope("other"), kAiTestNow).value().empty());
 }
 
 // The overview's two groupings read in one walk equal the two reads made
@@ -253,10 +253,10 @@ TEST_F(KbIndexServiceTest, TileInsightsEqualTheTopicAndQuestionTypeReads) {
   auto type_key = [](const QuestionTypeInsight& row) { return row.question_type; };
   for (const Scope& scope : {Scope(), Scope("top"), Scope("sub"), Scope("other")}) {
     SCOPED_TRACE(scope.value_or("library"));
-    auto tiles = KbIndexService::tile_insights(conn(), "local", scope, kNow, 3);
+    auto tiles = KbIndexService::tile_insights(conn(), "local", scope, kAiTestNow, 3);
     ASSERT_TRUE(tiles.has_value()) << tiles.error().display();
-    same_rows(tiles->topics, KbIndexService::topic_insights(conn(), "local", scope, kNow).value(), topic_key);
-    same_rows(tiles->question_types, KbIndexService::question_type_insights(conn(), "local", scope, kNow).value(),
+    same_rows(tiles->topics, KbIndexService::topic_insights(conn(), "local", scope, kAiTestNow).value(), topic_key);
+    same_rows(tiles->question_types, KbIndexService::question_type_insights(conn(), "local", scope, kAiTestNow).value(),
               type_key);
     // The scope's status from the same walk equals its own read.
     auto status = KbIndexService::status(conn(), "local", scope).value();
@@ -267,8 +267,8 @@ TEST_F(KbIndexServiceTest, TileInsightsEqualTheTopicAndQuestionTypeReads) {
   // The library is read by another walk than a deck's; "top" holds every
   // deck of the user, so both give the same tiles.
   {
-    auto library = KbIndexService::tile_insights(conn(), "local", std::nullopt, kNow, 3).value();
-    auto top = KbIndexService::tile_insights(conn(), "local", Scope("top"), kNow, 3).value();
+    auto library = KbIndexService::tile_insights(conn(), "local", std::nullopt, kAiTestNow, 3).value();
+    auto top = KbIndexService::tile_insights(conn(), "local", Scope("top"), kAiTestNow, 3).value();
     same_rows(library.topics, top.topics, topic_key);
     same_rows(library.question_types, top.question_types, type_key);
     EXPECT_EQ(library.status.total, 7);
@@ -277,7 +277,7 @@ TEST_F(KbIndexServiceTest, TileInsightsEqualTheTopicAndQuestionTypeReads) {
   }
   // The library's groups, worked by hand: Bio holds t1, t2, s1; Chem holds
   // s2 and s3; recall holds t1, t3, s1.
-  auto library = KbIndexService::tile_insights(conn(), "local", std::nullopt, kNow, 3).value();
+  auto library = KbIndexService::tile_insights(conn(), "local", std::nullopt, kAiTestNow, 3).value();
   ASSERT_EQ(library.topics.size(), 2u);
   EXPECT_EQ(library.topics[0].topic, "Bio");
   EXPECT_EQ(library.topics[0].card_count, 3);
@@ -302,13 +302,13 @@ TEST_F(KbIndexServiceTest, FormulaCardsAndSearchFilters) {
   sync();
   label("f1", "Geometry");
 
-  auto hard = KbIndexService::hard_formula_cards(conn(), "local", std::nullopt, 10, kNow).value();
+  auto hard = KbIndexService::hard_formula_cards(conn(), "local", std::nullopt, 10, kAiTestNow).value();
   ASSERT_EQ(hard.size(), 2u);
   EXPECT_EQ(hard[0].card_id, "f2");
   EXPECT_EQ(hard[0].total_time_ms, 1000);
   EXPECT_EQ(hard[1].front, "Area \\(\\pi r^2\\)");
   for (int limit : {0, -3}) {
-    EXPECT_TRUE(KbIndexService::hard_formula_cards(conn(), "local", std::nullopt, limit, kNow).value().empty());
+    EXPECT_TRUE(KbIndexService::hard_formula_cards(conn(), "local", std::nullopt, limit, kAiTestNow).value().empty());
   }
 
   auto search = [&](Scope topic, Scope type, std::optional<bool> formula, bool untagged) {
@@ -341,7 +341,7 @@ TEST_F(KbIndexServiceTest, AFormulaCardsLongFrontIsCutBare) {
   };
   for (const Case& c : cases) add_card(c.id, "top", c.front, "x");
   sync();
-  const auto hard = KbIndexService::hard_formula_cards(conn(), "local", std::nullopt, 10, kNow).value();
+  const auto hard = KbIndexService::hard_formula_cards(conn(), "local", std::nullopt, 10, kAiTestNow).value();
   ASSERT_EQ(hard.size(), cases.size());
   for (const Case& c : cases) {
     const auto it = std::ranges::find(hard, std::string(c.id), &FormulaCard::card_id);
@@ -371,15 +371,16 @@ TEST_F(KbIndexServiceTest, TheHardestFormulaCardsComeFirst) {
     for (const auto& card : cards) out.push_back(card.card_id);
     return out;
   };
-  EXPECT_EQ(ids(KbIndexService::hard_formula_cards(conn(), "local", std::nullopt, 2, kNow).value()),
+  EXPECT_EQ(ids(KbIndexService::hard_formula_cards(conn(), "local", std::nullopt, 2, kAiTestNow).value()),
             (std::vector<std::string>{"f4", "f3"}));
-  EXPECT_EQ(ids(KbIndexService::hard_formula_cards(conn(), "local", std::nullopt, 10, kNow).value()),
+  EXPECT_EQ(ids(KbIndexService::hard_formula_cards(conn(), "local", std::nullopt, 10, kAiTestNow).value()),
             (std::vector<std::string>{"f4", "f3", "f2", "f1"}));
-  EXPECT_EQ(ids(KbIndexService::hard_formula_cards(conn(), "local", Scope("top"), 10, kNow).value()),
+  EXPECT_EQ(ids(KbIndexService::hard_formula_cards(conn(), "local", Scope("top"), 10, kAiTestNow).value()),
             (std::vector<std::string>{"f4", "f3", "f2", "f1"}));
-  EXPECT_EQ(ids(KbIndexService::tile_insights(conn(), "local", std::nullopt, kNow, 3).value().formula_cards),
+  EXPECT_EQ(ids(KbIndexService::tile_insights(conn(), "local", std::nullopt, kAiTestNow, 3).value().formula_cards),
             (std::vector<std::string>{"f4", "f3", "f2"}));
-  EXPECT_TRUE(KbIndexService::tile_insights(conn(), "local", std::nullopt, kNow, 0).value().formula_cards.empty());
+  EXPECT_TRUE(
+      KbIndexService::tile_insights(conn(), "local", std::nullopt, kAiTestNow, 0).value().formula_cards.empty());
 }
 
 }  // namespace

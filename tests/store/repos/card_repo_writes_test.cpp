@@ -10,15 +10,14 @@
 #include "core/store/types/calendar.h"
 #include "core/store/types/timestamp.h"
 #include "tests/store/repos/card_test_support.h"
+#include "tests/support/test_instants.h"
 
 namespace travik::store {
 namespace {
 
 using travik::testing::CardStoreTest;
+using travik::testing::kFarFutureStamp;
 using travik::testing::sample_card;
-
-// The time a write is given, far from the wall clock.
-constexpr std::string_view kNow = "2031-02-03T04:05:06.789Z";
 
 class CardWritesTest : public CardStoreTest {
  protected:
@@ -104,8 +103,8 @@ TEST_F(CardWritesTest, WritesToAnotherUsersCardOrAnUnknownIdChangeNothingAndSucc
 
   EXPECT_TRUE(cards().update(edited, "local"));
   EXPECT_TRUE(cards().update_answer(edited, "local"));
-  EXPECT_TRUE(cards().update_css("c1", "body{}", "local", kNow));
-  EXPECT_TRUE(cards().update_schedule("c1", schedule, "local", kNow));
+  EXPECT_TRUE(cards().update_css("c1", "body{}", "local", kFarFutureStamp));
+  EXPECT_TRUE(cards().update_schedule("c1", schedule, "local", kFarFutureStamp));
   EXPECT_TRUE(cards().remove("c1", "local"));
   EXPECT_EQ(stored("c1"), theirs);
   EXPECT_EQ(text_at("SELECT card_css FROM cards WHERE id = 'c1'"), std::nullopt);
@@ -113,8 +112,8 @@ TEST_F(CardWritesTest, WritesToAnotherUsersCardOrAnUnknownIdChangeNothingAndSucc
   edited.id = "missing";
   EXPECT_TRUE(cards().update(edited, "local"));
   EXPECT_TRUE(cards().update_answer(edited, "local"));
-  EXPECT_TRUE(cards().update_css("missing", "", "local", kNow));
-  EXPECT_TRUE(cards().update_schedule("missing", schedule, "local", kNow));
+  EXPECT_TRUE(cards().update_css("missing", "", "local", kFarFutureStamp));
+  EXPECT_TRUE(cards().update_schedule("missing", schedule, "local", kFarFutureStamp));
   EXPECT_TRUE(cards().remove("missing", "local"));
   EXPECT_EQ(number_at("SELECT COUNT(*) FROM cards"), 1);
 }
@@ -123,12 +122,12 @@ TEST_F(CardWritesTest, UpdateCssStoresTheTextAsGivenAndStampsTheCard) {
   add_card(sample_card("c1", "d1"));
   add_card(sample_card("c2", "d1"));
 
-  ASSERT_TRUE(cards().update_css("c1", "", "local", kNow));
-  ASSERT_TRUE(cards().update_css("c2", ".front { color: red; }", "local", kNow));
+  ASSERT_TRUE(cards().update_css("c1", "", "local", kFarFutureStamp));
+  ASSERT_TRUE(cards().update_css("c2", ".front { color: red; }", "local", kFarFutureStamp));
 
   EXPECT_EQ(text_at("SELECT card_css FROM cards WHERE id = 'c1'"), "");
   EXPECT_EQ(text_at("SELECT card_css FROM cards WHERE id = 'c2'"), ".front { color: red; }");
-  EXPECT_EQ(text_at("SELECT updated_at FROM cards WHERE id = 'c1'"), kNow);
+  EXPECT_EQ(text_at("SELECT updated_at FROM cards WHERE id = 'c1'"), kFarFutureStamp);
 }
 
 TEST_F(CardWritesTest, UpdateScheduleWritesOnlyTheSchedulingColumns) {
@@ -149,10 +148,10 @@ TEST_F(CardWritesTest, UpdateScheduleWritesOnlyTheSchedulingColumns) {
                         .repetitions = 6,
                         .card_state = "review",
                         .last_review = "2026-08-18T04:20:00.000Z"};
-  ASSERT_TRUE(cards().update_schedule("c1", schedule, "local", kNow));
+  ASSERT_TRUE(cards().update_schedule("c1", schedule, "local", kFarFutureStamp));
 
   Card card = stored("c1");
-  EXPECT_EQ(card.updated_at, kNow);
+  EXPECT_EQ(card.updated_at, kFarFutureStamp);
   Card expected = original;
   expected.stability = 12.5;
   expected.difficulty = 3.25;

@@ -11,6 +11,7 @@
 #include "core/store/repos/review_repo.h"
 #include "core/store/types/calendar.h"
 #include "tests/support/store_fixture.h"
+#include "tests/support/test_instants.h"
 #include "tests/support/time_zone.h"
 
 namespace travik::store {
@@ -18,14 +19,12 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using travik::testing::kReviewTestDay;
 using travik::testing::ScopedTimeZone;
 using travik::testing::StoreTest;
 
-// The fixed "today" of these tests.
-constexpr std::string_view kToday = "2026-03-10";
-
 std::string day_from_today(int64_t offset) {
-  return format_date(civil_from_days(days_from_civil(*parse_date(kToday)) + offset));
+  return format_date(civil_from_days(days_from_civil(*parse_date(kReviewTestDay)) + offset));
 }
 
 class ReviewStatisticsTest : public StoreTest {
@@ -66,7 +65,7 @@ TEST_F(ReviewStatisticsTest, TimeStatsCapsAnswersAndDividesByTheWindowInDays) {
   add_review("o1", day_from_today(1) + "T00:00:00.000Z", 9000);     // just after it
   add_review("t1", day_from_today(0) + "T00:00:00.000Z", 9000, "good", "NULL", "u2");
 
-  auto stats = repo().time_stats("u1", std::nullopt, day_from_today(-6), kToday);
+  auto stats = repo().time_stats("u1", std::nullopt, day_from_today(-6), kReviewTestDay);
   ASSERT_TRUE(stats.has_value()) << stats.error().display();
   EXPECT_EQ(stats->total_ms, 165000);
   EXPECT_DOUBLE_EQ(stats->avg_ms_per_card, 82500.0);
@@ -92,7 +91,7 @@ TEST_F(ReviewStatisticsTest, TimeStatsWithoutWindowSpansFromTheEarliestReviewsDa
     exec("DELETE FROM reviews");
     add_review("t1", c.earliest, 6000);
     add_review("t1", day_from_today(0) + "T12:00:00Z", 6000);
-    auto stats = repo().time_stats("u1", std::nullopt, std::nullopt, kToday);
+    auto stats = repo().time_stats("u1", std::nullopt, std::nullopt, kReviewTestDay);
     ASSERT_TRUE(stats.has_value()) << stats.error().display();
     EXPECT_NEAR(stats->avg_ms_per_day, 12000.0 / c.span, 0.01);
     EXPECT_NEAR(stats->reviews_per_day, 2.0 / c.span, 1e-6);
@@ -105,14 +104,14 @@ TEST_F(ReviewStatisticsTest, BusiestHourIsTheUtcHourWithMostReviewsEarliestOnATi
        {"T14:05:00Z", "T09:10:00.000Z", "T14:40:00Z", "T09:59:59Z", "T14:00:00Z", "T09:00:00Z", "T23:00:00Z"}) {
     add_review("t1", day + time);
   }
-  auto stats = repo().time_stats("u1", std::nullopt, day_from_today(-2), kToday);
+  auto stats = repo().time_stats("u1", std::nullopt, day_from_today(-2), kReviewTestDay);
   ASSERT_TRUE(stats.has_value()) << stats.error().display();
   EXPECT_EQ(stats->busiest_hour, 9);
 }
 
 TEST_F(ReviewStatisticsTest, NothingToCountGivesTheZeroRecord) {
   add_review("t1", day_from_today(0) + "T01:00:00Z", 1000, "good", "NULL", "u2");
-  auto stats = repo().time_stats("u1", std::nullopt, std::nullopt, kToday);
+  auto stats = repo().time_stats("u1", std::nullopt, std::nullopt, kReviewTestDay);
   ASSERT_TRUE(stats.has_value()) << stats.error().display();
   EXPECT_EQ(*stats, (TimeStats{0, 0.0, 0.0, 0.0, -1}));
 }
@@ -141,10 +140,10 @@ TEST_F(ReviewStatisticsTest, ScopesCoverTheDeckSubtreeAsItIsNow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scope.value_or("(all)"));
-    auto time = repo().time_stats("u1", c.scope, std::nullopt, kToday);
+    auto time = repo().time_stats("u1", c.scope, std::nullopt, kReviewTestDay);
     auto ranking = repo().card_time_ranking("u1", c.scope, 10);
-    auto ratings = repo().rating_distribution("u1", c.scope, std::nullopt, kToday);
-    auto daily = repo().review_stats_scoped("u1", c.scope, std::nullopt, kToday);
+    auto ratings = repo().rating_distribution("u1", c.scope, std::nullopt, kReviewTestDay);
+    auto daily = repo().review_stats_scoped("u1", c.scope, std::nullopt, kReviewTestDay);
     ASSERT_TRUE(time && ranking && ratings && daily);
     EXPECT_EQ(time->total_ms, c.total_ms);
     EXPECT_EQ(ranking->size(), c.ranked_cards);
@@ -158,7 +157,7 @@ TEST_F(ReviewStatisticsTest, ScopesCoverTheDeckSubtreeAsItIsNow) {
       EXPECT_EQ(daily->front().count, c.reviews_today);
     }
   }
-  auto none = repo().time_stats("u1", "no-such-deck", std::nullopt, kToday);
+  auto none = repo().time_stats("u1", "no-such-deck", std::nullopt, kReviewTestDay);
   ASSERT_TRUE(none.has_value());
   EXPECT_EQ(none->busiest_hour, -1);
 }
@@ -187,9 +186,9 @@ TEST_F(ReviewStatisticsTest, RatingDistributionHasFourFixedEntriesOverTheWindows
   add_review("t1", day_from_today(1) + "T00:00:00Z", 1000, "hard");    // after today
   add_review("t1", day_from_today(0) + "T12:00:00Z", 1000, "superb");  // not a rating: left out
 
-  auto all = repo().rating_distribution("u1", std::nullopt, std::nullopt, kToday);
-  auto today_only = repo().rating_distribution("u1", std::nullopt, day_from_today(0), kToday);
-  auto stranger = repo().rating_distribution("nobody", std::nullopt, std::nullopt, kToday);
+  auto all = repo().rating_distribution("u1", std::nullopt, std::nullopt, kReviewTestDay);
+  auto today_only = repo().rating_distribution("u1", std::nullopt, day_from_today(0), kReviewTestDay);
+  auto stranger = repo().rating_distribution("nobody", std::nullopt, std::nullopt, kReviewTestDay);
   ASSERT_TRUE(all && today_only && stranger);
   EXPECT_THAT(*all, ElementsAre(RatingCount{"again", 2}, RatingCount{"hard", 0}, RatingCount{"good", 0},
                                 RatingCount{"easy", 1}));
@@ -208,7 +207,7 @@ TEST_F(ReviewStatisticsTest, DailyStatsAverageEaseCountPassesAndStopAtToday) {
   add_review("t1", today + "T05:00:00Z", 1000, "hard");                     // no ease values that day
   add_review("t1", day_from_today(1) + "T05:00:00Z", 1000, "good", "3.0");  // after today
 
-  auto recent = repo().review_stats_scoped("u1", std::nullopt, yesterday, kToday);
+  auto recent = repo().review_stats_scoped("u1", std::nullopt, yesterday, kReviewTestDay);
   ASSERT_TRUE(recent.has_value()) << recent.error().display();
   ASSERT_EQ(recent->size(), 2u);
   EXPECT_EQ((*recent)[0].date, yesterday);
@@ -217,7 +216,7 @@ TEST_F(ReviewStatisticsTest, DailyStatsAverageEaseCountPassesAndStopAtToday) {
   EXPECT_EQ((*recent)[0].pass_count, 1);
   EXPECT_EQ((*recent)[1], (ReviewStats{today, 1, 2.5, 1}));
 
-  auto everything = repo().review_stats_scoped("u1", std::nullopt, std::nullopt, kToday);
+  auto everything = repo().review_stats_scoped("u1", std::nullopt, std::nullopt, kReviewTestDay);
   ASSERT_TRUE(everything.has_value());
   ASSERT_EQ(everything->size(), 3u);
   EXPECT_EQ(everything->front().date, day_from_today(-2));
@@ -226,8 +225,8 @@ TEST_F(ReviewStatisticsTest, DailyStatsAverageEaseCountPassesAndStopAtToday) {
 
 TEST_F(ReviewStatisticsTest, WindowsRefuseTextThatIsNotADay) {
   for (auto [first, today] : {std::pair<std::optional<std::string_view>, std::string_view>{std::nullopt, "2026-02-30"},
-                              {"2026-13-01", kToday},
-                              {"yesterday", kToday}}) {
+                              {"2026-13-01", kReviewTestDay},
+                              {"yesterday", kReviewTestDay}}) {
     EXPECT_FALSE(repo().review_stats_scoped("u1", std::nullopt, first, today).has_value());
     EXPECT_FALSE(repo().time_stats("u1", std::nullopt, first, today).has_value());
     EXPECT_FALSE(repo().rating_distribution("u1", std::nullopt, first, today).has_value());
@@ -253,20 +252,20 @@ TEST_F(ReviewStatisticsTest, ReviewsCountOnTheirLocalDay) {
     exec("DELETE FROM reviews");
     add_review("t1", c.stamp, 1000, "again");
     add_review("t1", c.outside_stamp, 1000, "good");
-    auto days = repo().review_stats_scoped("u1", std::nullopt, kToday, kToday);
+    auto days = repo().review_stats_scoped("u1", std::nullopt, kReviewTestDay, kReviewTestDay);
     ASSERT_TRUE(days.has_value()) << days.error().display();
     ASSERT_EQ(days->size(), 1u);
-    EXPECT_EQ(days->front().date, std::string(kToday));
+    EXPECT_EQ(days->front().date, std::string(kReviewTestDay));
     EXPECT_EQ(days->front().count, 1);
-    auto ratings = repo().rating_distribution("u1", std::nullopt, kToday, kToday);
+    auto ratings = repo().rating_distribution("u1", std::nullopt, kReviewTestDay, kReviewTestDay);
     ASSERT_TRUE(ratings.has_value());
     EXPECT_EQ(ratings->front(), (RatingCount{"again", 1}));
-    auto time = repo().time_stats("u1", std::nullopt, kToday, kToday);
+    auto time = repo().time_stats("u1", std::nullopt, kReviewTestDay, kReviewTestDay);
     ASSERT_TRUE(time.has_value());
     EXPECT_EQ(time->total_ms, 1000);
-    auto by_day = repo().count_by_day("u1", kToday, 2);
+    auto by_day = repo().count_by_day("u1", kReviewTestDay, 2);
     ASSERT_TRUE(by_day.has_value());
-    EXPECT_EQ(by_day->back(), (DayCount{std::string(kToday), 1}));
+    EXPECT_EQ(by_day->back(), (DayCount{std::string(kReviewTestDay), 1}));
   }
 }
 

@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "core/store/services/card_search_service.h"
+#include "tests/support/test_instants.h"
 
 namespace travik::store {
 namespace {
 
-constexpr std::string_view kToday = "2026-08-18";
+using travik::testing::kOverviewTestDay;
 
 std::vector<SearchValue> texts(std::initializer_list<const char*> values) {
   std::vector<SearchValue> params;
@@ -21,7 +22,7 @@ TEST(SearchQueryTest, NumbersPlaceholdersInConditionOrderWithTheTagJoinFirst) {
   filter.query = "is:new tag:T1 café";
   filter.deck_id = "D";
 
-  SearchQuery query = build_search_query(filter, kToday);
+  SearchQuery query = build_search_query(filter, kOverviewTestDay);
 
   EXPECT_EQ(query.from, "cards c INNER JOIN notes n ON c.note_id = n.id");
   EXPECT_EQ(query.where,
@@ -51,7 +52,7 @@ TEST(SearchQueryTest, EveryStructuredCriterionAddsItsBoundCondition) {
   filter.created_after = "2026-06-01T00:00:00.000Z";
   filter.card_ids = std::vector<std::string>{"a", "b"};
 
-  SearchQuery query = build_search_query(filter, kToday);
+  SearchQuery query = build_search_query(filter, kOverviewTestDay);
 
   EXPECT_EQ(query.where,
             " WHERE EXISTS (SELECT 1 FROM note_tags nt WHERE nt.note_id = n.id AND nt.tag_id IN (?, ?))"
@@ -82,14 +83,14 @@ TEST(SearchQueryTest, EveryStructuredCriterionAddsItsBoundCondition) {
 
 TEST(SearchQueryTest, NoCriteriaGiveNoWhereAndAnEmptyIdListMatchesNothing) {
   CardSearchFilter filter;
-  SearchQuery open = build_search_query(filter, kToday);
+  SearchQuery open = build_search_query(filter, kOverviewTestDay);
   EXPECT_EQ(open.from, "cards c");
   EXPECT_EQ(open.where, "");
   EXPECT_TRUE(open.params.empty());
 
   filter.card_ids = std::vector<std::string>{};
   filter.flag = 0;
-  SearchQuery closed = build_search_query(filter, kToday);
+  SearchQuery closed = build_search_query(filter, kOverviewTestDay);
   EXPECT_EQ(closed.where, " WHERE c.flag = ?1 AND 1=0");
 }
 
@@ -111,7 +112,7 @@ TEST(SearchQueryTest, FreeTextBecomesQuotedPrefixTermsOnly) {
   for (const auto& c : cases) {
     CardSearchFilter filter;
     filter.query = c.query;
-    SearchQuery query = build_search_query(filter, kToday);
+    SearchQuery query = build_search_query(filter, kOverviewTestDay);
     if (c.expression.empty()) {
       EXPECT_EQ(query.where, " WHERE 1=0") << c.query;
       EXPECT_TRUE(query.params.empty()) << c.query;
@@ -128,7 +129,7 @@ TEST(SearchQueryTest, FreeTextBecomesQuotedPrefixTermsOnly) {
 TEST(SearchQueryTest, TextWithOtherCriteriaIsASetOfMatches) {
   CardSearchFilter filter;
   filter.query = "is:review café";
-  SearchQuery query = build_search_query(filter, kToday);
+  SearchQuery query = build_search_query(filter, kOverviewTestDay);
   EXPECT_EQ(query.from, "cards c");
   EXPECT_EQ(query.where,
             " WHERE c.card_state = ?1 AND c.rowid IN (SELECT rowid FROM cards_fts WHERE cards_fts MATCH ?2)");
@@ -138,7 +139,7 @@ TEST(SearchQueryTest, TextWithOtherCriteriaIsASetOfMatches) {
 TEST(SearchQueryTest, OperatorsWithoutTextLeaveNoTextCondition) {
   CardSearchFilter filter;
   filter.query = "is:new tag:X";
-  SearchQuery query = build_search_query(filter, kToday);
+  SearchQuery query = build_search_query(filter, kOverviewTestDay);
   EXPECT_EQ(query.where.find("cards_fts"), std::string::npos) << query.where;
   EXPECT_EQ(query.params, texts({"x", "new"}));
 }

@@ -6,15 +6,14 @@
 #include <string_view>
 
 #include "tests/store/repos/card_test_support.h"
+#include "tests/support/test_instants.h"
 
 namespace travik::store {
 namespace {
 
 using travik::testing::CardStoreTest;
+using travik::testing::kFarFutureStamp;
 using travik::testing::sample_card;
-
-// The time a deletion is given, far from the wall clock.
-constexpr std::string_view kNow = "2031-02-03T04:05:06.789Z";
 
 // Deck a with its sub-deck a1, and deck b beside them. Notes are filed under
 // a while some of their cards live elsewhere, as after moving one card of a
@@ -57,7 +56,7 @@ class DeckDeletionTest : public CardStoreTest {
 };
 
 TEST_F(DeckDeletionTest, CardsOutsideTheDeletedDecksSurviveWithTheirNotes) {
-  auto deleted = DeckDeletionService(conn()).delete_deck("a", "local", kNow);
+  auto deleted = DeckDeletionService(conn()).delete_deck("a", "local", kFarFutureStamp);
   ASSERT_TRUE(deleted.has_value()) << deleted.error().display();
 
   EXPECT_EQ(remaining("decks", "id"), "b");
@@ -65,12 +64,12 @@ TEST_F(DeckDeletionTest, CardsOutsideTheDeletedDecksSurviveWithTheirNotes) {
   // n_deep goes to b, not to a1, which is deleted with a.
   EXPECT_EQ(remaining("notes", "id || ':' || deck_id"), "n_deep:b n_split:b");
   // Each note moved carries the time the deletion was given.
-  EXPECT_EQ(remaining("notes", "updated_at"), std::string(kNow) + " " + std::string(kNow));
+  EXPECT_EQ(remaining("notes", "updated_at"), std::string(kFarFutureStamp) + " " + std::string(kFarFutureStamp));
   EXPECT_EQ(number_at("SELECT COUNT(*) FROM note_tags WHERE note_id = 'n_split' AND tag_id = 't1'"), 1);
 }
 
 TEST_F(DeckDeletionTest, ADeckOfAnotherUserIsLeftAsItIs) {
-  auto deleted = DeckDeletionService(conn()).delete_deck("a", "someone-else", kNow);
+  auto deleted = DeckDeletionService(conn()).delete_deck("a", "someone-else", kFarFutureStamp);
   ASSERT_TRUE(deleted.has_value()) << deleted.error().display();
 
   EXPECT_EQ(remaining("decks", "id"), "a a1 b");

@@ -6,13 +6,13 @@
 
 #include "core/store/types/timestamp.h"
 #include "tests/support/store_fixture.h"
+#include "tests/support/test_instants.h"
 
 namespace travik::store {
 namespace {
 
+using travik::testing::kOverviewTestNoon;
 using travik::testing::StoreTest;
-
-const int64_t kNow = *parse_timestamp("2026-08-18T12:00:00Z");
 
 class ForecastServiceTest : public StoreTest {
  protected:
@@ -37,7 +37,7 @@ class ForecastServiceTest : public StoreTest {
   }
 
   srs::RetentionForecast forecast(const std::optional<std::string>& deck_id, uint32_t horizon = 3) const {
-    auto result = ForecastService(conn()).build_forecast("local", deck_id, horizon, kNow);
+    auto result = ForecastService(conn()).build_forecast("local", deck_id, horizon, kOverviewTestNoon);
     EXPECT_TRUE(result.has_value()) << result.error().display();
     return result.value_or(srs::RetentionForecast{});
   }
@@ -51,7 +51,7 @@ TEST(DaysUntilTarget, CountsWholeDaysRoundedUp) {
       {"someday", 0},                                      // unreadable
       {"2026-8-19", 0},  {"9999-12-31", 2932896 - 20683},  // days_from_civil of both dates
   };
-  for (const auto& [date, days] : cases) EXPECT_EQ(days_until_target(date, kNow), days) << date;
+  for (const auto& [date, days] : cases) EXPECT_EQ(days_until_target(date, kOverviewTestNoon), days) << date;
 }
 
 TEST_F(ForecastServiceTest, OnlyTheUsersStudiedActiveCardsAreForecast) {

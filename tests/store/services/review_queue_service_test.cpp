@@ -8,6 +8,7 @@
 
 #include "core/store/repos/preferences_repo.h"
 #include "tests/support/store_fixture.h"
+#include "tests/support/test_instants.h"
 #include "tests/support/time_zone.h"
 
 namespace travik::store {
@@ -16,11 +17,12 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
+using travik::testing::kReviewTestDay;
 using travik::testing::ScopedTimeZone;
 using travik::testing::StoreTest;
 
-constexpr const char* kToday = "2026-03-10";
-constexpr const char* kNow = "2026-03-10T18:00:00.000Z";
+// When the queue is built: the evening of the learner's today, in UTC.
+constexpr const char* kQueueBuiltAt = "2026-03-10T18:00:00.000Z";
 
 std::vector<std::string> ids(const std::vector<Card>& cards) {
   std::vector<std::string> out;
@@ -38,7 +40,7 @@ class ReviewQueueTest : public StoreTest {
   }
 
   Result<ReviewQueue> build(const std::string& deck = "d1") const {
-    return ReviewQueueService(conn()).build_deck_queue(deck, "u1", kToday, kNow);
+    return ReviewQueueService(conn()).build_deck_queue(deck, "u1", kReviewTestDay, kQueueBuiltAt);
   }
 
   void add_review_card(const std::string& id, const std::string& due_date, double stability = 0.0,

@@ -6,13 +6,13 @@
 
 #include "core/store/types/timestamp.h"
 #include "tests/support/store_fixture.h"
+#include "tests/support/test_instants.h"
 
 namespace travik::store {
 namespace {
 
+using travik::testing::kOverviewTestNoon;
 using travik::testing::StoreTest;
-
-const int64_t kNow = *parse_timestamp("2026-08-18T12:00:00Z");
 
 class SkyServiceTest : public StoreTest {
  protected:
@@ -35,7 +35,7 @@ class SkyServiceTest : public StoreTest {
   }
 
   std::vector<SkyStar> snapshot(const std::optional<std::string>& deck_id = std::nullopt) const {
-    auto stars = SkyService(conn()).build_snapshot("local", deck_id, kNow);
+    auto stars = SkyService(conn()).build_snapshot("local", deck_id, kOverviewTestNoon);
     EXPECT_TRUE(stars.has_value()) << stars.error().display();
     auto list = stars.value_or(std::vector<SkyStar>{});
     std::sort(list.begin(), list.end(), [](const SkyStar& a, const SkyStar& b) { return a.card_id < b.card_id; });

@@ -22,7 +22,8 @@ namespace {
 
 using insights::test::FakeStatsCore;
 
-const QDateTime kNow(QDate(2026, 4, 2), QTime(15, 30), Qt::LocalTime);
+// The local time the statistics model's fixed clock reads.
+const QDateTime kStatsClockNow(QDate(2026, 4, 2), QTime(15, 30), Qt::LocalTime);
 
 using test::ManualDebounce;
 
@@ -40,7 +41,7 @@ struct StatsModelFixture : ::testing::Test {
   void SetUp() override {
     app::test::ensure_qt_application();
     pool.setMaxThreadCount(4);
-    model.set_clock(app::AppClock::fixed(kNow));
+    model.set_clock(app::AppClock::fixed(kStatsClockNow));
     auto manual = std::make_unique<ManualDebounce>();
     debounce = manual.get();
     model.set_debounce(std::move(manual));
@@ -197,7 +198,7 @@ TEST_F(StatsModelFixture, ABurstOfScopeChangesLoadsOnceForTheLast) {
 
 TEST_F(StatsModelFixture, TheTimerDebounceWaitsForTheLastCall) {
   StatsViewModel timed{core, &pool};
-  timed.set_clock(app::AppClock::fixed(kNow));
+  timed.set_clock(app::AppClock::fixed(kStatsClockNow));
   QElapsedTimer clock;
   clock.start();
   timed.setScope("a", {"a"});

@@ -7,15 +7,15 @@
 #include "app/features/knowledge_map/map_loading.h"
 #include "tests/support/facade_fixture.h"
 #include "tests/support/llm_test_server.h"
+#include "tests/support/test_instants.h"
 
 namespace travik::features::knowledge_map {
 namespace {
 
 using travik::testing::gateway_reply;
+using travik::testing::kAiTestNow;
 using travik::testing::LlmTestServer;
 using travik::testing::ScriptedReply;
-
-constexpr int64_t kNow = 1'780'000'000;
 
 class MapTopicModeTest : public travik::testing::FacadeTest {
  protected:
@@ -88,7 +88,7 @@ TEST_F(MapTopicModeTest, NestedTopicsThenUncategorizedAndDetailsOverTheRealCards
   EXPECT_EQ(roots[1].card_count, 2);
 
   const auto thirds = build_detail(core, "local", {DetailTarget::Kind::Topic, "Music > Intervals > Thirds"},
-                                   "Music > Intervals > Thirds", kNow);
+                                   "Music > Intervals > Thirds", kAiTestNow);
   ASSERT_TRUE(thirds.has_value()) << thirds.error();
   EXPECT_EQ(thirds->card_count, 2);  // the flagged card counts
   ASSERT_EQ(thirds->rows.size(), 1u);
@@ -96,7 +96,7 @@ TEST_F(MapTopicModeTest, NestedTopicsThenUncategorizedAndDetailsOverTheRealCards
   EXPECT_EQ(thirds->rows[0].card_count, 2);
   EXPECT_EQ(thirds->browse_filter.kind, Handoff::Kind::Topic);
 
-  const auto rest = build_detail(core, "local", {DetailTarget::Kind::Uncategorized, {}}, "Uncategorized", kNow);
+  const auto rest = build_detail(core, "local", {DetailTarget::Kind::Uncategorized, {}}, "Uncategorized", kAiTestNow);
   ASSERT_TRUE(rest.has_value()) << rest.error();
   EXPECT_EQ(rest->title, "Not yet categorized");
   EXPECT_EQ(rest->card_count, 2);

@@ -67,7 +67,7 @@ struct Case {
   std::vector<std::string> calls;
 };
 
-void play_step(Music& music, const std::string& step) {
+void apply_step(Music& music, const std::string& step) {
   BackgroundMusicService& m = *music.service;
   if (step == "start") m.start_if_enabled();
   if (step == "background") m.pause_for_background();
@@ -98,7 +98,7 @@ TEST(BackgroundMusicServiceTest, FollowsTheWindowAndTheSetting) {
     Music music;
     music.service->set_enabled(c.enabled);
     music.service->set_scope(MusicScope::Everywhere);
-    for (const std::string& step : c.steps) play_step(music, step);
+    for (const std::string& step : c.steps) apply_step(music, step);
     EXPECT_EQ(music.transport(), c.calls) << c.name;
   }
 }
@@ -173,7 +173,7 @@ TEST(BackgroundMusicServiceTest, ReviewSessionsStartEndAndMuteTheMusic) {
     Music music;
     music.service->set_enabled(c.enabled);
     music.service->set_scope(c.scope);
-    for (const std::string& step : c.steps) play_step(music, step);
+    for (const std::string& step : c.steps) apply_step(music, step);
     EXPECT_EQ(music.transport(), c.calls) << c.name;
     EXPECT_EQ(music.service->session_muted(), c.muted_after) << c.name;
     EXPECT_EQ(music.service->is_playing(), c.playing_after) << c.name;
