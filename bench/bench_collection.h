@@ -216,7 +216,7 @@ inline void insert_reviews(Connection conn, const std::vector<std::string>& stud
 }
 
 inline void generate(const std::string& path) {
-  auto db = must(Database::open(path, utc_now()), "open");
+  auto db = must(Database::open(path, system_clock()->utc_now()), "open");
   Connection conn = db.connection();
   must(conn.execute_batch("PRAGMA cache_size = -262144"), "cache size");
 

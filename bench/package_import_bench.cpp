@@ -151,14 +151,15 @@ fs::path make_package(const fs::path& dir) {
 // The import itself, as the facade runs it: parse, then persist. The
 // generated package must come in whole; a real one only without failure.
 int import_into(const fs::path& package, const fs::path& dir, bool generated = true) {
-  auto database = travik::store::Database::open((dir / "travik.db").string(), travik::utc_now());
+  const travik::CivilDateTime now = travik::system_clock()->utc_now();
+  auto database = travik::store::Database::open((dir / "travik.db").string(), now);
   if (!database) return 2;
-  auto parsed = ImportService::parse_apkg(package.string(), (dir / "media").string(), nullptr);
+  auto parsed = ImportService::parse_apkg(package.string(), (dir / "media").string(), nullptr, now.date);
   if (!parsed) {
     std::fprintf(stderr, "parse: %s\n", parsed.error().display().c_str());
     return 3;
   }
-  auto result = ImportService(database->connection()).persist_apkg(std::move(*parsed), "local", nullptr);
+  auto result = ImportService(database->connection()).persist_apkg(std::move(*parsed), "local", nullptr, now);
   if (!result) {
     std::fprintf(stderr, "persist: %s\n", result.error().display().c_str());
     return 4;

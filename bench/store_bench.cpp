@@ -160,7 +160,7 @@ void without_flushes(benchmark::State& state, Connection conn, const Collection&
 
 void run_benchmarks(const std::string& path, double generation_seconds) {
   // Reopened as the application opens it: the migrations find nothing to do.
-  auto db = must(Database::open(path, travik::utc_now()), "reopen");
+  auto db = must(Database::open(path, travik::system_clock()->utc_now()), "reopen");
   Connection conn = db.connection();
   const Collection collection = describe(conn);
   if (generation_seconds == 0) {

@@ -44,10 +44,11 @@ std::string make_archive() {
 }
 
 int import_into(const std::string& archive, const fs::path& dir) {
-  auto database = travik::store::Database::open((dir / "travik.db").string(), travik::utc_now());
+  const travik::CivilDateTime now = travik::system_clock()->utc_now();
+  auto database = travik::store::Database::open((dir / "travik.db").string(), now);
   if (!database) return 2;
   travik::packages::SharingService service(database->connection());
-  auto imported = service.import_archive(archive, "local", dir / "media");
+  auto imported = service.import_archive(archive, "local", dir / "media", now);
   if (!imported) {
     std::fprintf(stderr, "import: %s\n", imported.error().display().c_str());
     return 3;
