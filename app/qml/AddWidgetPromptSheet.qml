@@ -33,7 +33,7 @@ FocusScope {
             id: content
             width: scroller.width
             spacing: TravikSpacing.xl
-            topPadding: 32
+            topPadding: TravikSpacing.xxl
 
             MascotSlot {
                 anchors.horizontalCenter: parent.horizontalCenter

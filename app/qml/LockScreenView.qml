@@ -122,7 +122,7 @@ Rectangle {
                     id: biometricButton
                     objectName: "lockBiometricButton"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    padding: 8
+                    padding: TravikSpacing.sm
                     hoverEnabled: true
                     Accessible.name: screen.lock.biometricButtonText
                     onClicked: screen.lock.unlockWithBiometrics()

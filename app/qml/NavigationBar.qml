@@ -34,7 +34,7 @@ FocusScope {
     RainbowGradientLine {
         id: moodLine
         anchors.top: parent.top
-        anchors.topMargin: 12
+        anchors.topMargin: TravikSpacing.md
         anchors.left: parent.left
         anchors.right: parent.right
         height: 2
@@ -52,7 +52,7 @@ FocusScope {
             id: mascotButton
             objectName: "mascotButton"
             anchors.left: parent.left
-            anchors.leftMargin: 24
+            anchors.leftMargin: TravikSpacing.xl
             anchors.verticalCenter: parent.verticalCenter
             width: 44
             height: 44
@@ -157,7 +157,7 @@ FocusScope {
         Row {
             id: badges
             anchors.right: parent.right
-            anchors.rightMargin: 24
+            anchors.rightMargin: TravikSpacing.xl
             anchors.verticalCenter: parent.verticalCenter
             spacing: TravikSpacing.sm
             Accessible.role: Accessible.StaticText

@@ -93,7 +93,7 @@ FocusScope {
         id: field
         objectName: "pinField"
         anchors.top: row.bottom
-        anchors.topMargin: 24
+        anchors.topMargin: TravikSpacing.xl
         anchors.horizontalCenter: parent.horizontalCenter
         width: 200
         focus: true

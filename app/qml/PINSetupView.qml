@@ -102,9 +102,9 @@ FocusScope {
     LiquidButton {
         objectName: "pinSetupCancel"
         anchors.top: parent.top
-        anchors.topMargin: 12
+        anchors.topMargin: TravikSpacing.md
         anchors.left: parent.left
-        anchors.leftMargin: 12
+        anchors.leftMargin: TravikSpacing.md
         visible: setup.step !== "success"
         text: "Cancel"
         variant: "outline"

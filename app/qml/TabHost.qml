@@ -117,7 +117,7 @@ FocusScope {
             objectName: "backButton"
             visible: !host.screenOwnsClose
             anchors.left: parent.left
-            anchors.leftMargin: 16
+            anchors.leftMargin: TravikSpacing.lg
             anchors.verticalCenter: parent.verticalCenter
             hoverEnabled: true
             focusPolicy: Qt.TabFocus

@@ -94,7 +94,7 @@ ColumnLayout {
         }
         MouseArea {
             anchors.fill: parent
-            anchors.margins: -4
+            anchors.margins: -TravikSpacing.xs
             function pick(mouse) { root.hue = Math.min(root.clamp01((mouse.x - 4) / strip.width), 0.9999) }
             onPressed: function(mouse) { pick(mouse) }
             onPositionChanged: function(mouse) { pick(mouse) }

@@ -28,8 +28,8 @@ ColumnLayout {
         Layout.fillHeight: true
         clip: true
         spacing: TravikSpacing.sm
-        topMargin: 16
-        bottomMargin: 16
+        topMargin: TravikSpacing.lg
+        bottomMargin: TravikSpacing.lg
         model: chat.rows
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: TravikScrollBar {}

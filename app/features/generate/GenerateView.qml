@@ -134,7 +134,7 @@ Item {
             // ---- the smart source field: a web or video link, or a topic ----
             SmartSourceComposer {
                 Layout.fillWidth: true
-                Layout.topMargin: -16
+                Layout.topMargin: -TravikSpacing.lg
                 viewModel: view.viewModel
             }
 

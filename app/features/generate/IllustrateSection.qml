@@ -66,10 +66,10 @@ Item {
                 }
                 SymbolIcon { name: "chevron.right"; size: 12; color: TravikColor.textTertiary }
             }
-            leftPadding: 16
-            rightPadding: 16
-            topPadding: 12
-            bottomPadding: 12
+            leftPadding: TravikSpacing.lg
+            rightPadding: TravikSpacing.lg
+            topPadding: TravikSpacing.md
+            bottomPadding: TravikSpacing.md
         }
     }
 

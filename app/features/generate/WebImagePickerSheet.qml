@@ -267,10 +267,10 @@ FocusScope {
             }
             footer: Text {
                 width: grid.width
-                topPadding: 8
-                bottomPadding: 16
-                leftPadding: 24
-                rightPadding: 24
+                topPadding: TravikSpacing.sm
+                bottomPadding: TravikSpacing.lg
+                leftPadding: TravikSpacing.xl
+                rightPadding: TravikSpacing.xl
                 text: "Only public-domain, CC0, CC BY, and CC BY-SA images are shown. A credit line is added to the card automatically."
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap

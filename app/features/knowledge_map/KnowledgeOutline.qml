@@ -18,7 +18,7 @@ ListView {
     clip: true
     spacing: TravikSpacing.sm
     topMargin: topInset
-    bottomMargin: 16
+    bottomMargin: TravikSpacing.lg
     boundsBehavior: Flickable.StopAtBounds
     Accessible.name: "Knowledge outline"
     ScrollBar.vertical: TravikScrollBar {}

@@ -21,7 +21,7 @@ OnboardingStepFrame {
     readonly property bool reduceMotion: TravikAccessibility.reduceMotion
 
     objectName: "ratingStep"
-    footerBottomPadding: 16
+    footerBottomPadding: TravikSpacing.lg
 
     function tap(stars) {
         selectedStars = stars

@@ -19,7 +19,7 @@ OnboardingStepFrame {
     ]
 
     objectName: "remindersStep"
-    footerBottomPadding: 8
+    footerBottomPadding: TravikSpacing.sm
 
     MascotSlot {
         Layout.alignment: Qt.AlignHCenter

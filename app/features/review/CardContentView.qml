@@ -77,7 +77,7 @@ Item {
         }
         Caption {
             visible: card.hasAnswerRenderer && card.isAnswerShown
-            topPadding: 16
+            topPadding: TravikSpacing.lg
             text: qsTr("ANSWER")
         }
         Item {
@@ -132,8 +132,8 @@ Item {
     }
 
     component Caption: Text {
-        leftPadding: 24
-        rightPadding: 24
+        leftPadding: TravikSpacing.xl
+        rightPadding: TravikSpacing.xl
         width: parent.width
         textFormat: Text.PlainText
         font.family: TravikFont.captionBold.family

@@ -45,12 +45,12 @@ Item {
         x: (scroller.width - width) / 2
         y: Math.max(24, (scroller.contentHeight - implicitHeight) / 2)
         width: Math.min(scroller.width - 48, 460)
-        spacing: 24
+        spacing: TravikSpacing.xl
 
         // The header: a crown on a new best, a broken heart otherwise.
         ColumnLayout {
             Layout.alignment: Qt.AlignHCenter
-            spacing: 8
+            spacing: TravikSpacing.sm
             Accessible.role: Accessible.StaticText
             Accessible.name: gameOverTitle.text
             SymbolIcon {
@@ -90,7 +90,7 @@ Item {
             Column {
                 id: scoreColumn
                 anchors.centerIn: parent
-                spacing: 4
+                spacing: TravikSpacing.xs
                 Text {
                     objectName: "scoreLabel"
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -135,7 +135,7 @@ Item {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.margins: TravikSpacing.xl
-                spacing: 16
+                spacing: TravikSpacing.lg
                 Repeater {
                     model: [
                         [qsTr("Cards Survived"), String(gameOver.score.cardsSurvived || 0), TravikColor.textPrimary],
@@ -191,7 +191,7 @@ Item {
                 anchors.right: parent.right
                 anchors.top: parent.top
                 anchors.margins: TravikSpacing.xl
-                spacing: 8
+                spacing: TravikSpacing.sm
                 Text {
                     text: qsTr("FRIENDS")
                     textFormat: Text.PlainText
@@ -237,7 +237,7 @@ Item {
         }
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
-            spacing: 16
+            spacing: TravikSpacing.lg
             LiquidButton {
                 objectName: "tryAgainButton"
                 text: qsTr("Try Again")

@@ -92,7 +92,7 @@ Item {
             Row {
                 id: badgeRow
                 anchors.centerIn: parent
-                spacing: 4
+                spacing: TravikSpacing.xs
                 readonly property color ink: health.isFever ? TravikColor.backgroundIndigo : TravikColor.amberDeep
                 SymbolIcon {
                     anchors.verticalCenter: parent.verticalCenter

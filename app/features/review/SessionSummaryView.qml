@@ -79,7 +79,7 @@ Item {
         x: (scroller.width - width) / 2
         y: Math.max(24, (scroller.contentHeight - implicitHeight) / 2)
         width: Math.min(scroller.width - 48, 460)
-        spacing: 24
+        spacing: TravikSpacing.xl
 
         // The mascot: celebrating after an ordinary session; a perfect one
         // plays the gem geyser once, then the mascot turns smug.
@@ -146,7 +146,7 @@ Item {
             Row {
                 id: counters
                 anchors.centerIn: parent
-                spacing: 32
+                spacing: TravikSpacing.xxl
                 Stat {
                     objectName: "reviewedStat"
                     symbol: "checkmark.circle.fill"
@@ -216,10 +216,10 @@ Item {
         property color tint: TravikColor.textPrimary
         property string label: ""
         property string value: ""
-        spacing: 4
+        spacing: TravikSpacing.xs
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 4
+            spacing: TravikSpacing.xs
             SymbolIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 name: stat.symbol

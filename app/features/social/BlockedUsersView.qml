@@ -47,8 +47,8 @@ Item {
             anchors.bottom: parent.bottom
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(parent.width, 680)
-            topMargin: 16
-            bottomMargin: 16
+            topMargin: TravikSpacing.lg
+            bottomMargin: TravikSpacing.lg
             spacing: TravikSpacing.lg
             clip: true
             visible: count > 0

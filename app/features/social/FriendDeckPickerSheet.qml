@@ -136,7 +136,7 @@ FocusScope {
             visible: picker.phase === "content"
             clip: true
             spacing: TravikSpacing.xs
-            bottomMargin: 32
+            bottomMargin: TravikSpacing.xxl
             model: visible ? picker.decks : []
             ScrollBar.vertical: TravikScrollBar { policy: ScrollBar.AlwaysOn }
             header: Text {
