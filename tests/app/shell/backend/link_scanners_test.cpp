@@ -7,13 +7,10 @@
 
 #include <functional>
 
-#include "tests/app/shell/backend/backend_stack.h"
+#include "tests/app/shell/backend/openid_stack.h"
 
 namespace travik::app::test {
 namespace {
-
-const QString kScannedAppCallback = "travik://auth-callback";
-const QString kScannedGoogleClient = "google-client";
 
 // What a server answered one request, redirects not followed.
 struct LinkAnswer {
@@ -23,18 +20,11 @@ struct LinkAnswer {
   QByteArray body;
 };
 
-class LinkScanners : public BackendStack {
+class LinkScanners : public OpenIdStack {
  protected:
   LocalBackendOptions options() const override {
-    LocalBackendOptions o;
+    LocalBackendOptions o = OpenIdStack::options();
     o.autoconfirm = false;
-    o.redirect_allow_list = {kScannedAppCallback.toStdString()};
-    const std::string id = provider.url();
-    o.settings_json["google"] = "{\"issuer\": \"" + id + "\", \"jwks_url\": \"" + id + "/jwks\", \"client_ids\": [\"" +
-                                kScannedGoogleClient.toStdString() + "\"]}";
-    o.settings_json["apple"] = "{\"issuer\": \"" + id + "\", \"jwks_url\": \"" + id + "/jwks\", \"authorize_url\": \"" +
-                               id + "/authorize\", \"token_url\": \"" + id +
-                               "/token\", \"client_id\": \"apple-client\", \"client_secret\": \"s\"}";
     return o;
   }
 
@@ -71,42 +61,11 @@ class LinkScanners : public BackendStack {
         " || ', sessions ' || (SELECT count(*) FROM auth.sessions)"
         " || ', refresh tokens ' || (SELECT count(*) FROM auth.refresh_tokens)"
         " || ', confirmed ' || (SELECT count(*) FROM auth.users WHERE email_confirmed_at IS NOT NULL)"
-        " || ', passwords ' || (SELECT md5(coalesce(string_agg(encrypted_password, ',' ORDER BY id), '')) FROM "
-        "auth.users)"
+        " || ', passwords ' || (SELECT md5(string_agg(coalesce(encrypted_password, ''), ',' ORDER BY id))"
+        "                       FROM auth.users)"
         " || ', web sign-ins ' || (SELECT count(*) FROM auth.flow_states)"
         " || ', web sign-ins answered ' || (SELECT count(*) FROM auth.flow_states WHERE state_hash IS NULL)");
   }
-
-  void sign_up_by_mail(const QString& email, const QString& password, const QString& path = "signup") {
-    auto c = client();
-    const BackendResult made = run([&](auto d) { c->auth(path, {{"email", email}, {"password", password}}, d); });
-    ASSERT_TRUE(made) << describe(made);
-  }
-
-  // The last link mailed to `email` under a subject starting with `subject`.
-  QString mailed_link(const QString& email, const std::string& subject) {
-    const std::string body = sql("SELECT body FROM auth.outbox WHERE recipient = '" + email.toStdString() +
-                                 "' AND subject LIKE '" + subject + "%' ORDER BY id DESC LIMIT 1");
-    const size_t start = body.find("http");
-    return start == std::string::npos ? QString()
-                                      : QString::fromStdString(body.substr(start, body.find('\n', start) - start));
-  }
-
-  QString web_sign_in_start() const {
-    const QString challenge = QString(43, 'c');
-    QUrlQuery start{{"provider", "apple"},
-                    {"redirect_to", kScannedAppCallback},
-                    {"code_challenge", challenge},
-                    {"code_challenge_method", "s256"}};
-    return QString::fromStdString(backend_->url()) + "/auth/v1/authorize?" + start.toString(QUrl::FullyEncoded);
-  }
-
-  BackendResult password_sign_in(const QString& email, const QString& password) {
-    auto c = client();
-    return run([&](auto f) { c->auth("token?grant_type=password", {{"email", email}, {"password", password}}, f); });
-  }
-
-  testing::OpenIdStandIn provider;
 };
 
 TEST_F(LinkScanners, ALookUsesNoLinkUpAndOnlyThePersonsRequestDoes) {
@@ -120,7 +79,7 @@ TEST_F(LinkScanners, ALookUsesNoLinkUpAndOnlyThePersonsRequestDoes) {
   const Link links[] = {
       {"sign-up confirmation",
        [&] {
-         sign_up_by_mail("plain@example.org", "correct horse");
+         EXPECT_TRUE(sign_up_with("plain@example.org", "correct horse").has_value());
          return QStringList{mailed_link("plain@example.org", "Confirm")};
        },
        [&](const QStringList& at) {
@@ -131,19 +90,21 @@ TEST_F(LinkScanners, ALookUsesNoLinkUpAndOnlyThePersonsRequestDoes) {
        }},
       {"sign-up confirmation that returns to the app",
        [&] {
-         sign_up_by_mail("back@example.org", "correct horse", "signup?redirect_to=travik%3A%2F%2Fauth-callback");
+         EXPECT_TRUE(
+             sign_up_with("back@example.org", "correct horse", "signup?redirect_to=travik%3A%2F%2Fauth-callback")
+                 .has_value());
          return QStringList{mailed_link("back@example.org", "Confirm")};
        },
        [&](const QStringList& at) {
          const LinkAnswer opened = send("GET", at[0]);
          EXPECT_EQ(opened.status, 302);
-         EXPECT_TRUE(opened.location.startsWith(kScannedAppCallback)) << opened.location.toStdString();
+         EXPECT_TRUE(opened.location.startsWith(kAppCallback)) << opened.location.toStdString();
          EXPECT_TRUE(opened.location.contains("#access_token=")) << opened.location.toStdString();
          EXPECT_TRUE(opened.location.contains("refresh_token=")) << opened.location.toStdString();
        }},
       {"password reset, its page and its form",
        [&] {
-         sign_up_by_mail("reset@example.org", "correct horse");
+         EXPECT_TRUE(sign_up_with("reset@example.org", "correct horse").has_value());
          auto c = client();
          EXPECT_TRUE(run([&](auto d) { c->auth("recover", {{"email", "reset@example.org"}}, d); }));
          return QStringList{mailed_link("reset@example.org", "Reset"),
@@ -157,7 +118,7 @@ TEST_F(LinkScanners, ALookUsesNoLinkUpAndOnlyThePersonsRequestDoes) {
          EXPECT_EQ(send("POST", at[1], QUrlQuery{{"token", token}, {"password", "a new horse staple"}}).status, 200);
          EXPECT_TRUE(password_sign_in("reset@example.org", "a new horse staple").has_value());
        }},
-      {"web sign-in's start", [&] { return QStringList{web_sign_in_start()}; },
+      {"web sign-in's start", [&] { return QStringList{web_sign_in_start(QString(43, 'c'))}; },
        [&](const QStringList& at) {
          const LinkAnswer started = send("GET", at[0]);
          EXPECT_EQ(started.status, 302);
@@ -165,11 +126,11 @@ TEST_F(LinkScanners, ALookUsesNoLinkUpAndOnlyThePersonsRequestDoes) {
              << started.location.toStdString();
        }},
       {"web sign-in's return from the provider",
-       [&] { return QStringList{send("GET", send("GET", web_sign_in_start()).location).location}; },
+       [&] { return QStringList{send("GET", send("GET", web_sign_in_start(QString(43, 'c'))).location).location}; },
        [&](const QStringList& at) {
          const LinkAnswer back = send("GET", at[0]);
          EXPECT_EQ(back.status, 302);
-         EXPECT_TRUE(back.location.startsWith(kScannedAppCallback)) << back.location.toStdString();
+         EXPECT_TRUE(back.location.startsWith(kAppCallback)) << back.location.toStdString();
          EXPECT_TRUE(back.location.contains("?code=")) << back.location.toStdString();
        }},
   };
@@ -204,7 +165,7 @@ TEST_F(LinkScanners, ALookUsesNoLinkUpAndOnlyThePersonsRequestDoes) {
 // without what it held before.
 TEST_F(LinkScanners, AScannersLookDoesNotConfirmSomeoneElsesSignUp) {
   const QString owner = "scanned-owner@example.org";
-  sign_up_by_mail(owner, "squatter's password");
+  ASSERT_TRUE(sign_up_with(owner, "squatter's password").has_value());
   const QString link = mailed_link(owner, "Confirm");
   ASSERT_FALSE(link.isEmpty());
   EXPECT_EQ(send("HEAD", link).status, 200);
@@ -217,15 +178,7 @@ TEST_F(LinkScanners, AScannersLookDoesNotConfirmSomeoneElsesSignUp) {
 
   const std::string id = sql("SELECT id FROM auth.users WHERE email = '" + owner.toStdString() + "'");
   sql("UPDATE profiles SET display_name = 'The owner' WHERE id = '" + id + "'");
-  QNetworkAccessManager network;
-  QNetworkRequest mint_request(QUrl(QString::fromStdString(provider.url()) + "/mint"));
-  mint_request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-  QNetworkReply* minted = network.post(
-      mint_request,
-      QJsonDocument(QJsonObject{{"aud", kScannedGoogleClient}, {"sub", "google-owner"}, {"email", owner}}).toJson());
-  wait_until([&] { return minted->isFinished(); });
-  minted->deleteLater();
-  const QString id_token = QJsonDocument::fromJson(minted->readAll()).object().value("id_token").toString();
+  const QString id_token = mint({{"aud", kStandInGoogleClient}, {"sub", "google-owner"}, {"email", owner}});
   auto anonymous = client();
   const BackendResult claimed = run([&](auto f) {
     anonymous->auth("token?grant_type=id_token", {{"provider", "google"}, {"id_token", id_token}}, f);
