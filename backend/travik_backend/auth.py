@@ -139,11 +139,27 @@ async def recover(request):
     return _json({})
 
 
-async def _use_link(conn, token, kind):
-    row = await (await conn.execute(
-        "UPDATE auth.one_time_tokens SET used_at = now() WHERE token_hash = %s AND kind = %s AND used_at IS NULL"
-        " AND created_at > now() - make_interval(secs => %s) RETURNING user_id",
-        (tokens.digest(token or ""), kind, LINK_SECONDS))).fetchone()
+def only_looks(request):
+    """Whether the request only looks: a HEAD, as mail scanners send to check a
+    link. It is answered as the page would be, but uses nothing up, starts no
+    session and carries no token. (No route here answers OPTIONS: those get
+    405 before any handler runs.)"""
+    return request.method == "HEAD"
+
+
+_LIVE_LINK = ("token_hash = %s AND kind = %s AND used_at IS NULL"
+              " AND created_at > now() - make_interval(secs => %s)")
+
+
+async def _use_link(conn, token, kind, spend=True):
+    """The user a mailed link of `kind` serves, using it up (it serves once)
+    unless `spend` is false; refuses a link that is used, expired or unknown."""
+    values = (tokens.digest(token or ""), kind, LINK_SECONDS)
+    if spend:
+        statement = f"UPDATE auth.one_time_tokens SET used_at = now() WHERE {_LIVE_LINK} RETURNING user_id"
+    else:
+        statement = f"SELECT user_id FROM auth.one_time_tokens WHERE {_LIVE_LINK}"
+    row = await (await conn.execute(statement, values)).fetchone()
     if row is None:
         raise _refuse(403, "otp_expired", "the link is invalid or has expired")
     return row[0]
@@ -156,7 +172,8 @@ def _page(title, text, form=""):
 
 
 async def verify(request):
-    """A mail link: confirms the account, or opens the password reset page."""
+    """A mail link: confirms the account, or opens the password reset page.
+    Only the browser's GET confirms: a HEAD says whether the link works."""
     app = request.app
     query = request.rel_url.query
     kind, token = query.get("type"), query.get("token", "")
@@ -168,6 +185,10 @@ async def verify(request):
     if kind != "signup":
         raise bad_request("unknown link type", "validation_failed")
     redirect_to = _allowed_redirect(app, query.get("redirect_to"))
+    if only_looks(request):
+        async with service_transaction(app["pool"]) as conn:
+            await _use_link(conn, token, "signup", spend=False)
+        return _page("Confirm your Travik account", "Open this link in your browser to confirm your account.")
     async with service_transaction(app["pool"]) as conn:
         user_id = await _use_link(conn, token, "signup")
         await conn.execute("UPDATE auth.users SET email_confirmed_at = coalesce(email_confirmed_at, now()),"

@@ -14,7 +14,7 @@ import jwt
 from aiohttp import web
 
 from . import sign_in_lockout, tokens
-from .auth import issue_session, _allowed_redirect, _user, _USER_COLUMNS
+from .auth import issue_session, only_looks, _allowed_redirect, _user, _USER_COLUMNS
 from .bounds import read_json
 from .db import service_transaction
 from .errors import ApiError
@@ -166,7 +166,7 @@ def _challenge_of(verifier):
 
 
 async def authorize(request):
-    """Starts Apple's web sign-in for the app's PKCE challenge."""
+    """Starts Apple's web sign-in for the app's PKCE challenge; a HEAD starts nothing."""
     app = request.app
     query = request.rel_url.query
     settings = app["settings"].apple
@@ -176,6 +176,8 @@ async def authorize(request):
     challenge = query.get("code_challenge", "")
     if redirect_to is None or query.get("code_challenge_method", "").lower() != "s256" or not 43 <= len(challenge) <= 128:
         raise _refuse("validation_failed", "redirect_to and an S256 code_challenge are needed")
+    if only_looks(request):
+        return web.Response(status=200)
     state = tokens.random_token()
     nonce = tokens.random_token()
     async with service_transaction(app["pool"]) as conn:
@@ -188,20 +190,34 @@ async def authorize(request):
     raise web.HTTPFound(target)
 
 
+_OPEN_FLOW = "state_hash = %s AND used_at IS NULL AND created_at > now() - make_interval(secs => %s)"
+
+
+async def _open_flow(conn, state, spend):
+    """The web sign-in `state` names while it is open: (id, redirect_to, nonce),
+    spent so that it serves once unless `spend` is false."""
+    values = (tokens.digest(str(state)), FLOW_SECONDS)
+    if spend:
+        statement = f"UPDATE auth.flow_states SET state_hash = NULL WHERE {_OPEN_FLOW} RETURNING id, redirect_to, nonce"
+    else:
+        statement = f"SELECT id, redirect_to, nonce FROM auth.flow_states WHERE {_OPEN_FLOW}"
+    return await (await conn.execute(statement, values)).fetchone()
+
+
 async def callback(request):
-    """Apple sends the user back here; the app gets its own single-use code."""
+    """Apple sends the user back here; the app gets its own single-use code.
+    A HEAD only says whether the sign-in is still open."""
     app = request.app
     values = dict(request.rel_url.query)
     if request.method == "POST":
         values.update(await request.post())
     settings = app["settings"].apple
     async with service_transaction(app["pool"]) as conn:
-        flow = await (await conn.execute(
-            "UPDATE auth.flow_states SET state_hash = NULL WHERE state_hash = %s AND used_at IS NULL"
-            " AND created_at > now() - make_interval(secs => %s) RETURNING id, redirect_to, nonce",
-            (tokens.digest(str(values.get("state", ""))), FLOW_SECONDS))).fetchone()
+        flow = await _open_flow(conn, values.get("state", ""), spend=not only_looks(request))
     if flow is None:
         raise _refuse("bad_oauth_state", "the sign-in has expired or was already used")
+    if only_looks(request):
+        return web.Response(status=200)
     flow_id, redirect_to, nonce = flow
     answer = await _fetch_json("POST", settings["token_url"], data={
         "grant_type": "authorization_code", "code": str(values.get("code", "")), "client_id": settings["client_id"],

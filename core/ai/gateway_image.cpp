@@ -49,7 +49,7 @@ GatewayImageProvider::GatewayImageProvider(std::string endpoint_url, std::string
     : model_(std::move(model)),
       endpoint_url_(std::move(endpoint_url)),
       token_(std::move(token)),
-      client_(std::move(client)),
+      client_(gateway_options(client.options())),
       renew_(std::move(renew)) {}
 
 Result<GeneratedImage> GatewayImageProvider::generate_image(const std::string& prompt) const {

@@ -24,6 +24,9 @@ class ImageProvider {
 
 class GatewayImageProvider final : public ImageProvider {
  public:
+  // The client runs with gateway_options(), as the chat calls do: a picture
+  // may take as long as the gateway keeps sending, and ends when it is
+  // silent past the limit or on the client's stop signal.
   // A refused token is renewed through `renew` when one is given.
   GatewayImageProvider(std::string endpoint_url, std::string token, std::string model, HttpClient client = HttpClient(),
                        TokenRenewal renew = {});

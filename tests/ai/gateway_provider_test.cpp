@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "core/ai/gateway_image.h"
 #include "tests/ai/provider_test_util.h"
 #include "tests/ai/stream_test_util.h"
@@ -261,6 +263,61 @@ TEST_F(GatewayImageTest, FailureTexts) {
   EXPECT_EQ(error_of(provider().generate_image("x")), "Gateway error 503 Service Unavailable: busy");
   server_.enqueue(ScriptedReply::text(401, "expired"));
   EXPECT_EQ(error_of(provider().generate_image("x")), "Gateway auth failed (401)");
+}
+
+// A picture takes as long as the gateway keeps sending it: an answer
+// dribbled out over about a second outlasts the providers' request deadline
+// (300 ms standing for 60 s) and is read whole.
+TEST_F(GatewayImageTest, APictureStillArrivingPastTheRequestDeadlineIsReadWhole) {
+  HttpClientOptions options;
+  options.total_deadline = std::chrono::milliseconds(300);
+  options.stream_idle_limit = std::chrono::milliseconds(2000);
+  const GatewayImageProvider slow_provider(server_.base_url() + "/functions/v1/ai-gateway", "jwt", "m",
+                                           HttpClient(options));
+  ScriptedReply dribbled = ScriptedReply::json(200, "");
+  dribbled.chunks = split_every(answer("iVBORw0KGgo="), 10);  // 11 pieces
+  dribbled.pause = std::chrono::milliseconds(100);
+  dribbled.streamed = true;
+  server_.enqueue(dribbled);
+  auto image = slow_provider.generate_image("a cell");
+  ASSERT_TRUE(image.has_value()) << error_of(image);
+  EXPECT_EQ(image->bytes, std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+// What does end a picture: the gateway's silence past the limit, or a stop
+// (Cancel) while the gateway says nothing.
+TEST_F(GatewayImageTest, SilenceOrAStopEndsAPicture) {
+  struct Case {
+    const char* what;
+    std::chrono::milliseconds silence;
+    bool stop_once_asked;
+    std::string expected;
+  } cases[] = {
+      {"silent past the limit", std::chrono::milliseconds(800), false, "nothing received for 800 milliseconds"},
+      {"stopped", std::chrono::milliseconds(60'000), true, "Gateway network error: Request cancelled"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LlmTestServer server;
+    ScriptedReply stalled = ScriptedReply::json(200, R"({"image_base64":")");
+    stalled.ending = ScriptedReply::Ending::Stall;
+    server.enqueue(stalled);
+    HttpClientOptions options;
+    options.total_deadline = std::chrono::milliseconds(300);
+    options.stream_idle_limit = c.silence;
+    auto stop = std::make_shared<StopSignal>();
+    options.stop = stop;
+    const GatewayImageProvider stalled_provider(server.base_url() + "/functions/v1/ai-gateway", "jwt", "m",
+                                                HttpClient(options));
+    std::thread canceller([&] {
+      if (!c.stop_once_asked) return;
+      while (server.request_count() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      stop->stop();
+    });
+    const std::string error = error_of(stalled_provider.generate_image("a cell"));
+    canceller.join();
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+  }
 }
 
 // A token the gateway refuses is renewed once and the request sent once

@@ -4,7 +4,7 @@
 #include <QJsonObject>
 #include <cmath>
 
-#include "core/packages/deck_names.h"
+#include "shown_display_name.h"
 
 namespace travik::features::social {
 
@@ -41,26 +41,10 @@ bool read_optional_text(const QJsonObject& object, const QString& key, std::opti
   return true;
 }
 
-// Characters that show nothing or break a name over lines: zero-width
-// spaces and joiners, the word joiner and invisible operators, the byte
-// order mark, and the line and paragraph separators.
-bool is_invisible_in_name(QChar c) {
-  const char16_t u = c.unicode();
-  return (u >= 0x200B && u <= 0x200D) || (u >= 0x2060 && u <= 0x2064) || u == 0xFEFF || u == 0x2028 || u == 0x2029 ||
-         u == 0x180E;
-}
-
-// A person's name as the server gave it, without control characters and
-// the marks that reorder text or hide (a right-to-left override makes
-// "Bee \u202Eevil" read as "Bee live"; two zero-width joiners look like no
-// name at all); a name left empty is no name.
+// A person's name as it may be shown; a name with nothing to see is no name.
 bool read_display_name(const QJsonObject& object, std::optional<QString>& out) {
   if (!read_optional_text(object, "display_name", out)) return false;
-  if (!out) return true;
-  QString visible = QString::fromStdString(packages::visible_deck_name(out->toStdString()));
-  visible.removeIf(is_invisible_in_name);
-  visible = visible.trimmed();
-  out = visible.isEmpty() ? std::nullopt : std::optional<QString>(visible);
+  if (out) out = shown_display_name(*out);
   return true;
 }
 

@@ -53,6 +53,7 @@ AccountViewModel::AccountViewModel(Parts parts, QObject* parent) : QObject(paren
   connect(parts_.session, &AccountSession::identityChanged, this, &AccountViewModel::follow_user_id);
   connect(parts_.session, &AccountSession::signInMethodsChanged, this, &AccountViewModel::signInMethodsChanged);
   connect(parts_.session, &AccountSession::keychainLockedChanged, this, &AccountViewModel::keychainLockedChanged);
+  connect(parts_.session, &AccountSession::keychainLockedChanged, this, &AccountViewModel::backupPromptChanged);
   if (parts_.sign_in)
     connect(parts_.sign_in, &SignInState::showAuthSheetChanged, this, &AccountViewModel::showAuthSheetChanged);
   QPointer<AccountViewModel> self(this);
@@ -384,7 +385,9 @@ BackupPromptSnooze AccountViewModel::backup_snooze() const {
 }
 
 bool AccountViewModel::backup_prompt_visible() const {
-  return !signed_in() && !cta_dismissed_ && !backup_snooze().snoozed;
+  // An account whose sign-in the locked keychain holds is backed up already:
+  // its decks wait for the keychain, not for a new sign-in.
+  return !signed_in() && !keychain_holds_account() && !cta_dismissed_ && !backup_snooze().snoozed;
 }
 
 void AccountViewModel::dismissBackupCTA() {

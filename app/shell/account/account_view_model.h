@@ -54,7 +54,8 @@ class AccountViewModel : public QObject {
   // A sync run is under way; the end of the last one that completed (invalid: none).
   Q_PROPERTY(bool syncing READ syncing NOTIFY syncStatusChanged)
   Q_PROPERTY(QDateTime lastSyncedAt READ last_synced_at NOTIFY syncStatusChanged)
-  // The backup prompt shows: not signed in, not dismissed in this run, not resting.
+  // The backup prompt shows: not signed in, no account's sign-in waiting in a
+  // locked keychain, not dismissed in this run, not resting.
   Q_PROPERTY(bool backupPromptVisible READ backup_prompt_visible NOTIFY backupPromptChanged)
   Q_PROPERTY(bool sessionKeptForRunOnly READ session_kept_for_run_only NOTIFY sessionKeptForRunOnlyChanged)
   // A sign-in may be stored, but the keychain could not be read: the

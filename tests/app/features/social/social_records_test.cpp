@@ -198,6 +198,19 @@ TEST(SocialRows, NamesLoseTheMarksThatReorderTextAndWhatShowsNothing) {
       {"Ann\\u001B[31m red\\u0007", QString("Ann[31m red")},
       {"first\\u2028second\\u2029third", QString("firstsecondthird")},
       {"Zo\\u200Cey", QString("Zoey")},
+      // Soft hyphens and tag characters hide text; the rest stays.
+      {"Ad\\u00ADmin", QString("Admin")},
+      {"Bob\\uDB40\\uDC69\\uDB40\\uDC67\\uDB40\\uDC6E", QString("Bob")},
+      {"Kim\\u3164Lee", QString::fromUtf8("Kim\u3164Lee")},
+      // Nothing left to see is no name.
+      {"", std::nullopt},
+      {"\\u3164\\u3164", std::nullopt},
+      {"\\u115F\\u1160\\uFFA0", std::nullopt},
+      {"\\u2800", std::nullopt},
+      {"\\u00A0\\u00A0\\u00A0", std::nullopt},
+      {"\\u00AD\\u00AD", std::nullopt},
+      {"\\uDB40\\uDC41\\uDB40\\uDC7F", std::nullopt},
+      {"\\u2800 \\u00AD\\u3164\\u200B", std::nullopt},
   };
   for (const Case& c : cases) {
     const QByteArray row = QByteArray(R"([{"id":"x","display_name":")") + c.name + R"("}])";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QSettings>
+#include <QSignalSpy>
 
 #include "app/shell/account/account_view_model.h"
 #include "tests/app/shell/qt_application.h"
@@ -26,6 +27,8 @@ class FakeAccount : public AccountSession, public AccountActions {
   QString email() const override { return mail; }
   bool locked = false;
   bool keychain_locked() const override { return locked; }
+  bool holds_account = false;
+  bool keychain_holds_account() const override { return holds_account; }
   void read_stored_session() override { calls << "readKeychain"; }
   void fresh_access_token(TokenDone done) override { done(std::nullopt); }
   void become(const std::string& id, const QString& address = {}) {
@@ -358,6 +361,35 @@ TEST_F(AccountViewModelTest, TheBackupPromptRestsSevenFourteenAndSixtyDays) {
   vm.dismissBackupCTA();
   EXPECT_FALSE(vm.backup_prompt_visible());
   EXPECT_EQ(vm.backup_snooze().length, 1'209'600);
+}
+
+// The decks of an account whose sign-in a locked keychain holds wait for
+// the keychain: no prompt to sign in and back up shows beside them. A
+// keychain that cannot be read on a computer where no account was signed
+// in (no keyring at all) still leaves the prompt.
+TEST_F(AccountViewModelTest, NoBackupPromptWhileTheLockedKeychainHoldsAnAccount) {
+  struct Case {
+    const char* what;
+    bool locked;
+    bool holds_account;
+    bool prompt;
+  } cases[] = {
+      {"the keychain read", false, false, true},
+      {"locked, no account signed in here", true, false, true},
+      {"locked, holding the account of the decks here", true, true, false},
+      {"read again and open", false, false, true},
+  };
+  QSignalSpy changed(&vm, &AccountViewModel::backupPromptChanged);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool before = vm.backup_prompt_visible();
+    changed.clear();
+    account.locked = c.locked;
+    account.holds_account = c.holds_account;
+    emit account.keychainLockedChanged();
+    EXPECT_EQ(vm.backup_prompt_visible(), c.prompt);
+    if (before != c.prompt) EXPECT_GE(changed.count(), 1) << "the dashboard is not told";
+  }
 }
 
 TEST_F(AccountViewModelTest, TheSyncAlertRisesOncePerFailure) {

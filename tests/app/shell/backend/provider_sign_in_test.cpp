@@ -6,40 +6,13 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
-#include "tests/app/shell/backend/backend_stack.h"
+#include "tests/app/shell/backend/openid_stack.h"
 
 namespace travik::app::test {
 namespace {
 
-const QString kGoogleClient = "google-client";
-const QString kAppleClient = "apple-client";
-const QString kCallback = "travik://auth-callback";
-
-class ProviderSignIn : public BackendStack {
+class ProviderSignIn : public OpenIdStack {
  protected:
-  LocalBackendOptions options() const override {
-    LocalBackendOptions o;
-    o.redirect_allow_list = {kCallback.toStdString()};
-    const std::string id = provider.url();
-    o.settings_json["google"] = "{\"issuer\": \"" + id + "\", \"jwks_url\": \"" + id + "/jwks\", \"client_ids\": [\"" +
-                                kGoogleClient.toStdString() + "\"]}";
-    o.settings_json["apple"] = "{\"issuer\": \"" + id + "\", \"jwks_url\": \"" + id + "/jwks\", \"authorize_url\": \"" +
-                               id + "/authorize\", \"token_url\": \"" + id + "/token\", \"client_id\": \"" +
-                               kAppleClient.toStdString() + "\", \"client_secret\": \"s\"}";
-    return o;
-  }
-
-  // The stand-in's token for these claims.
-  QString mint(QJsonObject claims) {
-    QNetworkAccessManager network;
-    QNetworkRequest request(QUrl(QString::fromStdString(provider.url()) + "/mint"));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    QNetworkReply* reply = network.post(request, QJsonDocument(claims).toJson());
-    wait_until([&] { return reply->isFinished(); });
-    reply->deleteLater();
-    return QJsonDocument::fromJson(reply->readAll()).object().value("id_token").toString();
-  }
-
   // Where a GET of `url` sends the browser (its Location), or its status when it sends nowhere.
   static QString follow(const QString& url) {
     QNetworkAccessManager network;
@@ -59,16 +32,12 @@ class ProviderSignIn : public BackendStack {
   }
 
   // Walks Apple's web sign-in as the browser would; the app's code, or what stopped it.
-  QString web_sign_in(const QString& challenge, const QString& redirect = kCallback) {
-    QUrlQuery start{{"provider", "apple"},
-                    {"redirect_to", redirect},
-                    {"code_challenge", challenge},
-                    {"code_challenge_method", "s256"}};
-    QString at = QString::fromStdString(backend().url()) + "/auth/v1/authorize?" + start.toString(QUrl::FullyEncoded);
+  QString web_sign_in(const QString& challenge, const QString& redirect = kAppCallback) {
+    QString at = web_sign_in_start(challenge, redirect);
     for (int hop = 0; hop < 3; ++hop) {
       at = follow(at);
       if (at.startsWith("status ")) return at;
-      if (at.startsWith(kCallback)) return QUrlQuery(QUrl(at)).queryItemValue("code");
+      if (at.startsWith(kAppCallback)) return QUrlQuery(QUrl(at)).queryItemValue("code");
       last_hop_ = at;
     }
     return "too many hops";
@@ -81,7 +50,6 @@ class ProviderSignIn : public BackendStack {
     });
   }
 
-  testing::OpenIdStandIn provider;
   QString last_hop_;
 };
 
@@ -94,10 +62,10 @@ TEST_F(ProviderSignIn, GoogleTokensAreCheckedBeforeAnyoneSignsIn) {
       anonymous->auth("token?grant_type=id_token", {{"provider", "google"}, {"id_token", token}, {"nonce", nonce}}, f);
     });
   };
-  const BackendResult good = grant(mint({{"aud", kGoogleClient}, {"nonce", hashed}}), raw_nonce);
+  const BackendResult good = grant(mint({{"aud", kStandInGoogleClient}, {"nonce", hashed}}), raw_nonce);
   ASSERT_TRUE(good) << describe(good);
   const Account first = session_account(object_of(good), "google-user@example.org");
-  const BackendResult again = grant(mint({{"aud", kGoogleClient}, {"nonce", hashed}}), raw_nonce);
+  const BackendResult again = grant(mint({{"aud", kStandInGoogleClient}, {"nonce", hashed}}), raw_nonce);
   EXPECT_EQ(object_of(again).value("user").toObject().value("id").toString(), first.id)
       << "the same subject, the same account";
 
@@ -108,11 +76,13 @@ TEST_F(ProviderSignIn, GoogleTokensAreCheckedBeforeAnyoneSignsIn) {
   };
   const Case refused[] = {
       {"another app's token", {{"aud", "someone-else"}, {"nonce", hashed}}, raw_nonce},
-      {"a wrong nonce", {{"aud", kGoogleClient}, {"nonce", hashed}}, "other-nonce"},
-      {"an expired token", {{"aud", kGoogleClient}, {"nonce", hashed}, {"expires_in", -120}}, raw_nonce},
-      {"another issuer", {{"aud", kGoogleClient}, {"nonce", hashed}, {"iss", "https://accounts.example"}}, raw_nonce},
+      {"a wrong nonce", {{"aud", kStandInGoogleClient}, {"nonce", hashed}}, "other-nonce"},
+      {"an expired token", {{"aud", kStandInGoogleClient}, {"nonce", hashed}, {"expires_in", -120}}, raw_nonce},
+      {"another issuer",
+       {{"aud", kStandInGoogleClient}, {"nonce", hashed}, {"iss", "https://accounts.example"}},
+       raw_nonce},
       {"a key the provider never published",
-       {{"aud", kGoogleClient}, {"nonce", hashed}, {"foreign_key", true}},
+       {{"aud", kStandInGoogleClient}, {"nonce", hashed}, {"foreign_key", true}},
        raw_nonce},
   };
   for (const Case& c : refused) {
@@ -155,10 +125,11 @@ TEST_F(ProviderSignIn, ClaimingAnAddressDropsWhatTheUnconfirmedAccountMade) {
 
   auto anonymous = client();
   const BackendResult owner = run([&](auto f) {
-    anonymous->auth("token?grant_type=id_token",
-                    {{"provider", "google"},
-                     {"id_token", mint({{"aud", kGoogleClient}, {"email", squatter.email}, {"sub", "owner-1"}})}},
-                    f);
+    anonymous->auth(
+        "token?grant_type=id_token",
+        {{"provider", "google"},
+         {"id_token", mint({{"aud", kStandInGoogleClient}, {"email", squatter.email}, {"sub", "owner-1"}})}},
+        f);
   });
   ASSERT_TRUE(owner) << describe(owner);
   const Account claimed = session_account(object_of(owner), squatter.email);
@@ -229,27 +200,8 @@ class AddressOwner : public ProviderSignIn, public ::testing::WithParamInterface
 
   BackendResult google(const QString& subject, const QString& email) {
     auto c = client();
-    const QString token = mint({{"aud", kGoogleClient}, {"sub", subject}, {"email", email}});
+    const QString token = mint({{"aud", kStandInGoogleClient}, {"sub", subject}, {"email", email}});
     return run([&](auto f) { c->auth("token?grant_type=id_token", {{"provider", "google"}, {"id_token", token}}, f); });
-  }
-
-  BackendResult sign_up_with(const QString& email, const QString& password) {
-    auto c = client();
-    return run([&](auto f) { c->auth("signup", {{"email", email}, {"password", password}}, f); });
-  }
-
-  BackendResult password_sign_in(const QString& email, const QString& password) {
-    auto c = client();
-    return run([&](auto f) { c->auth("token?grant_type=password", {{"email", email}, {"password", password}}, f); });
-  }
-
-  // The last link mailed to `email`, whose subject starts with `subject`.
-  QString mailed_link(const QString& email, const std::string& subject) {
-    const std::string body = sql("SELECT body FROM auth.outbox WHERE recipient = '" + email.toStdString() +
-                                 "' AND subject LIKE '" + subject + "%' ORDER BY id DESC LIMIT 1");
-    const size_t start = body.find("http");
-    return start == std::string::npos ? QString()
-                                      : QString::fromStdString(body.substr(start, body.find('\n', start) - start));
   }
 
   // Opens the last confirmation link mailed to `email`, as its owner's browser would.

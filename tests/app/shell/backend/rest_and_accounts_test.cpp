@@ -156,6 +156,53 @@ TEST_F(RestAndAccounts, ProfilesInstallsAndReleasesAnswerAsTheAppCallsThem) {
       << "unpublished releases stay hidden";
 }
 
+// Soft hyphens ("Ad<SHY>min" reads "Admin") and tag characters (a text
+// hidden after "Bob") are taken out of a name as it is stored; a name that
+// shows nothing at all is refused.
+TEST_F(RestAndAccounts, NamesLoseHiddenTextAndANameThatShowsNothingIsRefused) {
+  const Account a = sign_up();
+  auto c = client(&a);
+  struct Case {
+    const char* name;
+    std::optional<const char*> stored;  // nothing: refused
+  };
+  const Case cases[] = {
+      {"Ad\u00ADmin", "Admin"},
+      {"Bob\U000E0069\U000E0067\U000E006E\U000E006F\U000E0072\U000E0065", "Bob"},
+      {"\U000E0001Zo\u00EB\U000E007F", "Zo\u00EB"},
+      {"Kim\u3164Lee", "Kim\u3164Lee"},
+      {"\u00A0Ann", "\u00A0Ann"},
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+      {"\u00A0\u00A0\u00A0", std::nullopt},
+      {"\u3164\u3164", std::nullopt},
+      {"\u115F\u1160\uFFA0", std::nullopt},
+      {"\u2800\u2800", std::nullopt},
+      {"\u00AD\u00AD", std::nullopt},
+      {"\U000E0041\U000E0042", std::nullopt},
+      {"\u2800 \u00AD\u3164\u3000", std::nullopt},
+  };
+  for (const Case& name : cases) {
+    SCOPED_TRACE(name.name);
+    sql("UPDATE profiles SET display_name = 'before' WHERE id = '" + a.id.toStdString() + "'");
+    const BackendResult written = run([&](auto d) {
+      c->update("profiles", query({{"id", "eq." + a.id}}), {{"display_name", QString::fromUtf8(name.name)}}, d);
+    });
+    const QJsonArray rows = rows_of(run([&](auto d) {
+      c->read("profiles", query({{"select", "display_name"}, {"id", "eq." + a.id}}), d);
+    }));
+    const QString now = rows.isEmpty() ? QString() : rows[0].toObject().value("display_name").toString();
+    if (name.stored) {
+      EXPECT_TRUE(written) << describe(written);
+      EXPECT_EQ(now, QString::fromUtf8(*name.stored));
+    } else {
+      ASSERT_FALSE(written.has_value());
+      EXPECT_EQ(written.error().code, "23514");
+      EXPECT_EQ(now, "before");
+    }
+  }
+}
+
 TEST_F(RestAndAccounts, ALargeBatchIsReadWhole) {
   // Far more than one network read's worth of body.
   const Account a = sign_up();
