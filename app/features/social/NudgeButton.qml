@@ -28,6 +28,10 @@ KeyboardButton {
 
     function send(kind) {
         if (phase !== "idle") return
+        // The button is disabled while it sends; a focus a click gave it
+        // would come back when it is enabled again, ringed as if the
+        // keyboard had brought it, so it is let go.
+        if (activeFocus && focusReason === Qt.MouseFocusReason) focus = false
         phase = "sending"
         graph.sendNudge(recipientId, handle, kind)
     }

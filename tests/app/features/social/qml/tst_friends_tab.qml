@@ -373,6 +373,9 @@ Item {
             tryCompare(nudge, "phase", "idle", 5000)
             compare(findChild(nudge, "nudgeLabel").text, "Nudge")
             verify(nudge.enabled)
+            // Clicked, not reached by the keyboard: no focus ring once it is
+            // enabled again.
+            verify(!findChild(nudge, "focusRing").visible, "a ring around the clicked nudge")
             clickItem(nudge)
             tryCompare(nudge, "phase", "alreadySent", 15000)
             compare(findChild(nudge, "nudgeLabel").text, "Sent today")
