@@ -78,7 +78,8 @@ FocusScope {
                     id: request
                     required property var modelData
                     tier: "light"
-                    width: parent.width
+                    // A row on its way out (the list reloaded, the sheet closing) has no parent.
+                    width: parent ? parent.width : 0
                     height: 64
                     Row {
                         anchors.left: parent.left
