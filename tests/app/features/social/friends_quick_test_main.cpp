@@ -154,8 +154,8 @@ class SocialTest : public QObject {
   Q_INVOKABLE QString nudgeKindReceivedBy(const QString& id) {
     for (Someone& who : people_) {
       if (who.id.compare(id, Qt::CaseInsensitive) != 0) continue;
-      const QUrlQuery query{{"select", "payload_kind"}, {"recipient", "eq." + who.id}, {"order", "created_at.desc"},
-                            {"limit", "1"}};
+      const QUrlQuery query{
+          {"select", "payload_kind"}, {"recipient", "eq." + who.id}, {"order", "created_at.desc"}, {"limit", "1"}};
       const auto rows = travik::app::json_of(wait_for([&](auto done) { who.client->read("nudges", query, done); }))
                             .value_or(QJsonDocument())
                             .array();
