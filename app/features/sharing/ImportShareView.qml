@@ -137,7 +137,7 @@ FocusScope {
                 Layout.alignment: Qt.AlignHCenter
                 visible: view.viewModel.importedDeckId !== ""
                 variant: "primary"
-                systemImage: "square.stack"
+                systemImage: "folder"
                 text: "Open Deck"
                 onClicked: view.openDeckRequested(view.viewModel.importedDeckId)
             }
@@ -215,8 +215,9 @@ FocusScope {
                 spacing: TravikSpacing.sm
                 topPadding: 30
                 SymbolIcon {
+                    objectName: "fileAreaSymbol"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    name: "tray"
+                    name: "doc.badge.plus"
                     size: 40
                     color: TravikColor.accent
                 }

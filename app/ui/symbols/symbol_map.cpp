@@ -160,6 +160,11 @@ constexpr auto kSymbols = std::to_array<SymbolGlyph>({
     {"stethoscope", "medical_services", 0xf109},
     {"crown.fill", "workspace_premium", 0xe7af},
     {"heart.slash.fill", "heart_broken", 0xeac2},
+    // The nudge kinds and the sign-in provider buttons.
+    {"hand.point.up", "pan_tool_alt", 0xebb9},
+    {"hand.wave", "waving_hand", 0xe766},
+    {"bookmark", "bookmark", 0xe866},
+    {"apple.logo", "apple", 0xea80},
 });
 
 }  // namespace
