@@ -45,6 +45,13 @@ TEST(ReviewTexts, EndSessionMessage) {
   EXPECT_EQ(end_session_message(5, 4),
             "You've reviewed 5 of 4 cards. Your ratings are saved. The 0 remaining cards "
             "stay due and return next time \u2014 nothing is deleted.");
+  // One card left, or one loaded, in the singular.
+  EXPECT_EQ(end_session_message(1, 2),
+            "You've reviewed 1 of 2 cards. Your ratings are saved. The 1 remaining card "
+            "stays due and returns next time \u2014 nothing is deleted.");
+  EXPECT_EQ(end_session_message(1, 1),
+            "You've reviewed 1 of 1 card. Your ratings are saved. The 0 remaining cards "
+            "stay due and return next time \u2014 nothing is deleted.");
 }
 
 TEST(ReviewTexts, RecapAndPerfectSession) {
