@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -17,6 +19,7 @@
 #include "app/features/explanations/explain_markdown_model.h"
 #include "app/features/explanations/explain_texts.h"
 #include "app/features/explanations/facade_card_explainer.h"
+#include "app/shell/travik_logger.h"
 #include "core/ai/untrusted.h"
 #include "tests/app/shell/documented_settings_file.h"
 #include "tests/app/shell/frame/wait_until.h"
@@ -75,8 +78,9 @@ class FakeExplainer final : public CardExplainer {
   std::optional<QString> record_cost(std::uint32_t in, std::uint32_t out, std::int64_t cents) override {
     std::lock_guard lock(mutex);
     costs.push_back(std::to_string(in) + "/" + std::to_string(out) + "/" + std::to_string(cents));
-    return std::nullopt;
+    return cost_failure;
   }
+  std::optional<QString> cost_failure;
   std::vector<std::string> recorded_costs() {
     std::lock_guard lock(mutex);
     return costs;
@@ -371,6 +375,34 @@ TEST_F(ExplainTest, AProfileThatCannotBeReadOnlyHidesTheChip) {
   EXPECT_TRUE(model.tutor_profile().isEmpty());
   EXPECT_TRUE(model.error().isEmpty());
   EXPECT_FALSE(model.chipShows());
+}
+
+// A profile that cannot be read and a cost that cannot be stored are notes
+// in the log, not errors: the learner's explanation is not touched by them.
+TEST_F(ExplainTest, AnUnreadProfileAndAnUnstoredCostAreNotesInTheLog) {
+  app::TravikLogger logger;
+  app::AppServices services({.logger = &logger});
+  explainer->profile_failure = "Card not found";
+  explainer->cost_failure = "disk I/O error";
+  vm = std::make_unique<ExplainViewModel>(explainer, &pool);
+  vm->set_services(&services);
+  vm->setProperty("cardId", "card-1");
+  vm->loadTutorProfile();
+  vm->explain();
+  ASSERT_TRUE(wait_until([&] { return explainer->last() != nullptr; }));
+  from_core_thread([sink = explainer->last()] { sink->on_complete(10, 5, 2); });
+  const auto logged = [&](const char* context) {
+    return std::ranges::any_of(logger.entries(), [&](const app::LogEntry& e) { return e.context == context; });
+  };
+  ASSERT_TRUE(wait_until(
+      [&] { return logged("ExplainViewModel::loadTutorProfile") && logged("ExplainViewModel::record_cost"); }));
+  for (const auto& entry : logger.entries()) {
+    EXPECT_EQ(entry.level, app::LogLevel::info) << entry.context.toStdString() << ": " << entry.message.toStdString();
+  }
+  EXPECT_EQ(logger.error_count(), 0);
+  EXPECT_TRUE(vm->error().isEmpty());
+  vm.reset();  // before the services it was given
+  pool.waitForDone();
 }
 
 TEST_F(ExplainTest, TheKnowledgeGraphVariantAnswersAtOnceAndItsCostIsRecorded) {
