@@ -249,13 +249,14 @@ WholeAppWalk {
         waitFor("generationRetryButton", screen)
         shot("generate-unreadable-answer")
 
-        // Quick add: one card typed straight into the deck.
+        // Quick add: one card typed straight into the deck, without the
+        // spaces typed around its sides.
         screen.reveal(find("quickAddToggle", screen))
         click("quickAddToggle", screen)
         click("quickAddFront", screen)
-        type("Capital of Peru")
+        type("  Capital of Peru ")
         click("quickAddBack", screen)
-        type("Lima")
+        type(" Lima  ")
         screen.reveal(find("quickAddButton", screen))
         click("quickAddButton", screen)
         const quick = waitFor("generateSuccessBanner", screen)
