@@ -738,6 +738,23 @@ TEST_F(ExplainOverFacadeTest, AModelErrorInTheMiddleOfTheStreamIsShownAndNothing
   EXPECT_EQ(server.request_count(), 2u);
 }
 
+// The local model server answers its stream with an error page: the sheet
+// says the server answered with an error, quoting none of the page.
+TEST_F(ExplainOverFacadeTest, AServerErrorPageIsSaidInTheSharedWords) {
+  server.enqueue(travik::testing::ScriptedReply::text(500, "<html><body>" + std::string(3000, 'x') + "</body></html>"));
+  auto explainer = std::make_shared<explanations::FacadeCardExplainer>(
+      [db = db_] { return db; },
+      [url = server.base_url()] {
+        return facade::FfiAiProviderConfig{"ollama", url, "", "llama3"};
+      },
+      settings_path(), app::AppClock(wall_clock));
+  vm = std::make_unique<ExplainViewModel>(explainer, &pool);
+  auto& failed = explained("c1");
+  EXPECT_EQ(failed.error(), "The AI server answered with an error (500). Try again in a moment.")
+      << failed.error().toStdString();
+  EXPECT_TRUE(failed.explanation().isEmpty());
+}
+
 // A model that does not stop: the explanation ends at the cap with the note
 // saying it was cut, and nothing of it is cached.
 TEST_F(ExplainOverFacadeTest, ARunawayAnswerEndsAtTheCapWithANote) {
@@ -862,6 +879,14 @@ TEST(ExplainTextsTest, FailuresInTheLearnersWords) {
             "Explanation failed. Please try again.");
   EXPECT_EQ(explanations::stream_failure_text("AI provider: Ollama stream request failed: Couldn't connect to server"),
             "Ollama isn't running. Start Ollama or switch providers in Settings.");
+  // A server's error page is not quoted: the shared words for its status.
+  EXPECT_EQ(explanations::stream_failure_text("AI provider: Ollama stream error (500 Internal Server Error): <html>" +
+                                              QString(3000, 'x') + "</html>"),
+            "The AI server answered with an error (500). Try again in a moment.");
+  // Any other long message is quoted up to its first 200 characters.
+  const QString rambling = "AI provider: Ollama stream error: " + QString(3000, 'y');
+  EXPECT_EQ(explanations::stream_failure_text(rambling),
+            "Explanation failed. (" + rambling.left(200) + "\u2026) Please try again.");
 }
 
 }  // namespace

@@ -229,12 +229,13 @@ WholeAppWalk {
         compare(screen.viewModel.sources.documents[0].fileType, "pdf")
 
         // The model fails (the server answers 500 when nothing is queued):
-        // the failure panel, the source kept.
+        // the failure panel says the server answered with an error, the
+        // source kept.
         screen.reveal(find("generateButton", screen))
         click("generateButton", screen)
         waitFor("generationErrorPanel", screen)
         compare(find("generationErrorText", screen).text,
-                "Card generation failed. Check your AI provider connection and try again.")
+                "The AI server answered with an error (500). Try again in a moment.")
         compare(screen.viewModel.sources.documentCount, 1)
         shot("generate-error")
 
