@@ -156,9 +156,11 @@ WholeAppWalk {
             { front: "Slides are made with {{c1::PowerPoint}}", back: "", card_type: "cloze" }
         ]), 4000)
         click("generateButton", screen)
-        waitFor("generationProgress", screen)
+        const progress = waitFor("generationProgress", screen)
+        // The thinking mascot over the steps; no status line of its own.
+        compare(find("generationMascot", progress).mood, "thinking")
+        compare(findChild(progress, "generationStatusText"), null)
         wait(200)
-        compare(find("generationStatusText", screen).text, "Generating cards...")
         shot("generate-progress")
         const staging = waitFor("stagingArea", screen)
         compare(screen.viewModel.jobs.generationState, "complete")
@@ -209,6 +211,7 @@ WholeAppWalk {
         click("approveButton", staging)
         const banner = waitFor("generateSuccessBanner", screen)
         compare(find("generateSuccessText", banner).text, "Added 2 cards to " + deckName)
+        compare(find("generateSuccessMascot", banner).mood, "celebrating")
         compare(screen.viewModel.staging.pendingCount, 0)
         compare(screen.viewModel.jobs.generationState, "idle")
         shot("generate-approved")
@@ -459,11 +462,10 @@ WholeAppWalk {
         // Approved: the deck holds both cards with their pictures and credits.
         screen.reveal(find("approveButton", staging))
         click("approveButton", staging)
-        // The illustrating pass's summary may still be showing: the
-        // approval's own message is the one to wait for.
-        tryVerify(function() { return screen.viewModel.successMessage === "Added 2 cards to " + deckName }, slow,
+        // The illustrating pass's summary may still be showing, and the
+        // approval's message then goes with its time: every message is kept.
+        tryVerify(function() { return messages.indexOf("Added 2 cards to " + deckName) >= 0 }, slow,
                   "the approval was not announced")
-        waitFor("generateSuccessBanner", screen)
         const cards = firstHour.storedCards()
         compare(cards.length, cardsBefore + 2)
         // The deck keeps its own safe form of card markup: the picture as a
