@@ -116,7 +116,9 @@ Column {
             anchors.horizontalCenter: parent.horizontalCenter
             implicitWidth: 24
             implicitHeight: 24
+            padding: 0
             running: panel.isLoading
+            palette.dark: TravikColor.accent
             Accessible.name: "Loading review statistics"
         }
     }
@@ -287,8 +289,10 @@ Column {
                     objectName: "fixThisCardSpinner"
                     visible: panel.remediation.isLoading
                     running: visible
-                    implicitWidth: 14
-                    implicitHeight: 14
+                    // Without padding: the dots need the whole 16 points.
+                    implicitWidth: 16
+                    implicitHeight: 16
+                    padding: 0
                     palette.dark: TravikColor.accent
                     anchors.verticalCenter: parent.verticalCenter
                 }
