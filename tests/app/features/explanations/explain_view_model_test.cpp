@@ -509,14 +509,18 @@ class ExplainOverFacadeTest : public travik::testing::FacadeTest {
     vm.reset();
     pool.waitForDone();
   }
+  std::shared_ptr<explanations::FacadeCardExplainer> explainer_over(facade::FfiAiProviderConfig config) {
+    return std::make_shared<explanations::FacadeCardExplainer>([db = db_] { return db; }, [config] { return config; },
+                                                               settings_path(), app::AppClock(wall_clock));
+  }
+  // The card explained through the gateway stand-in, or through a local
+  // model server at the same address.
   ExplainViewModel& explaining(const QString& card) {
-    auto explainer = std::make_shared<explanations::FacadeCardExplainer>(
-        [db = db_] { return db; },
-        [url = server.base_url()] {
-          return facade::FfiAiProviderConfig{"gateway", url, "jwt", ""};
-        },
-        settings_path(), app::AppClock(wall_clock));
-    vm = std::make_unique<ExplainViewModel>(explainer, &pool);
+    vm = std::make_unique<ExplainViewModel>(explainer_over({"gateway", server.base_url(), "jwt", ""}), &pool);
+    return explained(card);
+  }
+  ExplainViewModel& explaining_locally(const QString& card) {
+    vm = std::make_unique<ExplainViewModel>(explainer_over({"ollama", server.base_url(), "", "llama3"}), &pool);
     return explained(card);
   }
   ExplainViewModel& explained(const QString& card) {
@@ -714,25 +718,14 @@ TEST_F(ExplainOverFacadeTest, AModelErrorInTheMiddleOfTheStreamIsShownAndNothing
   server.enqueue(travik::testing::ScriptedReply::stream({line("ATP stores energy."), R"({"model":"llama3","done":true})"
                                                                                      "\n"},
                                                         "application/x-ndjson"));
-  const auto local = [this] {
-    auto explainer = std::make_shared<explanations::FacadeCardExplainer>(
-        [db = db_] { return db; },
-        [url = server.base_url()] {
-          return facade::FfiAiProviderConfig{"ollama", url, "", "llama3"};
-        },
-        settings_path(), app::AppClock(wall_clock));
-    vm = std::make_unique<ExplainViewModel>(explainer, &pool);
-  };
-  local();
-  auto& failed = explained("c1");
+  auto& failed = explaining_locally("c1");
   EXPECT_TRUE(failed.error().startsWith("Explanation failed. (")) << failed.error().toStdString();
   EXPECT_TRUE(failed.error().contains("model runner has unexpectedly stopped")) << failed.error().toStdString();
   EXPECT_TRUE(failed.explanation().isEmpty());
   EXPECT_EQ(failed.phase(), ExplainViewModel::Phase::Error);
   EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cache"), 0);
 
-  local();  // the card opened again
-  auto& again = explained("c1");
+  auto& again = explaining_locally("c1");  // the card opened again
   EXPECT_TRUE(again.error().isEmpty()) << again.error().toStdString();
   EXPECT_EQ(again.explanation(), "ATP stores energy.");
   EXPECT_EQ(server.request_count(), 2u);
@@ -742,14 +735,7 @@ TEST_F(ExplainOverFacadeTest, AModelErrorInTheMiddleOfTheStreamIsShownAndNothing
 // says the server answered with an error, quoting none of the page.
 TEST_F(ExplainOverFacadeTest, AServerErrorPageIsSaidInTheSharedWords) {
   server.enqueue(travik::testing::ScriptedReply::text(500, "<html><body>" + std::string(3000, 'x') + "</body></html>"));
-  auto explainer = std::make_shared<explanations::FacadeCardExplainer>(
-      [db = db_] { return db; },
-      [url = server.base_url()] {
-        return facade::FfiAiProviderConfig{"ollama", url, "", "llama3"};
-      },
-      settings_path(), app::AppClock(wall_clock));
-  vm = std::make_unique<ExplainViewModel>(explainer, &pool);
-  auto& failed = explained("c1");
+  auto& failed = explaining_locally("c1");
   EXPECT_EQ(failed.error(), "The AI server answered with an error (500). Try again in a moment.")
       << failed.error().toStdString();
   EXPECT_TRUE(failed.explanation().isEmpty());
