@@ -51,6 +51,7 @@ constexpr auto kSymbols = std::to_array<SymbolGlyph>({
     {"lock.fill", "lock", 0xe897},
     {"touchid", "fingerprint", 0xe90d},
     {"magnifyingglass", "search", 0xe8b6},
+    {"sparkle.magnifyingglass", "manage_search", 0xf02f},
     {"xmark", "close", 0xe5cd},
     {"arrow.clockwise", "refresh", 0xe5d5},
     {"chevron.left", "chevron_left", 0xe5cb},
