@@ -28,9 +28,13 @@ struct UnknownNoteType {
   bool fallback_used = false;
   bool operator==(const UnknownNoteType&) const = default;
 };
+// A media file imported cards name that did not reach the media folder.
 struct MediaReferenceUnresolved {
-  std::string card_id;
+  std::string card_id;  // the first card that names it
   std::string media_name;
+  packages::MediaLeftOut reason = packages::MediaLeftOut::NotInFile;
+  std::vector<std::string> card_ids;     // every card that names it, the first included
+  std::vector<std::string> card_fronts;  // the starts of the first few of their fronts; empty for no text
   bool operator==(const MediaReferenceUnresolved&) const = default;
 };
 struct InvalidRevlogTimestamp {
