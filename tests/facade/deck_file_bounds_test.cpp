@@ -83,20 +83,16 @@ std::vector<HostileCase> hostile_cases() {
                    archive(deck_json({pictures_of(8, "big")}), zero_pictures(8, "big", 63 * kMiB)),
                    ".travik archive's media files need more than ",
                    {}});
-  {
-    auto lying = zero_pictures(1, "lie", 4200000);
-    lying[0].size = 1000;
-    cases.push_back({"LyingMediaSize",
-                     archive(deck_json({pictures_of(1, "lie")}), lying),
-                     "lie0.png holds more than its .travik entry declares",
-                     {}});
-  }
-  {
-    auto lying = testing::deflated_entry("deck.json", deck_json({"q"}) + std::string(4 * kMiB, ' '));
-    lying.size = 200;
-    cases.push_back(
-        {"LyingDeckJson", testing::build_zip({lying}), "deck.json holds more than its .travik entry declares", {}});
-  }
+  cases.push_back({"LyingMediaSize",
+                   archive(deck_json({pictures_of(1, "lie")}),
+                           {testing::declaring(testing::deflated_zeros("media/lie0.png", 4200000), 1000)}),
+                   "lie0.png holds more than its .travik entry declares",
+                   {}});
+  cases.push_back({"LyingDeckJson",
+                   testing::build_zip({testing::declaring(
+                       testing::deflated_entry("deck.json", deck_json({"q"}) + std::string(4 * kMiB, ' ')), 200)}),
+                   "deck.json holds more than its .travik entry declares",
+                   {}});
   cases.push_back({"TooManyMediaEntries",
                    archive(deck_json({"q"}), zero_pictures(10001, "m", 0)),
                    ".travik archive has too many media entries (max 10000)",
@@ -191,10 +187,6 @@ TEST_F(DeckFileBoundsTest, EveryLeftOutFileIsNamedWithWhyBesideItsCards) {
   // Package entries by name: "0" ok.png, "1" lying.png (declares 3 bytes),
   // "2" huge.png (declares 2.5 GiB), gone.png listed without an entry, and
   // last "3" bomb.png: 16 MiB of one byte, far past 64 times this small file.
-  auto lying = testing::deflated_zeros("1", kMiB);
-  lying.size = 3;
-  auto huge = testing::stored_entry("2", "x");
-  huge.size = 2684354560u;
   const std::string notes = R"sql(
 INSERT INTO notes VALUES (1, 1700, 'Plain <img src="ok.png">' || char(31) || '', '');
 INSERT INTO notes VALUES (2, 1700, 'Heart <img src="lying.png">' || char(31) || 'again <img src="lying.png">', '');
@@ -205,7 +197,9 @@ INSERT INTO notes VALUES (6, 1700, 'Bomb <img src="bomb.png">' || char(31) || ''
 )sql";
   const std::string package = testing::build_zip(
       {testing::stored_entry("collection.anki2", testing::legacy_collection(notes)), testing::stored_entry("0", "ok"),
-       lying, huge, testing::deflated_zeros("3", 16 * kMiB), testing::deflated_zeros("unused", kMiB),
+       testing::declaring(testing::deflated_zeros("1", kMiB), 3),
+       testing::declaring(testing::stored_entry("2", "x"), 2684354560u), testing::deflated_zeros("3", 16 * kMiB),
+       testing::deflated_zeros("unused", kMiB),
        testing::stored_entry("media", R"({"0":"ok.png","1":"lying.png","2":"huge.png","3":"bomb.png",)"
                                       R"("4":"gone.png","unused":"unused.png"})")});
   const std::string path = dir_.file("left-out.apkg");

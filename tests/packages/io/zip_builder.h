@@ -98,6 +98,13 @@ inline RawZipEntry deflated_zeros(std::string name, std::uint64_t size) {
   return entry;
 }
 
+// `entry` declaring `size` bytes whatever it holds (a damaged or forged
+// archive's entry).
+inline RawZipEntry declaring(RawZipEntry entry, std::uint32_t size) {
+  entry.size = size;
+  return entry;
+}
+
 // A central-directory entry under another name that points at the data of
 // entry `target` (the shape of an overlapping-entries archive).
 struct ZipAlias {

@@ -47,10 +47,6 @@ std::string deck_with_cards(facade::TravikDatabase& db, const std::string& name,
 // heart.png holds 1 MiB but declares 3 bytes, scan.png declares 2.5 GiB,
 // gone.png is listed without an entry.
 std::string package_leaving_media_out() {
-  auto lying = testing::deflated_zeros("1", 1 << 20);
-  lying.size = 3;
-  auto huge = testing::stored_entry("2", "x");
-  huge.size = 2684354560u;
   const std::string notes = R"sql(
 INSERT INTO notes VALUES (1, 1700, 'Plain <img src="ok.png">' || char(31) || 'fine', '');
 INSERT INTO notes VALUES (2, 1700, 'Heart <img src="heart.png">' || char(31) || 'pumps', '');
@@ -60,7 +56,9 @@ INSERT INTO notes VALUES (5, 1700, 'Gone <img src="gone.png">' || char(31) || 'a
 )sql";
   return testing::build_zip(
       {testing::stored_entry("collection.anki2", testing::legacy_collection(notes)), testing::stored_entry("0", "ok"),
-       lying, huge, testing::stored_entry("media", R"({"0":"ok.png","1":"heart.png","2":"scan.png","3":"gone.png"})")});
+       testing::declaring(testing::deflated_zeros("1", 1 << 20), 3),
+       testing::declaring(testing::stored_entry("2", "x"), 2684354560u),
+       testing::stored_entry("media", R"({"0":"ok.png","1":"heart.png","2":"scan.png","3":"gone.png"})")});
 }
 
 }  // namespace
