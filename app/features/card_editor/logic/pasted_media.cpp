@@ -71,6 +71,8 @@ std::variant<PastedImage, PastedImageRefusal> check_pasted_bytes(std::vector<uns
 }
 
 bool paste_lost_its_bytes(std::string_view data_url) {
+  // The web engine reads an empty file as "data:" alone; with a type and no data is as empty.
+  if (data_url == "data:") return true;
   const std::size_t comma = data_url.find(',');
   return comma != std::string_view::npos && comma + 1 == data_url.size();
 }

@@ -436,7 +436,7 @@ TEST_F(EditorFixture, APictureThePageGotNoBytesForIsMeasuredFromTheClipboard) {
     CardEditorViewModel model(store, &settings, &dictionary, &events, "user-7", &pool, [&] { return c.clipboard; });
     QSignalSpy stored(&model, &CardEditorViewModel::pastedImageStored);
     QSignalSpy refused(&model, &CardEditorViewModel::pastedImageRefused);
-    model.storePastedImage("t1", "data:image/png;base64,", "png");
+    model.storePastedImage("t1", "data:", "png");  // what the page reads from an empty file
     ASSERT_TRUE(QTest::qWaitFor([&] { return stored.count() + refused.count() == 1; }, 10000));
     EXPECT_EQ(model.error(), c.refusal);
     EXPECT_EQ(store->media.size(), stored_before + (c.refusal.isEmpty() ? 1 : 0));
