@@ -108,7 +108,9 @@ struct FfiShareImportResult {
   std::string deck_id;
   std::string deck_name;
   int32_t card_count = 0;
-  std::vector<FfiImportWarning> warnings;  // the deck and tag names that were cut
+  // The deck and tag names that were cut; for an archive also the media
+  // files its cards name that did not arrive (MediaReferenceUnresolved).
+  std::vector<FfiImportWarning> warnings;
 
   bool operator==(const FfiShareImportResult&) const = default;
 };
