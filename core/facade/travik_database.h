@@ -225,7 +225,6 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   FfiResult<FfiStreakResult> update_streak(const std::string& user_id, const std::string& today);
   // Hides the streak-at-risk alert for the rest of the local day.
   FfiResult<void> dismiss_streak_alert(const std::string& user_id);
-  FfiResult<FfiMascotState> get_mascot_state(const std::string& user_id, int32_t hour, const std::string& today);
   FfiResult<FfiMascotState> get_mascot_state_v2(const FfiMascotContext& ctx);
   // (end of gamification)
 
