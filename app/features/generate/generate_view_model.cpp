@@ -58,7 +58,8 @@ void GenerateViewModel::run_part(app::PartWork work) {
 }
 
 void GenerateViewModel::run_part_load(Load kind, app::PartWork work) {
-  AsyncViewModel::run_load<app::PartWork::Boxed>(kind_of(kind), std::move(work.work), std::move(work.apply), std::move(work.failed));
+  AsyncViewModel::run_load<app::PartWork::Boxed>(kind_of(kind), std::move(work.work), std::move(work.apply),
+                                                 std::move(work.failed));
 }
 
 app::AsyncViewModel::LoadKind& GenerateViewModel::kind_of(Load kind) {

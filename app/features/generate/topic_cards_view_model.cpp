@@ -90,7 +90,7 @@ void TopicCardsViewModel::add_topic_cards(TopicReply& reply) {
   auto* log = screen_.logger();
   if (!reply.model_failure.isEmpty() && log) {
     log->error("Cards on a topic: the model call failed: " + reply.model_failure,
-                              QStringLiteral("TopicCardsViewModel::generateTopicCards"));
+               QStringLiteral("TopicCardsViewModel::generateTopicCards"));
   }
   if (!reply.cards) {
     screen_.show_error(reply.cards.error());

@@ -8,11 +8,10 @@ namespace travik::features {
 
 namespace rv = travik::features::review;
 
-ReviewSessionFeedback::ReviewSessionFeedback(ReviewSessionFrame& frame, QObject* parent) : QObject(parent), frame_(frame) {}
+ReviewSessionFeedback::ReviewSessionFeedback(ReviewSessionFrame& frame, QObject* parent)
+    : QObject(parent), frame_(frame) {}
 
-int ReviewSessionFeedback::combo() const {
-  return frame_.life_drain_mode() ? run_combo_ : momentum_.combo();
-}
+int ReviewSessionFeedback::combo() const { return frame_.life_drain_mode() ? run_combo_ : momentum_.combo(); }
 
 void ReviewSessionFeedback::follow_run(int combo, bool stepped) {
   run_combo_ = combo;

@@ -67,8 +67,8 @@ class ReviewSessionFrame {
   // Runs `work` on a worker (on `pool` when given); a failure's text becomes
   // the session's `error`; nothing is applied once the session is gone.
   template <class T>
-  void run(std::function<app::Outcome<T>()> work, std::function<void(T&)> apply,
-           app::PartWork::Failed failed = {}, QThreadPool* pool = nullptr) {
+  void run(std::function<app::Outcome<T>()> work, std::function<void(T&)> apply, app::PartWork::Failed failed = {},
+           QThreadPool* pool = nullptr) {
     run_part(app::PartWork::of<T>(std::move(work), std::move(apply), std::move(failed)), pool);
   }
   // The shown card's previews fetched ahead: a newer fetch, or

@@ -100,7 +100,7 @@ void ReviewSessionLifeDrain::game_over() {
   emit runMomentumChanged(run_.combo(), false);
   emit gameOverChanged();
   frame_.play(recorded.is_new_deck_best(result.score) ? rv::ReviewSound::AchievementUnlock
-                                                        : rv::ReviewSound::SessionComplete);
+                                                      : rv::ReviewSound::SessionComplete);
   // Every new deck best is sent; the backend keeps the higher of the row it
   // holds and the one sent, so a lower best of another deck changes nothing.
   if (auto* backend = frame_.backend(); backend && recorded.is_new_deck_best(result.score)) {

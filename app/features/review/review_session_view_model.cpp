@@ -74,10 +74,10 @@ void ReviewSessionViewModel::make_parts() {
   ReviewSessionFrame& frame = *this;
   card_ = new ReviewSessionCard(frame, this);
   feedback_ = new ReviewSessionFeedback(frame, this);
-  summary_ = new ReviewSessionSummary(frame,
-                                      {.card_count = [this] { return card_->card_count(); },
-                                       .best_run = [this] { return feedback_->best_run(); }},
-                                      this);
+  summary_ = new ReviewSessionSummary(
+      frame,
+      {.card_count = [this] { return card_->card_count(); }, .best_run = [this] { return feedback_->best_run(); }},
+      this);
   life_drain_ = new ReviewSessionLifeDrain(frame, this);
   connect_parts();
 }

@@ -165,9 +165,7 @@ class ReviewSessionViewModel : public app::AsyncViewModel, private ReviewSession
   void drop_preview() override { supersede(preview_load_); }
   bool preview_loading() const override { return loading(preview_load_); }
   QThreadPool* close_pool() const override;
-  void start_unheard(std::function<void()> task, QThreadPool* pool) override {
-    start_on_worker(std::move(task), pool);
-  }
+  void start_unheard(std::function<void()> task, QThreadPool* pool) override { start_on_worker(std::move(task), pool); }
   void run_part(app::PartWork work, QThreadPool* pool) override;
   void run_preview_part(app::PartWork work) override;
 

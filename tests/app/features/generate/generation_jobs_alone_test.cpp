@@ -26,13 +26,14 @@ TEST(GenerationJobsAlone, AJobStagesItsDraftsWhereItIsToldAndSaysSoButACancelled
   auto core = std::make_shared<FakeGenerationCore>();
   FakeGenerateFrame screen(core);
   ListedDrafts drafts;
-  GenerationJobsViewModel jobs(screen, drafts, [] { return std::vector<std::string>{"newest", "older"}; }, nullptr);
+  const auto documents = [] { return std::vector<std::string>{"newest", "older"}; };  // newest first
+  GenerationJobsViewModel jobs(screen, drafts, documents, nullptr);
   QSignalSpy staged(&jobs, &GenerationJobsViewModel::draftsStaged);
 
   core->jobs.push_back({nullptr, {}, {draft("c1"), draft("c2")}});
   jobs.generateCards();
   ASSERT_TRUE(jobs.is_generating());
-  jobs.generate_unless_running();  // a new source while the job runs: no second job
+  jobs.generate_unless_running();      // a new source while the job runs: no second job
   EXPECT_EQ(screen.run_pending(), 2);  // the drafting, then the read of its drafts
   EXPECT_EQ(core->generated, (std::vector<std::pair<std::string, std::string>>{{"newest", "d1"}}));
   EXPECT_EQ(ids(drafts.drafts), (std::vector<std::string>{"c1", "c2"}));

@@ -43,8 +43,8 @@ TEST_F(ReviewSessionTest, TheFeedbackShowsTheRunsComboAsItMoves) {
     int pulse;
   };
   const std::vector<Step> steps = {
-      {"good", 1, 1}, {"easy", 2, 2}, {"again", 0, 2}, {"good", 1, 3},
-      {"good", 0, 4},  // the last card: the run is over
+      {"good", 1, 1}, {"easy", 2, 2}, {"again", 0, 2},
+      {"good", 1, 3}, {"good", 0, 4},  // the last card: the run is over
   };
   for (const Step& step : steps) {
     answer(step.rating);
