@@ -8,7 +8,6 @@
 
 #include <QTimeZone>
 #include <atomic>
-#include <fstream>
 #include <map>
 
 #include "tests/app/features/sync/sync_stack.h"
@@ -18,17 +17,12 @@ namespace {
 
 class ClockSkew : public SyncStack {
  protected:
-  app::test::LocalBackendOptions options() const override {
-    app::test::LocalBackendOptions o = SyncStack::options();
-    o.settings_json["testing"] = "{\"request_log\": \"" + log_path() + "\", \"switch\": \"" + switch_path() +
-                                 "\", \"clock_file\": \"" + dir_.file("server-clock") + "\"}";
-    return o;
-  }
+  app::test::LocalBackendOptions options() const override { return options_with_movable_clock(); }
 
   // Every clock, the server's and each machine's, moves `seconds` on.
   void let_pass(int seconds) {
     elapsed_s_ += seconds;
-    std::ofstream(dir_.file("server-clock")) << elapsed_s_.load();
+    move_server_clock(elapsed_s_);
   }
   qint64 server_ms() const { return QDateTime::currentMSecsSinceEpoch() + elapsed_s_ * 1000; }
 

@@ -142,6 +142,16 @@ class SyncStack : public BackendStack {
   std::string log_path() const { return dir_.file("requests.jsonl"); }
   std::string switch_path() const { return dir_.file("switch.json"); }
 
+  // The request log and the switch, with the server's clock moved by the seconds
+  // move_server_clock last wrote.
+  app::test::LocalBackendOptions options_with_movable_clock() const {
+    app::test::LocalBackendOptions o;
+    o.settings_json["testing"] = "{\"request_log\": \"" + log_path() + "\", \"switch\": \"" + switch_path() +
+                                 "\", \"clock_file\": \"" + dir_.file("server-clock") + "\"}";
+    return o;
+  }
+  void move_server_clock(qint64 seconds) const { std::ofstream(dir_.file("server-clock")) << seconds; }
+
   // Replaces the switch's rules (a JSON list).
   void set_switch(const std::string& rules) {
     const std::string part = switch_path() + ".part";
