@@ -29,7 +29,10 @@ struct RunContext {
   void publish() const { setup.publish(progress); }
   QString key(const QString& name) const { return "sync/" + setup.user_id + "/" + name; }
   const StampShift& stamps() {
-    if (!shift) shift = StampShift(setup.server_clock ? setup.server_clock->offset_ms() : 0);
+    if (shift) return *shift;
+    const std::shared_ptr<app::ServerClock> clock = setup.server_clock;
+    const qint64 offset = clock ? clock->offset_ms() : 0;
+    shift = clock ? StampShift(offset, [clock, offset] { return clock->local_ms() + offset; }) : StampShift();
     return *shift;
   }
 };

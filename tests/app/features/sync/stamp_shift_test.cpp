@@ -42,5 +42,15 @@ TEST(StampShift, ReadsTheOlderFormsAndKeepsWhatIsNoTime) {
   for (const auto& c : cases) EXPECT_EQ(shift.to_server(c.stamp), c.moved) << c.stamp;
 }
 
+// A stamp written while this computer's clock read later than it does now
+// reaches the server no later than the server's now; earlier ones move as
+// they are.
+TEST(StampShift, NeverMovesAStampPastTheServersNow) {
+  const StampShift shift(3'600'000, [] { return *stamp_ms("2030-01-01T01:00:00.000Z"); });
+  EXPECT_EQ(shift.to_server("2030-01-01T00:00:00.000Z"), "2030-01-01T01:00:00.000Z");
+  EXPECT_EQ(shift.to_server("2030-01-01T00:01:30.000Z"), "2030-01-01T01:00:00.000Z");
+  EXPECT_EQ(shift.to_server("2029-12-31T23:59:59.999Z"), "2030-01-01T00:59:59.999Z");
+}
+
 }  // namespace
 }  // namespace travik::features::sync
