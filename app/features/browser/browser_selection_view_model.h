@@ -84,6 +84,7 @@ class BrowserSelectionViewModel : public QObject {
   void actionErrorChanged();
   // A bulk action or a tagging stored its change.
   void changeStored();
+  // The next two carry C++ values, for the screen to pass on (not for QML).
   // The cards a stored deletion removed (before changeStored).
   void cardsDeleted(const std::vector<std::string>& card_ids);
   // A tag the core made (or found by that name) for the selection, whether
