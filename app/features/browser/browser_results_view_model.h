@@ -56,7 +56,7 @@ class BrowserResultsViewModel : public QObject {
   Q_INVOKABLE void previousPage();
 
  signals:
-  // New rows (from page 1), before pageChanged says so.
+  // New rows, shown from page 1 (pageChanged follows).
   void cardsChanged();
   void pageChanged();
 
