@@ -77,13 +77,11 @@ FocusScope {
         }
     }
 
-    // Where the keyboard was before the first overlay; it goes back there.
-    property Item focusBefore: null
-
+    // Each overlay holds the keyboard while it is open and hands it back to
+    // the control that opened it when it goes (their FocusTrap).
     function open(component, properties) {
         const overlay = component.createObject(layer, properties)
         if (!overlay) return null
-        if (overlays.length === 0) focusBefore = host.Window.activeFocusItem
         overlay.closeRequested.connect(function() { host.close(overlay) })
         overlays = overlays.concat([overlay])
         overlay.forceActiveFocus()
@@ -98,6 +96,11 @@ FocusScope {
         }
         if (index < 0) return
         const item = overlays[index]
+        // Hidden first, so that it hands the keyboard back to its opener
+        // before anything else moves it. A control hidden meanwhile (the
+        // screen a sheet's action left for another one) does not take it
+        // back: the window's own focus chain gives it to the screen now shown.
+        item.visible = false
         const remaining = overlays.slice()
         remaining.splice(index, 1)
         overlays = remaining
@@ -105,16 +108,17 @@ FocusScope {
         item.closed()
         item.destroy()
         if (topOverlay) {
-            topOverlay.forceActiveFocus()
-        } else {
-            // A control hidden meanwhile (the screen a sheet's action left
-            // for another one) does not take the keyboard back: the window's
-            // own focus chain gives it to the screen now shown.
-            if (focusBefore && focusBefore.visible) focusBefore.forceActiveFocus()
-            focusBefore = null
+            if (!holdsFocus(topOverlay)) topOverlay.forceActiveFocus()
+        } else if (waiting.length > 0) {
             // The next waiting overlay, once this one's close has run its course.
-            if (waiting.length > 0) Qt.callLater(host.runWaiting)
+            Qt.callLater(host.runWaiting)
         }
+    }
+    function holdsFocus(item) {
+        for (let node = host.Window.activeFocusItem; node; node = node.parent) {
+            if (node === item) return true
+        }
+        return false
     }
 
     // The scrim: every input beneath it stops here.

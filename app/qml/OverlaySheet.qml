@@ -1,6 +1,9 @@
 // The frame of a modal sheet: an opaque, centred panel that holds the
 // sheet's content item. The content decides its own size (implicit size,
 // bounded by the window) and may emit `closeRequested()` to close itself.
+// The panel holds the keyboard while it shows (FocusTrap): Tab and
+// Shift+Tab go round the content's stops, and the control that opened the
+// sheet has the keyboard again once it closes.
 import QtQuick
 import Travik.UI
 
@@ -8,7 +11,7 @@ FocusScope {
     id: sheet
 
     property Item content: null
-    readonly property Item contentArea: area
+    readonly property Item contentArea: trap.contentItem
     signal closeRequested()
     signal closed()
 
@@ -24,8 +27,8 @@ FocusScope {
         border.width: 1
         border.color: TravikColor.surfaceStroke
 
-        FocusScope {
-            id: area
+        FocusTrap {
+            id: trap
             anchors.fill: parent
             focus: true
         }

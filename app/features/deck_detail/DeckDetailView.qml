@@ -251,6 +251,7 @@ FocusScope {
                 function onPageChanged() { cardList.positionViewAtBeginning() }
             }
         }
+        KeepFocusInView { flickable: cardList }
 
         // ---- the empty deck ----
         Column {
