@@ -1,9 +1,7 @@
 // The frame of a modal sheet: an opaque, centred panel that holds the
 // sheet's content item. The content decides its own size (implicit size,
 // bounded by the window) and may emit `closeRequested()` to close itself.
-// The panel holds the keyboard while it shows (FocusTrap): Tab and
-// Shift+Tab go round the content's stops, and the control that opened the
-// sheet has the keyboard again once it closes.
+// The host's frame around it holds the keyboard while it shows.
 import QtQuick
 import Travik.UI
 
@@ -11,7 +9,7 @@ FocusScope {
     id: sheet
 
     property Item content: null
-    readonly property Item contentArea: trap.contentItem
+    readonly property Item contentArea: area
     signal closeRequested()
     signal closed()
 
@@ -27,8 +25,8 @@ FocusScope {
         border.width: 1
         border.color: TravikColor.surfaceStroke
 
-        FocusTrap {
-            id: trap
+        FocusScope {
+            id: area
             anchors.fill: parent
             focus: true
         }

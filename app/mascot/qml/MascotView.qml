@@ -302,6 +302,9 @@ Item {
     SpringMotion { id: bounceDown; target: mascot; property: "clickYOffset"; to: 0; response: 0.4; dampingFraction: 0.55 }
     NumberAnimation { id: bounceSettle; target: mascot; property: "clickScale"; to: 1; duration: TravikMotion.duration("mascotSettle"); easing.type: Easing.OutQuad }
 
+    // The keyboard's place, around the elephant rather than its bubble.
+    FocusRing { target: stage; targetRadius: stage.width / 2; visible: mascot.activeFocus }
+
     // ---- the stage ------------------------------------------------------
     Item {
         id: stage
@@ -309,8 +312,6 @@ Item {
         width: mascot.size
         height: mascot.size * 1.1
 
-        // The keyboard's place, around the elephant rather than its bubble.
-        FocusRing { target: stage; targetRadius: stage.width / 2; visible: mascot.activeFocus }
         anchors.horizontalCenter: parent.horizontalCenter
 
         // Glow: gold while celebrating, blue or red for some moods.

@@ -4,11 +4,13 @@ import Travik.UI
 
 // An entry of a TravikMenu. destructive: drawn in the danger colour;
 // marked: a checkmark at the end (the current choice of a list). An entry
-// that opens a submenu shows a chevron there.
+// that opens a submenu shows a chevron there. Chosen, it first hands the
+// keyboard back to whoever had it before the menu (TravikMenu).
 MenuItem {
     id: control
     property bool destructive: false
     property bool marked: false
+    onTriggered: if (menu && typeof menu.giveBackFocus === "function") menu.giveBackFocus()
     font: TravikFont.body
     implicitHeight: 32
     leftPadding: TravikSpacing.md
