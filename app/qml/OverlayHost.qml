@@ -50,6 +50,7 @@ FocusScope {
         sheet.content = content
         if (content.closeRequested) content.closeRequested.connect(function() { host.close(sheet) })
         content.forceActiveFocus()
+        frameOf(sheet).settle()
         return content
     }
 
@@ -94,6 +95,7 @@ FocusScope {
         overlay.closeRequested.connect(function() { host.close(overlay) })
         overlays = overlays.concat([overlay])
         overlay.forceActiveFocus()
+        frame.settle()
         return overlay
     }
 

@@ -95,6 +95,8 @@ FocusScope {
             height: Math.max(nameColumn.implicitHeight, 24)
             scale: area.pressed && !area.drag.active ? 0.97 : 1
             focusRingRadius: TravikRadius.sm
+            // Clear of the mastery dot at the name's leading edge.
+            focusRingGap: TravikSpacing.sm
             Accessible.role: Accessible.Button
             Accessible.name: row.deck.displayName
             Behavior on scale { NumberAnimation { duration: 120 } }

@@ -5,7 +5,8 @@ import Travik.UI
 // goes inside it (or into `contentItem`, which fills it).
 // - It takes the keyboard when it comes into view, unless its content
 //   already has it: `initialItem` when given, else the content's own focus
-//   child (`focus: true`).
+//   child (`focus: true`); settle() then gives it to the first stop when
+//   the content asks for none.
 // - Tab and Shift+Tab go round the stops inside it, its buttons included,
 //   and never reach the window behind: a stop of its own before the content
 //   and one after it pass the keyboard on to the content's first or last
@@ -51,10 +52,20 @@ FocusScope {
         }
         const focused = trap.Window.activeFocusItem
         if (holds(focused) && focused.activeFocusOnTab) return
-        // A sheet opened by a click shows no ring until the keyboard moves.
-        const reason = openerReason === Qt.MouseFocusReason ? Qt.MouseFocusReason : Qt.PopupFocusReason
-        if (initialItem && initialItem.visible && initialItem.enabled) initialItem.forceActiveFocus(reason)
-        else trap.forceActiveFocus(reason)
+        if (initialItem && initialItem.visible && initialItem.enabled) initialItem.forceActiveFocus(openingReason())
+        else trap.forceActiveFocus(openingReason())
+    }
+    // A sheet opened by a click shows no ring until the keyboard moves.
+    function openingReason() {
+        return openerReason === Qt.MouseFocusReason ? Qt.MouseFocusReason : Qt.PopupFocusReason
+    }
+    // Once the content is in place: the keyboard inside but on no stop (a
+    // content that asks for none) goes to the first stop.
+    function settle() {
+        const focused = trap.Window.activeFocusItem
+        if (!holds(focused) || focused.activeFocusOnTab) return
+        const first = head.nextItemInFocusChain(true)
+        if (first && first !== tail && holds(first)) first.forceActiveFocus(openingReason())
     }
 
     function giveBack() {

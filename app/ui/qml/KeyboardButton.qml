@@ -8,8 +8,9 @@ import Travik.UI
 // secondary click opens (contextMenuRequested), for a button that has one.
 T.AbstractButton {
     id: root
-    // The corner radius the ring follows.
+    // The corner radius the ring follows, and how far outside the button it is.
     property real focusRingRadius: Math.min(height / 2, 12)
+    property real focusRingGap: 3
     signal contextMenuRequested()
 
     // As large as its content or background, unless the button says otherwise.
@@ -36,5 +37,5 @@ T.AbstractButton {
         clicked()
     }
 
-    FocusRing { target: root; targetRadius: root.focusRingRadius }
+    FocusRing { target: root; targetRadius: root.focusRingRadius; gap: root.focusRingGap }
 }
