@@ -170,6 +170,16 @@ WholeAppWalk {
                   "the keyboard is not back on its opener but on " + describe(window.activeFocusItem))
     }
 
+    // Return in New Deck's name field creates the deck, as Create Deck does.
+    function test_return_in_the_new_deck_name_creates_it() {
+        const plus = openNewDeck()  // "Rivers" typed
+        keyClick(Qt.Key_Return)
+        tryVerify(function() { return find("createDeckSheet") === null }, slow, "Return leaves New Deck open")
+        tryVerify(function() { return firstHour.deckNames("local").indexOf("Rivers") >= 0 }, slow,
+                  "no deck Rivers: " + firstHour.deckNames("local"))
+        tryVerify(function() { return plus.activeFocus }, slow, "the keyboard is not back on the + button")
+    }
+
     // The openers, each reached by keys; each returns the control the
     // keyboard should come back to.
     function openNewDeck() {
