@@ -15,8 +15,11 @@ WholeAppWalk {
     function init() {
         openFreshWindow()
         passFirstRun()
-        // Two pages of cards: rows and page controls below the fold.
+        // Two pages of cards: rows and page controls below the fold; a card
+        // studied yesterday, so the dashboard's activity cards show too, below
+        // the fold.
         verify(firstHour.createDeckWithCards("local", "Geography", 52))
+        verify(firstHour.answerAtLocalTime("Geography", 0, 1, 10, 0))
         openWindowAgain()
         waitFor("deckList")
     }
