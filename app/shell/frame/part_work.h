@@ -1,12 +1,13 @@
 // Work that a part of a split view model hands to its owner, which runs it
 // as its own: on the owner's worker, under the owner's `busy` and `error`,
 // dropped once the owner is gone. The part's result type is boxed, so that
-// the narrow interface an owner gives its parts takes the work of every
-// part through one virtual function:
+// the narrow interface an owner gives its parts (the review session's
+// frame, the generate screen's, the card browser's route) takes the work of
+// every part through one virtual function:
 //
-//   the part     frame.run<T>(work, apply, failed)
-//   the frame    run_part(PartWork::of<T>(work, apply, failed))   (virtual)
-//   the owner    run_action<PartWork::Boxed>(w.work, w.apply, w.failed)
+//   the part       frame.run<T>(work, apply, failed)
+//   the interface  run_part(PartWork::of<T>(work, apply, failed))   (virtual)
+//   the owner      run_action<PartWork::Boxed>(w.work, w.apply, w.failed)
 //
 // `work`, `apply` and `failed` keep the contract of `AsyncViewModel`'s runs:
 // `work` on the worker, capturing by value; `apply` and `failed` on the main
@@ -30,7 +31,7 @@ struct PartWork {
   Failed failed;  // may be empty
 
   template <class T>
-  static PartWork of(std::function<Outcome<T>()> work, std::function<void(T&)> apply, Failed failed) {
+  static PartWork of(std::function<Outcome<T>()> work, std::function<void(T&)> apply, Failed failed = {}) {
     return {[work = std::move(work)]() -> Outcome<Boxed> {
               auto outcome = work();
               if (!outcome) return std::unexpected(std::move(outcome.error()));
