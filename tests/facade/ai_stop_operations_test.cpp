@@ -50,7 +50,7 @@ class AiStopOperationsTest : public travik::testing::FacadeTest {
   void enqueue_stall() {
     auto reply = ScriptedReply::stream({R"({"model":"llama3","mess)"}, "application/x-ndjson");
     reply.ending = ScriptedReply::Ending::Stall;
-    reply.stall = 60s;
+    reply.stall = 20s;
     server_.enqueue(reply);
   }
   bool wait_for_requests(std::size_t n) {
@@ -86,16 +86,17 @@ TEST_F(AiStopOperationsTest, EveryCallUnderWayEndsStoringNothingAndNoLaterCallRe
     plain_turn = db_->send_chat_message("chat-2", "local", "And ADP?", "", "", local(), FfiAiEffort::Balanced).await();
   });
   calls.emplace_back([&] { explained = db_->explain_card_stream("c1", "local", local(), explanation, "t").await(); });
-  ASSERT_TRUE(wait_for_requests(kCalls)) << server_.request_count() << " of " << kCalls << " calls asked the model";
+  EXPECT_TRUE(wait_for_requests(kCalls)) << server_.request_count() << " of " << kCalls << " calls asked the model";
 
   const auto stopped_at = std::chrono::steady_clock::now();
   db_->stop_ai_calls();
   for (std::size_t i = 0; i < kCalls; ++i) {
     const auto closed_at = server_.wait_for_client_close(5s);
-    ASSERT_TRUE(closed_at.has_value()) << "connection " << i << " stayed open";
+    EXPECT_TRUE(closed_at.has_value()) << "connection " << i << " stayed open";
+    if (!closed_at) break;
     EXPECT_LT(*closed_at - stopped_at, 500ms);  // generous for loaded machines
   }
-  for (auto& call : calls) call.join();
+  for (auto& call : calls) call.join();  // the server's stall ends them when nothing else does
 
   ASSERT_FALSE(batch.has_value());
   EXPECT_EQ(batch.error().message(), kGenerationCancelled);
