@@ -12,9 +12,8 @@
 #include <QTimer>
 #include <future>
 
-#include "app/shell/frame/app_quit.h"
-
 #include "app/shell/account/age_bracket.h"
+#include "app/shell/frame/app_quit.h"
 #include "app/shell/travik_logger.h"
 #include "sync_run.h"
 #include "sync_service_actions.h"
