@@ -306,13 +306,7 @@ TEST_F(SyncService_, QuittingDuringTheReviewMarkerUploadCancelsIt) {
   ASSERT_TRUE(held());
   m->service.reset();  // quitting: the upload is still held at the server
 
-  set_switch("[]");
-  const auto answered = [&] {
-    return std::ranges::any_of(requests("/rest/v1/daily_review_marker", "POST"),
-                               [](const LoggedRequest& r) { return r.event.isEmpty(); });
-  };
-  wait_until(answered);
-  EXPECT_TRUE(answered());
+  EXPECT_TRUE(let_held_requests_go("/rest/v1/daily_review_marker", "POST"));
   // Room for anything still running to act on the answer (under the
   // sanitizer, a touch of the gone service ends the program here).
   QElapsedTimer settle;
@@ -342,13 +336,7 @@ TEST_F(SyncService_, QuittingDuringARunEndsItAtOnce) {
   EXPECT_LT(quitting.elapsed(), 2000) << "the run waited for the held request";
 
   // Once the server lets the held request go, nothing of the run follows it.
-  set_switch("[]");
-  const auto released = [&] {
-    return std::ranges::any_of(requests("/rest/v1/decks", "POST"),
-                               [](const LoggedRequest& r) { return r.event.isEmpty(); });
-  };
-  wait_until(released);
-  EXPECT_TRUE(released());
+  EXPECT_TRUE(let_held_requests_go("/rest/v1/decks", "POST"));
   EXPECT_TRUE(requests("/rest/v1/cards").empty());
   EXPECT_EQ(std::ranges::count_if(requests("/rest/v1/decks", "POST"),
                                   [](const LoggedRequest& r) { return r.event.isEmpty(); }),
