@@ -101,11 +101,10 @@ TEST_F(AiChatStreamTest, ACancelBeforeTheAnswerBeginsClosesTheConnection) {
   travik::testing::SilentServer silent;
   FfiResult<FfiChatMessage> answered = FfiChatMessage{};
   std::thread turn([&] {
-    answered =
-        db_->send_chat_message_streamed("chat-1", "local", "Why ATP?", "", "",
-                                        {"ollama", silent.base_url(), "", "llama3"}, FfiAiEffort::Balanced, "t1",
-                                        {.local_silence = 10s})
-            .await();
+    answered = db_->send_chat_message_streamed("chat-1", "local", "Why ATP?", "", "",
+                                               {"ollama", silent.base_url(), "", "llama3"}, FfiAiEffort::Balanced, "t1",
+                                               {.local_silence = 10s})
+                   .await();
   });
   while (silent.connections() == 0) std::this_thread::sleep_for(10ms);
   const auto cancelled_at = std::chrono::steady_clock::now();
