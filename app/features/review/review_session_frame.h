@@ -5,7 +5,7 @@
 // it: a part hears of another through the signals the session connects.
 // The session implements it; a test of one part gives a fake.
 //
-// Every getter may return null (no services yet, a test without them) and
+// What it hands out may be null (no services yet, a test without them) and
 // is read at each use: the session may change what it holds (its services
 // given later, another settings file).
 #pragma once
