@@ -85,8 +85,8 @@ class BrowserViewModel : public app::AsyncViewModel, public browser::BrowserRout
 
  private:
   void adopt_services(app::AppServices* services, app::AppServices* previous) override;
-  void start_action(ErasedWork work, ErasedApply apply) override;
-  void start_load(ErasedWork work, ErasedApply apply, LoadFailed failed) override;
+  void start_action(app::PartWork work) override;
+  void start_load(app::PartWork work) override;
   void make_parts();
   // A bulk action or a save stored its change: tells the screen
   // (cardsMutated) and the bus, whose notice brings the search again;

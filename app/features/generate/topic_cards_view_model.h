@@ -8,9 +8,9 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-namespace travik::features::generate {
+#include "generate_frame.h"
 
-class GenerateViewModel;
+namespace travik::features::generate {
 
 class TopicCardsViewModel : public QObject {
   Q_OBJECT
@@ -23,8 +23,8 @@ class TopicCardsViewModel : public QObject {
   Q_PROPERTY(int localAICardsAdded READ local_ai_cards_added NOTIFY topicCardsChanged)
 
  public:
-  // A child of `screen`, whose core, deck, banner and log it uses.
-  explicit TopicCardsViewModel(GenerateViewModel& screen);
+  // Works in `screen` (its core, deck, banner and log), which must outlive it.
+  TopicCardsViewModel(GenerateFrame& screen, QObject* parent);
 
   QString local_ai_topic() const { return local_ai_topic_; }
   void set_local_ai_topic(const QString& topic);
@@ -45,7 +45,7 @@ class TopicCardsViewModel : public QObject {
   void add_topic_cards(TopicReply& reply);
   void end_topic_run();
 
-  GenerateViewModel& screen_;
+  GenerateFrame& screen_;
   QString local_ai_topic_;
   int topic_runs_ = 0;
   int local_ai_cards_added_ = 0;

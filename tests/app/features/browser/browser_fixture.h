@@ -194,21 +194,12 @@ class FakeRoute : public browser::BrowserRoute {
   mutable std::vector<QString> logged;
 
  protected:
-  void start_action(ErasedWork work, ErasedApply apply) override {
-    queue_.push_back({std::move(work), std::move(apply), {}});
-  }
-  void start_load(ErasedWork work, ErasedApply apply, LoadFailed failed) override {
-    queue_.push_back({std::move(work), std::move(apply), std::move(failed)});
-  }
+  void start_action(app::PartWork work) override { queue_.push_back(std::move(work)); }
+  void start_load(app::PartWork work) override { queue_.push_back(std::move(work)); }
 
  private:
-  struct Job {
-    ErasedWork work;
-    ErasedApply apply;
-    LoadFailed failed;
-  };
   std::shared_ptr<browser::BrowserCore> core_;
-  std::vector<Job> queue_;
+  std::vector<app::PartWork> queue_;
 };
 
 // The rows a search of `cards` shows, every card in deck D1 "Spanish".
