@@ -28,6 +28,7 @@
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/deck_repo.h"
 #include "core/store/types/calendar.h"
+#include "core/store/types/media_references.h"
 #include "core/store/types/uuid.h"
 
 namespace travik::packages {
@@ -132,7 +133,7 @@ std::string shared_side(std::string_view text, const std::string& deck_id, std::
                         const std::map<std::string, std::string>& media_renames) {
   std::string_view kept = cut_to_field_limit(text);
   if (kept.size() < text.size()) warn(deck_id, position, "card text longer than 1 MiB was cut");
-  return rewrite_media_references(sanitize_shared_html(kept), media_renames);
+  return rename_media_references(sanitize_shared_html(kept), media_renames);
 }
 
 Card card_from_share(const ShareCard& shared, std::string id, const std::string& deck_id, const std::string& now,
@@ -211,15 +212,6 @@ void remove_unnamed_media(const std::vector<PlacedMediaFile>& placed, const std:
     if (file.created && !named.contains(file.stored_name)) unnamed.push_back(file);
   }
   if (!unnamed.empty()) remove_placed_media(unnamed, media_dir);
-}
-
-// The files that arrived under another name than the archive's.
-std::map<std::string, std::string> renamed_media(const std::vector<PlacedMediaFile>& media) {
-  std::map<std::string, std::string> renames;
-  for (const PlacedMediaFile& file : media) {
-    if (file.stored_name != file.name) renames[file.name] = file.stored_name;
-  }
-  return renames;
 }
 
 }  // namespace

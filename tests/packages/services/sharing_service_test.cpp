@@ -24,6 +24,7 @@
 #include "core/store/repos/note_repo.h"
 #include "core/store/repos/note_type_repo.h"
 #include "core/store/repos/tag_repo.h"
+#include "core/store/types/media_references.h"
 #include "core/store/types/uuid.h"
 #include "tests/support/store_fixture.h"
 
@@ -713,9 +714,9 @@ TEST_F(SharingServiceTest, MediaNames) {
   both.front_content = "![i](/media/e.png) [sound:x.mp3]";
   both.back_content = "<img src=\"/media/f.png\"> [sound:x.mp3]";
   EXPECT_EQ(collect_media_names({both}), (std::vector<std::string>{"e.png", "x.mp3", "f.png"}));
-  EXPECT_EQ(rewrite_media_references("![image](/media/c%20d.png) <a href=\"/media/c d.png\">x</a> /media/f.png "
-                                     "[sound:c d.png] <img src='/media/c%20d.png'>",
-                                     std::map<std::string, std::string>{{"c d.png", "c d-1.png"}}),
+  EXPECT_EQ(rename_media_references("![image](/media/c%20d.png) <a href=\"/media/c d.png\">x</a> /media/f.png "
+                                    "[sound:c d.png] <img src='/media/c%20d.png'>",
+                                    std::map<std::string, std::string>{{"c d.png", "c d-1.png"}}),
             "![image](/media/c%20d-1.png) <a href=\"/media/c%20d-1.png\">x</a> /media/f.png "
             "[sound:c d-1.png] <img src='/media/c%20d-1.png'>");
 }
