@@ -1,38 +1,20 @@
 #include "app/shell/local_day_timer.h"
 
-#include <QTimeZone>
-#include <algorithm>
-
 namespace travik::app {
 
-namespace {
-
-constexpr qint64 kLongestWaitMs = 60 * 60 * 1000;
-constexpr qint64 kPastMidnightMs = 1000;
-
-}  // namespace
-
-LocalDayTimer::LocalDayTimer(AppClock clock, QObject* parent) : QObject(parent), clock_(std::move(clock)) {
-  day_ = now().date();
-  timer_.setSingleShot(true);
+LocalDayTimer::LocalDayTimer(AppClock clock, QObject* parent)
+    : QObject(parent), clock_(std::move(clock)), day_(clock_.today_local()) {
+  // Second precision is plenty, and lets the system group the wake-ups.
+  timer_.setTimerType(Qt::VeryCoarseTimer);
   connect(&timer_, &QTimer::timeout, this, &LocalDayTimer::look);
-  arm();
+  timer_.start(kLookEvery);
 }
-
-qint64 LocalDayTimer::wait_from(const QDateTime& now) {
-  const QDateTime midnight(now.date().addDays(1), QTime(0, 0), now.timeZone());
-  return std::clamp(now.msecsTo(midnight) + kPastMidnightMs, qint64(0), kLongestWaitMs);
-}
-
-void LocalDayTimer::arm() { timer_.start(std::chrono::milliseconds(wait_from(now()))); }
 
 void LocalDayTimer::look() {
-  const QDate today = now().date();
-  if (today != day_) {
-    day_ = today;
-    emit dayChanged();
-  }
-  arm();
+  const QDate today = clock_.today_local();
+  if (today == day_) return;
+  day_ = today;
+  emit dayChanged();
 }
 
 }  // namespace travik::app

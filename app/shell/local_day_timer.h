@@ -1,13 +1,15 @@
 // Tells when the local day changes while Travik runs: at local midnight,
-// and after a suspend or a clock change that carried the time past one.
-// It looks at the date at the next midnight and at least hourly, so a
-// late or missed timer costs at most an hour.
+// after a suspend, and after the clock was set past a midnight (either
+// way). It compares the wall clock's date every few seconds. A timer aimed
+// at the next midnight is not enough: its wait runs on the monotonic
+// clock, which stands still while the computer sleeps and ignores a clock
+// that is set, so after either it lands wherever its old wait ends.
 #pragma once
 
 #include <QDate>
-#include <QDateTime>
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 
 #include "app/shell/frame/app_clock.h"
 
@@ -17,19 +19,15 @@ class LocalDayTimer : public QObject {
   Q_OBJECT
 
  public:
-  explicit LocalDayTimer(AppClock clock = {}, QObject* parent = nullptr);
+  // How often the date is compared: how late a new day may be noticed.
+  static constexpr std::chrono::seconds kLookEvery{2};
 
-  // Milliseconds until the next look at the date from `now`: the next local
-  // midnight (plus a second, so the look lands on the new day), at most an
-  // hour.
-  static qint64 wait_from(const QDateTime& now);
+  explicit LocalDayTimer(AppClock clock = {}, QObject* parent = nullptr);
 
  signals:
   void dayChanged();
 
  private:
-  QDateTime now() const { return clock_.now_local(); }
-  void arm();
   void look();
 
   AppClock clock_;

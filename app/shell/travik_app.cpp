@@ -383,7 +383,8 @@ void TravikApp::finishTour() {
 
 bool TravikApp::askAddWidgetPrompt() {
   if (!onboarding_completed() || shows_tour()) return false;
-  return system::should_present_add_widget_prompt(settings_, system::read_widget_prompt_facts);
+  return system::should_present_add_widget_prompt(settings_,
+                                                  [] { return system::read_widget_prompt_facts(AppClock()); });
 }
 
 void TravikApp::declineAddWidgetPrompt() { system::decline_add_widget_prompt(settings_); }

@@ -114,7 +114,9 @@ class TravikApp : public QObject {
   // is not configured.
   QString revocation_list_url() const;
 
-  // The start-up task's steps again, after a failed open.
+  // The start-up task's steps again, after a failed open: the folders and
+  // the plugins too, so a retry after a folder that could not be made never
+  // opens a library without its media folder or its plugins.
   Q_INVOKABLE void retryDatabaseOpen();
   Q_INVOKABLE void continueWithoutData();
   // The first run is over: completed, the tour counts as seen, the

@@ -1,5 +1,6 @@
 #include "app/system/add_widget_prompt.h"
 
+#include "widgets/shared/standing_streak.h"
 #include "widgets/shared/widget_placements.h"
 
 namespace travik::system {
@@ -9,15 +10,18 @@ constexpr int64_t kLeastStreak = 2;
 
 }  // namespace
 
-WidgetPromptFacts read_widget_prompt_facts() {
-  return {.snapshot = widgets::read_snapshot(), .widget_placed = widgets::has_widget_placed()};
+WidgetPromptFacts read_widget_prompt_facts(const app::AppClock& clock) {
+  return {.snapshot = widgets::read_snapshot(),
+          .widget_placed = widgets::has_widget_placed(),
+          .today = clock.today_local()};
 }
 
 bool should_present_add_widget_prompt(QSettings& settings, const WidgetPromptFactsReader& facts) {
   if (settings.value(kWidgetPromptDismissedKey, false).toBool()) return false;
   if (settings.value(kWidgetPromptShownKey, false).toBool()) return false;
   const WidgetPromptFacts read = facts();
-  if (!read.snapshot || read.snapshot->streak < kLeastStreak || read.widget_placed) return false;
+  if (!read.snapshot || read.widget_placed) return false;
+  if (widgets::standing_streak(*read.snapshot, read.today) < kLeastStreak) return false;
   settings.setValue(kWidgetPromptShownKey, true);
   return true;
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/shell/frame/app_clock.h"
 #include "widgets/shared/widget_snapshot.h"
 
 namespace travik::system {
@@ -18,16 +19,19 @@ inline constexpr const char* kWidgetPromptDismissedKey = "travik.widget.prompt.d
 inline constexpr const char* kWidgetPromptShownKey = "travik.widget.prompt.shown";
 
 // What the decision looks at beyond the flags, read only when the flags
-// leave it open: the widget snapshot and whether the widget program has a
-// widget placed.
+// leave it open: the widget snapshot, whether the widget program has a
+// widget placed, and the local day the snapshot's streak is read on (a
+// snapshot written days ago may hold a streak lapsed since).
 struct WidgetPromptFacts {
   std::optional<widgets::WidgetSnapshot> snapshot;
   bool widget_placed = false;
+  QDate today;
 };
 using WidgetPromptFactsReader = std::function<WidgetPromptFacts()>;
 
-// The snapshot and the placements in the shared widget folder.
-WidgetPromptFacts read_widget_prompt_facts();
+// The snapshot and the placements in the shared widget folder, and
+// `clock`'s day.
+WidgetPromptFacts read_widget_prompt_facts(const app::AppClock& clock);
 
 // Whether to offer the prompt now; answering true marks it offered, so it is
 // offered at most once. Any false answer leaves the question open.

@@ -40,14 +40,19 @@ Result<MascotState> GamificationService::compute_mascot_state_v2(std::string_vie
   auto found = StatsRepo(conn_).find_by_user(user_id);
   if (!found) return fail(found.error());
   UserStats stats = found->value_or(zero_stats(user_id));
-  if (auto day = parse_date(today)) {
+  const std::optional<CivilDate> day = parse_date(today);
+  if (day) {
     auto standing = read_standing_stats(conn_, user_id, *day);
     if (!standing) return fail(standing.error());
     stats = std::move(*standing);
   }
 
   MascotState state;
-  state.completed_today = stats.last_review_date && *stats.last_review_date == today;
+  // Today's study from the same facts as the streak: after the clock was
+  // set back past a studied day, that day still counts, so nothing is at
+  // risk.
+  state.completed_today =
+      day ? day_already_studied(stats, *day) : stats.last_review_date && *stats.last_review_date == today;
   state.days_since_review = days_since(stats.last_review_date, today);
   state.is_first_ever_review = !stats.last_review_date;
 

@@ -17,6 +17,12 @@ int32_t standing_streak(const UserStats& stats, const CivilDate& today, int64_t 
   return missed_days <= std::max<int64_t>(freezes_held, 0) ? stored : 0;
 }
 
+bool day_already_studied(const UserStats& stats, const CivilDate& today) {
+  if (!stats.last_review_date) return false;
+  auto last_day = read_day(*stats.last_review_date);
+  return last_day && days_between(*last_day, today) <= 0;
+}
+
 Result<UserStats> read_standing_stats(store::Connection conn, std::string_view user_id, const CivilDate& today) {
   auto found = StatsRepo(conn).find_by_user(user_id);
   if (!found) return fail(found.error());

@@ -20,6 +20,12 @@ namespace travik::gamification {
 // without any last day.
 int32_t standing_streak(const UserStats& stats, const CivilDate& today, int64_t freezes_held);
 
+// Whether the local day `today` already counts for the streak: the last
+// studied day is today, or lies after it (a clock set back past a studied
+// day, which keeps the streak as above). False without a last day or when
+// it cannot be read.
+bool day_already_studied(const UserStats& stats, const CivilDate& today);
+
 // The user's statistics as every screen shows them on the local day
 // `today`: the stored row (zeros without one) with the streak standing on
 // that day, so a lapsed streak reads 0 wherever it is shown.

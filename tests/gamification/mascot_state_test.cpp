@@ -148,21 +148,43 @@ TEST_F(MascotStateTest, WithNothingMissedTheHourChoosesMoodAndLine) {
 
 TEST_F(MascotStateTest, OnADeckScreenTheLastDeckIsGreeted) {
   studied_deck("Spanish", "2026-03-09T18:00:00.000Z");
-  put_stats(UserStats{"local", 12, 0, "2026-03-11", 12});  // a day after the caller's
+  put_stats(UserStats{"local", 12, 0, "2026-03-09", 12});  // yesterday: nothing missed
 
   MascotState review = state(9, "2026-03-10", "review");
   EXPECT_EQ(review.mood, "happy");
   EXPECT_EQ(review.dialogue, "Back in Spanish? I kept your place.");
   EXPECT_EQ(review.deck_token, "Spanish");
-  EXPECT_EQ(review.days_since_review, -1);
+  EXPECT_EQ(review.days_since_review, 1);
 
   EXPECT_EQ(state(9, "2026-03-10", "browser").dialogue, "Back in Spanish? I kept your place.");
   MascotState dashboard = state(9, "2026-03-10", "dashboard");
   EXPECT_EQ(dashboard.mood, "happy");
   EXPECT_EQ(dashboard.dialogue, "Good morning, 12-day champion!");
-
-  put_stats(UserStats{"local", 12, 0, "2026-03-09", 12});  // yesterday: nothing missed
   EXPECT_EQ(state(15, "2026-03-10", "review").dialogue, "Back in Spanish? I kept your place.");
+}
+
+// Studied on the 10th and just after midnight on the 11th, then the clock
+// is set back three hours to the evening of the 10th: the last studied day
+// lies after today and keeps the streak, so the day counts as studied and
+// nothing is at risk. (Read as not studied, 21:00 would bring "Your 2-day
+// streak has HOURS to live!", and a deck screen would greet the deck.)
+TEST_F(MascotStateTest, AStudiedDayAfterTheCallersCountsAsStudiedToday) {
+  studied_deck("Spanish", "2026-03-10T23:10:00.000Z");
+  put_stats(UserStats{"local", 2, 0, "2026-03-11", 2});
+  struct Case {
+    int32_t hour;
+    const char* surface;
+    const char* mood;
+  };
+  const Case cases[] = {{21, "dashboard", "smug"}, {21, "review", "smug"}, {9, "dashboard", "happy"}};
+  for (const Case& c : cases) {
+    MascotState s = state(c.hour, "2026-03-10", c.surface);
+    EXPECT_EQ(s.mood, c.mood) << c.hour << " " << c.surface;
+    EXPECT_EQ(s.dialogue, "Day 2! The habit is forming!") << c.hour << " " << c.surface;
+    EXPECT_TRUE(s.completed_today) << c.hour << " " << c.surface;
+    EXPECT_FALSE(s.streak_at_risk) << c.hour << " " << c.surface;
+    EXPECT_EQ(s.days_since_review, -1);
+  }
 }
 
 TEST_F(MascotStateTest, ADeckScreenWithoutAStudiedDeckFallsBackToTheHour) {
@@ -185,7 +207,7 @@ TEST_F(MascotStateTest, TheLastDeckIsTheUsersMostRecentlyReviewed) {
 TEST_F(MascotStateTest, TheDisplayNameGreetsAndItsPlaceholdersAreFilled) {
   set_display_name("Ada {streak}");
   studied_deck("Spanish", "2026-03-09T18:00:00.000Z");
-  put_stats(UserStats{"local", 7, 0, "2026-03-11", 7});
+  put_stats(UserStats{"local", 7, 0, "2026-03-09", 7});
   MascotState s = state(10, "2026-03-10", "review");
   EXPECT_EQ(s.dialogue, "Welcome back to Spanish, Ada 7.");
   EXPECT_EQ(s.name_token, "Ada {streak}");
@@ -238,7 +260,7 @@ TEST_F(MascotStateTest, AnUnreadableDayIsNoFailureAndCountsNoDays) {
 
 TEST_F(MascotStateTest, TheOlderFormIsTheSameWithoutAScreen) {
   studied_deck("Spanish", "2026-03-09T18:00:00.000Z");
-  put_stats(UserStats{"local", 12, 0, "2026-03-11", 12});
+  put_stats(UserStats{"local", 12, 0, "2026-03-09", 12});
   auto older = service().compute_mascot_state("local", 9, "2026-03-10", kUtcNow.date);
   ASSERT_TRUE(older.has_value());
   EXPECT_EQ(*older, state(9, "2026-03-10", ""));

@@ -37,5 +37,23 @@ TEST(StandingStreakTest, AStreakStandsUntilItsGapOutgrowsTheFreezes) {
   }
 }
 
+// Today counts as studied from the same last day: also when it lies after
+// today, as after a clock set back past a studied day.
+TEST(StandingStreakTest, TodayIsStudiedOnceTheLastDayReachesIt) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> last_day;
+    bool studied;
+  };
+  const Case cases[] = {
+      {"studied today", "2026-03-10", true},      {"last day after today", "2026-03-11", true},
+      {"studied yesterday", "2026-03-09", false}, {"unreadable last day", "10/03/2026", false},
+      {"never studied", std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(day_already_studied(five_days_last(c.last_day), CivilDate{2026, 3, 10}), c.studied) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace travik::gamification

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "widgets/shared/deck_list.h"
+#include "widgets/shared/standing_streak.h"
 #include "widgets/shared/widget_snapshot.h"
 
 namespace travik::widgets {
@@ -75,7 +76,7 @@ TravikEntry entry_from(const QDateTime& date, const EntrySource& source) {
   const auto& snapshot = source.snapshot;
   TravikEntry entry = placeholder_entry(date);
   if (snapshot) {
-    entry.streak = snapshot->streak;
+    entry.streak = standing_streak(*snapshot, date.date());
     entry.longest_streak = snapshot->longest_streak;
     entry.gems = snapshot->gems;
     entry.cards_due = snapshot->due_count;

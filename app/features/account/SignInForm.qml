@@ -33,6 +33,7 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: root.viewModel.appleAvailable
         text: "Sign in with Apple"
+        symbol: "apple.logo"
         hint: "Sign in with your Apple ID to sync across devices"
         enabled: !root.authenticating
         onClicked: root.viewModel.signInWithApple()
@@ -42,6 +43,7 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: root.viewModel.googleAvailable
         text: "Sign in with Google"
+        image: "qrc:/qt/qml/Travik/UI/art/google-logo.svg"
         hint: "Sign in with your Google account to sync across devices"
         enabled: !root.authenticating
         onClicked: root.viewModel.signInWithGoogle()

@@ -1,6 +1,6 @@
 // The summary of an expanded card row: the card's front and back in full
 // (a cloze card's deletions marked), a divider; while the reviews load, a
-// note; then the number of reviews, the average rating, the day of the newest review, the
+// spinner; then the number of reviews, the average rating, the day of the newest review, the
 // interval, ease and lapses, a leech badge, the interval's growth over the
 // reviews (oldest first), the reviews themselves (newest first, at most
 // 20), "Fix this card" for a card that keeps failing, and the card's Edit
@@ -105,13 +105,22 @@ Column {
         color: Qt.rgba(1, 1, 1, 0.2)
     }
 
-    Text {
-        objectName: "reviewsLoading"
+    // While the reviews load: a spinner across the width, no figures.
+    Item {
+        width: panel.width
+        height: reviewsLoading.implicitHeight
         visible: panel.isLoading
-        text: "Loading review statistics"
-        textFormat: Text.PlainText
-        font: TravikFont.footnote
-        color: TravikColor.textTertiary
+        BusyIndicator {
+            id: reviewsLoading
+            objectName: "reviewsLoading"
+            anchors.horizontalCenter: parent.horizontalCenter
+            implicitWidth: 24
+            implicitHeight: 24
+            padding: 0
+            running: panel.isLoading
+            palette.dark: TravikColor.accent
+            Accessible.name: "Loading review statistics"
+        }
     }
 
     Row {
@@ -273,17 +282,42 @@ Column {
                     panel.openFix()
                 }
             }
+            // Analyzing: a small spinner before the words, no way onward.
             contentItem: Row {
                 spacing: TravikSpacing.sm
-                SymbolIcon { name: "wrench.and.screwdriver"; size: 12; color: TravikColor.accent; anchors.verticalCenter: parent.verticalCenter }
+                BusyIndicator {
+                    objectName: "fixThisCardSpinner"
+                    visible: panel.remediation.isLoading
+                    running: visible
+                    // Without padding: the dots need the whole 16 points.
+                    implicitWidth: 16
+                    implicitHeight: 16
+                    padding: 0
+                    palette.dark: TravikColor.accent
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                SymbolIcon {
+                    visible: !panel.remediation.isLoading
+                    name: "wrench.and.screwdriver"
+                    size: 12
+                    color: TravikColor.accent
+                    anchors.verticalCenter: parent.verticalCenter
+                }
                 Text {
+                    objectName: "fixThisCardText"
                     anchors.verticalCenter: parent.verticalCenter
                     text: panel.remediation.isLoading ? "Analyzing\u2026" : "Fix this card"
                     textFormat: Text.PlainText
                     font: TravikFont.label13Semibold
                     color: panel.remediation.isLoading ? TravikColor.textTertiary : TravikColor.textPrimary
                 }
-                SymbolIcon { name: "chevron.right"; size: 11; color: TravikColor.textTertiary; anchors.verticalCenter: parent.verticalCenter }
+                SymbolIcon {
+                    visible: !panel.remediation.isLoading
+                    name: "chevron.right"
+                    size: 11
+                    color: TravikColor.textTertiary
+                    anchors.verticalCenter: parent.verticalCenter
+                }
             }
         }
         Text {

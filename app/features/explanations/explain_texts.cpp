@@ -32,6 +32,12 @@ struct FailureWords {
   QString gateway_unreachable = {};
 };
 
+// At most kStreamFailureQuoteChars of what the stream said went wrong.
+QString short_quote(const QString& message) {
+  if (message.size() <= kStreamFailureQuoteChars) return message;
+  return message.left(kStreamFailureQuoteChars) + QStringLiteral("\u2026");
+}
+
 // Our transfer's own words when the gateway gave no answer at all.
 bool is_gateway_unreachable(const QString& message) {
   return message.contains(QLatin1String("Gateway network error: "));
@@ -84,8 +90,9 @@ QString stream_failure_text(const QString& message) {
   if (auto cause = app::ai_failure_text(message)) return *cause;
   if (is_connection_failure(message)) return not_running_text();
   if (quotes_gateway_reply(message)) return QStringLiteral("Explanation failed. Please try again.");
+  if (auto refusal = app::ai_refusal_text(message)) return *refusal;
   QString text = QStringLiteral("Explanation failed. ");
-  if (!message.isEmpty()) text += QLatin1Char('(') + message + QLatin1Char(')');
+  if (!message.isEmpty()) text += QLatin1Char('(') + short_quote(message) + QLatin1Char(')');
   return text + QStringLiteral(" Please try again.");
 }
 

@@ -21,11 +21,14 @@ bool is_connection_failure(const QString& message);
 QString context_summary_text(int sibling_count, bool is_knowledge_graph);
 
 // A stream that failed after it started: "Explanation failed. (<message>)
-// Please try again."; without a message the brackets are left out. A
-// model server that could not be reached reads as it does for a request.
-// A message quoting the gateway's reply shows no detail: "Explanation
+// Please try again.", the message cut at kStreamFailureQuoteChars with
+// "…"; without a message the brackets are left out. A model server that
+// could not be reached reads as it does for a request, and one that
+// refused with an HTTP error in the shared words of ai_refusal_text. A
+// message quoting the gateway's reply shows no detail: "Explanation
 // failed. Please try again." (the detail goes to the log).
 QString stream_failure_text(const QString& message);
+inline constexpr qsizetype kStreamFailureQuoteChars = 200;
 
 // A failed fix of a card: "Could not reach the AI provider. ..." for a
 // model server or the gateway that could not be reached, the core's message for a card

@@ -97,7 +97,7 @@ ExplainViewModel::~ExplainViewModel() {
 }
 
 void ExplainViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
-  if (services) {
+  if (services && !explainer_) {
     explainer_ = std::make_shared<ex::FacadeCardExplainer>(services->core_source(), app::ai_config::route_of(services),
                                                            services->settings_file(), clock_);
   }
@@ -159,7 +159,7 @@ void ExplainViewModel::loadTutorProfile() {
                             {"lapses", profile->lapses},
                             {"isLeech", profile->is_leech}};
         } else {
-          log_error(
+          log_info(
               QStringLiteral("[explain] tutor profile read failed cardId=%1 err=%2").arg(card_id_, profile.error()),
               "ExplainViewModel::loadTutorProfile");
         }
@@ -267,8 +267,8 @@ void ExplainViewModel::record_cost(std::uint32_t input_tokens, std::uint32_t out
     if (!failure) return;
     post([logger, card, failure = *failure] {
       if (logger) {
-        logger->error(QStringLiteral("[explain] recordCostEvent failed cardId=%1 err=%2").arg(card, failure),
-                      "ExplainViewModel::record_cost");
+        logger->info(QStringLiteral("[explain] recordCostEvent failed cardId=%1 err=%2").arg(card, failure),
+                     "ExplainViewModel::record_cost");
       }
     });
   });

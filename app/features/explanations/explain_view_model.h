@@ -59,8 +59,9 @@ class ExplainViewModel : public app::AsyncViewModel {
   Q_ENUM(Phase)
 
   explicit ExplainViewModel(QObject* parent = nullptr);
-  // For tests. `explainer` must not be null; `pool` (null: the services' pool, or one of its own)
-  // must outlive the model's work.
+  // For tests. `explainer` must not be null and serves every call, also once
+  // services are given (they bring the log and the user); `pool` (null: the
+  // services' pool, or one of its own) must outlive the model's work.
   ExplainViewModel(std::shared_ptr<explanations::CardExplainer> explainer, QThreadPool* pool,
                    QObject* parent = nullptr);
   // Stops a running stream and the follow-ups still out.

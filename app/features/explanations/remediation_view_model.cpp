@@ -44,14 +44,14 @@ RemediationViewModel::RemediationViewModel(std::shared_ptr<ex::CardRemediator> r
     : AsyncViewModel(parent, pool), remediator_(std::move(remediator)) {}
 
 void RemediationViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
-  if (services) {
+  if (services && !remediator_) {
     remediator_ =
         std::make_shared<ex::FacadeCardRemediator>(services->core_source(), app::ai_config::route_of(services));
   }
 }
 
-void RemediationViewModel::log_error(const QString& message, const char* context) const {
-  if (services() && services()->logger()) services()->logger()->error(message, context);
+void RemediationViewModel::log_info(const QString& message, const char* context) const {
+  if (services() && services()->logger()) services()->logger()->info(message, context);
 }
 
 void RemediationViewModel::set_loading(bool on) {
@@ -68,7 +68,7 @@ void RemediationViewModel::checkCandidate() {
       },
       [this](Answer& answer) {
         if (!answer) {
-          log_error(
+          log_info(
               QStringLiteral("[remediation] candidate check failed cardId=%1 err=%2").arg(card_id_, answer.error()),
               "RemediationViewModel::checkCandidate");
         }
@@ -109,8 +109,8 @@ void RemediationViewModel::fetchPending() {
       },
       [this](Pending& pending) {
         if (!pending) {
-          log_error(QStringLiteral("[remediation] fetchPending failed cardId=%1 err=%2").arg(card_id_, pending.error()),
-                    "RemediationViewModel::fetchPending");
+          log_info(QStringLiteral("[remediation] fetchPending failed cardId=%1 err=%2").arg(card_id_, pending.error()),
+                   "RemediationViewModel::fetchPending");
           return;
         }
         if (pending->empty() || !proposal_.isEmpty()) return;  // a proposal shown is never replaced
@@ -138,8 +138,8 @@ void RemediationViewModel::showPendingOrGenerate() {
           return;
         }
         if (!pending) {
-          log_error(QStringLiteral("[remediation] fetchPending failed cardId=%1 err=%2").arg(card_id_, pending.error()),
-                    "RemediationViewModel::showPendingOrGenerate");
+          log_info(QStringLiteral("[remediation] fetchPending failed cardId=%1 err=%2").arg(card_id_, pending.error()),
+                   "RemediationViewModel::showPendingOrGenerate");
         }
         loading_ = false;
         generate();
@@ -186,8 +186,8 @@ void RemediationViewModel::reject() {
                    [this, id](Done& failure) {
                      rejecting_ = false;
                      if (failure) {
-                       log_error(QStringLiteral("[remediation] reject failed proposalId=%1 err=%2").arg(id, *failure),
-                                 "RemediationViewModel::reject");
+                       log_info(QStringLiteral("[remediation] reject failed proposalId=%1 err=%2").arg(id, *failure),
+                                "RemediationViewModel::reject");
                        set_error(*failure);
                      } else {
                        proposal_.clear();

@@ -31,7 +31,9 @@ class RemediationViewModel : public app::AsyncViewModel {
 
  public:
   explicit RemediationViewModel(QObject* parent = nullptr);
-  // For tests. `pool` (null: the services' pool, or one of its own) must outlive the model's work.
+  // For tests. `remediator` serves every call, also once services are given
+  // (they bring the log and the user); `pool` (null: the services' pool, or
+  // one of its own) must outlive the model's work.
   RemediationViewModel(std::shared_ptr<explanations::CardRemediator> remediator, QThreadPool* pool,
                        QObject* parent = nullptr);
 
@@ -71,7 +73,8 @@ class RemediationViewModel : public app::AsyncViewModel {
 
  private:
   void adopt_services(app::AppServices* services, app::AppServices* previous) override;
-  void log_error(const QString& message, const char* context) const;
+  // The failures the learner need not see: checks, reads and rejects.
+  void log_info(const QString& message, const char* context) const;
   void set_loading(bool on);
   // Whose card and proposals, read on the UI thread as each call is queued.
   std::string user_id() const { return app::current_user_id_of(services()); }

@@ -1,17 +1,22 @@
-// The confirmation of cards added, cleared 3 s after it showed unless a
-// newer one took its place.
+// The confirmation of cards added, with the celebrating mascot. 3 s after
+// the banner comes into sight it asks for its message to be cleared,
+// whichever message it shows by then: one that took the place of the first
+// goes at the first one's time.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Travik.UI
-import Travik.Features.Generate
+import Travik.Mascot
 
 Rectangle {
     id: banner
-    required property GenerateViewModel viewModel
+    // The confirmation shown; the banner is hidden while it is empty.
+    property string message: ""
+    // 3 s after the banner came into sight.
+    signal dismissRequested()
     objectName: "generateSuccessBanner"
-    visible: banner.viewModel.successMessage !== ""
-    implicitHeight: successRow.implicitHeight + 32
+    visible: message !== ""
+    implicitHeight: successRow.implicitHeight + 2 * TravikSpacing.lg
     radius: TravikRadius.lg
     color: TravikColor.success10
     border.width: 1
@@ -20,29 +25,32 @@ Rectangle {
         id: successRow
         anchors.centerIn: parent
         spacing: TravikSpacing.sm
-        SymbolIcon { name: "checkmark.circle.fill"; size: 16; color: TravikColor.success }
+        Item {
+            implicitWidth: 40
+            implicitHeight: 44
+            MascotView {
+                objectName: "generateSuccessMascot"
+                anchors.centerIn: parent
+                mood: "celebrating"
+                size: 40
+                autoplaySprite: true
+                showDialogue: false
+            }
+        }
         Text {
             objectName: "generateSuccessText"
-            text: banner.viewModel.successMessage
+            text: banner.message
             textFormat: Text.PlainText
-            font: TravikFont.bodySemibold
+            font: TravikFont.body
             color: TravikColor.textPrimary
         }
     }
-    // Each message is cleared 3 s after it showed, unless a newer
-    // one took its place.
     Timer {
         id: dismissal
-        property int serial: 0
+        objectName: "generateSuccessDismissal"
         interval: 3000
-        onTriggered: banner.viewModel.dismissSuccess(serial)
+        onTriggered: banner.dismissRequested()
     }
-    Connections {
-        target: banner.viewModel
-        function onSuccessChanged() {
-            if (banner.viewModel.successMessage === "") return
-            dismissal.serial = banner.viewModel.successSerial
-            dismissal.restart()
-        }
-    }
+    onVisibleChanged: if (visible) dismissal.restart()
+    Component.onCompleted: if (visible) dismissal.start()
 }

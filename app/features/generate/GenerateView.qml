@@ -205,7 +205,8 @@ Item {
                 id: banner
                 onVisibleChanged: if (visible) view.revealSoon(banner)
                 Layout.fillWidth: true
-                viewModel: view.viewModel
+                message: view.viewModel.successMessage
+                onDismissRequested: view.viewModel.dismissSuccess()
             }
         }
     }

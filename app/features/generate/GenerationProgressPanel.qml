@@ -1,9 +1,10 @@
-// A job on its way: its status, its steps, a line that says more the
-// longer it takes, and Cancel.
+// A job on its way: the thinking mascot, the job's steps, a line that says
+// more the longer it takes (with the time from 3 s), and Cancel.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Travik.UI
+import Travik.Mascot
 import Travik.Features.Generate
 
 GlassPanel {
@@ -11,29 +12,37 @@ GlassPanel {
     required property GenerateViewModel viewModel
     objectName: "generationProgress"
     tier: "light"
-    implicitHeight: progressColumn.implicitHeight + 48
+    implicitHeight: progressColumn.implicitHeight + 2 * TravikSpacing.xl
     ColumnLayout {
         id: progressColumn
         anchors.centerIn: parent
-        width: parent.width - 48
+        width: parent.width - 2 * TravikSpacing.xl
         spacing: TravikSpacing.sm
-        Text {
-            objectName: "generationStatusText"
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            text: progressPanel.viewModel.jobs.generationStatus
-            textFormat: Text.PlainText
-            font: TravikFont.bodySemibold
-            color: TravikColor.textPrimary
+        Item {
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: 40
+            implicitHeight: 44
+            MascotView {
+                objectName: "generationMascot"
+                anchors.centerIn: parent
+                mood: "thinking"
+                size: 40
+                autoplaySprite: false
+                showDialogue: false
+            }
         }
         WorkingStepsView {
             Layout.alignment: Qt.AlignHCenter
+            Layout.maximumWidth: 320
             steps: progressPanel.viewModel.jobs.generationSteps
             activeIndex: progressPanel.viewModel.jobs.generationStep
         }
         WorkingStatusLine {
             Layout.fillWidth: true
+            Layout.leftMargin: TravikSpacing.lg
+            Layout.rightMargin: TravikSpacing.lg
             centered: true
+            showElapsedAfter: 3
             startedAt: progressPanel.viewModel.jobs.generationStartedAt
             tiers: [
                 { after: 0.4, text: "Drafting cards from your source", isWarning: false },
@@ -42,11 +51,17 @@ GlassPanel {
                 { after: 120, text: "Taking longer than usual. You can cancel and try a smaller source.", isWarning: true }
             ]
         }
-        GlassButton {
+        ScaleButton {
             objectName: "cancelGenerationButton"
             Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: TravikSpacing.xs
             text: "Cancel"
-            color: TravikColor.surfaceFillStrong
+            contentItem: Text {
+                text: "Cancel"
+                textFormat: Text.PlainText
+                font: TravikFont.captionBold
+                color: TravikColor.textSecondary
+            }
             onClicked: progressPanel.viewModel.jobs.cancelGeneration()
         }
     }

@@ -62,7 +62,8 @@ ColumnLayout {
             Layout.alignment: Qt.AlignRight
             text: "Add"
             enabled: quickFront.text.trim() !== "" && quickBack.text.trim() !== ""
-            onClicked: quickAdd.viewModel.quickEntry.quickAddCard(quickFront.text, quickBack.text)
+            // Spaces and line breaks typed around either side are not part of the card.
+            onClicked: quickAdd.viewModel.quickEntry.quickAddCard(quickFront.text.trim(), quickBack.text.trim())
         }
     }
 }

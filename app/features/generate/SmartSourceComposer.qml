@@ -21,61 +21,90 @@ ColumnLayout {
     }
 
     spacing: TravikSpacing.sm
-    RowLayout {
+    // The field in its glass row, after the search symbol. It stays open
+    // while a source is read: a new link or topic replaces the one still
+    // being fetched.
+    GlassPanel {
+        id: smartRow
         Layout.fillWidth: true
-        spacing: TravikSpacing.sm
-        // Two to five lines tall, scrolling past five. Return
-        // submits; Shift+Return breaks the line.
-        ScrollView {
-            id: smartScroll
-            Layout.fillWidth: true
-            Layout.preferredHeight: Math.min(Math.max(smartField.lineCount, 2), 5) * smartMetrics.lineSpacing
-                                    + smartField.topPadding + smartField.bottomPadding
-            ScrollBar.vertical: TravikScrollBar {}
-            TravikTextArea {
-                id: smartField
-                objectName: "smartSourceField"
-                placeholderText: "Paste a link, a YouTube video, or type a topic\u2026"
-                enabled: !composer.viewModel.sources.isUploading
-                Accessible.name: "Link, video or topic"
-                background: TravikFieldBackground {
-                    focused: smartField.activeFocus
-                    hovered: smartField.hovered
-                }
-                Keys.onPressed: function(event) {
-                    if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter) return
-                    if (event.modifiers & Qt.ShiftModifier) return  // the field breaks the line
-                    event.accepted = true
-                    composer.submitSmartText()
-                }
-            }
-            FontMetrics { id: smartMetrics; font: smartField.font }
+        tier: "medium"
+        implicitHeight: smartRowContent.implicitHeight + 2 * TravikSpacing.md
+        // The keyboard is in the field: the row's rim says so.
+        Rectangle {
+            anchors.fill: parent
+            radius: smartRow.panelRadius
+            color: "transparent"
+            border.width: 1
+            border.color: smartField.activeFocus ? TravikColor.accent60 : "transparent"
         }
-        LiquidIconButton {
-            id: smartButton
-            objectName: "smartSourceButton"
-            readonly property bool hasText: smartField.text.trim() !== ""
-            readonly property bool reduceMotion: TravikAccessibility.reduceMotion
-            text: composer.viewModel.topicCards.isLocalAIGenerating ? "Drafting\u2026"
-                  : composer.viewModel.sources.looksLikeUrl(smartField.text) ? "Add link" : "Look up"
-            systemImage: composer.viewModel.topicCards.isLocalAIGenerating ? "hourglass" : "arrow.up.circle.fill"
-            iconSize: 20
-            enabled: !composer.viewModel.sources.isUploading && !composer.viewModel.topicCards.isLocalAIGenerating
-            // Present only while there is text to send; it grows in from
-            // 0.8 as it fades in, and comes and goes at once with reduced motion.
-            visible: hasText || appear.running
-            opacity: hasText ? 1 : 0
-            transform: Scale {
-                origin.x: smartButton.width / 2
-                origin.y: smartButton.height / 2
-                xScale: 0.8 + 0.2 * smartButton.opacity
-                yScale: 0.8 + 0.2 * smartButton.opacity
+        RowLayout {
+            id: smartRowContent
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.leftMargin: TravikSpacing.lg
+            anchors.rightMargin: TravikSpacing.lg
+            spacing: TravikSpacing.sm
+            SymbolIcon {
+                objectName: "smartSourceSymbol"
+                name: "sparkle.magnifyingglass"
+                size: 16
+                color: TravikColor.accent
             }
-            Behavior on opacity {
-                enabled: !smartButton.reduceMotion
-                NumberAnimation { id: appear; duration: TravikMotion.duration("quickFade"); easing.type: Easing.OutQuad }
+            // Two to five lines tall, scrolling past five. Return
+            // submits; Shift+Return breaks the line.
+            ScrollView {
+                id: smartScroll
+                Layout.fillWidth: true
+                Layout.preferredHeight: Math.min(Math.max(smartField.lineCount, 2), 5) * smartMetrics.lineSpacing
+                                        + smartField.topPadding + smartField.bottomPadding
+                ScrollBar.vertical: TravikScrollBar {}
+                TravikTextArea {
+                    id: smartField
+                    objectName: "smartSourceField"
+                    placeholderText: "Paste a link, a YouTube video, or type a topic\u2026"
+                    Accessible.name: "Link, video or topic"
+                    leftPadding: TravikSpacing.xs
+                    rightPadding: TravikSpacing.xs
+                    topPadding: TravikSpacing.xs
+                    bottomPadding: TravikSpacing.xs
+                    background: null
+                    Keys.onPressed: function(event) {
+                        if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter) return
+                        if (event.modifiers & Qt.ShiftModifier) return  // the field breaks the line
+                        event.accepted = true
+                        composer.submitSmartText()
+                    }
+                }
+                FontMetrics { id: smartMetrics; font: smartField.font }
             }
-            onClicked: composer.submitSmartText()
+            LiquidIconButton {
+                id: smartButton
+                objectName: "smartSourceButton"
+                readonly property bool hasText: smartField.text.trim() !== ""
+                readonly property bool reduceMotion: TravikAccessibility.reduceMotion
+                text: composer.viewModel.topicCards.isLocalAIGenerating ? "Drafting\u2026"
+                      : composer.viewModel.sources.looksLikeUrl(smartField.text) ? "Add link" : "Look up"
+                systemImage: composer.viewModel.topicCards.isLocalAIGenerating ? "hourglass" : "arrow.up.circle.fill"
+                iconSize: 20
+                // Only while this machine's model drafts a topic; Return still sends.
+                enabled: !composer.viewModel.topicCards.isLocalAIGenerating
+                // Present only while there is text to send; it grows in from
+                // 0.8 as it fades in, and comes and goes at once with reduced motion.
+                visible: hasText || appear.running
+                opacity: hasText ? 1 : 0
+                transform: Scale {
+                    origin.x: smartButton.width / 2
+                    origin.y: smartButton.height / 2
+                    xScale: 0.8 + 0.2 * smartButton.opacity
+                    yScale: 0.8 + 0.2 * smartButton.opacity
+                }
+                Behavior on opacity {
+                    enabled: !smartButton.reduceMotion
+                    NumberAnimation { id: appear; duration: TravikMotion.duration("quickFade"); easing.type: Easing.OutQuad }
+                }
+                onClicked: composer.submitSmartText()
+            }
         }
     }
     // Cards on a topic, written by this machine's model.

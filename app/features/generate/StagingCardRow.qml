@@ -1,6 +1,7 @@
-// One drafted card: its number, kind, both sides as plain text, and
-// select, edit and delete. Editing shows both sides in the card view as
-// they would render, beside the text being typed.
+// One drafted card: select, its number and kind, its sides one line each
+// (a cloze card's deletions marked), its picture, and image, edit and
+// delete. Editing shows both sides in the card view as they would render,
+// beside the text being typed.
 import QtQuick
 import QtQuick.Layouts
 import QtWebEngine
@@ -41,8 +42,10 @@ GlassPanel {
     // badge's is not).
     readonly property string typeName: card.cardType === "cloze" ? "Cloze" : card.cardType === "mcq" ? "Multiple Choice" : "Basic"
 
-    readonly property string typeLabel: card.cardType.toLowerCase() === "cloze" ? "CLOZE"
-                                      : card.cardType.toLowerCase() === "mcq" ? "MCQ" : "BASIC"
+    readonly property bool isCloze: card.cardType.toLowerCase() === "cloze"
+    readonly property string typeLabel: isCloze ? "CLOZE" : card.cardType.toLowerCase() === "mcq" ? "MCQ" : "BASIC"
+    readonly property color badgeColor: isCloze ? TravikColor.success
+                                      : card.cardType.toLowerCase() === "mcq" ? TravikColor.warning : TravikColor.accent
 
     ColumnLayout {
         id: content
@@ -50,39 +53,75 @@ GlassPanel {
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.margins: TravikSpacing.md
+        anchors.leftMargin: TravikSpacing.lg
+        anchors.rightMargin: TravikSpacing.lg
         spacing: TravikSpacing.sm
 
+        // Reading: the controls with the sides between them, one line each;
+        // a cloze card's deletions bracketed in the highlight colour.
         RowLayout {
             Layout.fillWidth: true
+            visible: !row.editing
             spacing: TravikSpacing.sm
             ToolbarIconButton {
                 objectName: "stagedSelectButton"
                 systemImage: row.card.selected ? "checkmark.circle.fill" : "circle"
-                iconColor: row.card.selected ? TravikColor.success : TravikColor.textTertiary
+                iconSize: 20
+                iconColor: row.card.selected ? TravikColor.accent : TravikColor.textTertiary
                 Accessible.name: row.card.selected ? "Deselect card" : "Select card"
                 onClicked: row.selectToggled(row.card.id, !row.card.selected)
             }
             Text {
+                Layout.preferredWidth: 28
                 text: "#" + (row.index + 1)
                 textFormat: Text.PlainText
                 font: TravikFont.footnote
                 color: TravikColor.textTertiary
             }
             Rectangle {
-                implicitWidth: typeText.implicitWidth + 12
-                implicitHeight: typeText.implicitHeight + 4
+                objectName: "stagedTypeBadge"
+                implicitWidth: typeText.implicitWidth + 2 * TravikSpacing.sm
+                implicitHeight: typeText.implicitHeight + 2 * TravikSpacing.xs
                 radius: height / 2
-                color: TravikColor.surfaceFill
+                color: Qt.rgba(row.badgeColor.r, row.badgeColor.g, row.badgeColor.b, 0.15)
+                border.width: 1
+                border.color: Qt.rgba(row.badgeColor.r, row.badgeColor.g, row.badgeColor.b, 0.25)
                 Text {
                     id: typeText
+                    objectName: "stagedTypeText"
                     anchors.centerIn: parent
                     text: row.typeLabel
                     textFormat: Text.PlainText
                     font: TravikFont.captionBold
-                    color: TravikColor.accentLight
+                    color: row.badgeColor
                 }
             }
-            Item { Layout.fillWidth: true }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: TravikSpacing.xs
+                Text {
+                    objectName: "stagedFront"
+                    Layout.fillWidth: true
+                    // Escaped card text; only the deletions are marked up.
+                    text: TravikText.highlightedTemplateFields(row.card.frontLine, row.isCloze)
+                    textFormat: Text.StyledText
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                    font: TravikFont.body
+                    color: TravikColor.textPrimary
+                }
+                Text {
+                    objectName: "stagedBack"
+                    Layout.fillWidth: true
+                    visible: text !== ""
+                    text: row.card.backLine
+                    textFormat: Text.PlainText
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                    font: TravikFont.body
+                    color: TravikColor.textSecondary
+                }
+            }
             TravikMediaImage {
                 Layout.preferredWidth: 48
                 Layout.preferredHeight: 48
@@ -95,6 +134,7 @@ GlassPanel {
             ToolbarIconButton {
                 objectName: "stagedImageButton"
                 systemImage: row.hasImage ? "photo.on.rectangle.angled" : "photo.badge.plus"
+                iconSize: 14
                 iconColor: TravikColor.textTertiary
                 Accessible.name: row.hasImage ? "Change image" : "Add image from the web"
                 onClicked: row.addImageRequested(row.card.id)
@@ -102,46 +142,23 @@ GlassPanel {
             ToolbarIconButton {
                 objectName: "stagedEditButton"
                 systemImage: "pencil"
+                iconSize: 14
+                iconColor: TravikColor.textTertiary
                 Accessible.name: "Edit card"
                 onClicked: {
                     frontEdit.text = row.card.front
                     backEdit.text = row.card.back
-                    row.editing = !row.editing
+                    row.editing = true
                 }
             }
             ToolbarIconButton {
                 objectName: "stagedDeleteButton"
                 systemImage: "trash"
+                iconSize: 14
                 iconColor: TravikColor.danger
                 Accessible.name: "Delete card"
                 onClicked: row.deleteRequested(row.card.id)
             }
-        }
-
-        // Reading: the sides as plain text.
-        Text {
-            objectName: "stagedFront"
-            Layout.fillWidth: true
-            visible: !row.editing
-            text: row.card.frontLine
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            maximumLineCount: 4
-            elide: Text.ElideRight
-            font: TravikFont.bodySemibold
-            color: TravikColor.textPrimary
-        }
-        Text {
-            objectName: "stagedBack"
-            Layout.fillWidth: true
-            visible: !row.editing && text !== ""
-            text: row.card.backLine
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            maximumLineCount: 6
-            elide: Text.ElideRight
-            font: TravikFont.body
-            color: TravikColor.textSecondary
         }
 
         // Editing: each side's text beside its rendered preview.

@@ -86,12 +86,11 @@ QString GenerateViewModel::deck_name(const QString& id) const {
 
 void GenerateViewModel::show_success(const QString& text) {
   success_message_ = text;
-  ++success_serial_;
   emit successChanged();
 }
 
-void GenerateViewModel::dismissSuccess(int serial) {
-  if (serial != success_serial_ || success_message_.isEmpty()) return;
+void GenerateViewModel::dismissSuccess() {
+  if (success_message_.isEmpty()) return;
   success_message_.clear();
   emit successChanged();
 }

@@ -44,8 +44,6 @@ class GenerateViewModel : public app::AsyncViewModel {
   Q_PROPERTY(QVariantList availableDecks READ available_decks NOTIFY decksChanged)
   Q_PROPERTY(QString selectedDeckId READ selected_deck_id WRITE set_selected_deck_id NOTIFY decksChanged)
   Q_PROPERTY(QString successMessage READ success_message NOTIFY successChanged)
-  // Counts every message set, so a banner dismisses only its own.
-  Q_PROPERTY(int successSerial READ success_serial NOTIFY successChanged)
   Q_PROPERTY(QString mediaDir READ media_dir NOTIFY servicesChanged)
   Q_PROPERTY(travik::features::generate::SourcesViewModel* sources READ sources CONSTANT)
   Q_PROPERTY(travik::features::generate::GenerationJobsViewModel* jobs READ jobs CONSTANT)
@@ -78,7 +76,6 @@ class GenerateViewModel : public app::AsyncViewModel {
   QString selected_deck_id() const { return selected_deck_id_; }
   void set_selected_deck_id(const QString& id);
   QString success_message() const { return success_message_; }
-  int success_serial() const { return success_serial_; }
   QString media_dir() const;
 
   SourcesViewModel* sources() const { return sources_; }
@@ -95,8 +92,8 @@ class GenerateViewModel : public app::AsyncViewModel {
   Q_INVOKABLE void clearError() { set_error({}); }
   // Whether a deck is chosen; otherwise `error` says to choose one.
   Q_INVOKABLE bool requireChosenDeck();
-  // Clears the confirmation when it is still the one numbered `serial`.
-  Q_INVOKABLE void dismissSuccess(int serial);
+  // Clears the confirmation, whichever it is.
+  Q_INVOKABLE void dismissSuccess();
 
   // ---- for the parts ----
   // The core, or null before the services are given.
@@ -151,7 +148,6 @@ class GenerateViewModel : public app::AsyncViewModel {
   std::vector<facade::FfiDeck> decks_;
   QString selected_deck_id_;
   QString success_message_;
-  int success_serial_ = 0;
 
   SourcesViewModel* sources_ = nullptr;
   GenerationJobsViewModel* jobs_ = nullptr;

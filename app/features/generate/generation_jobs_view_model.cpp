@@ -68,7 +68,8 @@ void GenerationJobsViewModel::start_job(Job job) {
   job_token_ = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
   screen_.run_load<JobOutcome>(
       GenerateViewModel::Load::Job,
-      [core, user = screen_.user_id(), job, sources, deck_id, effort, token = job_token_]() -> app::Outcome<JobOutcome> {
+      [core, user = screen_.user_id(), job, sources, deck_id, effort,
+       token = job_token_]() -> app::Outcome<JobOutcome> {
         const auto config = core->current_config();
         if (job == Job::Single) {
           auto cards = core->generate_cards_from_document(sources.front(), deck_id, user, config, effort, token);
@@ -95,6 +96,8 @@ void GenerationJobsViewModel::finish_drafting(Job job, std::size_t sources, JobO
       fail_job(rules::kOverlongAnswerText);
     } else if (auto cause = app::ai_failure_text(outcome.drafted.error())) {
       fail_job(*cause);
+    } else if (auto refusal = app::ai_refusal_text(outcome.drafted.error())) {
+      fail_job(*refusal);
     } else {
       fail_job(job == Job::Single ? rules::kGenerationFailedText : rules::kBatchFailedText);
     }

@@ -19,12 +19,10 @@ void QuickEntryViewModel::quickAddCard(const QString& front, const QString& back
     return;
   }
   const QString deck_id = screen_.selected_deck_id();
-  // Spaces and blank lines typed around either side are not part of the card.
+  // The texts go as given: the screen trims what it sends, the core decides.
   screen_.run<CoreResult<void>>(
-      [core = screen_.core(), deck = deck_id.toStdString(), f = front.trimmed().toStdString(),
-       b = back.trimmed().toStdString()]() -> app::Outcome<CoreResult<void>> {
-        return core->create_card(deck, f, b, "basic");
-      },
+      [core = screen_.core(), deck = deck_id.toStdString(), f = front.toStdString(),
+       b = back.toStdString()]() -> app::Outcome<CoreResult<void>> { return core->create_card(deck, f, b, "basic"); },
       [this, deck_id](CoreResult<void>& created) {
         if (!created) {
           screen_.show_error("Couldn't add card: " + created.error());

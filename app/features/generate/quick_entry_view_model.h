@@ -19,8 +19,9 @@ class QuickEntryViewModel : public QObject {
   // A child of `screen`, whose core, deck and banner it uses.
   explicit QuickEntryViewModel(GenerateViewModel& screen);
 
-  // quickAddFinished tells whether the card was added; the banner says
-  // where, `error` why not.
+  // Adds a basic card of `front` and `back` as given (the screen trims
+  // them). quickAddFinished tells whether the card was added; the banner
+  // says where, `error` why not.
   Q_INVOKABLE void quickAddCard(const QString& front, const QString& back);
 
  signals:

@@ -116,7 +116,7 @@ InsightsViewModel::InsightsViewModel(std::shared_ptr<insights::InsightsCore> cor
     run_action<Stepped>([work = std::move(work)]() -> app::Outcome<Stepped> { return work(); }, std::move(done));
   };
   build.user_id = [this] { return user_id(); };
-  build.log = [this](const QString& text, const QString& context) { log_error(text, context); };
+  build.log = [this](const QString& text, const QString& context) { log_info(text, context); };
   build.settings_file = [this] { return app::settings_file_of(services()); };
   build_ = new insights::KbIndexBuild(std::move(build), this);
   build_->set_core(core_);
@@ -156,8 +156,8 @@ void InsightsViewModel::set_clock(app::AppClock clock) {
 // Read at each use: a sign-in or sign-out changes whose library is shown.
 std::string InsightsViewModel::user_id() const { return app::current_user_id_of(services()); }
 
-void InsightsViewModel::log_error(const QString& text, const QString& context) const {
-  if (services() && services()->logger()) services()->logger()->error(text, context);
+void InsightsViewModel::log_info(const QString& text, const QString& context) const {
+  if (services() && services()->logger()) services()->logger()->info(text, context);
 }
 
 // ---- segment ---------------------------------------------------------------
@@ -200,8 +200,8 @@ void InsightsViewModel::loadDecksIfNeeded() {
                        decks_busy_ = false;
                        if (!loaded) {
                          // Tried again at the next showing.
-                         log_error("[insights] loadDecksIfNeeded failed: " + q(loaded.error()),
-                                   "InsightsViewModel::loadDecksIfNeeded");
+                         log_info("[insights] loadDecksIfNeeded failed: " + q(loaded.error()),
+                                  "InsightsViewModel::loadDecksIfNeeded");
                          return;
                        }
                        has_loaded_decks_ = true;
@@ -378,7 +378,7 @@ void InsightsViewModel::loadWeakSpots() {
       weak_spots_load_, [core = core_, user = user_id()]() -> app::Outcome<Loaded> { return core->weak_spots(user); },
       [this](Loaded& loaded) {
         if (!loaded) {
-          log_error("[insights] loadWeakSpots failed: " + q(loaded.error()), "InsightsViewModel::loadWeakSpots");
+          log_info("[insights] loadWeakSpots failed: " + q(loaded.error()), "InsightsViewModel::loadWeakSpots");
           return;
         }
         weak_spots_ = *loaded;

@@ -193,7 +193,9 @@ class InsightsViewModel : public app::AsyncViewModel {
   std::optional<std::string> scope_id() const { return scope_; }
   void set_decks(std::vector<facade::FfiDeck> decks);
   std::string user_id() const;
-  void log_error(const QString& text, const QString& context) const;
+  // The failures the learner need not see: the deck list, the weak spots and
+  // a step of the index build.
+  void log_info(const QString& text, const QString& context) const;
   insights::TileInputs tile_inputs() const;
 
   std::shared_ptr<insights::InsightsCore> core_;

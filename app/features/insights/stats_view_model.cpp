@@ -136,8 +136,8 @@ void StatsViewModel::fetch_weak_spots() {
         if (has_external_weak_spots_) return;
         if (!fetched) {
           if (services() && services()->logger()) {
-            services()->logger()->error("[stats] getWeakSpots failed: " + q(fetched.error()),
-                                        "StatsViewModel::fetch_weak_spots");
+            services()->logger()->info("[stats] getWeakSpots failed: " + q(fetched.error()),
+                                       "StatsViewModel::fetch_weak_spots");
           }
           return;
         }

@@ -13,11 +13,13 @@ RowLayout {
     // { again, hard, good, easy }: interval texts from the core.
     property var preview: ({})
     property string confirmedRating: ""
+    // The buttons' height: tall enough for the rating over its interval.
+    readonly property real buttonHeight: 72
     readonly property bool reduceMotion: TravikAccessibility.reduceMotion
     signal rate(string rating)
 
     objectName: "ratingButtons"
-    spacing: 10
+    spacing: 14
 
     Repeater {
         model: [
@@ -30,15 +32,18 @@ RowLayout {
             required property var modelData
             objectName: "rate_" + modelData.rating
             Layout.fillWidth: true
-            Layout.preferredHeight: 60
+            Layout.minimumHeight: buttons.buttonHeight
+            Layout.preferredHeight: buttons.buttonHeight
             variant: "rating"
             ratingColor: modelData.rating
             id: rateButton
             readonly property string interval: ReviewTextCatalog.interval(buttons.preview[modelData.rating] || "")
             readonly property bool isConfirmed: buttons.confirmedRating === modelData.rating
             text: modelData.label + "\n" + interval
-            // Confirmation wins over hover: 1.04 either way.
-            scale: isConfirmed && !buttons.reduceMotion ? (hovered ? 1 : 1.04) : 1
+            // 1.04 while confirmed, hovered or not; 1.03 while only hovered;
+            // never with reduced motion.
+            hoverScale: isConfirmed || buttons.reduceMotion ? 1 : 1.03
+            scale: isConfirmed && !buttons.reduceMotion ? 1.04 : 1
             Behavior on scale {
                 enabled: !buttons.reduceMotion
                 NumberAnimation { duration: TravikMotion.duration("ratingPress"); easing.type: Easing.OutQuad }

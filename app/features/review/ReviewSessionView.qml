@@ -338,7 +338,7 @@ FocusScope {
             }
             Item {
                 Layout.fillWidth: true
-                implicitHeight: 76
+                implicitHeight: ratingButtons.buttonHeight + 2 * TravikSpacing.sm
                 GlassPanel { anchors.fill: parent; tier: "light" }
                 LiquidButton {
                     objectName: "showAnswerButton"
@@ -353,6 +353,7 @@ FocusScope {
                     }
                 }
                 RatingButtons {
+                    id: ratingButtons
                     anchors.fill: parent
                     anchors.margins: TravikSpacing.sm
                     visible: view.viewModel.card.isAnswerShown
@@ -423,10 +424,15 @@ FocusScope {
                 isFever: view.viewModel.feedback.combo >= 5
             }
         }
-        ReactionOverlay {
+        // The mascot reacts while the session runs, never over the summary
+        // or game over; leaving takes a pending hide with it.
+        Loader {
             anchors.fill: parent
-            kind: view.viewModel.feedback.reactionKind
-            pulse: view.viewModel.feedback.reactionPulse
+            active: !view.viewModel.isSessionComplete && !view.viewModel.lifeDrain.isGameOver
+            sourceComponent: ReactionOverlay {
+                kind: view.viewModel.feedback.reactionKind
+                pulse: view.viewModel.feedback.reactionPulse
+            }
         }
         // The session's momentum in a normal session; a life-drain run counts
         // its combo in the overlay instead.

@@ -143,6 +143,8 @@ FocusScope {
 
             Row {
                 spacing: TravikSpacing.md
+                // The nudge's failure text hangs below this row, over the next.
+                z: 1
                 NudgeButton {
                     graph: sheet.graph
                     recipientId: sheet.userId

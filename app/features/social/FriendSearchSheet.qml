@@ -4,13 +4,12 @@ import Travik.UI
 import Travik.Shell
 import Travik.Features.Social
 
-// "Find Friends": search people by handle and send them requests. Opens
-// with `initialQuery` in the field (an add-friend link's handle) and never
+// "Find Friends": search people by handle and send them requests. Every
+// opening starts with an empty field, no results and no banner, and it never
 // sends anything by itself.
 FocusScope {
     id: sheet
     required property AppServices services
-    property string initialQuery: ""
     property var sentIds: ({})
     readonly property FriendSearchViewModel vm: searchModel
     signal closeRequested()
@@ -24,7 +23,6 @@ FocusScope {
     FriendSearchViewModel {
         id: searchModel
         services: sheet.services
-        Component.onCompleted: if (sheet.initialQuery !== "") query = sheet.initialQuery
     }
 
     SheetHeader {

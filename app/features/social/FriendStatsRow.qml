@@ -19,6 +19,8 @@ TapPulse {
 
     objectName: "friendPulse_" + row.handle
     implicitHeight: button.implicitHeight
+    // The nudge's failure text hangs below the line: over the next line, not under it.
+    z: nudge.item && nudge.item.toast !== "" ? 1 : 0
 
     KeyboardButton {
         id: button
@@ -111,6 +113,7 @@ TapPulse {
                     values: root.row.dailyCounts
                 }
                 Loader {
+                    id: nudge
                     anchors.verticalCenter: parent.verticalCenter
                     active: !root.mine
                     sourceComponent: NudgeButton {

@@ -20,12 +20,7 @@ KeyboardButton {
     padding: 0
     Accessible.role: Accessible.Button
     Accessible.name: "Invite a friend \u2014 share your Travik handle"
-    // Below the button where the menu fits, else above it: never over it.
-    onClicked: {
-        const bottom = button.mapToItem(null, 0, button.height).y
-        const fitsBelow = bottom + inviteMenu.implicitHeight <= button.Window.height
-        inviteMenu.popup(button, 0, fitsBelow ? button.height : -inviteMenu.implicitHeight)
-    }
+    onClicked: inviteMenu.popupUnder(button)
 
     function copy(text, confirmation) {
         InviteLinks.copyText(text)

@@ -4,7 +4,9 @@ import Travik.UI
 // The card a shared streak milestone raises at the foot of the Friends tab:
 // a flame, "@handle · N-day streak" over "You two have been studying
 // together for N days.", and "Dismiss". It shows for 4 s after each new
-// milestone; a later milestone replaces the card and gets its own 4 s.
+// milestone; a later milestone replaces the card and gets its own 4 s
+// (were the earlier one's 4 s kept, a milestone arriving late in them would
+// be on screen too briefly to read, unlike every other toast of the app).
 // It slides up as it fades in and only fades out (with reduce motion it
 // only fades).
 Item {

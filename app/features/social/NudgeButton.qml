@@ -4,8 +4,10 @@ import Travik.UI
 import Travik.Features.Social
 
 // Sends a nudge to one friend: "Nudge" (a tap), or another kind from the
-// menu; "Sending", then "Nudged ✓" for 2 s and "Nudge" again, or "Sent
-// today" once the backend says the friend was nudged today. A failure shakes the button and shows its text.
+// menu (press and hold, a right click, or the Menu key or Shift+F10);
+// "Sending", then "Nudged ✓" for 2 s and "Nudge" again, or "Sent today"
+// once the backend says the friend was nudged today. A failure shakes the
+// button and shows its text under it for 2.5 s.
 KeyboardButton {
     id: root
     required property FriendGraphViewModel graph
@@ -26,11 +28,31 @@ KeyboardButton {
 
     function send(kind) {
         if (phase !== "idle") return
+        // The button is disabled while it sends; a focus a click gave it
+        // would come back when it is enabled again, ringed as if the
+        // keyboard had brought it, so it is let go.
+        if (activeFocus && focusReason === Qt.MouseFocusReason) focus = false
         phase = "sending"
         graph.sendNudge(recipientId, handle, kind)
     }
+    // The menu of the four kinds; from the keyboard with its first entry
+    // chosen, so Return sends it.
+    function openKinds(byKeyboard) {
+        kinds.popupUnder(root)
+        if (byKeyboard) kinds.currentIndex = 0
+    }
     onClicked: send("tap")
-    onPressAndHold: kinds.popup()
+    onPressAndHold: openKinds(false)
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: root.openKinds(false)
+    }
+    Keys.onPressed: function(event) {
+        if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+            root.openKinds(true)
+            event.accepted = true
+        }
+    }
 
     Connections {
         target: root.graph
@@ -79,26 +101,32 @@ KeyboardButton {
         verticalAlignment: Text.AlignVCenter
     }
 
-    Menu {
+    TravikMenu {
         id: kinds
+        objectName: "nudgeKinds"
         Repeater {
-            model: [["Tap", "tap"], ["Wave", "wave"], ["Cheer", "cheer"], ["Bookmark", "bookmark"]]
-            MenuItem {
+            model: [["Tap", "tap", "hand.point.up"], ["Wave", "wave", "hand.wave"],
+                    ["Cheer", "cheer", "party.popper"], ["Bookmark", "bookmark", "bookmark"]]
+            TravikMenuItem {
                 required property var modelData
+                objectName: "nudgeKind_" + modelData[1]
                 text: modelData[0]
+                symbol: modelData[2]
                 onTriggered: root.send(modelData[1])
             }
         }
     }
 
+    // Under the button, centred, at its own width; it takes no clicks.
     Rectangle {
+        objectName: "nudgeToastCapsule"
         visible: root.toast !== ""
-        anchors.bottom: parent.top
-        anchors.bottomMargin: 6
-        anchors.right: parent.right
-        width: toastText.implicitWidth + 16
-        height: toastText.implicitHeight + 10
-        radius: TravikRadius.sm
+        anchors.top: parent.bottom
+        anchors.topMargin: TravikSpacing.xxs
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: toastText.implicitWidth + 2 * TravikSpacing.sm
+        height: toastText.implicitHeight + 2 * TravikSpacing.xxs
+        radius: height / 2
         color: TravikColor.black85
         Text {
             id: toastText

@@ -4,7 +4,8 @@ import Travik.UI
 import Travik.Features.Social
 
 // The friend requests addressed to the user, newest first, each with
-// Accept and Decline; "All clear" when there are none.
+// Accept and Decline, in a list that scrolls (and follows the keyboard) when
+// they are more than the sheet holds; "All clear" when there are none.
 FocusScope {
     id: sheet
     required property FriendGraphViewModel graph
@@ -17,6 +18,13 @@ FocusScope {
     Keys.onEscapePressed: closeRequested()
     Component.onCompleted: graph.refresh()
 
+    // Scrolls the list so that `item` is wholly in view.
+    function reveal(item) {
+        const top = item.mapToItem(list.contentItem, 0, 0).y
+        if (top + item.height > list.contentY + list.height) list.contentY = top + item.height - list.height
+        else if (top < list.contentY) list.contentY = top
+    }
+
     SheetHeader {
         id: header
         anchors { left: parent.left; right: parent.right; top: parent.top }
@@ -24,87 +32,101 @@ FocusScope {
         onCloseClicked: sheet.closeRequested()
     }
 
-    Column {
-        anchors { left: parent.left; right: parent.right; top: header.bottom; margins: 24 }
-        spacing: TravikSpacing.md
-
-        Banner {
-            width: parent.width
-            text: sheet.graph.bannerMessage
-            onDismissed: sheet.graph.clearBanner()
-        }
+    Flickable {
+        id: list
+        objectName: "pendingRequestsList"
+        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+        contentHeight: rows.implicitHeight + 2 * TravikSpacing.xl
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: TravikScrollBar {}
 
         Column {
-            width: parent.width
-            visible: sheet.graph.incomingRequests.length === 0
-            spacing: TravikSpacing.xs
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "All clear"
-                textFormat: Text.PlainText
-                font: TravikFont.title3Bold
-                color: TravikColor.textPrimary
-            }
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "No pending friend requests right now."
-                textFormat: Text.PlainText
-                font: TravikFont.footnote
-                color: TravikColor.textSecondary
-            }
-        }
+            id: rows
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: TravikSpacing.xl }
+            spacing: TravikSpacing.md
 
-        Repeater {
-            model: sheet.graph.incomingRequests
-            GlassPanel {
-                id: request
-                required property var modelData
-                tier: "light"
+            Banner {
                 width: parent.width
-                height: 64
-                Row {
-                    anchors.left: parent.left
-                    anchors.leftMargin: TravikSpacing.md
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: TravikSpacing.md
-                    GeneratedAvatar { handle: request.modelData.fromHandle }
-                    Column {
-                        anchors.verticalCenter: parent.verticalCenter
-                        Text {
-                            text: "@" + request.modelData.fromHandle
-                            textFormat: Text.PlainText
-                            font: TravikFont.bodySemibold
-                            color: TravikColor.textPrimary
-                        }
-                        Text {
-                            visible: !!request.modelData.fromDisplayName
-                            text: request.modelData.fromDisplayName || ""
-                            textFormat: Text.PlainText
-                            font: TravikFont.footnote
-                            color: TravikColor.textSecondary
-                        }
-                    }
+                text: sheet.graph.bannerMessage
+                onDismissed: sheet.graph.clearBanner()
+            }
+
+            Column {
+                width: parent.width
+                visible: sheet.graph.incomingRequests.length === 0
+                spacing: TravikSpacing.xs
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "All clear"
+                    textFormat: Text.PlainText
+                    font: TravikFont.title3Bold
+                    color: TravikColor.textPrimary
                 }
-                Row {
-                    anchors.right: parent.right
-                    anchors.rightMargin: TravikSpacing.md
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: TravikSpacing.sm
-                    GlassButton {
-                        objectName: "accept_" + request.modelData.fromHandle
-                        text: "Accept"
-                        color: TravikColor.success
-                        enabled: !sheet.graph.isBusy
-                        Accessible.name: "Accept request from @" + request.modelData.fromHandle
-                        onClicked: sheet.graph.respond(request.modelData.id, "accept")
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "No pending friend requests right now."
+                    textFormat: Text.PlainText
+                    font: TravikFont.footnote
+                    color: TravikColor.textSecondary
+                }
+            }
+
+            Repeater {
+                model: sheet.graph.incomingRequests
+                GlassPanel {
+                    id: request
+                    required property var modelData
+                    tier: "light"
+                    // A row on its way out (the list reloaded, the sheet closing) has no parent.
+                    width: parent ? parent.width : 0
+                    height: 64
+                    Row {
+                        anchors.left: parent.left
+                        anchors.leftMargin: TravikSpacing.md
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: TravikSpacing.md
+                        GeneratedAvatar { handle: request.modelData.fromHandle }
+                        Column {
+                            anchors.verticalCenter: parent.verticalCenter
+                            Text {
+                                text: "@" + request.modelData.fromHandle
+                                textFormat: Text.PlainText
+                                font: TravikFont.bodySemibold
+                                color: TravikColor.textPrimary
+                            }
+                            Text {
+                                visible: !!request.modelData.fromDisplayName
+                                text: request.modelData.fromDisplayName || ""
+                                textFormat: Text.PlainText
+                                font: TravikFont.footnote
+                                color: TravikColor.textSecondary
+                            }
+                        }
                     }
-                    GlassButton {
-                        objectName: "decline_" + request.modelData.fromHandle
-                        text: "Decline"
-                        color: TravikColor.slate
-                        enabled: !sheet.graph.isBusy
-                        Accessible.name: "Decline request from @" + request.modelData.fromHandle
-                        onClicked: sheet.graph.respond(request.modelData.id, "decline")
+                    Row {
+                        anchors.right: parent.right
+                        anchors.rightMargin: TravikSpacing.md
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: TravikSpacing.sm
+                        GlassButton {
+                            objectName: "accept_" + request.modelData.fromHandle
+                            text: "Accept"
+                            color: TravikColor.success
+                            enabled: !sheet.graph.isBusy
+                            Accessible.name: "Accept request from @" + request.modelData.fromHandle
+                            onActiveFocusChanged: if (activeFocus) sheet.reveal(request)
+                            onClicked: sheet.graph.respond(request.modelData.id, "accept")
+                        }
+                        GlassButton {
+                            objectName: "decline_" + request.modelData.fromHandle
+                            text: "Decline"
+                            color: TravikColor.slate
+                            enabled: !sheet.graph.isBusy
+                            Accessible.name: "Decline request from @" + request.modelData.fromHandle
+                            onActiveFocusChanged: if (activeFocus) sheet.reveal(request)
+                            onClicked: sheet.graph.respond(request.modelData.id, "decline")
+                        }
                     }
                 }
             }

@@ -10,9 +10,10 @@ import Travik.Features.Social
 // chart over 7 or 30 days, recent activity, the leaderboard and an
 // invitation to the user's own handle; a failed friends load says so above
 // the list. A learner under 13 sees the same tab with no way to find
-// friends. Sheets open over the window: the search (also from an add-friend
-// link, whose handle also filters the leaderboard), a friend's profile and
-// the pending requests. A shared streak milestone shows a card at the foot.
+// friends. Sheets open over the window: the search (always with an empty
+// field; an add-friend link's handle filters the leaderboard), a friend's
+// profile and the pending requests. A shared streak milestone shows a card
+// at the foot.
 Item {
     id: view
     required property FriendGraphViewModel graph
@@ -40,9 +41,9 @@ Item {
         if (appServices && appServices.account) appServices.account.showAuthSheet = true
         else if (navigation) navigation.push("signInPanel")
     }
-    function openSearch(query) {
+    function openSearch() {
         if (!overlays || !appServices || !canFindFriends) return null
-        return overlays.openSheet(searchSheet, { services: appServices, initialQuery: query || "" })
+        return overlays.openSheet(searchSheet, { services: appServices })
     }
     function openProfile(userId) {
         if (!overlays || !appServices) return null
@@ -68,7 +69,7 @@ Item {
         onReceived: function(payload) {
             if (!view.canFindFriends) return
             view.viewModel.searchText = payload || ""
-            view.openSearch(payload)
+            view.openSearch()
         }
     }
 
@@ -193,7 +194,7 @@ Item {
                         mascotMood: "pleading"
                         title: "Find your study buddies"
                         bodyText: "Search for friends by handle to compare review activity."
-                        primaryCTA: view.canFindFriends ? ({ label: "Find Friends", action: function() { view.openSearch("") } }) : null
+                        primaryCTA: view.canFindFriends ? ({ label: "Find Friends", action: function() { view.openSearch() } }) : null
                     }
 
                     // The user's own handle, with a button that copies it.
@@ -318,7 +319,7 @@ Item {
                             width: 50
                             height: 50
                             Accessible.name: "Find friends"
-                            onClicked: view.openSearch("")
+                            onClicked: view.openSearch()
                             background: Rectangle {
                                 radius: TravikRadius.lg
                                 color: TravikColor.surfaceFill
@@ -333,24 +334,11 @@ Item {
                         }
                     }
 
-                    Row {
-                        width: parent.width
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: parent.width - picker.width
-                            text: "ACTIVITY"
-                            textFormat: Text.PlainText
-                            font: TravikFont.captionBold
-                            color: TravikColor.textTertiary
-                        }
-                        TravikSegmentedControl {
-                            id: picker
-                            objectName: "windowPicker"
-                            width: 140
-                            segments: ["7d", "30d"]
-                            currentIndex: view.viewModel.windowDays === 30 ? 1 : 0
-                            onActivated: function(index) { view.viewModel.windowDays = index === 1 ? 30 : 7 }
-                        }
+                    Text {
+                        text: "ACTIVITY"
+                        textFormat: Text.PlainText
+                        font: TravikFont.captionBold
+                        color: TravikColor.textTertiary
                     }
 
                     GlassPanel {
@@ -364,6 +352,17 @@ Item {
                             largest: view.viewModel.chartMax
                             total: view.viewModel.chartTotal
                         }
+                    }
+
+                    // The chart's and the leaderboard's span, under the chart.
+                    TravikSegmentedControl {
+                        id: picker
+                        objectName: "windowPicker"
+                        width: 140
+                        segments: ["7d", "30d"]
+                        Accessible.name: "Window"
+                        currentIndex: view.viewModel.windowDays === 30 ? 1 : 0
+                        onActivated: function(index) { view.viewModel.windowDays = index === 1 ? 30 : 7 }
                     }
 
                     // Each friend's latest day with reviews this week.
@@ -467,15 +466,16 @@ Item {
                         notify: view.notifyCopied
                     }
 
-                    // Offered only when the search matches none of the friends.
+                    // Offered only when the search matches none of the friends,
+                    // and not under 13, where the search finds no one.
                     KeyboardButton {
                         objectName: "findInSearch"
-                        visible: view.searching && view.noFriendMatches
+                        visible: view.canFindFriends && view.searching && view.noFriendMatches
                         width: parent.width
                         height: visible ? 44 : 0
                         Accessible.name: "Find " + view.viewModel.searchText + " in friends search"
                         Accessible.description: "Opens friend search"
-                        onClicked: view.openSearch(view.viewModel.searchText)
+                        onClicked: view.openSearch()
                         background: GlassPanel { tier: "light" }
                         contentItem: Item {
                             SymbolIcon {

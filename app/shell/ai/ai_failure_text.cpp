@@ -4,6 +4,7 @@
 
 #include "core/ai/ai_failure.h"
 #include "core/facade/ffi_error.h"
+#include "core/store/types/error.h"
 
 namespace travik::app {
 namespace {
@@ -11,13 +12,16 @@ namespace {
 QString from_view(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // The provider's own text of a failed model call, after the facade's prefix
-// (and the display's in front of it); none for another failure.
+// (and the display's in front of it) or, for a stream's failure, the core
+// error's display prefix; none for another failure.
 std::optional<QString> provider_text(const QString& error) {
   static const QString message = from_view(facade::kAiProviderMessagePrefix);
   static const QString display =
       QString::fromStdString(facade::FfiError::database(std::string(facade::kAiProviderMessagePrefix)).display());
-  if (error.startsWith(display)) return error.mid(display.size());
-  if (error.startsWith(message)) return error.mid(message.size());
+  static const QString stream = QString::fromStdString(TravikError::ai_provider({}).display());
+  for (const QString* prefix : {&display, &message, &stream}) {
+    if (error.startsWith(*prefix)) return error.mid(prefix->size());
+  }
   return std::nullopt;
 }
 
@@ -40,13 +44,18 @@ std::optional<QString> ai_failure_text(const QString& error) {
   return from_view(*words);
 }
 
-std::optional<QString> ai_call_failure_text(const QString& error) {
-  if (auto cause = ai_failure_text(error)) return cause;
+std::optional<QString> ai_refusal_text(const QString& error) {
   const auto text = provider_text(error);
   if (!text) return std::nullopt;
-  if (const auto status = refused_status_in(*text)) {
-    return QStringLiteral("The AI server answered with an error (%1). Try again in a moment.").arg(*status);
-  }
+  const auto status = refused_status_in(*text);
+  if (!status) return std::nullopt;
+  return QStringLiteral("The AI server answered with an error (%1). Try again in a moment.").arg(*status);
+}
+
+std::optional<QString> ai_call_failure_text(const QString& error) {
+  if (auto cause = ai_failure_text(error)) return cause;
+  if (!provider_text(error)) return std::nullopt;
+  if (auto refusal = ai_refusal_text(error)) return refusal;
   return QStringLiteral("The AI server's answer could not be used. Try again in a moment.");
 }
 

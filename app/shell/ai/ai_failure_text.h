@@ -12,6 +12,13 @@ namespace travik::app {
 // The cause's sentence when the error text names one; none otherwise.
 std::optional<QString> ai_failure_text(const QString& error);
 
+// The sentence for a model call the server refused with an HTTP error (the
+// facade's message for the core's AI provider failures, alone or in its
+// display text, or a stream's failure text, carrying the status): "The AI server answered with an error
+// (<status>). Try again in a moment.", none of the server's body quoted.
+// None for any other failure.
+std::optional<QString> ai_refusal_text(const QString& error);
+
 // The sentence for a failed model call (the facade's message for the core's
 // AI provider failures, alone or in its display text): its cause's when the
 // text names one,

@@ -95,12 +95,13 @@ namespace {
 
 // One GET; a redirect is followed by a new GET while `hops_left` allows it
 // and redirect_allowed() agrees, so every hop is checked before it is sent.
-void get_following(QNetworkAccessManager& network, const QUrl& url, const QByteArray& accept, int hops_left,
+void get_following(QNetworkAccessManager& network, const QUrl& url, const SourceHeaders& headers, int hops_left,
                    long long max_bytes, QObject* context, SourceAnswerDone done) {
   QNetworkRequest request(url);
-  request.setHeader(QNetworkRequest::UserAgentHeader, user_agent());
-  request.setRawHeader("Accept", accept);
-  request.setRawHeader("Accept-Language", "en-US,en;q=0.8");
+  request.setHeader(QNetworkRequest::UserAgentHeader,
+                    headers.user_agent.isEmpty() ? user_agent() : QString::fromUtf8(headers.user_agent));
+  if (!headers.accept.isEmpty()) request.setRawHeader("Accept", headers.accept);
+  if (!headers.accept_language.isEmpty()) request.setRawHeader("Accept-Language", headers.accept_language);
   // Bytes on the wire are the bytes read: the cap holds while reading, with
   // no compressed body growing past it afterwards.
   request.setRawHeader("Accept-Encoding", "identity");
@@ -115,29 +116,27 @@ void get_following(QNetworkAccessManager& network, const QUrl& url, const QByteA
   // connects after this and so runs after it).
   auto error = std::make_shared<QNetworkReply::NetworkError>(QNetworkReply::NoError);
   QObject::connect(reply, &QNetworkReply::finished, reply, [reply, error] { *error = reply->error(); });
-  app::read_bounded_answer(reply, limits, context,
-                           [manager, url, accept, hops_left, max_bytes, context, error,
-                            done = std::move(done)](app::BoundedAnswer answer) mutable {
-                             if (answer.too_long)
-                               return done(std::unexpected(failure(WebSourceErrorKind::TooLarge)));
-                             if (answer.status == 0) {
-                               return done(std::unexpected(failure(transport_failure(*error, current_reachability()))));
-                             }
-                             if (is_redirect(answer.status) && hops_left >= 0) {
-                               const QUrl target = redirect_target(answer, url);
-                               if (hops_left == 0 || !manager || !target.isValid() ||
-                                   !redirect_allowed(url.host().toStdString(), target.scheme().toStdString(),
-                                                         target.host().toStdString())) {
-                                 return done(std::unexpected(failure(WebSourceErrorKind::Network)));
-                               }
-                               return get_following(*manager, target, accept, hops_left - 1, max_bytes, context,
-                                                    std::move(done));
-                             }
-                             if (answer.status < 200 || answer.status > 299) {
-                               return done(std::unexpected(failure(WebSourceErrorKind::Http, answer.status)));
-                             }
-                             done(SourceAnswer{std::move(answer.body), answer.header("Content-Type"), url});
-                           });
+  app::read_bounded_answer(
+      reply, limits, context,
+      [manager, url, headers, hops_left, max_bytes, context, error,
+       done = std::move(done)](app::BoundedAnswer answer) mutable {
+        if (answer.too_long) return done(std::unexpected(failure(WebSourceErrorKind::TooLarge)));
+        if (answer.status == 0) {
+          return done(std::unexpected(failure(transport_failure(*error, current_reachability()))));
+        }
+        if (is_redirect(answer.status) && hops_left >= 0) {
+          const QUrl target = redirect_target(answer, url);
+          if (hops_left == 0 || !manager || !target.isValid() ||
+              !redirect_allowed(url.host().toStdString(), target.scheme().toStdString(), target.host().toStdString())) {
+            return done(std::unexpected(failure(WebSourceErrorKind::Network)));
+          }
+          return get_following(*manager, target, headers, hops_left - 1, max_bytes, context, std::move(done));
+        }
+        if (answer.status < 200 || answer.status > 299) {
+          return done(std::unexpected(failure(WebSourceErrorKind::Http, answer.status)));
+        }
+        done(SourceAnswer{std::move(answer.body), answer.header("Content-Type"), url});
+      });
 }
 
 }  // namespace
@@ -151,18 +150,25 @@ bool web_address(const QUrl& url) {
 
 }  // namespace
 
-void fetch_source_data(QNetworkAccessManager& network, const QUrl& url, const QByteArray& accept, Redirects redirects,
-                       QObject* context, SourceAnswerDone done) {
+SourceHeaders reader_headers(const QByteArray& accept) { return {{}, accept, "en-US,en;q=0.8"}; }
+
+void fetch_source_data(QNetworkAccessManager& network, const QUrl& url, const SourceHeaders& headers,
+                       Redirects redirects, QObject* context, SourceAnswerDone done) {
   if (!web_address(url)) return done(std::unexpected(failure(WebSourceErrorKind::InvalidUrl)));
   // Refused redirects end as the HTTP answer they are (-1: none followed).
-  get_following(network, url, accept, redirects == Redirects::Checked ? kMaxRedirects : -1, kMaxWebBodyBytes,
-                context, std::move(done));
+  get_following(network, url, headers, redirects == Redirects::Checked ? kMaxRedirects : -1, kMaxWebBodyBytes, context,
+                std::move(done));
+}
+
+void fetch_source_data(QNetworkAccessManager& network, const QUrl& url, const QByteArray& accept, Redirects redirects,
+                       QObject* context, SourceAnswerDone done) {
+  fetch_source_data(network, url, reader_headers(accept), redirects, context, std::move(done));
 }
 
 void fetch_bounded_data(QNetworkAccessManager& network, const QUrl& url, const QByteArray& accept, long long max_bytes,
                         QObject* context, SourceAnswerDone done) {
   if (!web_address(url)) return done(std::unexpected(failure(WebSourceErrorKind::InvalidUrl)));
-  get_following(network, url, accept, -1, max_bytes, context, std::move(done));
+  get_following(network, url, reader_headers(accept), -1, max_bytes, context, std::move(done));
 }
 
 }  // namespace travik::app

@@ -31,7 +31,22 @@ inline constexpr int kMaxRedirects = 5;
 // with its settings, before any request.
 void set_web_source_contact(const QString& web_domain, const QString& support_email);
 
+// The headers a request names. An empty one is not sent, but for the
+// User-Agent, which is then the readers' own (see web_user_agent). Every
+// request also asks for the body as it is (no compression), so the cap holds
+// while reading.
+struct SourceHeaders {
+  QByteArray user_agent;
+  QByteArray accept;
+  QByteArray accept_language;
+};
+// The readers' headers: their User-Agent, `accept`, and English first.
+SourceHeaders reader_headers(const QByteArray& accept);
+
 // `done` runs once, in `context`'s thread, unless `context` is gone.
+void fetch_source_data(QNetworkAccessManager& network, const QUrl& url, const SourceHeaders& headers,
+                       Redirects redirects, QObject* context, SourceAnswerDone done);
+// The same with reader_headers(accept).
 void fetch_source_data(QNetworkAccessManager& network, const QUrl& url, const QByteArray& accept, Redirects redirects,
                        QObject* context, SourceAnswerDone done);
 
@@ -50,7 +65,6 @@ Reachability current_reachability();
 // reports no connection. A transfer timeout ends as a cancel in Qt, so a
 // cancel here is a network failure: the readers' own cancels never reach
 // this point.
-WebSourceErrorKind transport_failure(QNetworkReply::NetworkError error,
-                                                           Reachability reachability);
+WebSourceErrorKind transport_failure(QNetworkReply::NetworkError error, Reachability reachability);
 
 }  // namespace travik::app

@@ -9,6 +9,18 @@
 #include "app/shell/websources/wikipedia_reader.h"
 
 namespace travik::app {
+namespace {
+
+// The video site gives the caption tracks in the watch page it serves a
+// browser, so both requests present themselves as one.
+constexpr char kBrowserUserAgent[] =
+    "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0.0.0 "
+    "Safari/537.36";
+
+SourceHeaders watch_page_headers() { return {kBrowserUserAgent, {}, "en-US,en;q=0.9"}; }
+SourceHeaders caption_track_headers() { return {kBrowserUserAgent, {}, {}}; }
+
+}  // namespace
 
 VideoHosts VideoHosts::from_settings(const QString& settings_file) {
   QSettings settings(settings_file, QSettings::IniFormat);
@@ -34,7 +46,7 @@ void VideoCaptionReader::transcript(const QString& link, TranscriptDone done) {
   if (!allowed_source_address(watch)) return done(std::unexpected(YouTubeError::NoPageData));
   const QString video_id = QString::fromStdString(*id);
   QPointer<VideoCaptionReader> self(this);
-  fetch_source_data(network_, watch, "text/html", Redirects::Checked, this,
+  fetch_source_data(network_, watch, watch_page_headers(), Redirects::Checked, this,
                     [self, watch, video_id, done = std::move(done)](auto answer) mutable {
                       if (!self) return;
                       // A request that failed says what to try; a page that came back
@@ -58,7 +70,7 @@ void VideoCaptionReader::read_track(const QUrl& watch, const QString& video_id, 
       !allowed_source_address(url)) {
     return done(std::unexpected(YouTubeError::NoCaptionTracks));
   }
-  fetch_source_data(network_, url, "application/json", Redirects::Checked, this,
+  fetch_source_data(network_, url, caption_track_headers(), Redirects::Checked, this,
                     [video_id, done = std::move(done)](auto answer) {
                       if (!answer) return done(std::unexpected(YouTubeError::EmptyTranscript));
                       auto text = caption_transcript(answer->body.toStdString());

@@ -27,9 +27,11 @@ KeyboardButton {
     Accessible.role: Accessible.Button
     Accessible.name: text
 
-    // Pressed: 2 % wider, 4 % lower; hovered: 4 % larger; disabled: as is.
-    readonly property real targetScaleX: !enabled ? 1 : pressed ? 1.02 : hovered ? 1.04 : 1
-    readonly property real targetScaleY: !enabled ? 1 : pressed ? 0.96 : hovered ? 1.04 : 1
+    // How much larger the pointer makes the button.
+    property real hoverScale: 1.04
+    // Pressed: 2 % wider, 4 % lower; hovered: hoverScale; disabled: as is.
+    readonly property real targetScaleX: !enabled ? 1 : pressed ? 1.02 : hovered ? hoverScale : 1
+    readonly property real targetScaleY: !enabled ? 1 : pressed ? 0.96 : hovered ? hoverScale : 1
     transform: Scale {
         origin.x: root.width / 2
         origin.y: root.height / 2

@@ -136,7 +136,9 @@ Item {
             flickableDirection: Flickable.HorizontalFlick
             boundsBehavior: Flickable.StopAtBounds
             interactive: scrolls
-            ScrollBar.horizontal: ScrollBar {
+            // The design system's bar, as the sheets have: the window's
+            // palette draws a handle as dark as a chat bubble.
+            ScrollBar.horizontal: TravikScrollBar {
                 id: tableBar
                 objectName: "markdownTableScrollBar"
                 policy: tableView.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff

@@ -3,10 +3,17 @@ import QtQuick.Controls.Basic
 import Travik.UI
 
 // A pop-up menu on dark glass. Put TravikMenuItem entries inside (plain
-// MenuItems get the same look through the delegate).
+// MenuItems get the same look through the delegate). `popupUnder(item)`
+// opens it below the item where it fits in the window, else above it:
+// never over the item.
 Menu {
     id: control
     objectName: "travikMenu"
+    function popupUnder(item) {
+        const bottom = item.mapToItem(null, 0, item.height).y
+        const fitsBelow = bottom + implicitHeight <= item.Window.height
+        popup(item, 0, fitsBelow ? item.height : -implicitHeight)
+    }
     padding: 6
     font: TravikFont.body
     delegate: TravikMenuItem {}

@@ -3,12 +3,14 @@ import QtQuick.Controls.Basic
 import Travik.UI
 
 // An entry of a TravikMenu. destructive: drawn in the danger colour;
-// marked: a checkmark at the end (the current choice of a list). An entry
-// that opens a submenu shows a chevron there.
+// marked: a checkmark at the end (the current choice of a list); symbol:
+// a symbol before the text. An entry that opens a submenu shows a chevron
+// at the end.
 MenuItem {
     id: control
     property bool destructive: false
     property bool marked: false
+    property string symbol: ""
     font: TravikFont.body
     implicitHeight: 32
     leftPadding: TravikSpacing.md
@@ -22,11 +24,22 @@ MenuItem {
     contentItem: Item {
         // The label's colour, as a plain text entry gives it.
         readonly property color color: label.color
-        implicitWidth: label.implicitWidth + (trailing.visible ? trailing.width + 8 : 0)
+        implicitWidth: (leading.visible ? leading.width + 8 : 0) + label.implicitWidth
+                       + (trailing.visible ? trailing.width + 8 : 0)
         implicitHeight: label.implicitHeight
+        SymbolIcon {
+            id: leading
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            visible: control.symbol !== ""
+            name: control.symbol
+            size: 16
+            color: label.color
+        }
         Text {
             id: label
-            anchors.left: parent.left
+            anchors.left: leading.visible ? leading.right : parent.left
+            anchors.leftMargin: leading.visible ? 8 : 0
             anchors.right: trailing.visible ? trailing.left : parent.right
             anchors.rightMargin: trailing.visible ? 8 : 0
             anchors.verticalCenter: parent.verticalCenter

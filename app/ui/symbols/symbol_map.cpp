@@ -51,6 +51,7 @@ constexpr auto kSymbols = std::to_array<SymbolGlyph>({
     {"lock.fill", "lock", 0xe897},
     {"touchid", "fingerprint", 0xe90d},
     {"magnifyingglass", "search", 0xe8b6},
+    {"sparkle.magnifyingglass", "manage_search", 0xf02f},
     {"xmark", "close", 0xe5cd},
     {"arrow.clockwise", "refresh", 0xe5d5},
     {"chevron.left", "chevron_left", 0xe5cb},
@@ -160,6 +161,11 @@ constexpr auto kSymbols = std::to_array<SymbolGlyph>({
     {"stethoscope", "medical_services", 0xf109},
     {"crown.fill", "workspace_premium", 0xe7af},
     {"heart.slash.fill", "heart_broken", 0xeac2},
+    // The nudge kinds and the sign-in provider buttons.
+    {"hand.point.up", "pan_tool_alt", 0xebb9},
+    {"hand.wave", "waving_hand", 0xe766},
+    {"bookmark", "bookmark", 0xe866},
+    {"apple.logo", "apple", 0xea80},
 });
 
 }  // namespace

@@ -53,6 +53,16 @@
 
 namespace {
 
+// `reply` with its body sent in two parts, `delay_ms` apart (none for 0).
+travik::testing::ScriptedReply answered_after(travik::testing::ScriptedReply reply, int delay_ms) {
+  if (delay_ms <= 0) return reply;
+  const std::string body = reply.chunks.front();
+  reply.chunks = {body.substr(0, 1), body.substr(1)};
+  reply.pause = std::chrono::milliseconds(delay_ms);
+  reply.streamed = true;
+  return reply;
+}
+
 // A fingerprint reader with the user's finger enrolled, for walks that use
 // fingerprint unlock: a check waits until the walk touches the reader.
 class StandInFingerprint : public travik::app::BiometricUnlock {
@@ -162,9 +172,12 @@ class FirstHour : public QObject {
     start_accounts(
         {{"ai_gateway", "{\"base_url\": \"" + gateway_models_->base_url() + "/v1\", \"api_key\": \"operator-key\"}"}});
   }
-  Q_INVOKABLE void queueGatewayAnswer(const QString& content) {
-    gateway_models_->enqueue(travik::testing::ScriptedReply::json(
-        200, travik::testing::openai_reply(content.toStdString(), "gateway-model", "stop")));
+  // The gateway's model answers `content`, `delay_ms` after it was asked.
+  Q_INVOKABLE void queueGatewayAnswer(const QString& content, int delay_ms = 0) {
+    gateway_models_->enqueue(
+        answered_after(travik::testing::ScriptedReply::json(
+                           200, travik::testing::openai_reply(content.toStdString(), "gateway-model", "stop")),
+                       delay_ms));
   }
   Q_INVOKABLE int gatewayRequests() const { return gateway_models_ ? int(gateway_models_->request_count()) : 0; }
   // The fronts and backs of a deck's cards, read through the facade.
@@ -418,16 +431,10 @@ class FirstHour : public QObject {
   Q_INVOKABLE void queueModelAnswer(const QString& content, int delay_ms) {
     // One line: a whole answer, and the one line of a streamed one (the
     // tutor chat reads its reply as a stream).
-    auto reply = travik::testing::ScriptedReply::json(
-        200, travik::testing::ollama_reply(content.toStdString(), model_name_.toStdString(), "stop") + "\n");
-    if (delay_ms > 0) {
-      // The body in two parts with the delay between them.
-      const std::string body = reply.chunks.front();
-      reply.chunks = {body.substr(0, 1), body.substr(1)};
-      reply.pause = std::chrono::milliseconds(delay_ms);
-      reply.streamed = true;
-    }
-    model_server_->enqueue(std::move(reply));
+    model_server_->enqueue(answered_after(
+        travik::testing::ScriptedReply::json(
+            200, travik::testing::ollama_reply(content.toStdString(), model_name_.toStdString(), "stop") + "\n"),
+        delay_ms));
   }
   // A streamed answer of the local model server: one line per part, with
   // `pause_ms` between two parts, then the end of the stream.

@@ -3,39 +3,42 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <QTimeZone>
 
+#include "tests/app/shell/frame/running_clock.h"
 #include "tests/app/shell/qt_application.h"
+#include "tests/support/time_zone.h"
 
 namespace travik::app {
 namespace {
 
-// The next look at the date: a second past the coming local midnight, but
-// never more than an hour away; a day of 23 hours ends an hour early.
-TEST(LocalDayTimer, LooksJustPastTheNextMidnightAndAtLeastHourly) {
-  const QTimeZone berlin("Europe/Berlin");
-  struct Case {
-    QDateTime now;
-    qint64 wait_ms;
-  };
-  const Case cases[] = {
-      {QDateTime(QDate(2026, 2, 10), QTime(23, 59, 30), berlin), 31'000},
-      {QDateTime(QDate(2026, 2, 10), QTime(23, 0, 0), berlin), 3'600'000},  // 1 h 1 s away: capped
-      {QDateTime(QDate(2026, 2, 11), QTime(0, 0, 0), berlin), 3'600'000},
-      {QDateTime(QDate(2026, 3, 28), QTime(23, 59, 59, 500), berlin), 1'500},
-  };
-  for (const Case& c : cases) EXPECT_EQ(LocalDayTimer::wait_from(c.now), c.wait_ms) << c.now.toString().toStdString();
+QDateTime berlin(int day, int hour, int minute, int second = 0) {
+  return QDateTime(QDate(2026, 2, day), QTime(hour, minute, second), Qt::LocalTime);
 }
 
-// The look after midnight reports the new day.
-TEST(LocalDayTimer, TheFirstLookOnANewDayReportsIt) {
+// The new day is reported within a few seconds however the clock got
+// there: running past midnight, jumping past it after a long sleep, or set
+// back to the day before.
+TEST(LocalDayTimer, ReportsTheNewDayWhicheverWayTheClockCrossedMidnight) {
+  testing::ScopedTimeZone zone("Europe/Berlin");
   test::ensure_qt_application();
-  QDateTime now(QDate(2026, 2, 10), QTime(23, 59, 59, 900), Qt::LocalTime);
-  LocalDayTimer timer(AppClock([&now] { return now; }));
-  int changes = 0;
-  QObject::connect(&timer, &LocalDayTimer::dayChanged, [&changes] { ++changes; });
-  now = now.addSecs(2);  // past midnight before the first look, 1.1 s on
-  ASSERT_TRUE(QTest::qWaitFor([&] { return changes == 1; }, 5000));
+  struct Case {
+    const char* name;
+    QDateTime started;
+    QDateTime then;  // set once the timer runs
+  };
+  const Case cases[] = {
+      {"running past midnight", berlin(10, 23, 59, 58), berlin(10, 23, 59, 58)},
+      {"eight hours later, after a sleep", berlin(10, 16, 30), berlin(11, 0, 30)},
+      {"set back three hours", berlin(11, 1, 0), berlin(10, 22, 0)},
+  };
+  for (const Case& c : cases) {
+    test::RunningClock time(c.started);
+    LocalDayTimer timer(time.app_clock());
+    int changes = 0;
+    QObject::connect(&timer, &LocalDayTimer::dayChanged, [&changes] { ++changes; });
+    time.set(c.then);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changes == 1; }, 10'000)) << c.name;
+  }
 }
 
 }  // namespace

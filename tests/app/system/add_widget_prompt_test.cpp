@@ -11,11 +11,14 @@
 namespace travik::system {
 namespace {
 
-widgets::WidgetSnapshot streak_of(int64_t streak) {
+// The day the snapshots were written, and the prompt asks.
+const QDate kToday(2025, 3, 10);
+
+widgets::WidgetSnapshot streak_of(int64_t streak, const QString& last_day = "2025-03-10") {
   return {.due_count = 4,
           .streak = streak,
           .gems = 10,
-          .last_review_date = "2025-03-10",
+          .last_review_date = last_day,
           .motivational_message = "Go",
           .updated_at = "2025-03-10T08:00:00.000Z"};
 }
@@ -27,7 +30,7 @@ struct PromptFixture : ::testing::Test {
   WidgetPromptFactsReader facts(std::optional<widgets::WidgetSnapshot> snapshot, bool placed) {
     return [this, snapshot, placed] {
       ++reads;
-      return WidgetPromptFacts{snapshot, placed};
+      return WidgetPromptFacts{snapshot, placed, kToday};
     };
   }
 };
@@ -40,9 +43,14 @@ TEST_F(PromptFixture, OfferedOnlyOverAStreakOfTwoWithNoWidgetPlaced) {
     bool offered;
   };
   const Case cases[] = {
-      {"streak 2, no widget", streak_of(2), false, true}, {"streak 40, no widget", streak_of(40), false, true},
-      {"streak 1", streak_of(1), false, false},           {"streak 0", streak_of(0), false, false},
-      {"no snapshot yet", std::nullopt, false, false},    {"a widget already placed", streak_of(5), true, false},
+      {"streak 2, no widget", streak_of(2), false, true},
+      {"streak 40, no widget", streak_of(40), false, true},
+      {"streak 1", streak_of(1), false, false},
+      {"streak 0", streak_of(0), false, false},
+      {"no snapshot yet", std::nullopt, false, false},
+      {"a widget already placed", streak_of(5), true, false},
+      // Written a week ago and lapsed since: no streak to keep.
+      {"streak 5, last studied a week ago", streak_of(5, "2025-03-03"), false, false},
   };
   for (const auto& c : cases) {
     settings.clear();
@@ -66,13 +74,15 @@ TEST_F(PromptFixture, OfferedOnceAndNeverAfterBeingDeclined) {
 
 TEST(WidgetPromptFactsTest, ReadFromTheSharedWidgetFolder) {
   testing::ScopedDataHome home;
-  EXPECT_FALSE(read_widget_prompt_facts().snapshot);
+  const app::AppClock clock = app::AppClock::fixed(QDateTime(kToday, QTime(12, 0)));
+  EXPECT_FALSE(read_widget_prompt_facts(clock).snapshot);
   ASSERT_FALSE(widgets::write_snapshot(streak_of(3)));
   ASSERT_FALSE(widgets::write_placements({{"TravikWidget", "small", "", {40, 40}}}));
-  const auto facts = read_widget_prompt_facts();
+  const auto facts = read_widget_prompt_facts(clock);
   ASSERT_TRUE(facts.snapshot);
   EXPECT_EQ(facts.snapshot->streak, 3);
   EXPECT_TRUE(facts.widget_placed);
+  EXPECT_EQ(facts.today, kToday);
 }
 
 }  // namespace

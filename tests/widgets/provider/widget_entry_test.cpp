@@ -6,6 +6,7 @@
 
 #include "tests/support/scoped_data_home.h"
 #include "widgets/shared/deck_list.h"
+#include "widgets/provider/updated_text.h"
 #include "widgets/shared/widget_snapshot.h"
 
 namespace travik::widgets {
@@ -123,6 +124,30 @@ TEST(WidgetEntryTest, SnapshotAndDeckChoice) {
   // A deck list that no longer decodes: the total.
   ASSERT_TRUE(store_deck_list({}));
   EXPECT_EQ(make_entry(at(10, 9), QString("bio")).cards_due, 40);
+}
+
+// The application last ran the day after the last review (a streak of 4
+// running, so it wrote yesterday as the last day) and not since: a week
+// later the widget reads the streak as lapsed, keeps the best, and the
+// mascot is the ghost of a learner gone for days.
+TEST(WidgetEntryTest, ASnapshotEightDaysAfterTheLastReviewShowsTheStreakLapsed) {
+  testing::ScopedDataHome home;
+  ASSERT_FALSE(write_snapshot({.due_count = 40,
+                               .streak = 4,
+                               .gems = 3,
+                               .last_review_date = "2025-03-02",
+                               .motivational_message = "Keep going",
+                               .updated_at = "2025-03-03T09:00:00.000Z",
+                               .longest_streak = 4}));
+  const auto entry = make_entry(at(10, 10), std::nullopt);
+  EXPECT_EQ(entry.streak, 0);
+  EXPECT_EQ(entry.longest_streak, 4);
+  EXPECT_EQ(entry.mood, "ghost");
+  EXPECT_EQ(relative_updated_text(entry.updated_at, QDateTime(QDate(2025, 3, 10), QTime(10, 0), QTimeZone::utc())),
+            "7d ago");
+  // On the evening it was written the streak still ran; the next day not.
+  EXPECT_EQ(make_entry(at(3, 23), std::nullopt).streak, 4);
+  EXPECT_EQ(make_entry(at(4, 9), std::nullopt).streak, 0);
 }
 
 }  // namespace

@@ -13,9 +13,11 @@ std::string card_timer_text(std::int64_t seconds) {
 
 std::string end_session_message(int reviewed, int total) {
   const int remaining = std::max(total - reviewed, 0);
+  const std::string rest = remaining == 1 ? " remaining card stays due and returns next time"
+                                          : " remaining cards stay due and return next time";
   return "You've reviewed " + std::to_string(reviewed) + " of " + std::to_string(total) +
-         " cards. Your ratings are saved. The " + std::to_string(remaining) +
-         " remaining cards stay due and return next time \u2014 nothing is deleted.";
+         (total == 1 ? " card" : " cards") + ". Your ratings are saved. The " + std::to_string(remaining) + rest +
+         " \u2014 nothing is deleted.";
 }
 
 std::string session_recap(bool is_perfect, int reviewed, std::int64_t gems, bool is_double) {

@@ -11,7 +11,7 @@ std::string card_timer_text(std::int64_t seconds);
 
 // Title, message and actions of the dialog shown when a session with at least
 // one rating is closed. `reviewed` of `total` cards; the remaining count never
-// goes below 0.
+// goes below 0, and one card is named in the singular.
 inline constexpr const char* kEndSessionTitle = "End session?";
 inline constexpr const char* kEndSessionConfirm = "End session";
 inline constexpr const char* kEndSessionCancel = "Keep studying";

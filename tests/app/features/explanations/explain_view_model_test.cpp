@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -17,6 +19,7 @@
 #include "app/features/explanations/explain_markdown_model.h"
 #include "app/features/explanations/explain_texts.h"
 #include "app/features/explanations/facade_card_explainer.h"
+#include "app/shell/travik_logger.h"
 #include "core/ai/untrusted.h"
 #include "tests/app/shell/documented_settings_file.h"
 #include "tests/app/shell/frame/wait_until.h"
@@ -75,8 +78,9 @@ class FakeExplainer final : public CardExplainer {
   std::optional<QString> record_cost(std::uint32_t in, std::uint32_t out, std::int64_t cents) override {
     std::lock_guard lock(mutex);
     costs.push_back(std::to_string(in) + "/" + std::to_string(out) + "/" + std::to_string(cents));
-    return std::nullopt;
+    return cost_failure;
   }
+  std::optional<QString> cost_failure;
   std::vector<std::string> recorded_costs() {
     std::lock_guard lock(mutex);
     return costs;
@@ -373,6 +377,34 @@ TEST_F(ExplainTest, AProfileThatCannotBeReadOnlyHidesTheChip) {
   EXPECT_FALSE(model.chipShows());
 }
 
+// A profile that cannot be read and a cost that cannot be stored are notes
+// in the log, not errors: the learner's explanation is not touched by them.
+TEST_F(ExplainTest, AnUnreadProfileAndAnUnstoredCostAreNotesInTheLog) {
+  app::TravikLogger logger;
+  app::AppServices services({.logger = &logger});
+  explainer->profile_failure = "Card not found";
+  explainer->cost_failure = "disk I/O error";
+  vm = std::make_unique<ExplainViewModel>(explainer, &pool);
+  vm->set_services(&services);
+  vm->setProperty("cardId", "card-1");
+  vm->loadTutorProfile();
+  vm->explain();
+  ASSERT_TRUE(wait_until([&] { return explainer->last() != nullptr; }));
+  from_core_thread([sink = explainer->last()] { sink->on_complete(10, 5, 2); });
+  const auto logged = [&](const char* context) {
+    return std::ranges::any_of(logger.entries(), [&](const app::LogEntry& e) { return e.context == context; });
+  };
+  ASSERT_TRUE(wait_until(
+      [&] { return logged("ExplainViewModel::loadTutorProfile") && logged("ExplainViewModel::record_cost"); }));
+  for (const auto& entry : logger.entries()) {
+    EXPECT_EQ(entry.level, app::LogLevel::info) << entry.context.toStdString() << ": " << entry.message.toStdString();
+  }
+  EXPECT_EQ(logger.error_count(), 0);
+  EXPECT_TRUE(vm->error().isEmpty());
+  vm.reset();  // before the services it was given
+  pool.waitForDone();
+}
+
 TEST_F(ExplainTest, TheKnowledgeGraphVariantAnswersAtOnceAndItsCostIsRecorded) {
   explainer->knowledge_graph = true;
   vm = std::make_unique<ExplainViewModel>(explainer, &pool);
@@ -477,14 +509,18 @@ class ExplainOverFacadeTest : public travik::testing::FacadeTest {
     vm.reset();
     pool.waitForDone();
   }
+  std::shared_ptr<explanations::FacadeCardExplainer> explainer_over(facade::FfiAiProviderConfig config) {
+    return std::make_shared<explanations::FacadeCardExplainer>([db = db_] { return db; }, [config] { return config; },
+                                                               settings_path(), app::AppClock(wall_clock));
+  }
+  // The card explained through the gateway stand-in, or through a local
+  // model server at the same address.
   ExplainViewModel& explaining(const QString& card) {
-    auto explainer = std::make_shared<explanations::FacadeCardExplainer>(
-        [db = db_] { return db; },
-        [url = server.base_url()] {
-          return facade::FfiAiProviderConfig{"gateway", url, "jwt", ""};
-        },
-        settings_path(), app::AppClock(wall_clock));
-    vm = std::make_unique<ExplainViewModel>(explainer, &pool);
+    vm = std::make_unique<ExplainViewModel>(explainer_over({"gateway", server.base_url(), "jwt", ""}), &pool);
+    return explained(card);
+  }
+  ExplainViewModel& explaining_locally(const QString& card) {
+    vm = std::make_unique<ExplainViewModel>(explainer_over({"ollama", server.base_url(), "", "llama3"}), &pool);
     return explained(card);
   }
   ExplainViewModel& explained(const QString& card) {
@@ -682,28 +718,27 @@ TEST_F(ExplainOverFacadeTest, AModelErrorInTheMiddleOfTheStreamIsShownAndNothing
   server.enqueue(travik::testing::ScriptedReply::stream({line("ATP stores energy."), R"({"model":"llama3","done":true})"
                                                                                      "\n"},
                                                         "application/x-ndjson"));
-  const auto local = [this] {
-    auto explainer = std::make_shared<explanations::FacadeCardExplainer>(
-        [db = db_] { return db; },
-        [url = server.base_url()] {
-          return facade::FfiAiProviderConfig{"ollama", url, "", "llama3"};
-        },
-        settings_path(), app::AppClock(wall_clock));
-    vm = std::make_unique<ExplainViewModel>(explainer, &pool);
-  };
-  local();
-  auto& failed = explained("c1");
+  auto& failed = explaining_locally("c1");
   EXPECT_TRUE(failed.error().startsWith("Explanation failed. (")) << failed.error().toStdString();
   EXPECT_TRUE(failed.error().contains("model runner has unexpectedly stopped")) << failed.error().toStdString();
   EXPECT_TRUE(failed.explanation().isEmpty());
   EXPECT_EQ(failed.phase(), ExplainViewModel::Phase::Error);
   EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cache"), 0);
 
-  local();  // the card opened again
-  auto& again = explained("c1");
+  auto& again = explaining_locally("c1");  // the card opened again
   EXPECT_TRUE(again.error().isEmpty()) << again.error().toStdString();
   EXPECT_EQ(again.explanation(), "ATP stores energy.");
   EXPECT_EQ(server.request_count(), 2u);
+}
+
+// The local model server answers its stream with an error page: the sheet
+// says the server answered with an error, quoting none of the page.
+TEST_F(ExplainOverFacadeTest, AServerErrorPageIsSaidInTheSharedWords) {
+  server.enqueue(travik::testing::ScriptedReply::text(500, "<html><body>" + std::string(3000, 'x') + "</body></html>"));
+  auto& failed = explaining_locally("c1");
+  EXPECT_EQ(failed.error(), "The AI server answered with an error (500). Try again in a moment.")
+      << failed.error().toStdString();
+  EXPECT_TRUE(failed.explanation().isEmpty());
 }
 
 // A model that does not stop: the explanation ends at the cap with the note
@@ -830,6 +865,14 @@ TEST(ExplainTextsTest, FailuresInTheLearnersWords) {
             "Explanation failed. Please try again.");
   EXPECT_EQ(explanations::stream_failure_text("AI provider: Ollama stream request failed: Couldn't connect to server"),
             "Ollama isn't running. Start Ollama or switch providers in Settings.");
+  // A server's error page is not quoted: the shared words for its status.
+  EXPECT_EQ(explanations::stream_failure_text("AI provider: Ollama stream error (500 Internal Server Error): <html>" +
+                                              QString(3000, 'x') + "</html>"),
+            "The AI server answered with an error (500). Try again in a moment.");
+  // Any other long message is quoted up to its first 200 characters.
+  const QString rambling = "AI provider: Ollama stream error: " + QString(3000, 'y');
+  EXPECT_EQ(explanations::stream_failure_text(rambling),
+            "Explanation failed. (" + rambling.left(200) + "\u2026) Please try again.");
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 #include <nlohmann/json.hpp>
 
 #include <QThreadPool>
+#include <set>
 #include <QVariantList>
 
 #include "app/features/explanations/explain_texts.h"
 #include "app/features/explanations/facade_card_remediator.h"
+#include "app/shell/travik_logger.h"
 #include "tests/app/shell/account/switchable_session.h"
 #include "tests/app/shell/frame/wait_until.h"
 #include "tests/app/shell/qt_application.h"
@@ -197,6 +199,39 @@ TEST_F(RemediationTest, AfterASwitchOfAccountTheSheetWorksOnTheNewAccountsCard) 
   ASSERT_TRUE(settle([&] { return applied.has_value(); }));
   EXPECT_TRUE(*applied) << fix.error().toStdString();
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE deck_id = 'seconds' AND front_content = 'What is ADP?'"), 1);
+}
+
+// A check, a read or a reject that fails is a note in the log: the
+// learner's proposal is not touched by it, and the Debug Log counts no error.
+TEST_F(RemediationTest, FailedChecksReadsAndRejectsAreNotesInTheLog) {
+  app::TravikLogger logger;
+  app::AppServices services({.core = [db = db_] { return db; }, .logger = &logger});
+  auto& fix = model();
+  fix.set_services(&services);
+  queue_proposal("Two facts share one card.");
+  fix.generate();
+  ASSERT_TRUE(settle([&] { return !fix.is_loading(); }));
+  ASSERT_FALSE(fix.proposal().isEmpty()) << fix.error().toStdString();
+
+  exec("DROP TABLE remediation_proposals");
+  fix.fetchPending();
+  ASSERT_TRUE(settle([&] { return !fix.busy(); }));
+  fix.reject();
+  ASSERT_TRUE(settle([&] { return !fix.is_rejecting(); }));
+  fix.setProperty("cardId", "no-such-card");
+  fix.checkCandidate();
+  ASSERT_TRUE(settle([&] { return !fix.busy(); }));
+
+  std::set<QString> contexts;
+  for (const auto& entry : logger.entries()) {
+    EXPECT_EQ(entry.level, app::LogLevel::info) << entry.context.toStdString() << ": " << entry.message.toStdString();
+    contexts.insert(entry.context);
+  }
+  EXPECT_EQ(contexts, (std::set<QString>{"RemediationViewModel::fetchPending", "RemediationViewModel::reject",
+                                         "RemediationViewModel::checkCandidate"}));
+  EXPECT_EQ(logger.error_count(), 0);
+  vm.reset();  // before the services it was given
+  pool.waitForDone();
 }
 
 TEST_F(RemediationTest, FailuresInTheLearnersWords) {

@@ -40,19 +40,6 @@ TEST_F(GenerateViewModelTest, LoadingChoosesTheFirstDeckAndReplacesOneThatIsGone
   EXPECT_TRUE(model_.available_decks().isEmpty());
 }
 
-TEST_F(GenerateViewModelTest, ABannerTimerClearsOnlyItsOwnMessage) {
-  load();
-  model_.quick_entry()->quickAddCard("a", "b");
-  ASSERT_TRUE(settle());
-  const int first = model_.success_serial();
-  model_.quick_entry()->quickAddCard("c", "d");
-  ASSERT_TRUE(settle());
-  model_.dismissSuccess(first);
-  EXPECT_EQ(model_.success_message(), "Added to Biology");
-  model_.dismissSuccess(model_.success_serial());
-  EXPECT_EQ(model_.success_message(), "");
-}
-
 TEST_F(GenerateViewModelTest, AClosedDatabaseIsSaidPerOperation) {
   core_->open = false;
   model_.loadDocuments();

@@ -82,15 +82,29 @@ TEST_F(GenerationJobsTest, AnOlderJobsLateFailureLeavesTheNewerJobsResult) {
   EXPECT_EQ(model_.error(), "");
 }
 
+// A failure the screen has no words of its own for asks to check the
+// connection; a server that answered with an error says so, quoting none of
+// its page.
 TEST_F(GenerationJobsTest, ACurrentFailureShowsTheJobsOwnText) {
   load();
-  core_->jobs.push_back({nullptr, "Gateway network error: refused", {}});
-  model_.jobs()->generateCards();
-  ASSERT_TRUE(settle());
-  EXPECT_EQ(model_.jobs()->generation_state(), "error");
-  EXPECT_EQ(model_.jobs()->generation_failure(),
-            "Card generation failed. Check your AI provider connection and try again.");
-  EXPECT_FALSE(model_.jobs()->is_generating());
+  const struct {
+    std::string error;
+    QString shown;
+  } cases[] = {
+      {"Gateway network error: refused", "Card generation failed. Check your AI provider connection and try again."},
+      {"Database error: AI provider: Ollama error (500 Internal Server Error): <html><body>" + std::string(400, 'x') +
+           "</body></html>",
+       "The AI server answered with an error (500). Try again in a moment."},
+  };
+  for (const auto& c : cases) {
+    core_->jobs.push_back({nullptr, QString::fromStdString(c.error), {}});
+    model_.jobs()->generateCards();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(model_.jobs()->generation_state(), "error") << c.error;
+    EXPECT_EQ(model_.jobs()->generation_failure(), c.shown) << c.error;
+    EXPECT_EQ(model_.error(), c.shown) << c.error;
+    EXPECT_FALSE(model_.jobs()->is_generating());
+  }
 }
 
 }  // namespace

@@ -19,10 +19,10 @@ TEST_F(QuickEntryTest, QuickAddNeedsADeckAndAnnouncesTheNewCard) {
   model_.quick_entry()->quickAddCard("Capital of Peru", "Lima");
   EXPECT_EQ(model_.error(), "Select a deck first");
   load();
-  // Spaces and newlines typed around either side are dropped, inner ones kept.
+  // The texts reach the core as given: trimming is the screen's.
   model_.quick_entry()->quickAddCard("  Capital of\nPeru \n", "\n\tLima  ");
   ASSERT_TRUE(settle());
-  EXPECT_EQ(core_->created, std::vector<std::string>{"d1|Capital of\nPeru|Lima|basic"});
+  EXPECT_EQ(core_->created, std::vector<std::string>{"d1|  Capital of\nPeru \n|\n\tLima  |basic"});
   EXPECT_EQ(model_.success_message(), "Added to Biology");
   EXPECT_EQ(announced_, QStringList{app::notification_name::cardMutated});
 }

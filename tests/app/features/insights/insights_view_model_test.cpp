@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <list>
+#include <set>
 
 #include <QFile>
 #include <QSettings>
@@ -18,6 +19,7 @@
 #include <QThreadPool>
 
 #include "app/shell/app_notifications.h"
+#include "app/shell/travik_logger.h"
 #include "fake_insights_core.h"
 #include "tests/app/shell/documented_settings_file.h"
 #include "fake_stats_core.h"
@@ -52,6 +54,7 @@ struct InsightsFixture : ::testing::Test {
     pool.setMaxThreadCount(4);
     app::AppServices::Parts parts;
     parts.events = &events;
+    parts.logger = &logger;
     parts.account_session = &session;
     parts.settings_file = settings_file();
     services = std::make_unique<app::AppServices>(parts);
@@ -95,6 +98,7 @@ struct InsightsFixture : ::testing::Test {
   QTemporaryDir settings_dir;
   travik::app::WaitingPool pool;
   app::NotificationCenter events;
+  app::TravikLogger logger;
   app::test::SwitchableSession session;
   std::unique_ptr<app::AppServices> services;
   std::shared_ptr<FakeInsightsCore> core = std::make_shared<FakeInsightsCore>();
@@ -361,6 +365,35 @@ TEST_F(InsightsFixture, HowARunStops) {
   model.startKbIndexBuild();
   EXPECT_EQ(model.halt_state(), H::none);
   ASSERT_TRUE(step_done());
+}
+
+// What the learner need not see fails: the deck menu, both weak-spot
+// reads and a step of the index build. Each is a note in the log, which the
+// Debug Log then counts as no error.
+TEST_F(InsightsFixture, FailedReadsAndStepsAreNotesInTheLog) {
+  const auto failed = std::unexpected(std::string("disk I/O error"));
+  core->decks_answer = failed;
+  core->weak = failed;
+  stats_core->weak_spot_answer = failed;
+  core->steps = {std::unexpected(std::string("AI provider: 500"))};
+  StatsViewModel* stats = model.stats_view_model();
+  stats->load();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !stats->is_loading() && !stats->busy(); }, 5000));
+  model.loadDecksIfNeeded();
+  ASSERT_TRUE(idle());
+  model.loadWeakSpots();
+  ASSERT_TRUE(idle());
+  model.startKbIndexBuild();
+  ASSERT_TRUE(step_done());
+
+  std::set<QString> contexts;
+  for (const auto& entry : logger.entries()) {
+    EXPECT_EQ(entry.level, app::LogLevel::info) << entry.context.toStdString() << ": " << entry.message.toStdString();
+    contexts.insert(entry.context);
+  }
+  EXPECT_EQ(contexts, (std::set<QString>{"StatsViewModel::fetch_weak_spots", "InsightsViewModel::loadDecksIfNeeded",
+                                         "InsightsViewModel::loadWeakSpots", "KbIndexBuild::step_finished"}));
+  EXPECT_EQ(logger.error_count(), 0);
 }
 
 TEST_F(InsightsFixture, CancellingInThePauseEndsTheRunWithoutAnotherStep) {

@@ -38,13 +38,24 @@ TEST(ReviewTexts, CardTimer) {
 }
 
 TEST(ReviewTexts, EndSessionMessage) {
-  EXPECT_EQ(end_session_message(3, 20),
-            "You've reviewed 3 of 20 cards. Your ratings are saved. The 17 remaining cards "
-            "stay due and return next time \u2014 nothing is deleted.");
-  // More reviewed than loaded (cards suspended meanwhile): never negative.
-  EXPECT_EQ(end_session_message(5, 4),
-            "You've reviewed 5 of 4 cards. Your ratings are saved. The 0 remaining cards "
-            "stay due and return next time \u2014 nothing is deleted.");
+  const struct {
+    int reviewed, total;
+    const char* counts;  // what follows "You've reviewed "
+    const char* rest;    // what follows "The "
+  } cases[] = {
+      {3, 20, "3 of 20 cards", "17 remaining cards stay due and return next time"},
+      // More reviewed than loaded (cards suspended meanwhile): never negative.
+      {5, 4, "5 of 4 cards", "0 remaining cards stay due and return next time"},
+      // One card left, or one loaded, in the singular.
+      {1, 2, "1 of 2 cards", "1 remaining card stays due and returns next time"},
+      {1, 1, "1 of 1 card", "0 remaining cards stay due and return next time"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(end_session_message(c.reviewed, c.total), std::string("You've reviewed ") + c.counts +
+                                                            ". Your ratings are saved. The " + c.rest +
+                                                            " \u2014 nothing is deleted.")
+        << c.reviewed << " of " << c.total;
+  }
 }
 
 TEST(ReviewTexts, RecapAndPerfectSession) {

@@ -10,6 +10,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSettings>
+#include <QUrlQuery>
 #include <QUuid>
 
 #include "app/features/social/friend_graph_service.h"
@@ -147,6 +148,20 @@ class SocialTest : public QObject {
       const QJsonObject row{{"sender", who.id}, {"recipient", me_.id}, {"payload_kind", "wave"}};
       wait_for([&](auto done) { who.client->insert("nudges", {row}, {}, done); });
     }
+  }
+  // The kind of the latest nudge the person `id` (made here) was sent;
+  // empty when none came.
+  Q_INVOKABLE QString nudgeKindReceivedBy(const QString& id) {
+    for (Someone& who : people_) {
+      if (who.id.compare(id, Qt::CaseInsensitive) != 0) continue;
+      const QUrlQuery query{
+          {"select", "payload_kind"}, {"recipient", "eq." + who.id}, {"order", "created_at.desc"}, {"limit", "1"}};
+      const auto rows = travik::app::json_of(wait_for([&](auto done) { who.client->read("nudges", query, done); }))
+                            .value_or(QJsonDocument())
+                            .array();
+      return rows.isEmpty() ? QString() : rows[0].toObject()["payload_kind"].toString();
+    }
+    return {};
   }
   // The friend graph announces a shared streak.
   Q_INVOKABLE void announceMilestone(const QString& handle, int streak) {

@@ -17,6 +17,8 @@ TEST(AiCallFailureTextTest, AFailedModelCallGetsASentenceAndOtherFailuresNone) {
       {"Database error: AI provider: Ollama stream error (500 Internal Server Error): oops", refused.arg(500)},
       {"AI provider: Gateway error 503 Service Unavailable: {\"code\": \"x\"}", refused.arg(503)},
       {"AI provider: OpenAI error (429 Too Many Requests): slow down", refused.arg(429)},
+      // A stream's failure, in the core error's own words.
+      {"AI provider error: Ollama stream error (500 Internal Server Error): <html>oops</html>", refused.arg(500)},
       // A number in the server's body is not its status.
       {"AI provider: Failed to parse Ollama response: error 404 at line 1", unusable},
       {"AI provider: Failed to parse Ollama response: expected value at line 1", unusable},
@@ -29,6 +31,9 @@ TEST(AiCallFailureTextTest, AFailedModelCallGetsASentenceAndOtherFailuresNone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error.toStdString());
     EXPECT_EQ(ai_call_failure_text(c.error), c.shown);
+    // A refusal alone has the same sentence; nothing else has one.
+    EXPECT_EQ(ai_refusal_text(c.error),
+              c.shown && c.shown->startsWith("The AI server answered") ? c.shown : std::nullopt);
   }
 }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Travik.UI
 
 // A new user with a backend that holds Apple's credentials and a web
 // domain: the first run's sign-in step offers Apple and links the legal
@@ -49,7 +50,10 @@ WholeAppWalk {
         const narrowCard = waitFor("singleColumnBackupPrompt")
         click("backupPromptSignIn", narrowCard)
         const panel = waitFor("signInPanel")
-        waitFor("appleSignInButton", panel)
+        const apple = waitFor("appleSignInButton", panel)
+        // The app's mark above the welcome and Apple's on its button draw.
+        tryCompare(waitFor("signInAppMark", panel), "status", Image.Ready)
+        verify(TravikSymbols.isKnown(find("providerSymbol", apple).name), "Apple's mark has no glyph")
         picture("account-backup-03-narrow-panel")
         compare(find("signInNotNowButton", panel).Accessible.description, "Close sign-in and continue without an account")
         click("signInNotNowButton", panel)

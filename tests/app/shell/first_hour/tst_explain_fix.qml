@@ -98,8 +98,17 @@ WholeAppWalk {
             rationale: "Two facts share one card.",
             cards: [{ front: "What does ATP store?", back: "Energy", card_type: "basic", kind: "rewrite_of" },
                     { front: "What is ADP?", back: "ATP minus a phosphate", card_type: "basic", kind: "new" }]
-        }))
+        }), 3000)
         click("fixThisCardButton", panel)
+        // While the model thinks: a spinner before "Analyzing…", the button
+        // out of reach.
+        const fixButton = find("fixThisCardButton", panel)
+        tryVerify(function() { return find("fixThisCardSpinner", panel) !== null }, slow, "no spinner while analyzing")
+        verify(find("fixThisCardSpinner", panel).running)
+        compare(find("fixThisCardText", panel).text, "Analyzing\u2026")
+        verify(!fixButton.enabled)
+        compare(fixButton.Accessible.name, "Analyzing card. Please wait.")
+        shot("fix-01-analyzing")
         const fix = waitFor("remediationProposalView")
         tryVerify(function() { return fix.phase === "proposal" }, slow,
                   "no proposal: " + fix.viewModel.error)

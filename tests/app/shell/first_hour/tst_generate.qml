@@ -156,9 +156,11 @@ WholeAppWalk {
             { front: "Slides are made with {{c1::PowerPoint}}", back: "", card_type: "cloze" }
         ]), 4000)
         click("generateButton", screen)
-        waitFor("generationProgress", screen)
+        const progress = waitFor("generationProgress", screen)
+        // The thinking mascot over the steps; no status line of its own.
+        compare(find("generationMascot", progress).mood, "thinking")
+        compare(findChild(progress, "generationStatusText"), null)
         wait(200)
-        compare(find("generationStatusText", screen).text, "Generating cards...")
         shot("generate-progress")
         const staging = waitFor("stagingArea", screen)
         compare(screen.viewModel.jobs.generationState, "complete")
@@ -209,6 +211,7 @@ WholeAppWalk {
         click("approveButton", staging)
         const banner = waitFor("generateSuccessBanner", screen)
         compare(find("generateSuccessText", banner).text, "Added 2 cards to " + deckName)
+        compare(find("generateSuccessMascot", banner).mood, "celebrating")
         compare(screen.viewModel.staging.pendingCount, 0)
         compare(screen.viewModel.jobs.generationState, "idle")
         shot("generate-approved")
@@ -229,12 +232,13 @@ WholeAppWalk {
         compare(screen.viewModel.sources.documents[0].fileType, "pdf")
 
         // The model fails (the server answers 500 when nothing is queued):
-        // the failure panel, the source kept.
+        // the failure panel says the server answered with an error, the
+        // source kept.
         screen.reveal(find("generateButton", screen))
         click("generateButton", screen)
         waitFor("generationErrorPanel", screen)
         compare(find("generationErrorText", screen).text,
-                "Card generation failed. Check your AI provider connection and try again.")
+                "The AI server answered with an error (500). Try again in a moment.")
         compare(screen.viewModel.sources.documentCount, 1)
         shot("generate-error")
 
@@ -249,13 +253,14 @@ WholeAppWalk {
         waitFor("generationRetryButton", screen)
         shot("generate-unreadable-answer")
 
-        // Quick add: one card typed straight into the deck.
+        // Quick add: one card typed straight into the deck, without the
+        // spaces typed around its sides.
         screen.reveal(find("quickAddToggle", screen))
         click("quickAddToggle", screen)
         click("quickAddFront", screen)
-        type("Capital of Peru")
+        type("  Capital of Peru ")
         click("quickAddBack", screen)
-        type("Lima")
+        type(" Lima  ")
         screen.reveal(find("quickAddButton", screen))
         click("quickAddButton", screen)
         const quick = waitFor("generateSuccessBanner", screen)
@@ -457,11 +462,10 @@ WholeAppWalk {
         // Approved: the deck holds both cards with their pictures and credits.
         screen.reveal(find("approveButton", staging))
         click("approveButton", staging)
-        // The illustrating pass's summary may still be showing: the
-        // approval's own message is the one to wait for.
-        tryVerify(function() { return screen.viewModel.successMessage === "Added 2 cards to " + deckName }, slow,
+        // The illustrating pass's summary may still be showing, and the
+        // approval's message then goes with its time: every message is kept.
+        tryVerify(function() { return messages.indexOf("Added 2 cards to " + deckName) >= 0 }, slow,
                   "the approval was not announced")
-        waitFor("generateSuccessBanner", screen)
         const cards = firstHour.storedCards()
         compare(cards.length, cardsBefore + 2)
         // The deck keeps its own safe form of card markup: the picture as a

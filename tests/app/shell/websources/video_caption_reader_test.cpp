@@ -56,6 +56,15 @@ TEST_F(VideoCaptionReaderTest, ThePreferredTrackIsReadAsJson3) {
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].target, std::string("/watch?v=") + kId);
   EXPECT_EQ(requests[1].target, "/tt?lang=en-GB&fmt=json3");
+  // Both as the site's pages are asked for by a browser; the page in English.
+  const std::string browser =
+      "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0.0.0 "
+      "Safari/537.36";
+  for (const auto& request : requests) {
+    EXPECT_EQ(request.header("User-Agent").value_or(""), browser) << request.target;
+    EXPECT_FALSE(request.header("Accept").has_value()) << request.target;
+  }
+  EXPECT_EQ(requests[0].header("Accept-Language").value_or(""), "en-US,en;q=0.9");
 }
 
 TEST_F(VideoCaptionReaderTest, FailuresSayWhichStepFailed) {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtTest
 import Travik.UI
 
@@ -80,6 +81,45 @@ Item {
             }
             // Rows stay the height of their text, not tall and mostly empty.
             verify(cells[12].height < 5 * cells[0].height, "row height " + cells[12].height)
+        }
+
+        // WCAG's relative luminance and contrast ratio.
+        function luminance(c) {
+            const lin = v => v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4)
+            return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b)
+        }
+        function over(top, alpha, under) {
+            return Qt.rgba(top.r * alpha + under.r * (1 - alpha), top.g * alpha + under.g * (1 - alpha),
+                           top.b * alpha + under.b * (1 - alpha), 1)
+        }
+        function contrast(a, b) {
+            const la = luminance(a), lb = luminance(b)
+            return (Math.max(la, lb) + 0.05) / (Math.min(la, lb) + 0.05)
+        }
+        function handleOver(bar, under) {
+            const handle = bar.contentItem
+            return contrast(over(handle.color, handle.color.a * handle.opacity, under), under)
+        }
+
+        // Under the window's dark palette (its "mid" is the application's
+        // #32324F) the sideways bar of a chat bubble's table stands out as
+        // much as a sheet's own scroll bar does.
+        function test_theSidewaysBarStandsOutOfADarkBubble() {
+            const palette = root.Window.window.palette
+            const mid = palette.mid
+            palette.mid = "#32324F"
+            const view = createTemporaryObject(blockView, root, { block: root.tableOf(12, 2) })
+            waitForRendering(view)
+            const bubble = over(TravikColor.surfaceFill, TravikColor.surfaceFill.a, TravikColor.deepNavy)
+            const sheetBar = createTemporaryObject(sheetBarComponent, root)
+            const table = handleOver(findChild(view, "markdownTableScrollBar"), bubble)
+            palette.mid = mid
+            verify(table >= handleOver(sheetBar, bubble) - 0.01, "table bar contrast " + table)
+            verify(table >= 1.5, "table bar contrast " + table)
+        }
+        Component {
+            id: sheetBarComponent
+            TravikScrollBar { policy: ScrollBar.AlwaysOn; size: 0.5 }
         }
     }
 }

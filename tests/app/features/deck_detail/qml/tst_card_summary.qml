@@ -69,4 +69,23 @@ TestCase {
         // Card text never turns into markup.
         verify(front.text.indexOf("&lt;b&gt;is&lt;/b&gt;") >= 0, front.text)
     }
+
+    Component {
+        id: panelComponent
+        CardHistoryPanel { width: 600 }
+    }
+
+    // While the reviews load a spinner stands in for the figures.
+    function test_a_spinner_shows_while_the_reviews_load() {
+        const panel = createTemporaryObject(panelComponent, testCase, {
+            isLoading: true, card: { id: "c1", frontText: "Q", back: "A", cardType: "basic", intervalText: "3d" } })
+        const spinner = findChild(panel, "reviewsLoading")
+        const figure = findChild(panel, "summary_totalReviews")
+        verify(spinner.visible && spinner.running)
+        compare(spinner.Accessible.name, "Loading review statistics")
+        verify(!figure.visible)
+        panel.isLoading = false
+        verify(!spinner.visible)
+        verify(figure.visible)
+    }
 }

@@ -29,7 +29,7 @@ TestCase {
     Component { id: comboTagComponent; ComboTag {} }
     Component { id: reactionComponent; ReactionOverlay { width: 600; height: 500 } }
     Component { id: pillComponent; RatingPill {} }
-    Component { id: ratingButtonsComponent; RatingButtons { width: 600; height: 60 } }
+    Component { id: ratingButtonsComponent; RatingButtons { width: 600 } }
     Component { id: progressComponent; ReviewProgressBar { width: 300 } }
     Component { id: summaryComponent; SessionSummaryView { width: 600; height: 800; visible: false } }
 
@@ -135,6 +135,34 @@ TestCase {
         verify(hide.running)
         tryVerify(() => !overlay.isShowing, 2000)
         tryCompare(sticker, "visible", false, 2000)
+    }
+
+    // How large a button is drawn: its own scale by the pointer's.
+    function drawnScale(button) { return button.scale * button.transform[0].xScale }
+
+    // Four tiles 72 high, 14 apart; the pointer grows one to 1.03, the
+    // confirmed one is 1.04 with or without it, and with reduced motion
+    // none grows.
+    function test_theButtonsAreTallTilesThatGrowUnderThePointer_data() {
+        return [{ tag: "motion", reduce: false, hovered: 1.03, confirmed: 1.04 },
+                { tag: "reduced motion", reduce: true, hovered: 1, confirmed: 1 }]
+    }
+    function test_theButtonsAreTallTilesThatGrowUnderThePointer(data) {
+        TravikAccessibility.reduceMotion = data.reduce
+        const buttons = createTemporaryObject(ratingButtonsComponent, test, { x: 50, y: 50, confirmedRating: "easy" })
+        const again = findChild(buttons, "rate_again"), hard = findChild(buttons, "rate_hard")
+        const easy = findChild(buttons, "rate_easy")
+        for (const button of [again, hard, easy]) verify(button.height >= 72, button.objectName + " " + button.height)
+        compare(hard.x - (again.x + again.width), 14)
+        mouseMove(hard, hard.width / 2, hard.height / 2)
+        tryVerify(() => hard.hovered)
+        tryVerify(() => Math.abs(drawnScale(hard) - data.hovered) < 0.001, 3000, "hovered: " + drawnScale(hard))
+        tryVerify(() => Math.abs(drawnScale(easy) - data.confirmed) < 0.001, 3000, "confirmed: " + drawnScale(easy))
+        mouseMove(easy, easy.width / 2, easy.height / 2)
+        tryVerify(() => easy.hovered && !hard.hovered)
+        tryVerify(() => Math.abs(drawnScale(easy) - data.confirmed) < 0.001, 3000,
+                  "confirmed and hovered: " + drawnScale(easy))
+        tryVerify(() => Math.abs(drawnScale(hard) - 1) < 0.001, 3000)
     }
 
     // The chosen rating glows and grows; no button is ever disabled; the

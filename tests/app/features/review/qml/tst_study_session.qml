@@ -210,6 +210,33 @@ TestCase {
         overlay.destroy()
     }
 
+    // Five cards: the last rating is the five-card milestone, so the mascot
+    // reacts just as the session completes. Its sticker never comes over
+    // the summary.
+    function test_theMascotsStickerStaysOffTheSummary() {
+        const deck = studyFixture.importStudyDeck([])
+        verify(deck !== "", studyFixture.lastError())
+        for (let i = 0; i < 5; ++i) verify(studyFixture.addBasicCard(deck, "Question " + i, "Answer " + i) !== "")
+        const view = startSession(deck)
+        const model = view.viewModel
+        for (let i = 1; i <= 4; ++i) {
+            keyClick(Qt.Key_Space)
+            tryVerify(() => model.card.isAnswerShown, 5000)
+            keyClick(Qt.Key_3)
+            tryVerify(() => model.summary.reviewedCount === i && !model.isSubmitting, 5000)
+        }
+        verify(findChild(view, "reactionOverlay") !== null, "the mascot reacts during the session")
+        keyClick(Qt.Key_Space)
+        tryVerify(() => model.card.isAnswerShown)
+        const pulseBefore = model.feedback.reactionPulse
+        keyClick(Qt.Key_3)
+        tryVerify(() => model.isSessionComplete, 5000)
+        compare(model.feedback.reactionPulse, pulseBefore + 1)
+        const overlay = findChild(view, "reactionOverlay")
+        verify(overlay === null || !overlay.isShowing, "the sticker shows over the summary")
+        tryVerify(() => findChild(view, "sessionSummaryView").visible)
+    }
+
     function test_aDoubleClickOnTheCardRevealsTheAnswer() {
         const deck = studyFixture.importStudyDeck(["anki/AllDefaultTemplatesAndImageAndMp3.apkg"])
         verify(deck !== "", studyFixture.lastError())

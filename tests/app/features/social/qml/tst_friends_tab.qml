@@ -6,9 +6,10 @@ import Travik.Features.Social
 
 // The Friends tab over the real services and the local backend, in the
 // order a new user meets it: signed out, empty (with the handle to copy), a
-// request sent from the search sheet, requests answered, a leaderboard whose
-// window refetches and whose search filters it and keeps ranks, recent
-// activity, a profile with nudge, remove and block, a shared streak's card,
+// request sent from the search sheet, requests answered (more of them than
+// the sheet holds scroll), a leaderboard whose window refetches and whose
+// search filters it and keeps ranks, recent activity, a nudge of another kind
+// from its menu, a profile with nudge, remove and block, a shared streak's card,
 // an invitation to the user's handle and an add-friend link, a friend's nudge
 // as a toast with its chime; then a friends load that failed and came back;
 // last, a learner under 13.
@@ -176,6 +177,43 @@ Item {
             sheet.closeRequested()
         }
 
+        // More requests than the sheet holds: the list scrolls, and a row the
+        // keyboard reaches is brought wholly into view.
+        function test_4b_many_requests_scroll_within_the_sheet() {
+            for (let i = 1; i <= 6; ++i) socialTest.asker("req" + i + "_tab")
+            tryCompare(tab.graph.incomingRequests, "length", 6, 15000)
+            clickItem(find("pendingRequestsBanner"))
+            const sheet = openSheet()
+            // At the size the window's sheets have, not the test's whole window.
+            sheet.anchors.fill = undefined
+            sheet.width = sheet.implicitWidth
+            sheet.height = sheet.implicitHeight
+            const list = findChild(sheet, "pendingRequestsList")
+            const requests = tab.graph.incomingRequests
+            tryVerify(function() { return findChild(sheet, "decline_" + requests[5].fromHandle) !== null }, 15000)
+            waitForItemPolished(list.contentItem)
+            verify(list.contentHeight > list.height, "six rows fit the sheet")
+            for (const index of [5, 0]) {
+                const decline = findChild(sheet, "decline_" + requests[index].fromHandle)
+                decline.forceActiveFocus(Qt.TabFocusReason)
+                const top = decline.mapToItem(list, 0, 0).y
+                verify(top >= 0 && top + decline.height <= list.height,
+                       "row " + index + " is not in view: " + top + " in " + list.height)
+            }
+            shot("requests-scrolled")
+            // Answered from the bottom up, each one scrolled to first.
+            for (let i = 5; i >= 0; --i) {
+                const handle = requests[i].fromHandle
+                tryVerify(function() { return !tab.graph.isBusy })
+                const decline = findChild(sheet, "decline_" + handle)
+                decline.forceActiveFocus(Qt.TabFocusReason)
+                keyClick(Qt.Key_Return)
+                tryVerify(function() { return findChild(sheet, "decline_" + handle) === null }, 15000)
+            }
+            tryCompare(tab.graph.incomingRequests, "length", 0, 15000)
+            sheet.closeRequested()
+        }
+
         function test_5_the_leaderboard_refetches_its_window_and_filters_by_rank() {
             const cat = socialTest.friendWith("cat_tab", [5, 3])
             socialTest.friendWith("dan_tab", [1])
@@ -253,6 +291,9 @@ Item {
             clickItem(find("findInSearch"))
             const offered = openSheet()
             verify(offered && offered.objectName === "friendSearchSheet")
+            // The sheet opens empty: the typed text stays the leaderboard's.
+            compare(offered.vm.query, "")
+            compare(findChild(offered, "friendSearchField").text, "")
             offered.closeRequested()
             tryVerify(function() { return openSheet() === null }, 2000, "the sheet stays over the tab")
 
@@ -272,6 +313,39 @@ Item {
             compare(find("recentActivityHeader").text, "Recent activity")
             compare(find("activity_cat_tab").Accessible.name, "@cat_tab reviewed 5 cards today")
             compare(find("activity_dan_tab").Accessible.name, "@dan_tab reviewed 1 card today")
+        }
+
+        // The nudge's menu of the four kinds opens by a right click, the Menu
+        // key or Shift+F10; from the keyboard its first entry is chosen, and
+        // Down and Return send a wave.
+        function test_5c_a_nudge_of_another_kind_from_its_menu() {
+            const row = find("friendRow_dan_tab")
+            const nudge = findChild(row, "nudgeButton")
+            verify(nudge && nudge.phase === "idle")
+            const menu = findChild(nudge, "nudgeKinds")
+            const openers = [["right click", function() { mouseClick(nudge, nudge.width / 2, nudge.height / 2, Qt.RightButton) }],
+                             ["Menu key", function() { nudge.forceActiveFocus(); keyClick(Qt.Key_Menu) }],
+                             ["Shift+F10", function() { nudge.forceActiveFocus(); keyClick(Qt.Key_F10, Qt.ShiftModifier) }]]
+            for (const [how, open] of openers) {
+                open()
+                tryVerify(function() { return menu.opened }, 2000, how)
+                compare(menu.count, 4, how)
+                const titles = []
+                for (let i = 0; i < menu.count; ++i) titles.push(menu.itemAt(i).text)
+                compare(titles, ["Tap", "Wave", "Cheer", "Bookmark"], how)
+                if (how !== "right click") compare(menu.currentIndex, 0, how)
+                if (how !== "Shift+F10") {
+                    keyClick(Qt.Key_Escape)
+                    tryVerify(function() { return !menu.visible }, 2000, how)
+                    compare(nudge.phase, "idle", how)
+                }
+            }
+            shot("nudge-kinds")
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            tryVerify(function() { return nudge.phase === "done" }, 15000)
+            compare(socialTest.nudgeKindReceivedBy(rowOf("dan_tab").id), "wave")
+            tryCompare(nudge, "phase", "idle", 5000)
         }
 
         function test_6_profile_nudges_removes_and_blocks() {
@@ -299,10 +373,18 @@ Item {
             tryCompare(nudge, "phase", "idle", 5000)
             compare(findChild(nudge, "nudgeLabel").text, "Nudge")
             verify(nudge.enabled)
+            // Clicked, not reached by the keyboard: no focus ring once it is
+            // enabled again.
+            verify(!findChild(nudge, "focusRing").visible, "a ring around the clicked nudge")
             clickItem(nudge)
             tryCompare(nudge, "phase", "alreadySent", 15000)
             compare(findChild(nudge, "nudgeLabel").text, "Sent today")
             compare(findChild(nudge, "nudgeToast").text, "You already nudged @cat_tab today.")
+            // The toast hangs under the button, centred on it.
+            const capsule = findChild(nudge, "nudgeToastCapsule")
+            const at = capsule.mapToItem(nudge, 0, 0)
+            verify(at.y >= nudge.height, "the toast is not under the button")
+            fuzzyCompare(at.x + capsule.width / 2, nudge.width / 2, 1)
             verify(!nudge.enabled)
             clickItem(findChild(sheet, "removeFriend"))
             verify(root.dialogs.indexOf("Remove this friend?") >= 0)
@@ -368,14 +450,15 @@ Item {
                    && toast.message.indexOf("streak") < 0, JSON.stringify(toast))
         }
 
-        function test_7_an_add_friend_link_opens_the_search_with_its_handle() {
+        // The link's handle filters the leaderboard; the search opens empty.
+        function test_7_an_add_friend_link_filters_by_its_handle_and_opens_the_search() {
             const before = root.sheets.length
             socialTest.openInvite("zoe_tab")
             tryVerify(function() { return root.sheets.length === before + 1 })
             const sheet = openSheet()
-            tryCompare(sheet.vm, "query", "zoe_tab")
-            compare(findChild(sheet, "friendSearchField").text, "zoe_tab")
-            // The handle filters the leaderboard too.
+            compare(sheet.objectName, "friendSearchSheet")
+            compare(sheet.vm.query, "")
+            compare(findChild(sheet, "friendSearchField").text, "")
             compare(tab.viewModel.searchText, "zoe_tab")
             compare(find("friendsFilter").text, "zoe_tab")
             sheet.closeRequested()
@@ -417,6 +500,15 @@ Item {
             tab.graph.refresh()
             tryVerify(function() { return find("friendsFilter").visible }, 15000)
             verify(!find("addFriendButton").visible)
+
+            // A search that matches no friend offers no friend search either.
+            const filter = find("friendsFilter")
+            filter.forceActiveFocus()
+            keyClick(Qt.Key_Q); keyClick(Qt.Key_Q)
+            tryCompare(tab.viewModel, "searchText", "qq")
+            compare(tab.viewModel.filteredRows.length, 1)
+            verify(!find("findInSearch").visible, "\"Find \"qq\"\" offered under 13")
+            clickItem(find("clearFriendsSearch"))
 
             const spy = createTemporaryObject(signalSpy, root, { target: tab.inviteLinks, signalName: "received" })
             const before = root.sheets.length
