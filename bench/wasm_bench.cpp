@@ -3,6 +3,7 @@
 // module of about 100 KB and for modules of many functions, and how long a
 // hook call can run before its fuel runs out, for each costly pattern.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include "core/plugins/wasm/compile.h"
 #include "core/plugins/wasm/plugin_limits.h"
@@ -402,4 +403,17 @@ BENCHMARK(BM_FuelBoundHook)->DenseRange(0, std::size(kCostlyHooks) - 1)->Unit(be
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // The C library moves its threshold for serving large blocks from fresh
+  // mappings up once such a block is freed, and from then on may hand back
+  // pages already touched: a 16 MiB copy then costs 3 ms instead of 18 (the
+  // first touch of fresh pages), depending on what ran before in the
+  // process. Its default, fixed, keeps every large block fresh, so each call
+  // is measured as the first of its kind in a process.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
