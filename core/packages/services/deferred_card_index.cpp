@@ -3,9 +3,11 @@
 namespace travik::packages {
 namespace {
 
+// The entries the insert trigger would have made: what a reader sees of
+// each side. (The trigger's delete and update forms remove exactly these.)
 constexpr std::string_view kIndexDeck =
     "INSERT INTO cards_fts (rowid, front_content, back_content) "
-    "SELECT rowid, front_content, back_content FROM cards WHERE deck_id = ?1";
+    "SELECT rowid, card_search_text(front_content), card_search_text(back_content) FROM cards WHERE deck_id = ?1";
 
 }  // namespace
 

@@ -92,6 +92,9 @@ TEST_F(AnkiPersistenceTest, DecksNotesCardsAndTags) {
   EXPECT_EQ(result->cards_failed, 0u);
   EXPECT_EQ(result->tags_imported, 3u);  // verb and French on note 10, verb on note 12
   EXPECT_TRUE(result->errors.empty());
+  // What the cards' writes set aside is back: a synced card pulled again
+  // later still takes back its reviews.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name = 'cards_take_reviews_back'"), 1);
 
   // Decks: the chain Lang, Lang::French, Lang::French::Verbs (the second
   // reused by note 11) and Default; parents that only received children
