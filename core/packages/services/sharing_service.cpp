@@ -340,7 +340,7 @@ Result<ImportedArchive> SharingService::create_deck(std::string_view deck_name, 
     return fail(written.error());
   }
   if (auto restored = fresh_cards->restore(); !restored) return fail(restored.error());
-  if (auto indexed = search_index->finish(deck.id); !indexed) return fail(indexed.error());
+  if (auto indexed = search_index->finish(); !indexed) return fail(indexed.error());
   if (auto committed = commit_import_transaction(*transaction); !committed) return fail(committed.error());
   return ImportedArchive{std::move(deck.id), std::move(deck.name), shared.size(), std::move(cuts.warnings)};
 }
