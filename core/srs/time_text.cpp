@@ -29,6 +29,7 @@ bool read_time_of_day(std::string_view text, CivilDateTime& value) {
 
 // ".d..." then "Z", or "Z" alone, after the time of day.
 bool read_zulu_rest(std::string_view rest, CivilDateTime& value) {
+  if (rest == "Z") return true;
   if (auto fraction = consume_fraction(rest)) value.nanosecond = *fraction;
   return rest == "Z";
 }
@@ -78,24 +79,24 @@ std::optional<CivilDateTime> parse_due_timestamp(std::string_view text) {
 
 std::string format_due_date(const CivilDate& date) {
   if (!fits_fixed_width(date)) return format_date(date);
-  char text[kDateLength];
-  write_date(text, date);
-  return std::string(text, kDateLength);
+  std::string text(kDateLength, '-');
+  write_date(text.data(), date);
+  return text;
 }
 
 std::string format_due_timestamp(const CivilDateTime& value) {
   const bool time_fits = value.hour >= 0 && value.hour <= 99 && value.minute >= 0 && value.minute <= 99 &&
                          value.second >= 0 && value.second <= 99;
   if (!fits_fixed_width(value.date) || !time_fits) return format_datetime(value);
-  char text[kDateTimeLength];
-  write_date(text, value.date);
+  std::string text(kDateTimeLength, ':');
+  write_date(text.data(), value.date);
   text[10] = 'T';
-  write_digits(text + 11, value.hour, 2);
+  write_digits(text.data() + 11, value.hour, 2);
   text[13] = ':';
-  write_digits(text + 14, value.minute, 2);
+  write_digits(text.data() + 14, value.minute, 2);
   text[16] = ':';
-  write_digits(text + 17, value.second, 2);
-  return std::string(text, kDateTimeLength);
+  write_digits(text.data() + 17, value.second, 2);
+  return text;
 }
 
 int64_t whole_seconds_between(const CivilDateTime& from, const CivilDateTime& to) {
