@@ -404,13 +404,15 @@ BENCHMARK(BM_FuelBoundHook)->DenseRange(0, std::size(kCostlyHooks) - 1)->Unit(be
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The C library moves its threshold for serving large blocks from fresh
-  // mappings up once such a block is freed, and from then on may hand back
-  // pages already touched: a 16 MiB copy then costs 3 ms instead of 18 (the
-  // first touch of fresh pages), depending on what ran before in the
-  // process. Its default, fixed, keeps every large block fresh, so each call
-  // is measured as the first of its kind in a process.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  // The C library serves large blocks from fresh mappings until the first
+  // such block is freed; from then on it keeps them on its heap and hands
+  // back pages already touched. Which of the two a benchmark met depended on
+  // what ran before it in the program (a 16 MiB copy took 3 ms or 18 ms).
+  // The thresholds are fixed where a running application's end up (32 MiB
+  // for a mapping, twice that before the heap gives memory back), so every
+  // call is measured as in a process that has been running a while.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
