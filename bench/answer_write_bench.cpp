@@ -13,13 +13,13 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
-#include <time.h>
 
 #include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/alternating_rounds.h"
 #include "bench/bare_answer_write.h"
 #include "bench/bench_facade.h"
 #include "core/srs/scheduler_settings.h"
@@ -37,27 +37,6 @@ using travik::facade::TravikDatabase;
 
 constexpr int kRounds = 5;
 constexpr int kAnswersPerRound = 400;
-
-double thread_cpu_seconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double median_of(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-const char* rating_word(FfiRating rating) {
-  switch (rating) {
-    case FfiRating::Again: return "again";
-    case FfiRating::Hard: return "hard";
-    case FfiRating::Good: return "good";
-    case FfiRating::Easy: return "easy";
-  }
-  return "good";
-}
 
 travik::srs::Rating to_srs(FfiRating rating) { return static_cast<travik::srs::Rating>(static_cast<int>(rating) + 1); }
 
@@ -108,7 +87,7 @@ void prepare_bare(travik::store::Connection conn, const travik::srs::SchedulerSe
   answer.fields = bare_answer{pick.card_id.c_str(),
                               kUser,
                               answer.review_id.c_str(),
-                              rating_word(pick.rating),
+                              travik::facade::rating_text(pick.rating),
                               pick.now.c_str(),
                               answer.local_day.c_str(),
                               4200,

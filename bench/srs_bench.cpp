@@ -2,9 +2,7 @@
 // stored texts and from preferences read beforehand, and the time to fit the
 // weights to simulated review histories of several sizes.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/alternating_rounds.h"
 #include "core/srs/optimizer.h"
 #include "core/srs/scheduler_settings.h"
 #include "core/srs/state_machine.h"
@@ -20,6 +19,8 @@
 
 namespace {
 
+using travik::bench::median_of;
+using travik::bench::thread_cpu_seconds;
 using travik::srs::Rating;
 
 // From the stored preference texts, as the review operation schedules each
@@ -86,12 +87,6 @@ BENCHMARK(BM_ScheduleNewCardPreRead);
 constexpr int kPeerCalls = 200'000;
 constexpr int kPeerRounds = 3;
 
-double thread_cpu_seconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // Nanoseconds per call of the peer's case `key`, or why there is none.
 struct PeerRun {
   std::optional<double> ns_per_call;
@@ -114,11 +109,6 @@ PeerRun run_peer(const char* key) {
   const auto figures = nlohmann::json::parse(output, nullptr, false);
   if (!figures.is_object() || !figures.contains(key)) return {std::nullopt, "unreadable peer output: " + output};
   return {figures[key].get<double>(), {}};
-}
-
-double median_of(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 template <class Call>
