@@ -32,6 +32,7 @@
 #include "core/facade/guarded.h"
 #include "core/facade/plugin_types.h"
 #include "core/facade/package_types.h"
+#include "core/facade/scheduler_settings_cache.h"
 #include "core/facade/scheduling_types.h"
 #include "core/facade/search_types.h"
 #include "core/facade/statistics_types.h"
@@ -613,6 +614,9 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   std::shared_ptr<Guarded<ActiveStreams>> streams_;
   const std::shared_ptr<ai::StopSignal> ai_stop_ = std::make_shared<ai::StopSignal>();
   std::shared_ptr<GuardedShared<plugins::HookRegistry>> registry_;
+  // What answers and previews schedule with, read again when the stored
+  // preferences change.
+  std::shared_ptr<SchedulerSettingsCache> scheduler_settings_ = std::make_shared<SchedulerSettingsCache>();
 };
 
 }  // namespace travik::facade

@@ -16,6 +16,7 @@
 #include "core/packages/services/card_writes.h"
 #include "core/packages/services/deck_chain.h"
 #include "core/packages/services/deferred_card_index.h"
+#include "core/packages/services/fresh_card_writes.h"
 #include "core/packages/services/card_front_start.h"
 #include "core/packages/services/imported_schedule.h"
 #include "core/packages/services/media_mentions.h"
@@ -325,10 +326,13 @@ Result<ImportedArchive> SharingService::create_deck(std::string_view deck_name, 
   if (auto created = store::DeckRepo(conn_).create(deck); !created) return fail(created.error());
   auto search_index = DeferredCardIndex::begin(conn_);
   if (!search_index) return fail(search_index.error());
+  auto fresh_cards = begin_fresh_card_writes(conn_);
+  if (!fresh_cards) return fail(fresh_cards.error());
   if (auto written = write_shared_cards(conn_, shared, deck, now, media_renames, cuts, mentions); !written) {
     return fail(written.error());
   }
-  if (auto indexed = search_index->finish(deck.id); !indexed) return fail(indexed.error());
+  if (auto restored = fresh_cards->restore(); !restored) return fail(restored.error());
+  if (auto indexed = search_index->finish(); !indexed) return fail(indexed.error());
   if (auto committed = commit_import_transaction(*transaction); !committed) return fail(committed.error());
   return ImportedArchive{std::move(deck.id), std::move(deck.name), shared.size(), std::move(cuts.warnings)};
 }
