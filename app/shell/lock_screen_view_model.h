@@ -38,7 +38,7 @@
 #include "app/shell/frame/async_view_model.h"
 #include "app/shell/lock/pin_keychain.h"
 #include "app/shell/lock/pin_lockout.h"
-#include "app/shell/travik_logger.h"
+#include "app/shell/log_writer.h"
 #include "core/facade/travik_database.h"
 
 namespace travik::app {

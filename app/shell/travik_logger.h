@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 
+#include "app/shell/log_writer.h"
+
 namespace travik::app {
 
 enum class LogLevel { debug, info, error };
@@ -67,10 +69,6 @@ class TravikLogger : public QObject {
   std::deque<LogEntry> entries_;
 };
 
-// What code that names its own function is handed to log with: each call is
-// one entry, `context` the function that wrote it (`Class::function`). May be
-// empty (nothing is logged).
-using LogWriter = std::function<void(const QString& message, const QString& context)>;
 // A writer of `logger`'s entries at `level`; empty without a logger.
 // Callable from any thread; the logger must outlive it.
 LogWriter log_writer(TravikLogger* logger, LogLevel level);
