@@ -8,7 +8,7 @@ namespace travik::features::dashboard {
 
 namespace {
 
-constexpr char kImportContext[] = "importFile";
+constexpr char kImportContext[] = "DashboardViewModel::importFile";
 constexpr char kImportFailed[] = "Import failed: ";
 
 QVariantMap report_map(const PackageImport& r, const QString& file_name) {
@@ -66,7 +66,8 @@ void DashboardImport::start(const std::shared_ptr<DashboardCore>& core, const st
       [this, file_name](DeckFileImport& imported) {
         if (imported.package) {
           if (const auto failure = package_failure_text(*imported.package)) {
-            hooks_.show_error(QString::fromStdString(*failure));
+            const QString message = QString::fromStdString(*failure);
+            failed(message, message.mid(int(std::char_traits<char>::length(kImportFailed))));
             hooks_.importing(-1);
             return;
           }
