@@ -38,8 +38,8 @@ void BrowserLookupsViewModel::loadTagsIfNeeded() {
           -> app::Outcome<CoreResult<std::vector<facade::FfiTag>>> { return core->tags(user); },
       [this](CoreResult<std::vector<facade::FfiTag>>& tags) {
         if (!tags) {
-          screen_.log_error("[browser] loadTagsIfNeeded failed: " + q(tags.error()),
-                            "BrowserLookupsViewModel::loadTagsIfNeeded");
+          screen_.log_info("[browser] loadTagsIfNeeded failed: " + q(tags.error()),
+                           "BrowserLookupsViewModel::loadTagsIfNeeded");
           return;
         }
         sort_by_name(*tags);
@@ -62,8 +62,8 @@ void BrowserLookupsViewModel::loadKbStatusIfNeeded() {
       },
       [this](CoreResult<IndexNames>& names) {
         if (!names) {
-          screen_.log_error("[browser] loadKbStatusIfNeeded failed: " + q(names.error()),
-                            "BrowserLookupsViewModel::loadKbStatusIfNeeded");
+          screen_.log_info("[browser] loadKbStatusIfNeeded failed: " + q(names.error()),
+                           "BrowserLookupsViewModel::loadKbStatusIfNeeded");
           return;
         }
         index_ = std::move(*names);

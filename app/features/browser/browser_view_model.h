@@ -94,8 +94,9 @@ class BrowserViewModel : public app::AsyncViewModel {
   // without a bus, searches again here.
   void announce_change();
   // A failure nobody is shown goes to the application log; `context` names
-  // the function that failed.
+  // the function that failed. The one-time lookups' failures are notes.
   void log_error(const QString& message, const QString& context) const;
+  void log_info(const QString& message, const QString& context) const;
 
  signals:
   // A bulk action or a save stored its change.
