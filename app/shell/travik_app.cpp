@@ -100,6 +100,8 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
           },
           error_line_writer(&logger_, "SignInState::accept_callback")) {
   lock_->use_biometrics(*biometrics_);
+  // One measured clock of the backend for the account and every sync run.
+  backend_.set_server_clock(std::make_shared<ServerClock>());
   make_account();
   system_hooks_ = std::make_unique<system::SystemHooks>(
       system::WidgetSnapshotWriter({
@@ -335,6 +337,7 @@ void TravikApp::make_account() {
       .log_error = log_writer(&logger_, LogLevel::error),
       .web_domain = config_.web_domain,
       .open_url = [](const QUrl& url) { QDesktopServices::openUrl(url); },
+      .server_clock = backend_.server_clock().get(),
   });
 }
 

@@ -1,10 +1,11 @@
 """The HTTP and WebSocket server: routing, the request transaction and error answers."""
 import contextlib
+import email.utils
 import logging
 import socket
 
 import psycopg
-from aiohttp import web
+from aiohttp import hdrs, web
 
 from . import auth, catalog, rest
 from .bounds import MAX_OBJECT, MAX_URL, refuse_nul_in_url
@@ -50,6 +51,12 @@ async def refusals(request, handler):
         if not getattr(error, "sqlstate", None):
             log.exception("database failure")
         return from_database(error, anonymous=False).response()
+
+
+async def server_date(request, response):
+    """Every answer's Date reads the server's clock, the one its rules read:
+    the app measures how far its own clock is from it and orders edits by it."""
+    response.headers[hdrs.DATE] = email.utils.format_datetime(request.app["clock"](), usegmt=True)
 
 
 def _table(request):
@@ -139,6 +146,7 @@ def make_app(settings):
     for module_name in ("storage", "functions", "realtime", "providers", "mailer"):
         module = __import__(f"travik_backend.{module_name}", fromlist=["install"])
         module.install(app)
+    app.on_response_prepare.append(server_date)
     app.on_startup.append(_startup)
     app.on_cleanup.append(_cleanup)
     return app

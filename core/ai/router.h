@@ -11,9 +11,7 @@ enum class AiFeature : std::uint8_t { CardGeneration = 0, Chat = 1, Explain = 2,
 struct RouteRequest {
   AiFeature feature = AiFeature::Chat;
   std::uint64_t estimated_input_tokens = 0;
-  bool on_macos = false;
-  bool ollama_reachable = false;
-  bool on_android_capable = false;
+  bool ollama_reachable = false;  // a local model server answers; the decision does not depend on it
 };
 
 // The one decision `route` makes: send the request to a cloud model.

@@ -17,19 +17,16 @@ std::optional<ai::AiFeature> feature_named(const std::string& feature) {
 }  // namespace
 
 AiCall<FfiRoutingDecision> TravikDatabase::route_ai_request(std::string feature, uint32_t estimated_input_tokens,
-                                                            bool on_macos, bool ollama_reachable,
-                                                            bool on_android_capable, std::string hash) {
+                                                            bool ollama_reachable, std::string hash) {
   return AiCall<FfiRoutingDecision>([self = shared_from_this(), feature = std::move(feature), estimated_input_tokens,
-                                     on_macos, ollama_reachable, on_android_capable,
-                                     hash = std::move(hash)]() -> FfiResult<FfiRoutingDecision> {
+                                     ollama_reachable, hash = std::move(hash)]() -> FfiResult<FfiRoutingDecision> {
     auto cached = self->with_store(
         [&](store::Connection conn) { return lift(ai::AiCacheRepo(conn, kCacheCapacity).lookup_inner(hash, self->clock().utc_now())); });
     if (!cached) return ffi_fail(cached.error());
     if (*cached) return FfiUseCache{hash};
     auto named = feature_named(feature);
     if (!named) return ffi_fail(FfiError::invalid_input("Unknown AI feature: " + feature));
-    auto route =
-        ai::route(ai::RouteRequest{*named, estimated_input_tokens, on_macos, ollama_reachable, on_android_capable});
+    auto route = ai::route(ai::RouteRequest{*named, estimated_input_tokens, ollama_reachable});
     return FfiDispatchCloud{route.provider, route.model, route.token_cap};
   });
 }

@@ -48,7 +48,8 @@ struct FfiProviderStatus {
 };
 
 // Where a request should run. route_ai_request produces only UseCache and
-// DispatchCloud; the other cases are for the application's dispatcher.
+// DispatchCloud; the record keeps the on-device and reject cases of its
+// published form.
 struct FfiUseCache {
   std::string hash;
   bool operator==(const FfiUseCache&) const = default;

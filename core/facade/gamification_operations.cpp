@@ -177,11 +177,6 @@ FfiResult<void> TravikDatabase::dismiss_streak_alert(const std::string& user_id)
   });
 }
 
-FfiResult<FfiMascotState> TravikDatabase::get_mascot_state(const std::string& user_id, int32_t hour,
-                                                           const std::string& today) {
-  return get_mascot_state_v2(FfiMascotContext{.user_id = user_id, .hour = hour, .today = today});
-}
-
 FfiResult<FfiMascotState> TravikDatabase::get_mascot_state_v2(const FfiMascotContext& ctx) {
   // The application's version is carried for later use; no rule reads it.
   return with_store([&](store::Connection conn) -> FfiResult<FfiMascotState> {

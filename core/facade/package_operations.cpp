@@ -90,7 +90,7 @@ std::vector<FfiImportWarning> to_ffi(const std::vector<packages::ImportWarning>&
           } else if constexpr (std::is_same_v<W, in::UnknownNoteType>) {
             return ffi::UnknownNoteType{w.mid, w.fallback_used};
           } else if constexpr (std::is_same_v<W, in::MediaReferenceUnresolved>) {
-            return ffi::MediaReferenceUnresolved{w.card_id, w.media_name};
+            return ffi::MediaReferenceUnresolved{w.card_id, w.media_name, w.reason, w.card_ids, w.card_fronts};
           } else if constexpr (std::is_same_v<W, in::InvalidRevlogTimestamp>) {
             return ffi::InvalidRevlogTimestamp{w.revlog_id, w.parsed_year};
           } else if constexpr (std::is_same_v<W, in::ImageOcclusionFieldUnknown>) {

@@ -28,9 +28,13 @@ struct UnknownNoteType {
   bool fallback_used = false;
   bool operator==(const UnknownNoteType&) const = default;
 };
+// A media file imported cards name that did not reach the media folder.
 struct MediaReferenceUnresolved {
-  std::string card_id;
+  std::string card_id;  // the first card that names it
   std::string media_name;
+  packages::MediaLeftOut reason = packages::MediaLeftOut::NotInFile;
+  std::vector<std::string> card_ids;     // every card that names it, the first included
+  std::vector<std::string> card_fronts;  // the starts of the first few of their fronts; empty for no text
   bool operator==(const MediaReferenceUnresolved&) const = default;
 };
 struct InvalidRevlogTimestamp {
@@ -104,7 +108,9 @@ struct FfiShareImportResult {
   std::string deck_id;
   std::string deck_name;
   int32_t card_count = 0;
-  std::vector<FfiImportWarning> warnings;  // the deck and tag names that were cut
+  // The deck and tag names that were cut; for an archive also the media
+  // files its cards name that did not arrive (MediaReferenceUnresolved).
+  std::vector<FfiImportWarning> warnings;
 
   bool operator==(const FfiShareImportResult&) const = default;
 };

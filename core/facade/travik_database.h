@@ -225,7 +225,6 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   FfiResult<FfiStreakResult> update_streak(const std::string& user_id, const std::string& today);
   // Hides the streak-at-risk alert for the rest of the local day.
   FfiResult<void> dismiss_streak_alert(const std::string& user_id);
-  FfiResult<FfiMascotState> get_mascot_state(const std::string& user_id, int32_t hour, const std::string& today);
   FfiResult<FfiMascotState> get_mascot_state_v2(const FfiMascotContext& ctx);
   // (end of gamification)
 
@@ -356,8 +355,10 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   // A cached answer under `hash` (counted as a hit) gives UseCache whatever
   // the feature; otherwise "card_generation", "chat" or "explain" (exact)
   // give the router's cloud dispatch, anything else "Unknown AI feature: ".
-  AiCall<FfiRoutingDecision> route_ai_request(std::string feature, uint32_t estimated_input_tokens, bool on_macos,
-                                              bool ollama_reachable, bool on_android_capable, std::string hash);
+  // The router decides by the feature alone: the token estimate and whether
+  // a local model server answers are passed on and change nothing.
+  AiCall<FfiRoutingDecision> route_ai_request(std::string feature, uint32_t estimated_input_tokens,
+                                              bool ollama_reachable, std::string hash);
   // The response cache, at most 1000 entries after each store (least
   // recently used go first). A lookup counts a hit; a store over an
   // existing key replaces answer, model, finish reason and token counts.

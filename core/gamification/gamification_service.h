@@ -56,10 +56,6 @@ class GamificationService {
   // the surfaces with a meaning. Reads only.
   Result<MascotState> compute_mascot_state_v2(std::string_view user_id, int32_t hour, std::string_view today,
                                               const CivilDate& utc_today, std::string_view current_surface) const;
-  Result<MascotState> compute_mascot_state(std::string_view user_id, int32_t hour, std::string_view today,
-                                           const CivilDate& utc_today) const {
-    return compute_mascot_state_v2(user_id, hour, today, utc_today, "");
-  }
 
  private:
   Result<int32_t> award_gems(std::string_view user_id, int64_t amount) const;

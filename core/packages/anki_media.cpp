@@ -1,18 +1,16 @@
 #include "core/packages/anki_media.h"
 
 #include <fmt/format.h>
-#include <zstd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "core/packages/anki_media_use.h"
 #include "core/packages/bounded_read.h"
+#include "core/packages/media_copy.h"
 #include "core/packages/media_names.h"
+#include "core/packages/media_use.h"
 #include "core/packages/media_writer.h"
 #include "core/packages/protobuf_reader.h"
 #include "core/packages/utf8_text.h"
@@ -108,178 +106,34 @@ Result<std::optional<Manifest>> read_manifest(const ZipArchive& archive) {
   return listed(protobuf_manifest(*decompressed, max_entries), true);
 }
 
-// Passes bytes on, decoding them first when they form a zstd frame.
-class MediaContent {
- public:
-  MediaContent(bool maybe_zstd, std::function<bool(std::string_view)> out)
-      : maybe_zstd_(maybe_zstd), out_(std::move(out)) {}
-
-  bool feed(std::string_view chunk) {
-    if (!decided_) {
-      head_.append(chunk);
-      if (head_.size() < 4) return true;
-      return decide_and_feed();
-    }
-    return pass(chunk);
-  }
-
-  // Call at the end of the entry; false on a fault (`fault()` says which).
-  bool finish() {
-    if (!decided_ && !decide_and_feed()) return false;
-    if (zstd_ && last_ != 0) {
-      fault_ = "incomplete zstd frame";
-      return false;
-    }
-    return true;
-  }
-  const std::string& fault() const { return fault_; }
-
- private:
-  bool decide_and_feed() {
-    decided_ = true;
-    static constexpr char kMagic[] = {'\x28', '\xB5', '\x2F', '\xFD'};
-    zstd_ = maybe_zstd_ && head_.size() >= 4 && std::equal(kMagic, kMagic + 4, head_.begin());
-    if (zstd_) stream_.reset(ZSTD_createDStream());
-    std::string head = std::move(head_);
-    return pass(head);
-  }
-
-  bool pass(std::string_view chunk) {
-    if (!zstd_) return out_(chunk);
-    ZSTD_inBuffer input{chunk.data(), chunk.size(), 0};
-    bool full = false;
-    while (input.pos < input.size || full) {
-      ZSTD_outBuffer output{buffer_.data(), buffer_.size(), 0};
-      last_ = ZSTD_decompressStream(stream_.get(), &output, &input);
-      if (ZSTD_isError(last_)) {
-        fault_ = ZSTD_getErrorName(last_);
-        return false;
-      }
-      if (!out_({buffer_.data(), output.pos})) return false;
-      full = output.pos == output.size;
-    }
-    return true;
-  }
-
-  bool maybe_zstd_;
-  std::function<bool(std::string_view)> out_;
-  bool decided_ = false;
-  bool zstd_ = false;
-  std::string head_;
-  std::size_t last_ = 1;
-  std::string fault_;
-  std::unique_ptr<ZSTD_DStream, decltype(&ZSTD_freeDStream)> stream_{nullptr, ZSTD_freeDStream};
-  std::vector<char> buffer_ = std::vector<char>(65536);
-};
-
-std::uint64_t declared_size(const ZipArchive& archive, std::uint64_t index) {
-  auto entry = archive.entry(index);
-  return entry ? entry->declared_size : 0;
-}
-
-enum class EntryOutcome { Written, Skipped, BudgetExceeded };
-
-struct WrittenEntry {
-  EntryOutcome outcome = EntryOutcome::Skipped;
-  std::string stored_name;
-  bool created = false;  // false when a file with the same name and bytes was already there
-};
-
-WrittenEntry write_entry(const ZipArchive& archive, std::uint64_t index, bool maybe_zstd, const MediaDirectory& dir,
-                         const std::string& stored_name, std::uint64_t& spent, std::uint64_t budget) {
-  auto writer = dir.start_file();
-  if (!writer) return {};
-  // An entry that produces more than it declares is damaged or forged.
-  const std::uint64_t file_limit =
-      maybe_zstd ? kMaxMediaFileBytes : std::min(kMaxMediaFileBytes, declared_size(archive, index));
-  std::uint64_t size = 0;
-  bool too_large = false, over_budget = false, write_failed = false;
-  MediaContent content(maybe_zstd, [&](std::string_view bytes) {
-    if (bytes.size() > file_limit - size) {
-      too_large = true;
-      return false;
-    }
-    if (bytes.size() > budget - spent) {
-      over_budget = true;
-      return false;
-    }
-    size += bytes.size();
-    spent += bytes.size();
-    if (!writer->write(bytes)) {
-      write_failed = true;
-      return false;
-    }
-    return true;
-  });
-  auto read = archive.read(index, [&](std::string_view chunk) { return content.feed(chunk); });
-  if (over_budget) return {EntryOutcome::BudgetExceeded, {}};
-  if (too_large || write_failed || !read || !*read || !content.finish()) {
-    spent -= size;  // nothing of this file stays
-    return {};
-  }
-  auto placed = writer->commit(stored_name);
-  if (!placed) {
-    spent -= size;
-    return {};
-  }
-  return {EntryOutcome::Written, *placed, writer->created()};
-}
-
-// The bytes the media of `archive` may take together.
-std::uint64_t media_budget(const ZipArchive& archive, std::uint64_t total_budget) {
-  const std::uint64_t package = archive.byte_size();
-  if (package > total_budget / kMaxMediaExpansion) return total_budget;
-  return package * kMaxMediaExpansion;
-}
-
-// What the size the archive declares for an entry decides before a byte of
-// it is written: too large for one file, or past what the budget has left.
-// A compressed media file (the newest generation's) declares only its
-// compressed size, which bounds nothing of what it decodes to; its bytes
-// are counted as they are written.
-std::optional<WrittenEntry> declared_outcome(const ZipArchive& archive, std::uint64_t index, bool maybe_zstd,
-                                             std::uint64_t spent, std::uint64_t budget) {
-  if (maybe_zstd) return std::nullopt;
-  const std::uint64_t declared = declared_size(archive, index);
-  if (declared > kMaxMediaFileBytes) return WrittenEntry{};
-  if (declared > budget - spent) return WrittenEntry{EntryOutcome::BudgetExceeded, {}};
-  return std::nullopt;
-}
-
 void report(ImportProgressSink* progress, std::size_t k, std::size_t total) {
   if (!progress || k % 10 != 0) return;
   progress->report({fmt::format("Media {}/{}", k + 1, total), static_cast<std::uint32_t>(k + 1),
                     static_cast<std::uint32_t>(total), 3});
 }
 
-// A listed file that is not in the media directory afterwards is named in
-// the result, so that the learner knows which pictures and sounds are missing.
-void report_skipped(ImportResult& result, const std::string& listed_name) {
-  result.warnings.emplace_back(import_warning::MediaReferenceUnresolved{"", listed_name});
-}
-
 // The files were written without a flush each; one flush of the file
 // system makes them all durable before the import goes on.
-Result<MediaNameMap> made_durable(const MediaDirectory& dir, MediaNameMap map) {
-  if (map.empty()) return map;
+Result<ExtractedMedia> made_durable(const MediaDirectory& dir, ExtractedMedia media) {
+  if (media.map.empty()) return media;
   if (auto synced = dir.sync(); !synced) return fail(synced.error());
-  return map;
+  return media;
 }
 
 }  // namespace
 
-Result<MediaNameMap> extract_media(const ZipArchive& archive, const std::string& media_dir, ImportResult& result,
-                                   ImportProgressSink* progress, MediaPlacement* placement, std::stop_token stop,
-                                   std::uint64_t total_budget, const AnkiMediaUse* use) {
-  MediaNameMap map;
+Result<ExtractedMedia> extract_media(const ZipArchive& archive, const std::string& media_dir, ImportResult& result,
+                                     ImportProgressSink* progress, MediaPlacement* placement, std::stop_token stop,
+                                     std::uint64_t total_budget, const MediaUse* use) {
+  ExtractedMedia media;
   auto read = read_manifest(archive);
   if (!read) return fail(read.error());
   auto& manifest = *read;
   if (!manifest) {
     result.errors.push_back("The package's media list is unreadable: no media were imported");
-    return map;
+    return media;
   }
-  if (manifest->entries.empty() || stop.stop_requested()) return map;
+  if (manifest->entries.empty() || stop.stop_requested()) return media;
   MediaPlacement unrecorded;
   MediaPlacement& placed = placement ? *placement : unrecorded;
   std::filesystem::path dir_path(media_dir);
@@ -290,20 +144,21 @@ Result<MediaNameMap> extract_media(const ZipArchive& archive, const std::string&
   if (!dir) return fail(TravikError::internal(fmt::format("Failed to create media dir: {}", dir.error().message())));
 
   const std::size_t total = manifest->entries.size();
-  const std::uint64_t budget = media_budget(archive, total_budget);
-  std::uint64_t spent = 0;
+  const MediaEncoding encoding = manifest->zstd_media ? MediaEncoding::MaybeZstd : MediaEncoding::Plain;
+  MediaBudget budget(archive.byte_size(), kMaxMediaFileBytes, total_budget);
   std::size_t unused = 0;
   for (std::size_t k = 0; k < total; ++k) {
-    if (stop.stop_requested()) return map;
+    if (stop.stop_requested()) return media;
     const auto& entry = manifest->entries[k];
+    auto leave_out = [&](MediaLeftOut why) { media.left_out.push_back({entry.listed_name, why}); };
     if (use && !use->uses(entry.listed_name)) {
       ++unused;
       report(progress, k, total);
       continue;
     }
     auto index = archive.find(entry.zip_name);
-    if (!index || !archive.check_readable(*index)) {
-      report_skipped(result, entry.listed_name);
+    if (!index) {
+      leave_out(MediaLeftOut::NotInFile);
       report(progress, k, total);
       continue;
     }
@@ -311,33 +166,37 @@ Result<MediaNameMap> extract_media(const ZipArchive& archive, const std::string&
     if (!file_name) {
       std::fprintf(stderr, "skipping apkg media entry with unsafe filename: %s\n",
                    debug_quoted(entry.listed_name).c_str());
-      report_skipped(result, entry.listed_name);
+      leave_out(MediaLeftOut::UnusableName);
       continue;
     }
     // One file under the listed name's file name; a different file that
     // already has that name keeps it, and this one takes a numbered name.
-    auto written = declared_outcome(archive, *index, manifest->zstd_media, spent, budget);
-    if (!written) written = write_entry(archive, *index, manifest->zstd_media, *dir, *file_name, spent, budget);
-    if (written->outcome == EntryOutcome::BudgetExceeded) {
+    MediaCopy copy = copy_media_entry(archive, *index, *dir, *file_name, encoding, budget);
+    if (copy.left_out == MediaLeftOut::OverBudget) {
       std::string message = fmt::format(
           "apkg media extraction stopped: exceeded {} MiB total media budget after {} of {} files "
           "(possible decompression bomb)",
-          budget / 1048576, result.media_extracted, total);
+          budget.total() / 1048576, result.media_extracted, total);
       std::fprintf(stderr, "%s\n", message.c_str());
       result.errors.push_back(std::move(message));
-      for (std::size_t rest = k; rest < total; ++rest) report_skipped(result, manifest->entries[rest].listed_name);
-      return made_durable(*dir, std::move(map));
+      for (std::size_t rest = k; rest < total; ++rest) {
+        const auto& file = manifest->entries[rest];
+        const bool held = archive.find(file.zip_name).has_value();
+        media.left_out.push_back({file.listed_name, held ? MediaLeftOut::OverBudget : MediaLeftOut::NotInFile});
+      }
+      return made_durable(*dir, std::move(media));
     }
-    if (written->outcome == EntryOutcome::Skipped) report_skipped(result, entry.listed_name);
-    if (written->outcome == EntryOutcome::Written) {
-      if (written->created) placed.add_file(dir_path / written->stored_name);
-      map[entry.listed_name] = written->stored_name;
+    if (copy.left_out) {
+      leave_out(*copy.left_out);
+    } else {
+      if (copy.created) placed.add_file(dir_path / copy.stored_name);
+      media.map[entry.listed_name] = std::move(copy.stored_name);
       ++result.media_extracted;
     }
     report(progress, k, total);
   }
   if (unused > 0) std::fprintf(stderr, "apkg import: %zu media files no note uses were not copied\n", unused);
-  return made_durable(*dir, std::move(map));
+  return made_durable(*dir, std::move(media));
 }
 
 }  // namespace travik::packages

@@ -3,8 +3,10 @@
 
 #include <stop_token>
 #include <string>
+#include <vector>
 
 #include "core/packages/import_records.h"
+#include "core/packages/media_budget.h"
 #include "core/packages/media_name_map.h"
 #include "core/packages/media_placement.h"
 #include "core/packages/zip_reader.h"
@@ -14,13 +16,13 @@ namespace travik::packages {
 
 inline constexpr std::uint64_t kMaxMediaManifestBytes = 67108864;
 inline constexpr std::uint64_t kMaxMediaFileBytes = 134217728;
-inline constexpr std::uint64_t kMaxMediaTotalBytes = 2147483648;
-// How many times its package's size the media of one package may take
-// together: media are mostly compressed already (pictures, sounds), so a
-// package whose media grow further is a bomb.
-inline constexpr std::uint64_t kMaxMediaExpansion = 64;
 
-class AnkiMediaUse;
+class MediaUse;
+
+struct ExtractedMedia {
+  MediaNameMap map;                   // listed name -> stored name
+  std::vector<LeftOutFile> left_out;  // listed files not copied, by their listed names, in list order
+};
 
 // Streams every listed file to the media directory once, under the listed
 // name's file name (a numbered one, "x-1.png", where a different file has
@@ -38,21 +40,18 @@ class AnkiMediaUse;
 // without the flush: the caller is abandoning the import and undoes
 // `placement`.
 //
-// Every listed file that is not copied (missing or unreadable entry, unsafe
-// name, over the size limit, corrupt, beyond the total budget) is named in
-// `result.warnings` as MediaReferenceUnresolved with an empty card id; an
-// unreadable media list and a spent total budget also add a text to
-// `result.errors`. `total_budget` bounds the bytes all files together may
-// take, and never more than kMaxMediaExpansion times the archive's size.
-// The sizes the archive declares are checked before a file is written (one
-// declared over the per-file limit is skipped, one past the budget stops
-// the copy) and the bytes really produced while it is written.
+// Files are copied by copy_media_entry within a MediaBudget of the
+// archive's size, `total_budget` and kMaxMediaFileBytes each. Every listed
+// file that is not copied (missing or unreadable entry, unsafe name, over
+// a limit, larger than declared, corrupt, past the budget, not written) is
+// in `left_out` with why; an unreadable media list and a spent budget
+// (which stops the copy) also add a text to `result.errors`.
 //
 // With `use`, a listed file that it does not name is not written at all
-// (and is not a warning: no card misses it).
-Result<MediaNameMap> extract_media(const ZipArchive& archive, const std::string& media_dir, ImportResult& result,
-                                   ImportProgressSink* progress, MediaPlacement* placement = nullptr,
-                                   std::stop_token stop = {}, std::uint64_t total_budget = kMaxMediaTotalBytes,
-                                   const AnkiMediaUse* use = nullptr);
+// (and is not left out: no card misses it).
+Result<ExtractedMedia> extract_media(const ZipArchive& archive, const std::string& media_dir, ImportResult& result,
+                                     ImportProgressSink* progress, MediaPlacement* placement = nullptr,
+                                     std::stop_token stop = {}, std::uint64_t total_budget = kMaxMediaTotalBytes,
+                                     const MediaUse* use = nullptr);
 
 }  // namespace travik::packages

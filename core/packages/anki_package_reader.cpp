@@ -14,10 +14,10 @@
 
 #include "core/packages/anki_collection_reader.h"
 #include "core/packages/anki_media.h"
-#include "core/packages/anki_media_use.h"
 #include "core/packages/anki_schedule.h"
 #include "core/packages/anki_sqlite.h"
 #include "core/packages/collection_copy.h"
+#include "core/packages/media_use.h"
 #include "core/packages/progress_relay.h"
 #include "core/packages/zip_reader.h"
 
@@ -110,14 +110,20 @@ Result<ParsedApkg> read_collection(const ZipArchive& zip, std::uint64_t index, I
   return parsed;
 }
 
+void take_media(ParsedApkg& parsed, const std::string& media_dir, ExtractedMedia media, SharedMediaRollback rollback) {
+  parsed.media = std::move(media.map);
+  parsed.media_dir = media_dir;
+  parsed.left_out_media = std::move(media.left_out);
+  parsed.created_media = std::move(rollback);
+}
+
 Result<ParsedApkg> with_media(ParsedApkg parsed, const ZipArchive& zip, const std::string& media_dir,
-                              ImportProgressSink* progress, const AnkiMediaUse& use) {
+                              ImportProgressSink* progress, const MediaUse& use) {
   MediaPlacement placement;
   auto extracted = extract_media(zip, media_dir, parsed.result, progress, &placement, {}, kMaxMediaTotalBytes, &use);
   auto rollback = std::make_shared<MediaRollback>(std::move(placement));
   if (!extracted) return fail(extracted.error());
-  parsed.media = std::move(*extracted);
-  parsed.created_media = std::move(rollback);
+  take_media(parsed, media_dir, std::move(*extracted), std::move(rollback));
   return parsed;
 }
 
@@ -131,7 +137,7 @@ Result<ParsedApkg> with_media(ParsedApkg parsed, const ZipArchive& zip, const st
 // directory it made is removed again.
 class MediaAlongside {
  public:
-  MediaAlongside(ZipArchive archive, std::string media_dir, bool with_progress, const AnkiMediaUse& use)
+  MediaAlongside(ZipArchive archive, std::string media_dir, bool with_progress, const MediaUse& use)
       : archive_(std::move(archive)),
         media_dir_(std::move(media_dir)),
         with_progress_(with_progress),
@@ -148,14 +154,14 @@ class MediaAlongside {
   }
 
   // Waits for the media, passing their progress on to `progress` on this
-  // thread, and adds their count to `result`.
-  Result<MediaNameMap> finish(ImportResult& result, ImportProgressSink* progress) {
+  // thread, and adds their count and errors to `result`.
+  Result<ExtractedMedia> finish(ImportResult& result, ImportProgressSink* progress) {
     if (progress) relay_.forward_until_closed(*progress);
     thread_.join();
     if (!media_) return std::move(media_);  // the destructor takes the files back
     finished_ = true;
     result.media_extracted += result_.media_extracted;
-    result.warnings.insert(result.warnings.end(), result_.warnings.begin(), result_.warnings.end());
+    result.errors.insert(result.errors.end(), result_.errors.begin(), result_.errors.end());
     return std::move(media_);
   }
 
@@ -172,11 +178,11 @@ class MediaAlongside {
   ZipArchive archive_;
   std::string media_dir_;
   bool with_progress_;
-  const AnkiMediaUse& use_;
+  const MediaUse& use_;
   ProgressRelay relay_;
   ImportResult result_;
   MediaPlacement placement_;
-  Result<MediaNameMap> media_;
+  Result<ExtractedMedia> media_;
   bool finished_ = false;
   std::jthread thread_;  // last: it starts once everything it uses exists
 };
@@ -223,12 +229,12 @@ Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_
 
   bool alongside = media == MediaExtraction::Alongside ||
                    (media == MediaExtraction::Automatic && count >= kMinEntriesForSecondThread);
-  std::optional<AnkiMediaUse> use;
+  std::optional<MediaUse> use;
   std::optional<MediaAlongside> media_thread;
   // The media are copied once the notes are read, while the rest of the
   // collection is; without a second handle they simply come after it.
   auto notes_read = [&](const ParsedApkg& read) {
-    use.emplace(AnkiMediaUse::read(read.notes, read.collection));
+    use.emplace(MediaUse::of_notes(read.notes, read.collection));
     if (!alongside) return;
     if (auto again = zip->open_again()) media_thread.emplace(std::move(*again), media_dir, progress != nullptr, *use);
   };
@@ -239,8 +245,7 @@ Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_
   if (!media_thread) return with_media(std::move(*parsed), *zip, media_dir, progress, *use);
   auto extracted = media_thread->finish(parsed->result, progress);
   if (!extracted) return fail(extracted.error());
-  parsed->media = std::move(*extracted);
-  parsed->created_media = media_thread->rollback();
+  take_media(*parsed, media_dir, std::move(*extracted), media_thread->rollback());
   return parsed;
 }
 

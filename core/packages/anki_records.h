@@ -105,6 +105,10 @@ struct ParsedApkg {
   std::unordered_map<std::string, std::int32_t> card_flags;
   std::unordered_map<std::string, std::vector<std::int64_t>> card_ids;
   MediaNameMap media;
+  std::string media_dir;  // where the media were copied to
+  // The listed media files that were not copied, and why; the import names
+  // those its cards show.
+  std::vector<LeftOutFile> left_out_media;
   // The media files the read created: removed when the last copy of this
   // value goes, unless the import keeps them (every failure path, then,
   // leaves no media behind).

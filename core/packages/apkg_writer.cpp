@@ -10,6 +10,7 @@
 
 #include "core/packages/apkg_writer_ids.h"
 #include "core/packages/cloze.h"
+#include "core/packages/occlusion_json.h"
 #include "core/packages/siphash.h"
 #include "core/packages/zip_writer.h"
 
@@ -40,6 +41,14 @@ constexpr const char* kCardCss =
 constexpr const char* kClozeCss =
     ".card { font-family: arial; font-size: 20px; text-align: center; color: black; background: white; } "
     ".cloze { font-weight: bold; color: blue; } .nightMode .cloze { color: lightblue; }";
+// The picture with the masked region drawn over it, the mask placed in
+// percent of the picture so it follows the picture's scale.
+constexpr const char* kOcclusionCss =
+    ".card { font-family: arial; font-size: 20px; text-align: center; color: black; background: white; } "
+    ".travik-occlusion { position: relative; display: inline-block; } "
+    ".travik-occlusion img { display: block; max-width: 100%; } "
+    ".travik-occlusion .mask { position: absolute; box-sizing: border-box; background: #ffeba2; "
+    "border: 2px solid #212121; }";
 constexpr const char* kLatexPre =
     "\\documentclass[12pt]{article}\n\\special{papersize=3in,5in}\n\\usepackage[utf8]{inputenc}\n"
     "\\usepackage{amssymb,amsmath}\n\\pagestyle{empty}\n\\setlength{\\parindent}{0in}\n\\begin{document}\n";
@@ -54,13 +63,16 @@ Json template_json(const char* name, const char* qfmt, const char* afmt) {
               {"bafmt", ""},  {"did", nullptr}, {"bfont", ""},  {"bsize", 0}};
 }
 
-Json note_type_json(std::int64_t id, const char* name, int type, Json templates, Json fields, const char* css) {
+// `sort_field` orders the notes in a browser; `required_field` must hold
+// something for the note's first card to exist.
+Json note_type_json(std::int64_t id, std::string_view name, int type, Json templates, Json fields, const char* css,
+                    int sort_field = 0, int required_field = 0) {
   return Json{{"id", id},
               {"name", name},
               {"type", type},
               {"mod", kExportModified},
               {"usn", -1},
-              {"sortf", 0},
+              {"sortf", sort_field},
               {"did", nullptr},
               {"tmpls", std::move(templates)},
               {"flds", std::move(fields)},
@@ -68,7 +80,7 @@ Json note_type_json(std::int64_t id, const char* name, int type, Json templates,
               {"latexPre", kLatexPre},
               {"latexPost", "\\end{document}"},
               {"latexsvg", false},
-              {"req", Json::array({Json::array({0, "any", Json::array({0})})})},
+              {"req", Json::array({Json::array({0, "any", Json::array({required_field})})})},
               {"tags", Json::array()},
               {"vers", Json::array()}};
 }
@@ -117,6 +129,15 @@ Status write_header(sqlite3* db, const ApkgExport& model, std::int64_t deck_id) 
   return run(db, stmt->get());
 }
 
+std::int64_t note_type_id(ApkgNoteKind kind) {
+  switch (kind) {
+    case ApkgNoteKind::Cloze: return kExportClozeTypeId;
+    case ApkgNoteKind::Occlusion: return kExportOcclusionTypeId;
+    case ApkgNoteKind::Basic: break;
+  }
+  return kExportBasicTypeId;
+}
+
 // Writes notes and their cards, keeping the ids of each table distinct.
 class NoteWriter {
  public:
@@ -126,7 +147,7 @@ class NoteWriter {
     bool cloze = note.kind == ApkgNoteKind::Cloze;
     std::string first = cloze ? number_clozes_for_anki(note.text) : note.text;
     std::int64_t note_id = note_ids_.claim(apkg_note_id(note.stored_id));
-    if (auto ok = insert_note(note, note_id, cloze, first); !ok) return ok;
+    if (auto ok = insert_note(note, note_id, first); !ok) return ok;
     std::vector<std::int32_t> ords = cloze ? cloze_card_ords(first) : std::vector<std::int32_t>{};
     if (ords.empty()) ords.push_back(0);
     for (std::int32_t ord : ords) {
@@ -137,18 +158,21 @@ class NoteWriter {
   }
 
  private:
-  Status insert_note(const ApkgExportNote& note, std::int64_t note_id, bool cloze, const std::string& first) {
+  Status insert_note(const ApkgExportNote& note, std::int64_t note_id, const std::string& first) {
     auto stmt = prepare(db_,
                         "INSERT INTO notes (id, guid, mid, mod, usn, tags, flds, sfld, csum, flags, data) "
                         "VALUES (?1, ?2, ?3, ?4, -1, ?5, ?6, ?7, ?8, 0, '')");
     if (!stmt) return fail(stmt.error());
+    std::string fields = first + "\x1f" + note.back;
+    for (const std::string& shown : note.shown_fields) fields += "\x1f" + shown;
+    const bool occlusion = note.kind == ApkgNoteKind::Occlusion;
     sqlite3_bind_int64(stmt->get(), 1, note_id);
     bind_text(stmt->get(), 2, apkg_note_guid(note.stored_id));
-    sqlite3_bind_int64(stmt->get(), 3, cloze ? kExportClozeTypeId : kExportBasicTypeId);
+    sqlite3_bind_int64(stmt->get(), 3, note_type_id(note.kind));
     sqlite3_bind_int64(stmt->get(), 4, kExportModified);
     bind_text(stmt->get(), 5, apkg_tags(note.tags));
-    bind_text(stmt->get(), 6, first + "\x1f" + note.back);
-    bind_text(stmt->get(), 7, first);
+    bind_text(stmt->get(), 6, fields);
+    bind_text(stmt->get(), 7, occlusion && !note.shown_fields.empty() ? note.shown_fields.back() : first);
     sqlite3_bind_int64(stmt->get(), 8, anki_field_checksum(first));
     return run(db_, stmt->get());
   }
@@ -213,6 +237,13 @@ std::string apkg_models_json() {
       note_type_json(kExportBasicTypeId, "Travik Basic", 0,
                      Json::array({template_json("Card 1", "{{Front}}", "{{FrontSide}}\n\n<hr id=answer>\n\n{{Back}}")}),
                      Json::array({field_json("Front", 0), field_json("Back", 1)}), kCardCss);
+  models[std::to_string(kExportOcclusionTypeId)] = note_type_json(
+      kExportOcclusionTypeId, kOwnOcclusionTypeName, 0,
+      Json::array({template_json("Occlusion", "<div class=\"travik-occlusion\">{{Image}}{{Mask}}</div>",
+                                 "<div class=\"travik-occlusion\">{{Image}}</div>\n\n<hr id=answer>\n\n{{Answer}}")}),
+      Json::array({field_json("Occlusion", 0), field_json("Answer Occlusion", 1), field_json("Image", 2),
+                   field_json("Mask", 3), field_json("Answer", 4)}),
+      kOcclusionCss, 4, 2);
   return dump(models);
 }
 

@@ -12,18 +12,25 @@ namespace travik::packages {
 
 inline constexpr std::int64_t kExportClozeTypeId = 1700000000000;
 inline constexpr std::int64_t kExportBasicTypeId = 1700000000002;
+inline constexpr std::int64_t kExportOcclusionTypeId = 1700000000003;
 inline constexpr std::int64_t kExportModified = 1704067200;
 
-enum class ApkgNoteKind { Basic, Cloze };
+// An Occlusion note ("Travik Occlusion") keeps the card's two occlusion
+// documents in fields no template shows, for this program to read back, and
+// shows other programs its picture with the asked region masked, and the
+// answer: fields Occlusion, Answer Occlusion, Image, Mask, Answer.
+enum class ApkgNoteKind { Basic, Cloze, Occlusion };
 
 struct ApkgExportNote {
-  std::string text;  // the first field: the front, or the cloze text
-  std::string back;  // the Back field, or the cloze note's Back Extra
+  std::string text;  // the first field: the front, the cloze text, or the front's occlusion document
+  std::string back;  // the Back field, the cloze note's Back Extra, or the back's occlusion document
   std::string tags;  // names separated by commas and/or white space
   // The stored id the note's Anki ids derive from (see apkg_writer_ids.h);
   // distinct within one export.
   std::string stored_id;
   ApkgNoteKind kind = ApkgNoteKind::Basic;
+  // An Occlusion note's Image, Mask and Answer fields (HTML); empty for the other kinds.
+  std::vector<std::string> shown_fields;
 };
 
 struct ApkgMediaFile {
@@ -40,9 +47,10 @@ struct ApkgExport {
 };
 
 // Builds the package bytes; touches neither the store nor the disk. A
-// Basic note makes one card; a Cloze note one card per cloze number of its
-// text (see cloze_card_ords), all new and due in the note's list position,
-// and one card of ordinal 0 when the text has no cloze. The ZIP entries are
+// Basic or Occlusion note makes one card; a Cloze note one card per cloze
+// number of its text (see cloze_card_ords), all new and due in the note's
+// list position, and one card of ordinal 0 when the text has no cloze. An
+// Occlusion note sorts by its Answer. The ZIP entries are
 // stamped with `modified` (seconds since the Unix epoch).
 Result<std::string> write_apkg_bytes(const ApkgExport& export_model, std::int64_t modified);
 

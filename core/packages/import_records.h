@@ -16,6 +16,25 @@ struct ImportedDeck {
   bool operator==(const ImportedDeck&) const = default;
 };
 
+// Why a media file a card names did not reach the media folder.
+enum class MediaLeftOut : std::uint8_t {
+  NotInFile,           // the deck file does not hold it
+  TooLarge,            // over the most one file may hold
+  LargerThanDeclared,  // its entry held more bytes than it declared
+  OverBudget,          // past what all the media of a file of its size may take together
+  Damaged,             // its entry could not be read (corrupt, encrypted, a link)
+  UnusableName,        // its name cannot be a file name
+  NotSaved,            // writing it to the media folder failed
+};
+
+// A media file of a deck file that was not copied, by the name the file
+// gives it.
+struct LeftOutFile {
+  std::string name;
+  MediaLeftOut reason = MediaLeftOut::NotInFile;
+  bool operator==(const LeftOutFile&) const = default;
+};
+
 namespace import_warning {
 struct HtmlNormalized {
   std::string card_id;
@@ -29,9 +48,16 @@ struct UnknownNoteType {
   bool fallback_used = false;
   bool operator==(const UnknownNoteType&) const = default;
 };
+// One media file that imported cards name and the import left out.
 struct MediaReferenceUnresolved {
-  std::string card_id;
+  std::string card_id;  // the first imported card that names it
   std::string media_name;
+  MediaLeftOut reason = MediaLeftOut::NotInFile;
+  // Every imported card that names it, the first included, in import order.
+  std::vector<std::string> card_ids;
+  // The starts of the fronts of the first few of them as stored (empty for a
+  // card whose front is no text, an image occlusion's).
+  std::vector<std::string> card_fronts;
   bool operator==(const MediaReferenceUnresolved&) const = default;
 };
 struct InvalidRevlogTimestamp {

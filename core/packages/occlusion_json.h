@@ -10,6 +10,10 @@
 
 namespace travik::packages {
 
+// The note type of this program's own image-occlusion notes, by which the
+// import knows them and the export writes them.
+inline constexpr std::string_view kOwnOcclusionTypeName = "Travik Occlusion";
+
 // Parses the note field as JSON and makes it safe to show: "imageSrc" is
 // kept only inside the media directory (a listed media file becomes
 // "/media/" + its stored name, a "/media/" address without ".." stays, any

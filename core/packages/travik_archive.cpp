@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <unistd.h>
@@ -14,6 +15,9 @@
 
 #include "core/packages/html_cleaner.h"
 #include "core/packages/deck_json_reader.h"
+#include "core/packages/media_budget.h"
+#include "core/packages/media_copy.h"
+#include "core/packages/media_use.h"
 #include "core/packages/json_text.h"
 #include "core/packages/media_writer.h"
 #include "core/packages/regex_passes.h"
@@ -49,13 +53,21 @@ TravikError budget_exceeded() {
       ".travik archive exceeds the maximum allowed decompressed size of {} bytes", kMaxTravikDecompressedBytes));
 }
 
-// Reads one entry, keeping at most kMaxTravikEntryBytes.
+TravikError larger_than_declared(std::string_view name) {
+  return TravikError::invalid_input(
+      fmt::format("{} holds more than its .travik entry declares (possible decompression bomb)", name));
+}
+
+// Reads one entry, keeping at most kMaxTravikEntryBytes, or `declared`
+// bytes when given (what the entry says it holds).
 Result<std::string> read_entry_limited(const ZipArchive& zip, std::uint64_t index, std::string_view name,
-                                       DecompressionBudget& budget) {
+                                       DecompressionBudget& budget,
+                                       std::optional<std::uint64_t> declared = std::nullopt) {
+  const std::uint64_t limit = declared.value_or(kMaxTravikEntryBytes);
   std::string bytes;
   bool too_large = false, over_budget = false;
   auto read = zip.read(index, [&](std::string_view chunk) {
-    if (chunk.size() > kMaxTravikEntryBytes - bytes.size()) {
+    if (chunk.size() > limit - bytes.size()) {
       too_large = true;
       return false;
     }
@@ -66,7 +78,7 @@ Result<std::string> read_entry_limited(const ZipArchive& zip, std::uint64_t inde
     bytes.append(chunk);
     return true;
   });
-  if (too_large) return fail(entry_too_large(name));
+  if (too_large) return fail(declared ? larger_than_declared(name) : entry_too_large(name));
   if (over_budget) return fail(budget_exceeded());
   if (!read) return fail(TravikError::internal(fmt::format("Failed to read {}: {}", name, read.error())));
   return bytes;
@@ -154,6 +166,16 @@ struct OpenedArchive {
   TravikExport deck;
 };
 
+// deck.json is refused by the size its entry declares before it is read,
+// and read no further than that.
+Result<std::string> read_deck_entry(const ZipArchive& zip, std::uint64_t index, DecompressionBudget& budget) {
+  auto entry = zip.entry(index);
+  if (!entry)
+    return fail(TravikError::invalid_input(fmt::format("Missing deck.json in .travik file: {}", entry.error())));
+  if (entry->declared_size > kMaxTravikEntryBytes) return fail(entry_too_large("deck.json"));
+  return read_entry_limited(zip, index, "deck.json", budget, entry->declared_size);
+}
+
 Result<OpenedArchive> open_archive(std::string_view bytes, DecompressionBudget& budget) {
   if (bytes.size() > kMaxTravikArchiveBytes) {
     return fail(TravikError::invalid_input(
@@ -173,18 +195,23 @@ Result<OpenedArchive> open_archive(std::string_view bytes, DecompressionBudget& 
   if (auto readable = zip->check_readable(*deck_index); !readable) {
     return fail(TravikError::invalid_input(fmt::format("Missing deck.json in .travik file: {}", readable.error())));
   }
-  auto deck_json = read_entry_limited(*zip, *deck_index, "deck.json", budget);
+  auto deck_json = read_deck_entry(*zip, *deck_index, budget);
   if (!deck_json) return fail(deck_json.error());
   auto deck = read_deck_json(*deck_json);
   if (!deck) return fail(TravikError::serialization(fmt::format("Failed to deserialize deck.json: {}", deck.error())));
   return OpenedArchive{std::move(*zip), std::move(*deck)};
 }
 
-// Visits the media entries in archive order with their safe names, after
-// the checks every entry gets; `take` reads one entry.
-template <class Take>
-Status for_each_media_entry(const ZipArchive& zip, Take take) {
-  std::uint64_t taken = 0;
+struct MediaEntry {
+  std::uint64_t index;
+  std::string name;  // its safe media name
+};
+
+// The media entries in archive order with their safe names, after the
+// checks every entry gets, and counted before any is read. An entry whose
+// name no file can have is in `long_names`.
+Result<std::vector<MediaEntry>> list_media_entries(const ZipArchive& zip, std::vector<LeftOutFile>& long_names) {
+  std::vector<MediaEntry> media;
   for (std::uint64_t index = 0; index < zip.entry_count(); ++index) {
     auto entry = zip.entry(index);
     if (!entry) return fail(TravikError::internal(fmt::format("Failed to read ZIP entry: {}", entry.error())));
@@ -200,56 +227,49 @@ Status for_each_media_entry(const ZipArchive& zip, Take take) {
       // keeps it apart from another file): the rest of the deck still can.
       std::fprintf(stderr, "skipping .travik media entry with a name longer than %zu bytes: %s\n",
                    kMaxTravikMediaNameBytes, debug_quoted(*safe).c_str());
+      long_names.push_back({std::move(*safe), MediaLeftOut::UnusableName});
       continue;
     }
-    if (taken >= kMaxTravikMediaEntries) {
+    if (media.size() >= kMaxTravikMediaEntries) {
       return fail(TravikError::invalid_input(
           fmt::format(".travik archive has too many media entries (max {})", kMaxTravikMediaEntries)));
     }
-    ++taken;
-    if (auto done = take(index, std::move(*safe)); !done) return done;
+    media.push_back({index, std::move(*safe)});
   }
+  return media;
+}
+
+TravikError media_over_budget(const MediaBudget& budget) {
+  return TravikError::invalid_input(
+      fmt::format(".travik archive's media files need more than {} bytes, the most an archive of its size may hold "
+                  "(possible decompression bomb)",
+                  budget.total()));
+}
+
+// Before a byte is written: every file the cards name within the per-file
+// limit by its declared size, and all of them within the budget.
+Status check_declared_media(const ZipArchive& zip, const std::vector<MediaEntry>& used, const MediaBudget& budget) {
+  std::uint64_t declared = 0;
+  for (const MediaEntry& file : used) {
+    const std::uint64_t size = zip.entry(file.index)->declared_size;
+    if (size > budget.per_file()) return fail(entry_too_large(file.name));
+    declared = std::min(budget.total() + 1, declared + size);  // both at most a few GiB
+  }
+  if (declared > budget.total()) return fail(media_over_budget(budget));
   return {};
 }
 
-// Streams one entry into the media directory under its safe name.
-Result<PlacedMediaFile> place_entry(const ZipArchive& zip, std::uint64_t index, const std::string& name,
-                                    const MediaDirectory& media_dir, DecompressionBudget& budget) {
-  auto writer = media_dir.start_file();
-  if (!writer)
-    return fail(
-        TravikError::internal(fmt::format("Failed to write media file {}: {}", name, writer.error().message())));
-  std::uint64_t size = 0;
-  bool too_large = false, over_budget = false;
-  std::optional<TravikError> write_error;
-  auto read = zip.read(index, [&](std::string_view chunk) {
-    if (chunk.size() > kMaxTravikEntryBytes - size) {
-      too_large = true;
-      return false;
-    }
-    if (!budget.take(chunk.size())) {
-      over_budget = true;
-      return false;
-    }
-    size += chunk.size();
-    if (auto written = writer->write(chunk); !written) {
-      write_error = written.error();
-      return false;
-    }
-    return true;
-  });
-  if (too_large) return fail(entry_too_large(name));
-  if (over_budget) return fail(budget_exceeded());
-  if (write_error) {
-    return fail(TravikError::internal(fmt::format("Failed to write media file {}: {}", name, write_error->message())));
+// Why a media file stops the whole import: a .travik file from this program
+// never breaks these bounds, so one that does is damaged or forged.
+TravikError refused_media(const MediaCopy& copy, const std::string& name, const MediaBudget& budget) {
+  switch (*copy.left_out) {
+    case MediaLeftOut::TooLarge: return entry_too_large(name);
+    case MediaLeftOut::LargerThanDeclared: return larger_than_declared(name);
+    case MediaLeftOut::OverBudget: return media_over_budget(budget);
+    case MediaLeftOut::NotSaved:
+      return TravikError::internal(fmt::format("Failed to write media file {}: {}", name, copy.fault));
+    default: return TravikError::internal(fmt::format("Failed to read {}: {}", name, copy.fault));
   }
-  if (!read) return fail(TravikError::internal(fmt::format("Failed to read {}: {}", name, read.error())));
-  auto placed = writer->commit(name);
-  if (!placed) {
-    return fail(
-        TravikError::internal(fmt::format("Failed to write media file {}: {}", name, placed.error().message())));
-  }
-  return PlacedMediaFile{name, std::move(*placed), writer->created()};
 }
 
 void remove_created(const std::vector<PlacedMediaFile>& media, const MediaDirectory& dir) {
@@ -258,15 +278,17 @@ void remove_created(const std::vector<PlacedMediaFile>& media, const MediaDirect
   }
 }
 
-Status place_media(const ZipArchive& zip, const MediaDirectory& dir, DecompressionBudget& budget,
-                   std::vector<PlacedMediaFile>& placed) {
-  auto walked = for_each_media_entry(zip, [&](std::uint64_t index, std::string name) -> Status {
-    auto file = place_entry(zip, index, name, dir, budget);
-    if (!file) return fail(file.error());
-    placed.push_back(std::move(*file));
-    return {};
-  });
-  if (!walked) return walked;
+// Streams the files the cards name into the media directory, each held to
+// what it declares and all to the budget of the archive's size.
+Status place_media(const ZipArchive& zip, std::uint64_t archive_bytes, const std::vector<MediaEntry>& used,
+                   const MediaDirectory& dir, std::vector<PlacedMediaFile>& placed) {
+  MediaBudget budget(archive_bytes, kMaxTravikEntryBytes);
+  if (auto checked = check_declared_media(zip, used, budget); !checked) return checked;
+  for (const MediaEntry& file : used) {
+    MediaCopy copy = copy_media_entry(zip, file.index, dir, file.name, MediaEncoding::Plain, budget);
+    if (copy.left_out) return fail(refused_media(copy, file.name, budget));
+    placed.push_back({file.name, std::move(copy.stored_name), copy.created});
+  }
   // Written without a flush each: one flush makes them all durable.
   if (placed.empty()) return {};
   if (auto synced = dir.sync(); !synced) {
@@ -275,20 +297,29 @@ Status place_media(const ZipArchive& zip, const MediaDirectory& dir, Decompressi
   return {};
 }
 
+// The entries a card of `deck` names; a file no card names is not written.
+std::vector<MediaEntry> used_media(std::vector<MediaEntry> media, const TravikExport& deck) {
+  if (media.empty()) return media;
+  const MediaUse use = MediaUse::of_cards(deck.cards);
+  std::erase_if(media, [&](const MediaEntry& file) { return !use.uses(file.name); });
+  return media;
+}
+
 }  // namespace
 
 Result<TravikImport> import_travik_file(std::string_view bytes) {
   DecompressionBudget budget;
   auto opened = open_archive(bytes, budget);
   if (!opened) return fail(opened.error());
+  std::vector<LeftOutFile> long_names;
+  auto media = list_media_entries(opened->zip, long_names);
+  if (!media) return fail(media.error());
   TravikImport result{std::move(opened->deck), {}};
-  auto walked = for_each_media_entry(opened->zip, [&](std::uint64_t index, std::string name) -> Status {
-    auto content = read_entry_limited(opened->zip, index, name, budget);
+  for (MediaEntry& file : *media) {
+    auto content = read_entry_limited(opened->zip, file.index, file.name, budget);
     if (!content) return fail(content.error());
-    result.media.push_back({std::move(name), std::move(*content)});
-    return {};
-  });
-  if (!walked) return fail(walked.error());
+    result.media.push_back({std::move(file.name), std::move(*content)});
+  }
   return result;
 }
 
@@ -296,11 +327,15 @@ Result<TravikDiskImport> import_travik_file_to(std::string_view bytes, const std
   DecompressionBudget budget;
   auto opened = open_archive(bytes, budget);
   if (!opened) return fail(opened.error());
+  TravikDiskImport result{std::move(opened->deck), {}, {}};
+  auto media = list_media_entries(opened->zip, result.left_out);
+  if (!media) return fail(media.error());
+  const std::vector<MediaEntry> used = used_media(std::move(*media), result.deck);
+  if (used.empty()) return result;
   auto dir = MediaDirectory::open(media_dir);
   if (!dir)
     return fail(TravikError::internal(fmt::format("Failed to create media directory: {}", dir.error().message())));
-  TravikDiskImport result{std::move(opened->deck), {}};
-  if (auto placed = place_media(opened->zip, *dir, budget, result.media); !placed) {
+  if (auto placed = place_media(opened->zip, bytes.size(), used, *dir, result.media); !placed) {
     remove_created(result.media, *dir);
     return fail(placed.error());
   }

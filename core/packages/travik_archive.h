@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/packages/import_records.h"
 #include "core/packages/share_payload.h"
 #include "core/store/types/error.h"
 
@@ -18,8 +19,9 @@ inline constexpr std::uint64_t kMaxTravikArchiveBytes = 268435456;
 inline constexpr std::uint64_t kMaxTravikEntries = 20000;
 inline constexpr std::uint64_t kMaxTravikEntryBytes = 67108864;
 inline constexpr std::uint64_t kMaxTravikMediaEntries = 10000;
-// All entries together, decompressed, whether they come back in memory or
-// stream to disk.
+// All entries together, decompressed, as import_travik_file returns them in
+// memory; the media an import writes have the budget of every deck file
+// instead (media_budget.h).
 inline constexpr std::uint64_t kMaxTravikDecompressedBytes = 536870912;
 
 // The content of deck.json; field order is the JSON key order.
@@ -62,13 +64,24 @@ struct PlacedMediaFile {
 struct TravikDiskImport {
   TravikExport deck;
   std::vector<PlacedMediaFile> media;  // in archive order
+  std::vector<LeftOutFile> left_out;   // media entries whose names no file can have
 };
 
-// Like import_travik_file, with the same checks and texts, but streams every
-// media entry into `media_dir` (which must exist) without keeping it in
-// memory: never through a link, never over a different existing file. The
-// files are flushed to disk before it returns. On a failure the files it
-// created are removed again: nothing of the archive stays.
+// Like import_travik_file, with the same checks and texts, but streams the
+// media entries the cards name (MediaUse) into `media_dir` (which must
+// exist) without keeping them in memory: never through a link, never over a
+// different existing file; an entry no card names is not written. Before a
+// byte is written, deck.json and every such file are held to the per-entry
+// limit by the sizes they declare, the media entries are counted, and the
+// files' declared sizes together to the MediaBudget of the archive's size;
+// while they are written, each file to what it declared and all to that
+// budget. Breaking a bound refuses the whole archive (InvalidInput: "{}
+// exceeds the maximum allowed size of {} bytes", "{} holds more than its
+// .travik entry declares (possible decompression bomb)", ".travik archive's
+// media files need more than {} bytes, the most an archive of its size may
+// hold (possible decompression bomb)"). The files are flushed to disk
+// before it returns. On a failure the files it created are removed again:
+// nothing of the archive stays.
 Result<TravikDiskImport> import_travik_file_to(std::string_view bytes, const std::filesystem::path& media_dir);
 
 // Removes the files an import created, for when what follows it fails.

@@ -9,7 +9,7 @@ namespace {
 
 TEST(Route, FeatureAloneDecides) {
   for (bool flag : {false, true}) {
-    RouteRequest request{AiFeature::Explain, 999999, flag, flag, flag};
+    RouteRequest request{AiFeature::Explain, 999999, flag};
     EXPECT_EQ(route(request), (RouteDecision{"openai", "gpt-4o-mini", 4096}));
     for (AiFeature feature : {AiFeature::CardGeneration, AiFeature::Chat, AiFeature::CardOrchestration}) {
       request.feature = feature;

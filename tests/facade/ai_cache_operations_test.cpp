@@ -16,7 +16,7 @@ class AiCacheOperationsTest : public travik::testing::FacadeTest {
     ASSERT_TRUE(db_->cache_store(hash, "m", response, std::move(finish), in, out).await().has_value());
   }
   FfiResult<FfiRoutingDecision> route(const std::string& feature, const std::string& hash = "absent") {
-    return db_->route_ai_request(feature, 123456, true, true, true, hash).await();
+    return db_->route_ai_request(feature, 123456, true, hash).await();
   }
 };
 

@@ -101,7 +101,6 @@ TEST_F(GamificationOperationsTest, APoisonedDatabaseLockStopsEveryOperationButTh
       {"award_session_bonus", [&] { return error_of(db.award_session_bonus("local", false)); }},
       {"update_streak", [&] { return error_of(db.update_streak("local", "2026-03-10")); }},
       {"dismiss_streak_alert", [&] { return error_of(db.dismiss_streak_alert("local")); }},
-      {"get_mascot_state", [&] { return error_of(db.get_mascot_state("local", 9, "2026-03-10")); }},
       {"get_mascot_state_v2",
        [&] {
          return error_of(db.get_mascot_state_v2({"local", 9, "2026-03-10", "review", "1.0"}));
@@ -387,10 +386,8 @@ TEST_F(GamificationOperationsTest, TheMascotStateCarriesEveryFactOfTheService) {
   EXPECT_FALSE(state.dialogue.empty());
   EXPECT_EQ(state.dialogue.find('{'), std::string::npos) << state.dialogue;
 
-  // The version is not read; the older form is the one without a screen.
+  // The version is not read.
   EXPECT_EQ(ok(db_->get_mascot_state_v2({"local", 15, "2026-03-10", "review", ""})), state);
-  EXPECT_EQ(ok(db_->get_mascot_state("local", 9, "2026-03-10")),
-            ok(db_->get_mascot_state_v2({"local", 9, "2026-03-10", "", "9.9"})));
 }
 
 TEST_F(GamificationOperationsTest, StorageFailuresArriveAsDatabaseErrors) {

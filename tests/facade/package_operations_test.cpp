@@ -284,12 +284,16 @@ TEST_F(PackageOperationsTest, ArchiveOverItsLimitsLeavesNothing) {
   auto bomb = testing::deflated_entry("media/big.bin", std::string(67108865, '\0'));
   bomb.size = 1;
   std::string bytes = testing::build_zip(
-      {testing::stored_entry("deck.json", R"({"version":"1.0","deck_name":"Bomb","deck_description":"",)"
-                                          R"("cards":[],"media_files":[]})"),
+      {testing::stored_entry("deck.json",
+                             R"({"version":"1.0","deck_name":"Bomb","deck_description":"","cards":[)"
+                             R"j({"card_type":"basic","front_content":"![a](/media/first.png) ![b](/media/big.bin)",)j"
+                             R"("back_content":"","ease_factor":2.5,"interval":0,"card_state":"new","due_date":"",)"
+                             R"("stability":0,"difficulty":0}],"media_files":[]})"),
        testing::stored_entry("media/first.png", "placed before the limit"), bomb});
   auto imported = db_->share_import_file(bytes, "u2");
   ASSERT_FALSE(imported.has_value());
-  EXPECT_EQ(imported.error().message(), "big.bin exceeds the maximum allowed size of 67108864 bytes");
+  EXPECT_EQ(imported.error().message(),
+            "big.bin holds more than its .travik entry declares (possible decompression bomb)");
   EXPECT_TRUE(!fs::exists(db_->media_dir()) || fs::is_empty(db_->media_dir()));
   EXPECT_EQ(text("SELECT CAST(COUNT(*) AS TEXT) FROM decks WHERE user_id = 'u2'"), "0");
 }

@@ -30,7 +30,8 @@ class StandingStreakReadsTest : public testing::FacadeTest {
   Reads read() {
     const std::string today = format_date(system_clock()->local_now().date);
     return Reads{db_->get_dashboard_data("local")->stats.streak, db_->get_dashboard_critical("local")->stats.streak,
-                 db_->get_user_stats("local")->streak, db_->get_mascot_state("local", 12, today)->streak_at_risk};
+                 db_->get_user_stats("local")->streak,
+                 db_->get_mascot_state_v2({"local", 12, today, "", ""})->streak_at_risk};
   }
 };
 

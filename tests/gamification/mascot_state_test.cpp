@@ -258,15 +258,6 @@ TEST_F(MascotStateTest, AnUnreadableDayIsNoFailureAndCountsNoDays) {
   EXPECT_EQ(s.dialogue, "Day 4 won't complete itself...");
 }
 
-TEST_F(MascotStateTest, TheOlderFormIsTheSameWithoutAScreen) {
-  studied_deck("Spanish", "2026-03-09T18:00:00.000Z");
-  put_stats(UserStats{"local", 12, 0, "2026-03-09", 12});
-  auto older = service().compute_mascot_state("local", 9, "2026-03-10", kUtcNow.date);
-  ASSERT_TRUE(older.has_value());
-  EXPECT_EQ(*older, state(9, "2026-03-10", ""));
-  EXPECT_EQ(older->dialogue, "Good morning, 12-day champion!");
-}
-
 TEST_F(MascotStateTest, AFailedQueryFailsTheWholeComputation) {
   exec("DROP TABLE user_preferences");
   auto computed = service().compute_mascot_state_v2("local", 9, "2026-03-10", kUtcNow.date, "review");

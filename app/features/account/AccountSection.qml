@@ -10,8 +10,9 @@ import Travik.Shell
 // behind a confirmation and "Delete Account", which asks the settings
 // screen for its delete dialog.
 // "Sync now" tells when the last sync succeeded, against a clock that moves
-// once a minute, and waits while a sync runs. Failures show as the view
-// model's error.
+// once a minute, and waits while a sync runs; below it, when the backend's
+// answers show this computer's clock more than five minutes off, by how
+// much. Failures show as the view model's error.
 ColumnLayout {
     id: root
 
@@ -118,6 +119,21 @@ ColumnLayout {
         }
         Accessible.description: busy ? "Syncing now" : "Backs up your decks and cards to the cloud"
         onClicked: root.viewModel.syncNow()
+    }
+    // Edits are ordered by the server's clock, so sync still works; the
+    // learner hears why times elsewhere on this computer may look wrong.
+    Text {
+        objectName: "clockNoticeNote"
+        visible: root.viewModel.signedIn && root.viewModel.clockNotice !== ""
+        Layout.fillWidth: true
+        Layout.leftMargin: TravikSpacing.md
+        Layout.rightMargin: TravikSpacing.md
+        Layout.bottomMargin: TravikSpacing.xs
+        text: root.viewModel.clockNotice
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font: TravikFont.footnote
+        color: TravikColor.warning
     }
     AccountRow {
         objectName: "signOutRow"

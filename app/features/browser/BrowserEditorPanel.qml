@@ -13,9 +13,9 @@ import Travik.Features.Browser
 Item {
     id: panel
 
-    required property BrowserViewModel viewModel
-    readonly property BrowserEditorViewModel editor: viewModel.editor
-    readonly property BrowserPreviewViewModel preview: viewModel.preview
+    // The open card with its buffers, and what its previews render.
+    required property BrowserEditorViewModel editor
+    required property BrowserPreviewViewModel preview
     // The screen's off-the-record profile, shared by its card views.
     required property WebEngineProfile profile
     property int mode: 0  // 0: design, 1: code

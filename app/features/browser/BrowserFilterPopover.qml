@@ -11,9 +11,9 @@ import Travik.Features.Browser
 Popup {
     id: popover
 
-    required property BrowserViewModel viewModel
-    readonly property BrowserSearchViewModel search: viewModel.search
-    readonly property BrowserLookupsViewModel lookups: viewModel.lookups
+    // The filters it sets, and the tags, index names and decks it offers.
+    required property BrowserSearchViewModel search
+    required property BrowserLookupsViewModel lookups
     property string topicQuery: ""
 
     readonly property var specialOptions: {

@@ -11,14 +11,16 @@ import Travik.Features.Browser
 Item {
     id: panel
 
-    required property BrowserViewModel viewModel
-    readonly property BrowserSearchViewModel search: viewModel.search
-    readonly property BrowserResultsViewModel results: viewModel.results
-    readonly property BrowserSelectionViewModel selection: viewModel.selection
-    readonly property BrowserLookupsViewModel lookups: viewModel.lookups
+    // The search it drives, the rows it lists, the selection it marks, the
+    // tag names its chips show, and the search's failure ("" when none).
+    required property BrowserSearchViewModel search
+    required property BrowserResultsViewModel results
+    required property BrowserSelectionViewModel selection
+    required property BrowserLookupsViewModel lookups
+    required property string loadError
     property string tier: TravikLayout.layoutTier
     property string activeCardId: ""
-    readonly property string phase: search.isLoading ? "loading" : viewModel.error !== "" ? "error"
+    readonly property string phase: search.isLoading ? "loading" : loadError !== "" ? "error"
                                     : results.cardCount > 0 ? "content" : "empty"
     readonly property bool showsFilterChips: search.activeFilterCount > 0 || search.handoffCount > 0
     property alias searchField: searchField
@@ -174,7 +176,8 @@ Item {
                     }
                     BrowserFilterPopover {
                         id: popover
-                        viewModel: panel.viewModel
+                        search: panel.search
+                        lookups: panel.lookups
                         x: filterButton.width - width
                         y: filterButton.height + 4
                     }
@@ -327,7 +330,7 @@ Item {
             anchors.fill: parent
             icon: "exclamationmark.triangle"
             title: "Couldn't load cards"
-            bodyText: panel.viewModel.error
+            bodyText: panel.loadError
             mascotMood: "sad"
             primaryCTA: ({ label: "Try again", systemImage: "arrow.clockwise", action: function() { panel.search.load() } })
         }

@@ -20,6 +20,7 @@ FocusScope {
     readonly property BrowserResultsViewModel results: viewModel.results
     readonly property BrowserSelectionViewModel selection: viewModel.selection
     readonly property BrowserEditorViewModel editor: viewModel.editor
+    readonly property BrowserPreviewViewModel preview: viewModel.preview
     readonly property BrowserLookupsViewModel lookups: viewModel.lookups
     // The tab host (push, overlays) and the application's services; either may
     // be absent when the view is shown on its own.
@@ -202,7 +203,11 @@ FocusScope {
                 BrowserTablePanel {
                     id: table
                     anchors { left: parent.left; right: parent.right; top: listHeader.bottom; bottom: parent.bottom; topMargin: TravikSpacing.xs }
-                    viewModel: view.viewModel
+                    search: view.search
+                    results: view.results
+                    selection: view.selection
+                    lookups: view.lookups
+                    loadError: view.viewModel.error
                     tier: view.tier
                     activeCardId: view.editor.activeCardId
                     onCardTapped: function(cardId) { view.tapCard(cardId) }
@@ -234,7 +239,8 @@ FocusScope {
                     id: editorPanel
                     visible: view.editor.activeCardId !== ""
                     anchors { fill: parent; leftMargin: TravikSpacing.sm; rightMargin: TravikSpacing.sm; bottomMargin: TravikSpacing.sm }
-                    viewModel: view.viewModel
+                    editor: view.editor
+                    preview: view.preview
                     profile: cardProfile
                     onCloseRequested: view.editor.closeEditor()
                     onFullEditorRequested: function(cardId) { view.openFullEditor(cardId) }
@@ -292,7 +298,11 @@ FocusScope {
             sourceComponent: Item {
                 BrowserTablePanel {
                     anchors.fill: parent
-                    viewModel: view.viewModel
+                    search: view.search
+                    results: view.results
+                    selection: view.selection
+                    lookups: view.lookups
+                    loadError: view.viewModel.error
                     tier: view.tier
                     activeCardId: view.editor.activeCardId
                     onCardTapped: function(cardId) { view.tapCard(cardId) }
@@ -328,7 +338,8 @@ FocusScope {
                 background: Rectangle { radius: TravikRadius.lg; color: TravikColor.backgroundIndigo }
                 BrowserEditorPanel {
                     anchors.fill: parent
-                    viewModel: view.viewModel
+                    editor: view.editor
+                    preview: view.preview
                     profile: cardProfile
                     onCloseRequested: view.editor.closeEditor()
                     onFullEditorRequested: function(cardId) { view.openFullEditor(cardId) }

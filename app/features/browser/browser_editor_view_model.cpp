@@ -3,15 +3,18 @@
 #include <optional>
 
 #include "browser_qt_values.h"
-#include "browser_view_model.h"
 
 namespace travik::features::browser {
 
-BrowserEditorViewModel::BrowserEditorViewModel(BrowserViewModel& screen) : QObject(&screen), screen_(screen) {}
+BrowserEditorViewModel::BrowserEditorViewModel(BrowserRoute& route, const BrowserResultsViewModel& results,
+                                               QObject* parent)
+    : QObject(parent), route_(route), results_(results) {
+  connect(&results_, &BrowserResultsViewModel::cardsChanged, this, &BrowserEditorViewModel::reread_open_card);
+}
 
 const BrowserCard* BrowserEditorViewModel::active_row() const {
   const auto& open = buffers_.open_card();
-  return open ? screen_.results()->row(*open) : nullptr;
+  return open ? results_.row(*open) : nullptr;
 }
 
 QString BrowserEditorViewModel::active_card_id() const { return q(buffers_.open_card().value_or("")); }
@@ -46,7 +49,7 @@ void BrowserEditorViewModel::forget_cards(const std::vector<std::string>& card_i
 
 void BrowserEditorViewModel::openCard(const QString& card_id) {
   const std::string id = s(card_id);
-  const auto* row = screen_.results()->row(id);
+  const auto* row = results_.row(id);
   if (!row) return;
   buffers_.open(id, row->front, row->back);
   save_error_.clear();
@@ -74,7 +77,7 @@ void BrowserEditorViewModel::editField(const QString& field, const QString& text
 void BrowserEditorViewModel::saveActiveCard() {
   auto request = buffers_.save_request();
   if (!request) return;
-  if (!screen_.has_core()) {
+  if (!route_.has_core()) {
     save_error_ = kNoDatabase;
     emit editorChanged();
     return;
@@ -82,8 +85,8 @@ void BrowserEditorViewModel::saveActiveCard() {
   ++saves_in_flight_;
   save_error_.clear();
   emit editorChanged();
-  screen_.run<std::optional<QString>>(
-      [core = screen_.pinned_core(), request = *request]() -> app::Outcome<std::optional<QString>> {
+  route_.run<std::optional<QString>>(
+      [core = route_.pinned_core(), request = *request]() -> app::Outcome<std::optional<QString>> {
         auto saved = core->update_card(request.card_id, request.front, request.back);
         if (!saved) return std::optional<QString>(q(saved.error()));
         return std::optional<QString>{};
@@ -95,7 +98,7 @@ void BrowserEditorViewModel::saveActiveCard() {
         else
           buffers_.save_succeeded(id, sent);
         emit editorChanged();
-        if (!failure) screen_.announce_change();
+        if (!failure) emit changeStored();
       });
 }
 

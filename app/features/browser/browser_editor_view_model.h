@@ -1,7 +1,9 @@
 // The card browser's editor panel: the open card, the edit buffers of every
-// card the user opened, and the save. Opening another card keeps this one's
-// unsaved edits; a card's buffers count as saved once the core stored them.
-// A failed save shows only in `saveError`.
+// card the user opened, and the save. Only a card among the results it is
+// given opens, and when new rows arrive a clean open card shows what was
+// stored. Opening another card keeps this one's unsaved edits; a card's
+// buffers count as saved once the core stored them (changeStored). A failed
+// save shows only in `saveError`.
 #pragma once
 
 #include <QObject>
@@ -12,11 +14,9 @@
 #include <vector>
 
 #include "browser_card.h"
+#include "browser_results_view_model.h"
+#include "browser_route.h"
 #include "editor_buffers.h"
-
-namespace travik::features {
-class BrowserViewModel;
-}
 
 namespace travik::features::browser {
 
@@ -38,8 +38,8 @@ class BrowserEditorViewModel : public QObject {
   Q_PROPERTY(QString saveError READ save_error NOTIFY editorChanged)
 
  public:
-  // A child of `screen`, whose core and rows it uses.
-  explicit BrowserEditorViewModel(BrowserViewModel& screen);
+  // Saves through `route`; opens the rows of `results`. Both outlive it.
+  BrowserEditorViewModel(BrowserRoute& route, const BrowserResultsViewModel& results, QObject* parent = nullptr);
 
   QString active_card_id() const;
   QVariantMap active_card() const;
@@ -55,9 +55,6 @@ class BrowserEditorViewModel : public QObject {
   // The open card's loaded row; null when no card is open or it is not
   // among the rows.
   const BrowserCard* active_row() const;
-  // New rows arrived: a clean open card shows what was stored; unsaved
-  // edits stay as they are.
-  void reread_open_card();
   // Drops the buffers of cards that no longer exist.
   void forget_cards(const std::vector<std::string>& card_ids);
 
@@ -71,9 +68,16 @@ class BrowserEditorViewModel : public QObject {
 
  signals:
   void editorChanged();
+  // A save stored the open card's buffers.
+  void changeStored();
 
  private:
-  BrowserViewModel& screen_;
+  // New rows arrived: a clean open card shows what was stored; unsaved
+  // edits stay as they are.
+  void reread_open_card();
+
+  BrowserRoute& route_;
+  const BrowserResultsViewModel& results_;
   EditorBuffers buffers_;
   int saves_in_flight_ = 0;
   QString save_error_;

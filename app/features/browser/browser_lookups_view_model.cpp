@@ -5,12 +5,12 @@
 
 #include "browser_qt_values.h"
 #include "browser_texts.h"
-#include "browser_view_model.h"
 #include "move_destinations.h"
 
 namespace travik::features::browser {
 
-BrowserLookupsViewModel::BrowserLookupsViewModel(BrowserViewModel& screen) : QObject(&screen), screen_(screen) {}
+BrowserLookupsViewModel::BrowserLookupsViewModel(BrowserRoute& route, QObject* parent)
+    : QObject(parent), route_(route) {}
 
 QVariantList BrowserLookupsViewModel::available_tags() const { return tag_maps(available_tags_); }
 QStringList BrowserLookupsViewModel::topic_names() const { return q_list(index_.topics); }
@@ -31,14 +31,14 @@ void BrowserLookupsViewModel::add_tag(const facade::FfiTag& tag) {
 }
 
 void BrowserLookupsViewModel::loadTagsIfNeeded() {
-  if (has_loaded_tags_ || !screen_.has_core()) return;
+  if (has_loaded_tags_ || !route_.has_core()) return;
   has_loaded_tags_ = true;
-  screen_.run<CoreResult<std::vector<facade::FfiTag>>>(
-      [core = screen_.pinned_core(), user = screen_.user_id()]()
-          -> app::Outcome<CoreResult<std::vector<facade::FfiTag>>> { return core->tags(user); },
+  route_.run<CoreResult<std::vector<facade::FfiTag>>>(
+      [core = route_.pinned_core(),
+       user = route_.user_id()]() -> app::Outcome<CoreResult<std::vector<facade::FfiTag>>> { return core->tags(user); },
       [this](CoreResult<std::vector<facade::FfiTag>>& tags) {
         if (!tags) {
-          screen_.log_info("[browser] loadTagsIfNeeded failed: " + q(tags.error()),
+          route_.log_info("[browser] loadTagsIfNeeded failed: " + q(tags.error()),
                            "BrowserLookupsViewModel::loadTagsIfNeeded");
           return;
         }
@@ -49,10 +49,10 @@ void BrowserLookupsViewModel::loadTagsIfNeeded() {
 }
 
 void BrowserLookupsViewModel::loadKbStatusIfNeeded() {
-  if (has_loaded_index_ || !screen_.has_core()) return;
+  if (has_loaded_index_ || !route_.has_core()) return;
   has_loaded_index_ = true;
-  screen_.run<CoreResult<IndexNames>>(
-      [core = screen_.pinned_core(), user = screen_.user_id()]() -> app::Outcome<CoreResult<IndexNames>> {
+  route_.run<CoreResult<IndexNames>>(
+      [core = route_.pinned_core(), user = route_.user_id()]() -> app::Outcome<CoreResult<IndexNames>> {
         auto names = core->index_names(user);
         if (names) {
           std::ranges::sort(names->topics);
@@ -62,7 +62,7 @@ void BrowserLookupsViewModel::loadKbStatusIfNeeded() {
       },
       [this](CoreResult<IndexNames>& names) {
         if (!names) {
-          screen_.log_info("[browser] loadKbStatusIfNeeded failed: " + q(names.error()),
+          route_.log_info("[browser] loadKbStatusIfNeeded failed: " + q(names.error()),
                            "BrowserLookupsViewModel::loadKbStatusIfNeeded");
           return;
         }
@@ -81,15 +81,15 @@ QStringList BrowserLookupsViewModel::filteredTopics(const QString& query) const 
 }
 
 void BrowserLookupsViewModel::loadDecks() {
-  if (!screen_.has_core()) return;
+  if (!route_.has_core()) return;
   // A failure keeps the list as it was; the move sheet says when it is empty.
-  screen_.run<CoreResult<std::vector<DeckEntry>>>(
-      [core = screen_.pinned_core(), user = screen_.user_id()]() -> app::Outcome<CoreResult<std::vector<DeckEntry>>> {
+  route_.run<CoreResult<std::vector<DeckEntry>>>(
+      [core = route_.pinned_core(), user = route_.user_id()]() -> app::Outcome<CoreResult<std::vector<DeckEntry>>> {
         return core->decks(user);
       },
       [this](CoreResult<std::vector<DeckEntry>>& decks) {
         if (!decks) {
-          screen_.log_error("[browser] loadDecks failed: " + q(decks.error()), "BrowserLookupsViewModel::loadDecks");
+          route_.log_error("[browser] loadDecks failed: " + q(decks.error()), "BrowserLookupsViewModel::loadDecks");
           return;
         }
         set_decks(std::move(*decks));

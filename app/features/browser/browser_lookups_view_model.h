@@ -17,10 +17,7 @@
 #include <vector>
 
 #include "browser_core.h"
-
-namespace travik::features {
-class BrowserViewModel;
-}
+#include "browser_route.h"
 
 namespace travik::features::browser {
 
@@ -38,8 +35,8 @@ class BrowserLookupsViewModel : public QObject {
   Q_PROPERTY(QVariantList moveDestinations READ move_destinations NOTIFY decksChanged)
 
  public:
-  // A child of `screen`, whose core it uses.
-  explicit BrowserLookupsViewModel(BrowserViewModel& screen);
+  // Reads through `route`, which outlives it.
+  explicit BrowserLookupsViewModel(BrowserRoute& route, QObject* parent = nullptr);
 
   QVariantList available_tags() const;
   bool kb_indexed() const { return index_.indexed; }
@@ -72,7 +69,7 @@ class BrowserLookupsViewModel : public QObject {
   void decksChanged();
 
  private:
-  BrowserViewModel& screen_;
+  BrowserRoute& route_;
   std::vector<DeckEntry> decks_;
   std::map<std::string, std::string> deck_names_;  // id -> name, from decks_
   std::vector<facade::FfiTag> available_tags_;

@@ -1,7 +1,6 @@
 #include "browser_preview_view_model.h"
 
 #include "browser_qt_values.h"
-#include "browser_view_model.h"
 #include "preview_faces.h"
 
 namespace travik::features::browser {
@@ -16,17 +15,22 @@ QVariantMap preview_face_map(const PreviewFace& face) {
 
 }  // namespace
 
-BrowserPreviewViewModel::BrowserPreviewViewModel(BrowserViewModel& screen) : QObject(&screen), screen_(screen) {}
+BrowserPreviewViewModel::BrowserPreviewViewModel(const BrowserRoute& route, const BrowserEditorViewModel& editor,
+                                                 QObject* parent)
+    : QObject(parent), route_(route), editor_(editor) {
+  // The previews show the open card as the editor has it.
+  connect(&editor_, &BrowserEditorViewModel::editorChanged, this, &BrowserPreviewViewModel::previewChanged);
+}
 
 QVariantMap BrowserPreviewViewModel::active_preview() const {
-  const auto* row = screen_.editor()->active_row();
+  const auto* row = editor_.active_row();
   if (!row) return {};
   const auto faces = preview_faces(*row);
   return {{"front", preview_face_map(faces.front)}, {"back", preview_face_map(faces.back)}};
 }
 
 QString BrowserPreviewViewModel::media_dir() const {
-  const auto core = screen_.pinned_core();
+  const auto core = route_.pinned_core();
   return core ? q(core->media_dir()) : QString();
 }
 

@@ -1,5 +1,6 @@
-// What the card browser's editor panel previews: the open card as stored,
-// front and back, and the folder the previews read card media from.
+// What the card browser's editor panel previews: the open card of the editor
+// it is given, as stored, front and back, and the folder the previews read
+// card media from (the core's; the screen says when that changes).
 #pragma once
 
 #include <QObject>
@@ -7,9 +8,8 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-namespace travik::features {
-class BrowserViewModel;
-}
+#include "browser_editor_view_model.h"
+#include "browser_route.h"
 
 namespace travik::features::browser {
 
@@ -24,8 +24,8 @@ class BrowserPreviewViewModel : public QObject {
   Q_PROPERTY(QString mediaDir READ media_dir NOTIFY mediaDirChanged)
 
  public:
-  // A child of `screen`, whose core and editor it reads.
-  explicit BrowserPreviewViewModel(BrowserViewModel& screen);
+  // Reads the core of `route` and the open card of `editor`; both outlive it.
+  BrowserPreviewViewModel(const BrowserRoute& route, const BrowserEditorViewModel& editor, QObject* parent = nullptr);
 
   QVariantMap active_preview() const;
   QString media_dir() const;
@@ -33,10 +33,12 @@ class BrowserPreviewViewModel : public QObject {
  signals:
   // The open card or its stored faces changed.
   void previewChanged();
+  // The route's core changed.
   void mediaDirChanged();
 
  private:
-  BrowserViewModel& screen_;
+  const BrowserRoute& route_;
+  const BrowserEditorViewModel& editor_;
 };
 
 }  // namespace travik::features::browser

@@ -5,11 +5,10 @@
 #include "browser_paging.h"
 #include "browser_qt_values.h"
 #include "browser_texts.h"
-#include "browser_view_model.h"
 
 namespace travik::features::browser {
 
-BrowserResultsViewModel::BrowserResultsViewModel(BrowserViewModel& screen) : QObject(&screen), screen_(screen) {}
+BrowserResultsViewModel::BrowserResultsViewModel(QObject* parent) : QObject(parent) {}
 
 QString BrowserResultsViewModel::count_text() const { return q(browser::count_text(rows_.size(), truncated_)); }
 
@@ -40,9 +39,7 @@ void BrowserResultsViewModel::set_rows(std::vector<BrowserCard> rows, bool trunc
   card_maps_.clear();
   card_maps_.reserve(qsizetype(rows_.size()));
   for (const auto& row : rows_) card_maps_.append(row_map(row));
-  screen_.selection()->keep_loaded();
-  screen_.editor()->reread_open_card();
-  set_page(1);
+  current_page_ = 1;
   emit cardsChanged();
   emit pageChanged();
 }

@@ -1,7 +1,7 @@
 // The card browser's results: the rows the last search found (at most 500)
 // and the client pages of 50 the list shows, counted from 1. Every search
-// returns to page 1; after every search the selection keeps only the loaded
-// cards and a clean open card shows what was stored.
+// returns to page 1. The results need nothing else: the search fills them,
+// and the parts that read the rows follow cardsChanged.
 #pragma once
 
 #include <QObject>
@@ -12,10 +12,6 @@
 #include <vector>
 
 #include "browser_card.h"
-
-namespace travik::features {
-class BrowserViewModel;
-}
 
 namespace travik::features::browser {
 
@@ -36,8 +32,7 @@ class BrowserResultsViewModel : public QObject {
   Q_PROPERTY(int totalPages READ total_pages NOTIFY cardsChanged)
 
  public:
-  // A child of `screen`, whose selection and editor follow the rows.
-  explicit BrowserResultsViewModel(BrowserViewModel& screen);
+  explicit BrowserResultsViewModel(QObject* parent = nullptr);
 
   QVariantList cards() const { return card_maps_; }
   int card_count() const { return int(rows_.size()); }
@@ -61,13 +56,13 @@ class BrowserResultsViewModel : public QObject {
   Q_INVOKABLE void previousPage();
 
  signals:
+  // New rows, shown from page 1 (pageChanged follows).
   void cardsChanged();
   void pageChanged();
 
  private:
   void set_page(int page);
 
-  BrowserViewModel& screen_;
   std::vector<BrowserCard> rows_;
   QVariantList card_maps_;
   bool truncated_ = false;

@@ -8,7 +8,6 @@
 #include "browser_card.h"
 #include "browser_qt_values.h"
 #include "browser_texts.h"
-#include "browser_view_model.h"
 
 namespace travik::features::browser {
 
@@ -27,7 +26,9 @@ struct BrowserSearchViewModel::Loaded {
   std::optional<QString> decks_failure;
 };
 
-BrowserSearchViewModel::BrowserSearchViewModel(BrowserViewModel& screen) : QObject(&screen), screen_(screen) {
+BrowserSearchViewModel::BrowserSearchViewModel(BrowserRoute& route, BrowserResultsViewModel& results,
+                                               BrowserLookupsViewModel& lookups, QObject* parent)
+    : QObject(parent), route_(route), results_(results), lookups_(lookups) {
   debounce_.setSingleShot(true);
   debounce_.setInterval(kSearchDebounceMs);
   connect(&debounce_, &QTimer::timeout, this, &BrowserSearchViewModel::load);
@@ -66,15 +67,14 @@ void BrowserSearchViewModel::set_loading(bool loading) {
 }
 
 void BrowserSearchViewModel::load() {
-  if (!screen_.has_core()) return;
+  if (!route_.has_core()) return;
   debounce_.stop();
   set_loading(true);
-  screen_.clear_error();
-  screen_.results()->show_first_page();
+  results_.show_first_page();
   const BrowserFilters filters = filters_;
-  const bool need_names = screen_.lookups()->deck_names().empty();
-  screen_.run_load<Loaded>(
-      [core = screen_.pinned_core(), user = screen_.user_id(), filters, need_names]() -> app::Outcome<Loaded> {
+  const bool need_names = lookups_.deck_names().empty();
+  route_.run_load<Loaded>(
+      [core = route_.pinned_core(), user = route_.user_id(), filters, need_names]() -> app::Outcome<Loaded> {
         Loaded loaded;
         if (need_names) {
           // A failure leaves the names unknown; the next search tries again.
@@ -99,19 +99,19 @@ void BrowserSearchViewModel::load() {
       },
       [this](Loaded& loaded) { apply_loaded(loaded); },
       [this](const QString&) {
-        screen_.results()->set_rows({}, false);
+        results_.set_rows({}, false);
         set_loading(false);
       });
 }
 
 void BrowserSearchViewModel::apply_loaded(Loaded& loaded) {
   if (loaded.decks_failure) {
-    screen_.log_error("[browser] the deck names could not be read: " + *loaded.decks_failure,
-                      "BrowserSearchViewModel::load");
+    route_.log_error("[browser] the deck names could not be read: " + *loaded.decks_failure,
+                     "BrowserSearchViewModel::load");
   }
-  if (loaded.decks && !loaded.decks->empty()) screen_.lookups()->set_decks(std::move(*loaded.decks));
-  auto result = browser::loaded_rows(loaded.cards, screen_.lookups()->deck_names());
-  screen_.results()->set_rows(std::move(result.rows), result.truncated);
+  if (loaded.decks && !loaded.decks->empty()) lookups_.set_decks(std::move(*loaded.decks));
+  auto result = browser::loaded_rows(loaded.cards, lookups_.deck_names());
+  results_.set_rows(std::move(result.rows), result.truncated);
   set_loading(false);
 }
 

@@ -1,6 +1,8 @@
 // The card browser's search: the search text, the state, deck, tag, special
 // and knowledge-index filters, the sort and the cards handed over by another
-// screen, and the search itself, whose rows go to the results.
+// screen, and the search itself, the screen's one load: its rows go to the
+// results it is given, and the decks it reads when their names are unknown
+// to the lookups it is given.
 //
 // Typing searches 300 ms after the last keystroke; every other change
 // searches at once. Cards handed over by another screen stay a visible
@@ -16,10 +18,9 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "browser_filters.h"
-
-namespace travik::features {
-class BrowserViewModel;
-}
+#include "browser_lookups_view_model.h"
+#include "browser_results_view_model.h"
+#include "browser_route.h"
 
 namespace travik::features::browser {
 
@@ -49,8 +50,10 @@ class BrowserSearchViewModel : public QObject {
   Q_PROPERTY(bool isLoading READ is_loading NOTIFY loadingChanged)
 
  public:
-  // A child of `screen`, whose core, results, selection, editor and decks it uses.
-  explicit BrowserSearchViewModel(BrowserViewModel& screen);
+  // Searches through `route`, fills `results` and the decks of `lookups`;
+  // all three outlive it.
+  BrowserSearchViewModel(BrowserRoute& route, BrowserResultsViewModel& results, BrowserLookupsViewModel& lookups,
+                         QObject* parent = nullptr);
 
   QString search_query() const;
   QString selected_state() const;
@@ -106,7 +109,9 @@ class BrowserSearchViewModel : public QObject {
   void apply_loaded(Loaded& loaded);
   void set_loading(bool loading);
 
-  BrowserViewModel& screen_;
+  BrowserRoute& route_;
+  BrowserResultsViewModel& results_;
+  BrowserLookupsViewModel& lookups_;
   BrowserFilters filters_;
   QTimer debounce_;
   bool is_loading_ = false;

@@ -7,14 +7,17 @@
 #include "browser_qt_values.h"
 #include "browser_selection.h"
 #include "browser_texts.h"
-#include "browser_view_model.h"
 
 namespace travik::features::browser {
 
-BrowserSelectionViewModel::BrowserSelectionViewModel(BrowserViewModel& screen) : QObject(&screen), screen_(screen) {}
+BrowserSelectionViewModel::BrowserSelectionViewModel(BrowserRoute& route, const BrowserResultsViewModel& results,
+                                                     QObject* parent)
+    : QObject(parent), route_(route), results_(results) {
+  connect(&results_, &BrowserResultsViewModel::cardsChanged, this, &BrowserSelectionViewModel::keep_loaded);
+}
 
 std::vector<std::string> BrowserSelectionViewModel::shown_selection() const {
-  return visible_selection(selected_, screen_.results()->loaded_ids());
+  return visible_selection(selected_, results_.loaded_ids());
 }
 
 QStringList BrowserSelectionViewModel::selected_cards() const { return q_list(shown_selection()); }
@@ -22,7 +25,7 @@ QStringList BrowserSelectionViewModel::selected_cards() const { return q_list(sh
 QVariantList BrowserSelectionViewModel::selection_tags() const { return tag_maps(selection_tags_); }
 
 void BrowserSelectionViewModel::keep_loaded() {
-  if (intersect_selection(selected_, screen_.results()->loaded_ids())) emit selectionChanged();
+  if (intersect_selection(selected_, results_.loaded_ids())) emit selectionChanged();
 }
 
 void BrowserSelectionViewModel::setMultiSelectMode(bool on) {
@@ -35,14 +38,14 @@ void BrowserSelectionViewModel::setMultiSelectMode(bool on) {
 void BrowserSelectionViewModel::toggleSelection(const QString& card_id) {
   const std::string id = s(card_id);
   if (!selected_.erase(id)) {
-    if (!screen_.results()->row(id)) return;
+    if (!results_.row(id)) return;
     selected_.insert(id);
   }
   emit selectionChanged();
 }
 
 void BrowserSelectionViewModel::selectAll() {
-  const auto ids = screen_.results()->loaded_ids();
+  const auto ids = results_.loaded_ids();
   selected_ = std::set<std::string>(ids.begin(), ids.end());
   emit selectionChanged();
 }
@@ -60,7 +63,7 @@ void BrowserSelectionViewModel::set_action_error(const QString& text) {
 }
 
 void BrowserSelectionViewModel::loadSelectionTags() {
-  if (!screen_.has_core()) return;
+  if (!route_.has_core()) return;
   const auto ids = shown_selection();
   if (ids.empty()) {
     selection_tags_.clear();
@@ -73,8 +76,8 @@ void BrowserSelectionViewModel::loadSelectionTags() {
     std::vector<facade::FfiTag> tags;
     std::optional<QString> failure;
   };
-  screen_.run<United>(
-      [core = screen_.pinned_core(), ids]() -> app::Outcome<United> {
+  route_.run<United>(
+      [core = route_.pinned_core(), ids]() -> app::Outcome<United> {
         auto tags = core->card_tags(ids);
         if (!tags) return United{{}, q(tags.error())};
         std::map<std::string, facade::FfiTag> by_id;
@@ -87,8 +90,8 @@ void BrowserSelectionViewModel::loadSelectionTags() {
       },
       [this](United& united) {
         if (united.failure) {
-          screen_.log_error("[browser] loadSelectionTags failed: " + *united.failure,
-                            "BrowserSelectionViewModel::loadSelectionTags");
+          route_.log_error("[browser] loadSelectionTags failed: " + *united.failure,
+                           "BrowserSelectionViewModel::loadSelectionTags");
         }
         sort_by_name(united.tags);
         selection_tags_ = std::move(united.tags);
@@ -97,13 +100,13 @@ void BrowserSelectionViewModel::loadSelectionTags() {
 }
 
 void BrowserSelectionViewModel::run_bulk(BulkCall call, bool clears_selection_tags, bool deletes) {
-  if (!screen_.has_core()) return;
+  if (!route_.has_core()) return;
   const auto ids = shown_selection();
   if (ids.empty()) return;
   set_action_error({});
   // A failure travels as the value, so `error` stays the search's alone.
-  screen_.run<std::optional<QString>>(
-      [core = screen_.pinned_core(), ids, call = std::move(call)]() -> app::Outcome<std::optional<QString>> {
+  route_.run<std::optional<QString>>(
+      [core = route_.pinned_core(), ids, call = std::move(call)]() -> app::Outcome<std::optional<QString>> {
         auto done = call(*core, ids);
         if (!done) return std::optional<QString>(q(done.error()));
         return std::optional<QString>{};
@@ -126,8 +129,8 @@ void BrowserSelectionViewModel::finish_bulk(const std::vector<std::string>& ids,
     selection_tags_.clear();
     emit selectionTagsChanged();
   }
-  if (deletes) screen_.editor()->forget_cards(ids);
-  screen_.announce_change();
+  if (deletes) emit cardsDeleted(ids);
+  emit changeStored();
 }
 
 void BrowserSelectionViewModel::addTagToSelection(const QString& tag_id) {
@@ -141,15 +144,15 @@ void BrowserSelectionViewModel::removeTagFromSelection(const QString& tag_id) {
 
 void BrowserSelectionViewModel::createAndAddTagToSelection(const QString& name) {
   const QString trimmed = name.trimmed();
-  if (trimmed.isEmpty() || !screen_.has_core()) return;
+  if (trimmed.isEmpty() || !route_.has_core()) return;
   const auto ids = shown_selection();
   set_action_error({});
   struct Created {
     std::optional<facade::FfiTag> tag;
     std::optional<QString> failure;
   };
-  screen_.run<Created>(
-      [core = screen_.pinned_core(), user = screen_.user_id(), name = s(trimmed), ids]() -> app::Outcome<Created> {
+  route_.run<Created>(
+      [core = route_.pinned_core(), user = route_.user_id(), name = s(trimmed), ids]() -> app::Outcome<Created> {
         auto tag = core->create_tag(user, name);
         if (!tag) return Created{std::nullopt, q(tag.error())};
         if (ids.empty()) return Created{*tag, std::nullopt};
@@ -158,7 +161,7 @@ void BrowserSelectionViewModel::createAndAddTagToSelection(const QString& name) 
         return Created{*tag, std::nullopt};
       },
       [this, ids](Created& created) {
-        if (created.tag) screen_.lookups()->add_tag(*created.tag);
+        if (created.tag) emit tagCreated(*created.tag);
         if (created.failure) {
           set_action_error(*created.failure);
           return;

@@ -2,10 +2,12 @@
 // suspend, move, and the tags of the selected cards, with the texts of their
 // sheets and confirmations.
 //
-// After every search the selection keeps only the loaded cards, and a bulk
-// action sends only selected cards that are still loaded. A stored action
-// empties the selection and leaves selection mode; a failed one keeps both
-// and says why in `actionError`, never in the screen's `error`.
+// It follows the results it is given: after every search the selection
+// keeps only the loaded cards, and a bulk action sends only selected cards
+// that are still loaded. A stored action empties the selection, leaves
+// selection mode and says what it stored (changeStored, and cardsDeleted or
+// tagCreated); a failed one keeps both and says why in `actionError`, never
+// in the screen's `error`.
 #pragma once
 
 #include <QObject>
@@ -19,10 +21,8 @@
 #include <vector>
 
 #include "browser_core.h"
-
-namespace travik::features {
-class BrowserViewModel;
-}
+#include "browser_results_view_model.h"
+#include "browser_route.h"
 
 namespace travik::features::browser {
 
@@ -41,17 +41,15 @@ class BrowserSelectionViewModel : public QObject {
   Q_PROPERTY(QString actionError READ action_error NOTIFY actionErrorChanged)
 
  public:
-  // A child of `screen`, whose core, rows, editor and tags it uses.
-  explicit BrowserSelectionViewModel(BrowserViewModel& screen);
+  // Runs its actions through `route`, on the rows of `results`; both
+  // outlive it.
+  BrowserSelectionViewModel(BrowserRoute& route, const BrowserResultsViewModel& results, QObject* parent = nullptr);
 
   bool multi_select() const { return multi_select_; }
   QStringList selected_cards() const;
   int selected_count() const { return int(selected_.size()); }
   QVariantList selection_tags() const;
   QString action_error() const { return action_error_; }
-
-  // Keeps only the selected cards that are still loaded.
-  void keep_loaded();
 
   Q_INVOKABLE void setMultiSelectMode(bool on);
   Q_INVOKABLE void toggleSelection(const QString& card_id);
@@ -84,16 +82,27 @@ class BrowserSelectionViewModel : public QObject {
   void selectionChanged();
   void selectionTagsChanged();
   void actionErrorChanged();
+  // A bulk action or a tagging stored its change.
+  void changeStored();
+  // The next two carry C++ values, for the screen to pass on (not for QML).
+  // The cards a stored deletion removed (before changeStored).
+  void cardsDeleted(const std::vector<std::string>& card_ids);
+  // A tag the core made (or found by that name) for the selection, whether
+  // or not the tagging then stored.
+  void tagCreated(const facade::FfiTag& tag);
 
  private:
   using BulkCall = std::function<CoreResult<void>(BrowserCore&, const std::vector<std::string>&)>;
   // The selected ids among the loaded rows, in the rows' order.
   std::vector<std::string> shown_selection() const;
+  // New rows arrived: keeps only the selected cards that are still loaded.
+  void keep_loaded();
   void set_action_error(const QString& text);
   void run_bulk(BulkCall call, bool clears_selection_tags, bool deletes);
   void finish_bulk(const std::vector<std::string>& ids, bool clears_selection_tags, bool deletes);
 
-  BrowserViewModel& screen_;
+  BrowserRoute& route_;
+  const BrowserResultsViewModel& results_;
   bool multi_select_ = false;
   std::set<std::string> selected_;
   std::vector<facade::FfiTag> selection_tags_;

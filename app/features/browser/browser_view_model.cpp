@@ -15,17 +15,20 @@ BrowserViewModel::BrowserViewModel(std::shared_ptr<browser::BrowserCore> core, Q
 }
 
 void BrowserViewModel::make_parts() {
-  search_ = new browser::BrowserSearchViewModel(*this);
-  results_ = new browser::BrowserResultsViewModel(*this);
-  selection_ = new browser::BrowserSelectionViewModel(*this);
-  editor_ = new browser::BrowserEditorViewModel(*this);
-  preview_ = new browser::BrowserPreviewViewModel(*this);
-  lookups_ = new browser::BrowserLookupsViewModel(*this);
-  // The previews show the open card as the editor has it, and read media
-  // where the services' database keeps it.
-  connect(editor_, &browser::BrowserEditorViewModel::editorChanged, preview_,
-          &browser::BrowserPreviewViewModel::previewChanged);
-  connect(this, &BrowserViewModel::servicesChanged, preview_, &browser::BrowserPreviewViewModel::mediaDirChanged);
+  using namespace browser;
+  results_ = new BrowserResultsViewModel(this);
+  lookups_ = new BrowserLookupsViewModel(*this, this);
+  search_ = new BrowserSearchViewModel(*this, *results_, *lookups_, this);
+  // Made before the editor, so that new rows reach the selection first.
+  selection_ = new BrowserSelectionViewModel(*this, *results_, this);
+  editor_ = new BrowserEditorViewModel(*this, *results_, this);
+  preview_ = new BrowserPreviewViewModel(*this, *editor_, this);
+  connect(selection_, &BrowserSelectionViewModel::cardsDeleted, editor_, &BrowserEditorViewModel::forget_cards);
+  connect(selection_, &BrowserSelectionViewModel::tagCreated, lookups_, &BrowserLookupsViewModel::add_tag);
+  connect(selection_, &BrowserSelectionViewModel::changeStored, this, &BrowserViewModel::announce_change);
+  connect(editor_, &BrowserEditorViewModel::changeStored, this, &BrowserViewModel::announce_change);
+  // The previews read media where the services' database keeps it.
+  connect(this, &BrowserViewModel::servicesChanged, preview_, &BrowserPreviewViewModel::mediaDirChanged);
 }
 
 void BrowserViewModel::adopt_services(app::AppServices* services, app::AppServices* /*previous*/) {
@@ -61,6 +64,14 @@ void BrowserViewModel::announce_change() {
     events_->post(app::notification_name::cardMutated);
   else
     search_->load();
+}
+
+void BrowserViewModel::start_action(ErasedWork work, ErasedApply apply) {
+  AsyncViewModel::run_action<ErasedValue>(std::move(work), std::move(apply));
+}
+
+void BrowserViewModel::start_load(ErasedWork work, ErasedApply apply, LoadFailed failed) {
+  AsyncViewModel::run_load<ErasedValue>(std::move(work), std::move(apply), std::move(failed));
 }
 
 void BrowserViewModel::log_error(const QString& message, const QString& context) const {

@@ -11,13 +11,21 @@
 //   lookups    the tags, the knowledge index's names and the decks the
 //              filters and sheets offer
 //
-// The parts are children of this object and run their work through it, so
-// an outcome that arrives after the screen is gone changes nothing. Searches
-// run on a worker; a search that a newer one superseded is dropped. A change
-// announced on the event bus (cards, decks, imports, approvals) searches
-// again; a deck change reads the decks again. Load failures go to `error`,
-// bulk failures to the selection's `actionError`, save failures to the
-// editor's `saveError`; failed lookups only to the application log.
+// The parts are children of this object. Each is given what it needs when
+// it is made: this object as its route to the core (`BrowserRoute`), and
+// the parts it reads (the search fills the results and the deck names of
+// the lookups; the selection and the editor follow the results; the
+// previews follow the editor). What a part stored it says with its own
+// signals, which this object connects: a deletion drops the editor's
+// buffers of those cards, a created tag joins the lookups' tags, and every
+// stored change is announced.
+//
+// Work runs on a worker, and an outcome that arrives after the screen is
+// gone changes nothing; a search that a newer one superseded is dropped. A
+// change announced on the event bus (cards, decks, imports, approvals)
+// searches again; a deck change reads the decks again. Load failures go to
+// `error`, bulk failures to the selection's `actionError`, save failures to
+// the editor's `saveError`; failed lookups only to the application log.
 #pragma once
 
 #include <QMetaObject>
@@ -35,12 +43,13 @@
 #include "browser_lookups_view_model.h"
 #include "browser_preview_view_model.h"
 #include "browser_results_view_model.h"
+#include "browser_route.h"
 #include "browser_search_view_model.h"
 #include "browser_selection_view_model.h"
 
 namespace travik::features {
 
-class BrowserViewModel : public app::AsyncViewModel {
+class BrowserViewModel : public app::AsyncViewModel, public browser::BrowserRoute {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(travik::features::browser::BrowserSearchViewModel* search READ search CONSTANT)
@@ -57,7 +66,6 @@ class BrowserViewModel : public app::AsyncViewModel {
   BrowserViewModel(std::shared_ptr<browser::BrowserCore> core, QThreadPool* pool, app::NotificationCenter* events,
                    QObject* parent = nullptr);
 
-
   browser::BrowserSearchViewModel* search() const { return search_; }
   browser::BrowserResultsViewModel* results() const { return results_; }
   browser::BrowserSelectionViewModel* selection() const { return selection_; }
@@ -65,38 +73,12 @@ class BrowserViewModel : public app::AsyncViewModel {
   browser::BrowserPreviewViewModel* preview() const { return preview_; }
   browser::BrowserLookupsViewModel* lookups() const { return lookups_; }
 
-  // ---- for the parts ----
-  // Whether a core is given (the services, or a test's); without one the
-  // parts' loads do nothing.
-  bool has_core() const { return bool(core_); }
-  // The core for one call, taken on the main thread when the call starts;
-  // null without one.
-  std::shared_ptr<browser::BrowserCore> pinned_core() const { return core_ ? core_() : nullptr; }
-  // Whose cards these are, read on the main thread at each call.
-  std::string user_id() const { return app::current_user_id_of(services()); }
-  void clear_error() { set_error({}); }
-  // Runs `work` on a worker as one of this screen's actions: `busy` holds
-  // while it runs, a failure's text becomes `error`; nothing is applied
-  // once the screen is gone.
-  template <class T>
-  void run(std::function<app::Outcome<T>()> work, std::function<void(T&)> apply) {
-    run_action<T>(std::move(work), std::move(apply));
-  }
-  // The screen's one load (the search): as `run`, but a newer load makes
-  // this one's outcome change nothing.
-  template <class T>
-  void run_load(std::function<app::Outcome<T>()> work, std::function<void(T&)> apply,
-                std::function<void(const QString&)> failed) {
-    AsyncViewModel::run_load<T>(std::move(work), std::move(apply), std::move(failed));
-  }
-  // A bulk action or a save stored its change: tells the screen
-  // (cardsMutated) and the bus, whose notice brings the search again;
-  // without a bus, searches again here.
-  void announce_change();
-  // A failure nobody is shown goes to the application log; `context` names
-  // the function that failed. The one-time lookups' failures are notes.
-  void log_error(const QString& message, const QString& context) const;
-  void log_info(const QString& message, const QString& context) const;
+  // The route the parts run their work through.
+  bool has_core() const override { return bool(core_); }
+  std::shared_ptr<browser::BrowserCore> pinned_core() const override { return core_ ? core_() : nullptr; }
+  std::string user_id() const override { return app::current_user_id_of(services()); }
+  void log_error(const QString& message, const QString& context) const override;
+  void log_info(const QString& message, const QString& context) const override;
 
  signals:
   // A bulk action or a save stored its change.
@@ -104,7 +86,13 @@ class BrowserViewModel : public app::AsyncViewModel {
 
  private:
   void adopt_services(app::AppServices* services, app::AppServices* previous) override;
+  void start_action(ErasedWork work, ErasedApply apply) override;
+  void start_load(ErasedWork work, ErasedApply apply, LoadFailed failed) override;
   void make_parts();
+  // A bulk action or a save stored its change: tells the screen
+  // (cardsMutated) and the bus, whose notice brings the search again;
+  // without a bus, searches again here.
+  void announce_change();
   void listen(app::NotificationCenter* events);
 
   std::function<std::shared_ptr<browser::BrowserCore>()> core_;

@@ -52,9 +52,10 @@ CardEditorViewModel::CardEditorViewModel(QObject* parent) : AsyncViewModel(paren
 
 CardEditorViewModel::CardEditorViewModel(std::shared_ptr<CardEditorStore> store, EditorSettings* settings,
                                          DictionaryClient* dictionary, app::NotificationCenter* events, QString user_id,
-                                         QThreadPool* pool, QObject* parent)
+                                         QThreadPool* pool, ClipboardPictureSource clipboard, QObject* parent)
     : AsyncViewModel(parent, pool),
       store_(std::move(store)),
+      clipboard_(std::move(clipboard)),
       settings_(settings),
       dictionary_(dictionary),
       events_(events),
@@ -428,26 +429,56 @@ bool CardEditorViewModel::hasUnsavedChanges() const { return loaded_ && typed_co
 
 // ---- pasted images ---------------------------------------------------------
 
+namespace {
+
+// A picture the editor and the card page cannot draw is refused by its
+// size, read from its header: it is never decoded (Qt would refuse to).
+std::optional<QString> too_large_to_draw(const std::vector<unsigned char>& bytes) {
+  QBuffer buffer;
+  buffer.setData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  const QSize size = QImageReader(&buffer).size();
+  if (auto too_large = logic::too_large_to_draw(size.width(), size.height(), "The pasted image")) return q(*too_large);
+  return std::nullopt;
+}
+
+}  // namespace
+
 void CardEditorViewModel::storePastedImage(const QString& temp_id, const QString& data_url, const QString& extension) {
+  // The largest pictures reach the page without their bytes; the clipboard
+  // still holds them as they are.
+  if (logic::paste_lost_its_bytes(s(data_url))) {
+    if (auto picture = clipboard_ ? clipboard_() : std::nullopt) {
+      write_pasted_image(temp_id, [picture = std::move(*picture)]() -> app::Outcome<logic::PastedImage> {
+        std::vector<unsigned char> bytes(picture.bytes.begin(), picture.bytes.end());
+        if (auto too_large = too_large_to_draw(bytes)) return std::unexpected(*too_large);
+        auto checked = logic::check_pasted_bytes(std::move(bytes), s(picture.extension));
+        if (auto* refusal = std::get_if<logic::PastedImageRefusal>(&checked))
+          return std::unexpected(q(refusal->message));
+        return std::move(std::get<logic::PastedImage>(checked));
+      });
+      return;
+    }
+  }
   auto checked = logic::check_pasted_image(s(data_url), s(extension));
   if (auto* refusal = std::get_if<logic::PastedImageRefusal>(&checked)) {
     set_error(q(refusal->message));
     emit pastedImageRefused(temp_id, q(refusal->message));
     return;
   }
-  if (!store_) return;
   auto image = std::make_shared<logic::PastedImage>(std::move(std::get<logic::PastedImage>(checked)));
-  const auto store = store_;
+  write_pasted_image(temp_id, [image]() -> app::Outcome<logic::PastedImage> {
+    if (auto too_large = too_large_to_draw(image->bytes)) return std::unexpected(*too_large);
+    return std::move(*image);
+  });
+}
+
+void CardEditorViewModel::write_pasted_image(const QString& temp_id,
+                                             std::function<app::Outcome<logic::PastedImage>()> checked) {
+  if (!store_) return;
   run_action<std::string>(
-      [store, image]() -> app::Outcome<std::string> {
-        // A picture the editor and the card page cannot draw is refused by its size.
-        const QByteArray bytes(reinterpret_cast<const char*>(image->bytes.data()),
-                               static_cast<qsizetype>(image->bytes.size()));
-        QBuffer buffer;
-        buffer.setData(bytes);
-        const QSize size = QImageReader(&buffer).size();
-        if (auto too_large = logic::too_large_to_draw(size.width(), size.height(), "The pasted image"))
-          return std::unexpected(q(*too_large));
+      [store = store_, checked = std::move(checked)]() -> app::Outcome<std::string> {
+        auto image = checked();
+        if (!image) return std::unexpected(image.error());
         auto src = store->store_media(image->bytes, image->extension);
         if (!src) return std::unexpected("The image could not be saved: " + q(src.error()));
         return *src;

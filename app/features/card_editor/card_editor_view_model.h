@@ -15,13 +15,16 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <map>
 #include <memory>
 
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 #include "card_editor/logic/note_type_fields.h"
+#include "card_editor/logic/pasted_media.h"
 #include "card_editor_store.h"
+#include "clipboard_picture.h"
 #include "dictionary_client.h"
 #include "editor_settings.h"
 
@@ -68,10 +71,10 @@ class CardEditorViewModel : public app::AsyncViewModel {
  public:
   explicit CardEditorViewModel(QObject* parent = nullptr);
   // For tests: the store, the settings, the dictionary and the event bus
-  // (all borrowed except the store) and the user id in use.
+  // (all borrowed except the store), the user id in use and the clipboard.
   CardEditorViewModel(std::shared_ptr<CardEditorStore> store, EditorSettings* settings, DictionaryClient* dictionary,
                       app::NotificationCenter* events, QString user_id, QThreadPool* pool = nullptr,
-                      QObject* parent = nullptr);
+                      ClipboardPictureSource clipboard = clipboard_picture, QObject* parent = nullptr);
   ~CardEditorViewModel() override;
 
   QString deck_id() const { return deck_id_; }
@@ -135,6 +138,9 @@ class CardEditorViewModel : public app::AsyncViewModel {
   Q_INVOKABLE void autoDefine();
   // Checks and writes an image pasted into a field; answers with
   // `pastedImageStored` only after the file is written, else `pastedImageRefused`.
+  // A picture is measured from its header, never decoded, so every one too
+  // large to draw says so with the limit; one that reached the page without
+  // its bytes is taken from the clipboard as it is.
   Q_INVOKABLE void storePastedImage(const QString& temp_id, const QString& data_url, const QString& extension);
   // Whether two HTML texts are the same for a card (equal canonical forms).
   Q_INVOKABLE bool sameHtml(const QString& a, const QString& b) const;
@@ -174,8 +180,13 @@ class CardEditorViewModel : public app::AsyncViewModel {
   QVariantMap typed_content() const;
   void mark_content_saved() { saved_content_ = typed_content(); }
   QString user_id() const;
+  // Writes the picture `checked` gives (on a worker, which may still refuse
+  // it with the learner's text) and answers the page.
+  void write_pasted_image(const QString& temp_id,
+                          std::function<app::Outcome<::travik::card_editor::PastedImage>()> checked);
 
   std::shared_ptr<CardEditorStore> store_;
+  ClipboardPictureSource clipboard_ = clipboard_picture;
   std::unique_ptr<EditorSettings> own_settings_;
   std::unique_ptr<DictionaryClient> own_dictionary_;
   EditorSettings* settings_ = nullptr;

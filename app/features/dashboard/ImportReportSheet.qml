@@ -1,6 +1,7 @@
-// What a package import did: decks, cards, media, reviews and tags, and
-// the cards that failed with the first reasons. Closing it ends the
-// pending report.
+// What a deck file import did: a package's decks, cards, media, reviews and
+// tags and the cards that failed with the first reasons (an archive's
+// cards alone), and every media file the cards name that did not arrive,
+// with why and the cards that name it. Closing it ends the pending report.
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
@@ -45,13 +46,15 @@ FocusScope {
             color: TravikColor.textMuted
         }
         Repeater {
+            // An archive's report counts its cards alone.
             model: [
                 ["Decks", sheet.report.decks], ["Cards imported", sheet.report.cards],
                 ["Cards failed", sheet.report.failed], ["Media files", sheet.report.media],
                 ["Reviews", sheet.report.reviews], ["Tags", sheet.report.tags], ["Warnings", sheet.report.warnings]
-            ]
+            ].filter(function(row) { return row[1] !== undefined })
             Item {
                 required property var modelData
+                objectName: "reportCount_" + modelData[0]
                 width: body.width
                 height: 22
                 Text { text: modelData[0]; font: TravikFont.body; color: TravikColor.textSecondary }
@@ -78,6 +81,46 @@ FocusScope {
                 textFormat: Text.PlainText
                 font: TravikFont.footnote
                 color: TravikColor.warning
+            }
+        }
+        Text {
+            visible: leftOut.count > 0
+            width: parent.width
+            text: "Media files left out"
+            font: TravikFont.bodySemibold
+            color: TravikColor.textPrimary
+        }
+        // Built as it scrolls: a hostile file may name many.
+        ListView {
+            id: leftOut
+            objectName: "reportLeftOutMedia"
+            visible: count > 0
+            width: parent.width
+            height: Math.min(contentHeight, 180)
+            clip: true
+            spacing: TravikSpacing.sm
+            model: sheet.report.leftOutMedia || []
+            delegate: Column {
+                required property var modelData
+                width: ListView.view.width
+                spacing: TravikSpacing.xxs
+                Text {
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: modelData.summary
+                    textFormat: Text.PlainText
+                    font: TravikFont.footnote
+                    color: TravikColor.warning
+                }
+                Text {
+                    visible: text !== ""
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: modelData.detail
+                    textFormat: Text.PlainText
+                    font: TravikFont.footnote
+                    color: TravikColor.textTertiary
+                }
             }
         }
         LiquidButton {

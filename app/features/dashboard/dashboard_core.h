@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/text/left_out_media_text.h"
 #include "dashboard_records.h"
 
 namespace travik::features::dashboard {
@@ -34,6 +35,16 @@ struct PackageImport {
   int64_t tags_imported = 0;
   std::vector<std::string> errors;
   int64_t warning_count = 0;
+  // The media files the cards name that did not arrive, with why.
+  std::vector<ui::LeftOutMediaText> media_left_out;
+};
+
+// What a deck archive import did.
+struct ArchiveImport {
+  std::string deck_name;  // as stored
+  int64_t cards_imported = 0;
+  // The media files the cards name that did not arrive, with why.
+  std::vector<ui::LeftOutMediaText> media_left_out;
 };
 
 // Failures carry the text the user sees.
@@ -58,7 +69,7 @@ class DashboardCore {
   virtual CoreResult<void> delete_deck(const std::string& deck_id) = 0;
   virtual CoreResult<void> dismiss_streak_alert(const std::string& user_id) = 0;
   // The bytes of a Travik deck archive; the caller bounds their size.
-  virtual CoreResult<void> import_deck_archive(const std::string& user_id, const std::string& bytes) = 0;
+  virtual CoreResult<ArchiveImport> import_deck_archive(const std::string& user_id, const std::string& bytes) = 0;
   // `path` is a private copy of an Anki package that the caller removes.
   virtual CoreResult<PackageImport> import_package(const std::string& user_id, const std::string& path) = 0;
 };

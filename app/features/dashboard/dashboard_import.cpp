@@ -11,6 +11,15 @@ namespace {
 constexpr char kImportContext[] = "DashboardViewModel::importFile";
 constexpr char kImportFailed[] = "Import failed: ";
 
+QVariantList left_out_list(const std::vector<ui::LeftOutMediaText>& lines) {
+  QVariantList list;
+  for (const auto& line : lines) {
+    list.append(QVariantMap{{"summary", QString::fromStdString(line.summary)},
+                            {"detail", QString::fromStdString(line.detail)}});
+  }
+  return list;
+}
+
 QVariantMap report_map(const PackageImport& r, const QString& file_name) {
   QVariantList errors;
   for (const auto& e : r.errors) errors.append(QString::fromStdString(e));
@@ -25,7 +34,17 @@ QVariantMap report_map(const PackageImport& r, const QString& file_name) {
           {"tags", qint64(r.tags_imported)},
           {"warnings", qint64(r.warning_count)},
           {"mergedCards", QString::fromStdString(ui::merged_cards_notice(r.source_cards, r.cards_imported))},
-          {"errors", errors}};
+          {"errors", errors},
+          {"leftOutMedia", left_out_list(r.media_left_out)}};
+}
+
+// An archive has a report only when it left media out.
+QVariantMap report_map(const ArchiveImport& r, const QString& file_name) {
+  if (r.media_left_out.empty()) return {};
+  return {{"fileName", file_name},
+          {"deckName", QString::fromStdString(r.deck_name)},
+          {"cards", qint64(r.cards_imported)},
+          {"leftOutMedia", left_out_list(r.media_left_out)}};
 }
 
 }  // namespace
@@ -72,11 +91,13 @@ void DashboardImport::start(const std::shared_ptr<DashboardCore>& core, const st
             return;
           }
           report_ = report_map(*imported.package, file_name);
+        } else if (imported.archive) {
+          if (QVariantMap report = report_map(*imported.archive, file_name); !report.isEmpty()) report_ = report;
         }
         if (auto* logger = hooks_.logger ? hooks_.logger() : nullptr) logger->info("Import completed", kImportContext);
         hooks_.imported();
-        // A deck archive has no report of its own; a package report not yet
-        // closed shows again.
+        // A deck archive that left no media out has no report of its own; a
+        // report not yet closed shows again.
         if (!report_.isEmpty()) {
           report_shown_ = true;
           hooks_.report_changed();

@@ -1,8 +1,8 @@
 // A deck file imported from the dashboard: the import runs on a worker
 // (`import_deck_file`), a package that imported nothing fails, and a
 // package's report stays pending until the screen closes it; a deck
-// archive has no report of its own, and one imported while a package
-// report is pending shows that report again. What the dashboard does
+// archive has a report only when it left media files out, and one imported
+// without while a report is pending shows that report again. What the dashboard does
 // around it (its busy state, its error, the reload and the application's
 // notice) it is told through the hooks. Main thread only.
 #pragma once
@@ -48,8 +48,11 @@ class DashboardImport {
   // not open, "Import failed: ..." when the import fails.
   void start(const std::shared_ptr<DashboardCore>& core, const std::string& user, const QUrl& file);
 
-  // { fileName, deckName, decks, cards, failed, media, reviews, tags,
-  // warnings, mergedCards, errors } while pending; empty otherwise.
+  // A package's { fileName, deckName, decks, cards, failed, media, reviews,
+  // tags, warnings, mergedCards, errors, leftOutMedia }, or an archive's
+  // { fileName, deckName, cards, leftOutMedia }, while pending; empty
+  // otherwise. leftOutMedia: [{ summary, detail }], one per media file the
+  // cards name that did not arrive.
   const QVariantMap& report() const { return report_; }
   bool report_shown() const { return report_shown_; }
   void set_report_shown(bool shown);

@@ -31,9 +31,9 @@ CoreResult<DeckFileImport> import_archive(DashboardCore& core, const std::string
   if (static_cast<std::uint64_t>(bytes.size()) > packages::kMaxTravikArchiveBytes) {
     return std::unexpected(text(file.fileName() + " is too large to be a Travik deck."));
   }
-  const auto imported = core.import_deck_archive(user_id, bytes.toStdString());
+  auto imported = core.import_deck_archive(user_id, bytes.toStdString());
   if (!imported) return std::unexpected(imported.error());
-  return DeckFileImport{};
+  return DeckFileImport{std::nullopt, std::move(*imported)};
 }
 
 CoreResult<DeckFileImport> import_package(DashboardCore& core, const std::string& user_id, const QFileInfo& file) {

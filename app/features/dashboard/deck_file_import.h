@@ -15,9 +15,9 @@
 namespace travik::features::dashboard {
 
 struct DeckFileImport {
-  // Set for a package import; absent for a deck archive, which reports
-  // nothing beyond success.
+  // One of them is set: the file was a package or a deck archive.
   std::optional<PackageImport> package;
+  std::optional<ArchiveImport> archive;
 };
 
 // Failures carry the core's text or why the file was refused, without the

@@ -27,6 +27,18 @@ CoreResult<void> done(const facade::FfiResult<void>& result) {
   return {};
 }
 
+// The report's lines for the media files an import left out.
+std::vector<ui::LeftOutMediaText> left_out_media(const std::vector<facade::FfiImportWarning>& warnings) {
+  std::vector<ui::LeftOutMediaText> lines;
+  for (const auto& warning : warnings) {
+    if (const auto* media = std::get_if<facade::ffi_import_warning::MediaReferenceUnresolved>(&warning)) {
+      lines.push_back(
+          ui::left_out_media_text(media->media_name, media->reason, media->card_fronts, media->card_ids.size()));
+    }
+  }
+  return lines;
+}
+
 }  // namespace
 
 CoreResult<std::optional<DashboardSnapshot>> FacadeDashboardCore::load(const std::string& user_id) {
@@ -65,12 +77,13 @@ CoreResult<void> FacadeDashboardCore::dismiss_streak_alert(const std::string& us
   return done(db->dismiss_streak_alert(user_id));
 }
 
-CoreResult<void> FacadeDashboardCore::import_deck_archive(const std::string& user_id, const std::string& bytes) {
+CoreResult<ArchiveImport> FacadeDashboardCore::import_deck_archive(const std::string& user_id,
+                                                                   const std::string& bytes) {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(kNoDatabase);
   const auto imported = db->share_import_file(bytes, user_id);
   if (!imported) return std::unexpected(imported.error().display());
-  return {};
+  return ArchiveImport{imported->deck_name, imported->card_count, left_out_media(imported->warnings)};
 }
 
 CoreResult<PackageImport> FacadeDashboardCore::import_package(const std::string& user_id, const std::string& path) {
@@ -86,7 +99,8 @@ CoreResult<PackageImport> FacadeDashboardCore::import_package(const std::string&
                        .reviews_imported = r->reviews_imported,
                        .tags_imported = r->tags_imported,
                        .errors = r->errors,
-                       .warning_count = static_cast<int64_t>(r->warnings.size())};
+                       .warning_count = static_cast<int64_t>(r->warnings.size()),
+                       .media_left_out = left_out_media(r->warnings)};
 }
 
 }  // namespace travik::features::dashboard

@@ -17,7 +17,7 @@ class FacadeDashboardCore final : public DashboardCore {
   CoreResult<void> set_deck_parent(const std::string& deck_id, const std::string& parent_id) override;
   CoreResult<void> delete_deck(const std::string& deck_id) override;
   CoreResult<void> dismiss_streak_alert(const std::string& user_id) override;
-  CoreResult<void> import_deck_archive(const std::string& user_id, const std::string& bytes) override;
+  CoreResult<ArchiveImport> import_deck_archive(const std::string& user_id, const std::string& bytes) override;
   CoreResult<PackageImport> import_package(const std::string& user_id, const std::string& path) override;
 
  private:

@@ -3,7 +3,6 @@
 #include <QUuid>
 
 #include "app/shell/ai/ai_config.h"
-#include "app/shell/ai/on_device_provider.h"
 #include "app/shell/frame/no_database.h"
 
 namespace travik::features::generate {
@@ -129,19 +128,12 @@ QString FacadeGenerationCore::media_dir() {
 // ---- cards on a typed topic ----
 
 // Only whether the server answers: no chat is made, so no user is named.
-bool FacadeGenerationCore::local_model_available() {
-  return app::LocalServerModelProvider(core_, {}, settings_file_).is_available();
-}
-
-CoreResult<std::string> FacadeGenerationCore::ask_local_model(const std::string& user_id, const std::string& prompt) {
-  app::LocalServerModelProvider model(core_, user_id, settings_file_);
-  auto reply = model.chat({app::LlmMessage{QStringLiteral("user"), QString::fromStdString(prompt)}});
-  if (!reply) return std::unexpected(reply.error().description);
-  return reply->content.toStdString();
-}
-
-facade::FfiAiProviderConfig FacadeGenerationCore::local_config() {
-  return app::ai_config::local_config(settings_file_);
+bool FacadeGenerationCore::answers_offline(const facade::FfiAiProviderConfig& config) {
+  if (!app::ai_config::answers_offline(config)) return false;
+  const auto core = db();
+  if (!core) return false;
+  const auto status = core->check_provider_status(config).await();
+  return status && status->connected && !status->models.empty();
 }
 
 CoreResult<std::string> FacadeGenerationCore::ask_model(const std::string& user_id, const std::string& prompt,

@@ -12,10 +12,8 @@ class FacadeGenerationCore final : public GenerationCore {
  public:
   using ConfigSource = std::function<facade::FfiAiProviderConfig()>;
 
-  // `settings_file`: where the local model server is set
-  // (AppServices::settings_file()).
-  FacadeGenerationCore(app::CoreSource core, ConfigSource config, QString settings_file)
-      : core_(std::move(core)), config_(std::move(config)), settings_file_(std::move(settings_file)) {}
+  FacadeGenerationCore(app::CoreSource core, ConfigSource config)
+      : core_(std::move(core)), config_(std::move(config)) {}
 
   bool available() override { return core_ && core_() != nullptr; }
   facade::FfiAiProviderConfig current_config() override { return config_(); }
@@ -44,9 +42,7 @@ class FacadeGenerationCore final : public GenerationCore {
   CoreResult<void> create_card(const std::string& deck_id, const std::string& front, const std::string& back,
                                const std::string& card_type) override;
   QString media_dir() override;
-  bool local_model_available() override;
-  CoreResult<std::string> ask_local_model(const std::string& user_id, const std::string& prompt) override;
-  facade::FfiAiProviderConfig local_config() override;
+  bool answers_offline(const facade::FfiAiProviderConfig& config) override;
   CoreResult<std::string> ask_model(const std::string& user_id, const std::string& prompt,
                                     const facade::FfiAiProviderConfig& config) override;
   CoreResult<void> create_drafted_card(const std::string& deck_id, const std::string& user_id, const std::string& front,
@@ -57,7 +53,6 @@ class FacadeGenerationCore final : public GenerationCore {
 
   app::CoreSource core_;
   ConfigSource config_;
-  QString settings_file_;
 };
 
 }  // namespace travik::features::generate

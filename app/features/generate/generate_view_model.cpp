@@ -44,8 +44,7 @@ app::AsyncViewModel::LoadKind& GenerateViewModel::kind_of(Load kind) {
 
 void GenerateViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   if (services) {
-    core_ = std::make_shared<FacadeGenerationCore>(services->core_source(), app::ai_config::route_of(services),
-                                                   services->settings_file());
+    core_ = std::make_shared<FacadeGenerationCore>(services->core_source(), app::ai_config::route_of(services));
     // The player opens the audio device only on the first approval.
     auto chime = std::make_shared<app::SwitchedSoundEffects>(
         services->settings_file(), QString::fromLatin1(ui::kReviewArtFolder),

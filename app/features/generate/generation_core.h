@@ -65,13 +65,10 @@ class GenerationCore {
   virtual QString media_dir() = 0;
 
   // ---- cards on a typed topic ----
-  // The local model server stands in for an on-device model: whether it
-  // answers now (with at least one model), and its answer to one prompt.
-  virtual bool local_model_available() = 0;
-  virtual CoreResult<std::string> ask_local_model(const std::string& user_id, const std::string& prompt) = 0;
-  // The local model server's own route, to tell whether `current_config()`
-  // is another one.
-  virtual facade::FfiAiProviderConfig local_config() = 0;
+  // Whether `config` can draft with this machine offline: a route that
+  // needs no internet (ai_config::answers_offline) whose server answers now
+  // with at least one model.
+  virtual bool answers_offline(const facade::FfiAiProviderConfig& config) = 0;
   // The prompt as one turn of a new tutor chat of the user on `config`
   // (effort balanced); the answer's text.
   virtual CoreResult<std::string> ask_model(const std::string& user_id, const std::string& prompt,

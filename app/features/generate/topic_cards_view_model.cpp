@@ -15,8 +15,8 @@ namespace {
 
 namespace rules = ::travik::generate;
 
-// A topic looked up while offline, with no model on this machine to draft
-// from instead.
+// A topic looked up while offline, with no model that answers offline to
+// draft from instead, or no deck to draft into.
 constexpr char kOfflineText[] = "You're offline. Connect to the internet to pull from the web.";
 constexpr char kOfflineNoDeckText[] = "You're offline \u2014 select a deck to generate on-device.";
 constexpr char kNoUsableTopicCards[] = "No usable cards in the model's answer. Try again or rephrase the topic.";
@@ -30,7 +30,7 @@ QString failure_text(const QString& error) {
 
 struct TopicCardsViewModel::TopicReply {
   CoreResult<std::vector<app::TopicCard>> cards;
-  QString local_failure;  // why this machine's model did not answer, if it did not
+  QString model_failure;  // the failed model call's own text, for the log
 };
 
 TopicCardsViewModel::TopicCardsViewModel(GenerateViewModel& screen) : QObject(&screen), screen_(screen) {}
@@ -45,7 +45,7 @@ void TopicCardsViewModel::offlineTopicFallback(const QString& topic) {
   const auto& core = screen_.core();
   if (!core) return screen_.show_error(q(kOfflineText));
   QPointer<TopicCardsViewModel> self(this);
-  screen_.run<bool>([core]() -> app::Outcome<bool> { return core->local_model_available(); },
+  screen_.run<bool>([core]() -> app::Outcome<bool> { return core->answers_offline(core->current_config()); },
                     [self, topic](bool& available) {
                       if (!self) return;
                       auto& screen = self->screen_;
@@ -74,22 +74,11 @@ void TopicCardsViewModel::generateTopicCards() {
   screen_.run<TopicReply>(
       [core, user = screen_.user_id(), prompt = rules::topic_prompt(topic)]() -> app::Outcome<TopicReply> {
         TopicReply reply;
-        auto answer = core->ask_local_model(user, prompt);
+        const auto answer = core->ask_model(user, prompt, core->current_config());
         if (!answer) {
-          reply.local_failure = answer.error();
-          // This machine's model was the route already: asking it again
-          // would fail the same way.
-          const auto route = core->current_config();
-          const auto local = core->local_config();
-          if (route.provider == local.provider && route.base_url == local.base_url && route.model == local.model) {
-            reply.cards = std::unexpected(failure_text(answer.error()));
-            return reply;
-          }
-          answer = core->ask_model(user, prompt, route);
-          if (!answer) {
-            reply.cards = std::unexpected(failure_text(answer.error()));
-            return reply;
-          }
+          reply.model_failure = answer.error();
+          reply.cards = std::unexpected(failure_text(answer.error()));
+          return reply;
         }
         reply.cards = rules::cards_from_topic_reply(*answer);
         return reply;
@@ -99,8 +88,8 @@ void TopicCardsViewModel::generateTopicCards() {
 
 void TopicCardsViewModel::add_topic_cards(TopicReply& reply) {
   auto* services = screen_.services();
-  if (!reply.local_failure.isEmpty() && services && services->logger()) {
-    services->logger()->error("FoundationModels.chat failed; falling through to cloud/Ollama: " + reply.local_failure,
+  if (!reply.model_failure.isEmpty() && services && services->logger()) {
+    services->logger()->error("Cards on a topic: the model call failed: " + reply.model_failure,
                               QStringLiteral("TopicCardsViewModel::generateTopicCards"));
   }
   if (!reply.cards) {

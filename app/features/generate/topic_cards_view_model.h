@@ -1,8 +1,7 @@
 // The generate screen's cards on a typed topic, written by a model straight
-// into the chosen deck: this machine's own model (the local model server)
-// is asked first; when it cannot answer, the route of the next AI call, if
-// that is another one. The topic stays in the field unless every card was
-// added.
+// into the chosen deck: the route of the next AI call (ai_config.h) is asked,
+// as every AI feature asks it. The topic stays in the field unless every
+// card was added.
 #pragma once
 
 #include <QObject>
@@ -34,8 +33,8 @@ class TopicCardsViewModel : public QObject {
 
   // Cards on `localAITopic` into the chosen deck.
   Q_INVOKABLE void generateTopicCards();
-  // A topic whose lookup found the machine offline: drafted by this
-  // machine's model when it answers and a deck is chosen.
+  // A topic whose lookup found the machine offline: drafted when the route
+  // of the next AI call answers without the internet and a deck is chosen.
   Q_INVOKABLE void offlineTopicFallback(const QString& topic);
 
  signals:

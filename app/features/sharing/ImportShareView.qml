@@ -111,25 +111,43 @@ FocusScope {
                 font: TravikFont.body
                 color: TravikColor.textSecondary
             }
-            // What the import changed (names it cut); built as it scrolls,
-            // as a hostile file may bring many.
+            // What the import changed or left out (names it cut, media
+            // files its cards name that did not arrive, each with why and
+            // the cards); built as it scrolls, as a hostile file may bring
+            // many.
             ListView {
                 objectName: "importWarnings"
                 visible: count > 0
                 Layout.fillWidth: true
-                Layout.preferredHeight: Math.min(contentHeight, 160)
+                Layout.preferredHeight: Math.min(contentHeight, 200)
                 clip: true
-                spacing: TravikSpacing.xs
+                spacing: TravikSpacing.sm
                 model: view.viewModel.importWarnings
-                delegate: Text {
-                    required property string modelData
+                delegate: Column {
+                    required property var modelData
                     width: ListView.view.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: modelData
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font: TravikFont.footnote
-                    color: TravikColor.warning
+                    spacing: TravikSpacing.xxs
+                    Text {
+                        objectName: "importWarningSummary"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: modelData.summary
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font: TravikFont.footnote
+                        color: TravikColor.warning
+                    }
+                    Text {
+                        objectName: "importWarningDetail"
+                        visible: text !== ""
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: modelData.detail
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font: TravikFont.footnote
+                        color: TravikColor.textTertiary
+                    }
                 }
             }
             LiquidButton {

@@ -109,6 +109,7 @@ ColumnLayout {
                         width: details.width
                         spacing: TravikSpacing.xxs
                         Text {
+                            objectName: "reportWarningSummary"
                             width: parent.width
                             text: warning.modelData.summary
                             textFormat: Text.PlainText
@@ -117,6 +118,8 @@ ColumnLayout {
                             color: TravikColor.textPrimary
                         }
                         Text {
+                            objectName: "reportWarningDetail"
+                            visible: text !== ""
                             width: parent.width
                             text: warning.modelData.detail
                             textFormat: Text.PlainText

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "app/ui/text/card_text_line.h"
+#include "app/ui/text/left_out_media_text.h"
 #include "app/ui/text/merged_cards_notice.h"
 
 namespace travik::features::sharing {
@@ -101,14 +102,15 @@ ReportCategory warning_category(const facade::FfiImportWarning& warning) {
 
 namespace {
 
-// The card a warning is about; empty for a warning about the package, a
+// The cards a warning is about; none for a warning about the package, a
 // note type, a name or the review history.
-std::string warned_card(const facade::FfiImportWarning& warning) {
+std::vector<std::string> warned_cards(const facade::FfiImportWarning& warning) {
+  using Cards = std::vector<std::string>;
   return std::visit(Overloaded{
-                        [](const w::HtmlNormalized& x) { return x.card_id; },
-                        [](const w::MediaReferenceUnresolved& x) { return x.card_id; },
-                        [](const w::ImageOcclusionFieldUnknown& x) { return x.card_id; },
-                        [](const auto&) { return std::string(); },
+                        [](const w::HtmlNormalized& x) { return Cards{x.card_id}; },
+                        [](const w::MediaReferenceUnresolved& x) { return x.card_ids; },
+                        [](const w::ImageOcclusionFieldUnknown& x) { return Cards{x.card_id}; },
+                        [](const auto&) { return Cards{}; },
                     },
                     warning);
 }
@@ -127,10 +129,8 @@ WarningDetail warning_detail(const facade::FfiImportWarning& warning) {
                                                x.fallback_used ? "Used Basic fallback" : "No fallback applied"};
                         },
                         [](const w::MediaReferenceUnresolved& x) {
-                          // The reader notes a file the package lists but did not hold, before any card exists.
-                          const std::string card = x.card_id.empty() ? "A card" : "Card " + x.card_id;
-                          return WarningDetail{card + " references missing media " + x.media_name,
-                                               "The card will render with a broken image marker"};
+                          auto text = ui::left_out_media_text(x.media_name, x.reason, x.card_fronts, x.card_ids.size());
+                          return WarningDetail{std::move(text.summary), std::move(text.detail)};
                         },
                         [](const w::InvalidRevlogTimestamp& x) {
                           return WarningDetail{"Skipped revlog row " + std::to_string(x.revlog_id) + " (year " +
@@ -161,12 +161,15 @@ ImportReport build_import_report(const facade::FfiImportResult& result, std::str
   report.reviews_skipped = result.reviews_skipped;
   report.imported_clean = result.cards_imported;
   report.with_warnings = static_cast<int64_t>(result.warnings.size());
-  std::set<std::string> warned_cards;
+  std::set<std::string> warned;
   for (const auto& warning : result.warnings) {
     report.warnings_by_category[warning_category(warning)].push_back(warning_detail(warning));
-    if (std::string card = warned_card(warning); !card.empty()) warned_cards.insert(std::move(card));
+    for (std::string& card : warned_cards(warning)) {
+      if (!card.empty()) warned.insert(std::move(card));
+    }
+    if (std::holds_alternative<w::MediaReferenceUnresolved>(warning)) ++report.media_left_out;
   }
-  report.cards_with_warnings = std::min<int64_t>(static_cast<int64_t>(warned_cards.size()), result.cards_imported);
+  report.cards_with_warnings = std::min<int64_t>(static_cast<int64_t>(warned.size()), result.cards_imported);
   report.merged_cards_notice = ui::merged_cards_notice(result.source_cards, result.cards_imported);
   if (!report.merged_cards_notice.empty()) {
     report.warnings_by_category[ReportCategory::cards].push_back(
@@ -196,7 +199,11 @@ std::string ImportReport::count_summary(ReportCategory category, const CountForm
   switch (category) {
     case ReportCategory::cards: return grouped(imported_clean) + " of " + grouped(total_cards) + " imported";
     case ReportCategory::note_types: return grouped(note_types_preserved) + " preserved";
-    case ReportCategory::media: return grouped(media_copied) + " copied";
+    case ReportCategory::media: {
+      std::string line = grouped(media_copied) + " copied";
+      if (media_left_out >= 1) line += " (" + std::to_string(media_left_out) + " left out)";
+      return line;
+    }
     case ReportCategory::reviews: {
       std::string line = grouped(reviews_imported) + " imported";
       if (reviews_skipped >= 1) line += " (" + std::to_string(reviews_skipped) + " skipped)";

@@ -52,6 +52,7 @@ struct ImportReport {
   int64_t cards_with_warnings = 0;
   int64_t failed = 0;
   int64_t media_copied = 0;
+  int64_t media_left_out = 0;  // files the cards name that did not arrive, each named in the Media files row
   int64_t reviews_imported = 0;
   int64_t reviews_skipped = 0;
   int64_t note_types_preserved = 0;  // the package's note types the import kept
@@ -79,8 +80,9 @@ struct ImportReport {
   // the other rows: warning when they have warnings; otherwise clean.
   BadgeStatus badge_status(ReportCategory category) const;
 
-  // The row's one-line count, e.g. "1,234 imported (1234 skipped)"; counts
-  // go through `grouped`, except the skipped reviews, written plain.
+  // The row's one-line count, e.g. "1,234 imported (1234 skipped)" or "3
+  // copied (2 left out)"; counts go through `grouped`, except the skipped
+  // reviews and the left-out media, written plain.
   std::string count_summary(ReportCategory category, const CountFormatter& grouped) const;
 
   // The imported cards no warning names.
@@ -94,7 +96,9 @@ ImportReport build_import_report(const facade::FfiImportResult& result, std::str
                                  std::string_view file_name, bool verified = false);
 
 // The row and texts of one warning of the import record. A card is named by
-// the start of its front in quotes, or by its id when it has no front.
+// the start of its front in quotes, or by its id when it has no front; a
+// media file left out by why and the cards that name it
+// (ui::left_out_media_text).
 ReportCategory warning_category(const facade::FfiImportWarning& warning);
 WarningDetail warning_detail(const facade::FfiImportWarning& warning);
 

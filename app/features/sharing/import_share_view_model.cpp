@@ -130,7 +130,9 @@ void ImportShareViewModel::apply_share_import(const facade::FfiShareImportResult
   imported_card_count_ = result.card_count;
   import_warnings_.clear();
   for (const auto& warning : result.warnings) {
-    import_warnings_.append(QString::fromStdString(warning_detail(warning).summary));
+    const WarningDetail detail = warning_detail(warning);
+    import_warnings_.append(QVariantMap{{"summary", QString::fromStdString(detail.summary)},
+                                        {"detail", QString::fromStdString(detail.detail)}});
   }
   emit importedChanged();
   emit shareImported();

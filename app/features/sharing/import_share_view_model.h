@@ -7,7 +7,7 @@
 
 #include <QPointer>
 #include <QString>
-#include <QStringList>
+#include <QVariantList>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -28,9 +28,11 @@ class ImportShareViewModel : public app::AsyncViewModel {
   Q_PROPERTY(qint64 importedCardCount READ imported_card_count NOTIFY importedChanged)
   // Set by share-code and archive imports; an Anki import leaves it alone.
   Q_PROPERTY(QString importedDeckId READ imported_deck_id NOTIFY importedChanged)
-  // What a share-code or archive import had to change (names it cut), one
-  // line each; empty after an Anki import, whose report lists them.
-  Q_PROPERTY(QStringList importWarnings READ import_warnings NOTIFY importedChanged)
+  // What a share-code or archive import had to change or leave out (names
+  // it cut, media files the cards name that did not arrive), each as
+  // { summary, detail } (detail may be empty); empty after an Anki import,
+  // whose report lists them.
+  Q_PROPERTY(QVariantList importWarnings READ import_warnings NOTIFY importedChanged)
   // The Anki package's file name, with its extension.
   Q_PROPERTY(QString lastImportFileName READ last_import_file_name NOTIFY importedChanged)
   Q_PROPERTY(bool showDiffReport READ show_diff_report WRITE set_show_diff_report NOTIFY importedChanged)
@@ -48,7 +50,7 @@ class ImportShareViewModel : public app::AsyncViewModel {
   QString imported_deck_name() const { return imported_deck_name_; }
   qint64 imported_card_count() const { return imported_card_count_; }
   QString imported_deck_id() const { return imported_deck_id_; }
-  QStringList import_warnings() const { return import_warnings_; }
+  QVariantList import_warnings() const { return import_warnings_; }
   QString last_import_file_name() const { return last_import_file_name_; }
   bool show_diff_report() const { return show_diff_report_; }
   void set_show_diff_report(bool show);
@@ -95,7 +97,7 @@ class ImportShareViewModel : public app::AsyncViewModel {
   QString imported_deck_name_;
   qint64 imported_card_count_ = 0;
   QString imported_deck_id_;
-  QStringList import_warnings_;
+  QVariantList import_warnings_;
   QString last_import_file_name_;
   bool show_diff_report_ = false;
   QPointer<ImportReportViewModel> diff_report_;

@@ -2,7 +2,9 @@
 // complete, offline, linked, paused). The finished rows hide themselves
 // after 3 s (complete) or 4 s (linked) by setting the service back to idle;
 // the failure row is a button that retries. A run's end plays a haptic
-// once per change of phase. The failure text comes from outside: plain text.
+// once per change of phase. Under any row, a note when the backend's clock
+// shows this computer's more than five minutes off. The failure text comes
+// from outside: plain text.
 import QtQuick
 import Travik.UI
 import Travik.Features.Sync
@@ -114,10 +116,22 @@ Item {
                     font: TravikFont.footnote
                     color: TravikColor.textSecondary
                 }
+                Text {
+                    objectName: "syncBannerClockNotice"
+                    width: parent.width
+                    visible: text !== ""
+                    text: banner.service ? banner.service.clockNotice : ""
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: TravikFont.footnote
+                    color: TravikColor.warning
+                }
             }
         }
         Accessible.role: banner.kind === "failure" ? Accessible.Button : Accessible.StaticText
-        Accessible.name: banner.service ? banner.service.rowAccessibleName : ""
+        Accessible.name: !banner.service ? ""
+            : banner.service.clockNotice === "" ? banner.service.rowAccessibleName
+            : banner.service.rowAccessibleName + " " + banner.service.clockNotice
         Accessible.onPressAction: if (banner.kind === "failure") banner.retryRequested()
         TapHandler {
             enabled: banner.kind === "failure"

@@ -7,17 +7,16 @@ QString counted(int64_t n, const char* one, const char* many) {
   return QString::number(n) + " " + (n == 1 ? one : many);
 }
 
-// What a full upload sent; empty when the run sent no totals (a two-way run
-// counts nothing).
+// What the run sent, or that there was nothing left to send.
 QString uploaded(const SyncProgress& p) {
-  if (p.decks_total == 0 && p.cards_total == 0 && p.media_total == 0) return {};
+  if (p.decks_total == 0 && p.cards_total == 0 && p.media_total == 0) return "Your decks are already backed up.";
   return "Uploaded " + counted(p.decks_total, "deck", "decks") + " · " + counted(p.cards_total, "card", "cards") +
          " · " + counted(p.media_total, "image", "images");
 }
 
 SyncBannerRow complete_row(const SyncProgress& p) {
   const QString sent = uploaded(p);
-  return {"success", "Sync complete", sent, sent.isEmpty() ? "Backup complete" : "Backup complete. " + sent, 3000};
+  return {"success", "Sync complete", sent, "Backup complete. " + sent, 3000};
 }
 
 SyncBannerRow linked_row(const SyncProgress& p) {

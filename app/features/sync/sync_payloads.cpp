@@ -96,26 +96,26 @@ std::expected<std::vector<Numbered<Row>>, PageError> read_page(const QJsonArray&
 
 }  // namespace
 
-QJsonObject deck_payload(const FfiSyncDeck& deck, const QString& user_id) {
+QJsonObject deck_payload(const FfiSyncDeck& deck, const QString& user_id, const StampShift& stamps) {
   return {{"id", q(deck.id)},
           {"user_id", user_id},
           {"name", q(deck.name)},
           {"description", q(deck.description)},
           {"parent_id", text_or_null(deck.parent_id)},
-          {"updated_at", q(deck.updated_at)}};
+          {"updated_at", q(stamps.to_server(deck.updated_at))}};
 }
 
-QJsonObject card_payload(const FfiSyncCard& card, const QString& user_id) {
+QJsonObject card_payload(const FfiSyncCard& card, const QString& user_id, const StampShift& stamps) {
   return {{"id", q(card.id)},
           {"user_id", user_id},
           {"deck_id", q(card.deck_id)},
           {"front_content", q(card.front_content)},
           {"back_content", q(card.back_content)},
           {"card_type", q(card.card_type)},
-          {"updated_at", q(card.updated_at)}};
+          {"updated_at", q(stamps.to_server(card.updated_at))}};
 }
 
-QJsonObject card_state_payload(const FfiSyncCard& card, const QString& user_id) {
+QJsonObject card_state_payload(const FfiSyncCard& card, const QString& user_id, const StampShift& stamps) {
   const FfiSyncSchedule s = card.schedule.value_or(FfiSyncSchedule{});
   return {{"card_id", q(card.id)},
           {"user_id", user_id},
@@ -132,18 +132,18 @@ QJsonObject card_state_payload(const FfiSyncCard& card, const QString& user_id) 
           {"ease_factor", s.ease_factor},
           {"suspended", s.suspended},
           {"buried", s.buried},
-          {"updated_at", q(card.updated_at)}};
+          {"updated_at", q(stamps.to_server(card.updated_at))}};
 }
 
-QJsonObject tombstone_payload(const FfiSyncTombstone& tombstone, const QString& user_id) {
+QJsonObject tombstone_payload(const FfiSyncTombstone& tombstone, const QString& user_id, const StampShift& stamps) {
   return {{"user_id", user_id},
           {"entity_type", q(tombstone.entity_type)},
           {"entity_id", q(tombstone.entity_id)},
-          {"deleted_at", q(tombstone.deleted_at)}};
+          {"deleted_at", q(stamps.to_server(tombstone.deleted_at))}};
 }
 
-std::expected<std::vector<Numbered<FfiSyncDeck>>, PageError> read_decks(const QJsonArray& rows,
-                                                                        const QString& user_id) {
+std::expected<std::vector<Numbered<FfiSyncDeck>>, PageError> read_decks(const QJsonArray& rows, const QString& user_id,
+                                                                        const StampShift& stamps) {
   return read_page<FfiSyncDeck>(rows, [&](RowReader& r) {
     FfiSyncDeck deck;
     deck.id = r.text("id");
@@ -152,26 +152,28 @@ std::expected<std::vector<Numbered<FfiSyncDeck>>, PageError> read_decks(const QJ
     deck.name = r.text("name");
     deck.description = r.optional_text("description");
     deck.parent_id = r.optional_text("parent_id");
-    deck.updated_at = r.text("updated_at");
+    deck.updated_at = stamps.to_local(r.text("updated_at"));
     return deck;
   });
 }
 
-std::expected<std::vector<Numbered<RemoteCard>>, PageError> read_cards(const QJsonArray& rows) {
-  return read_page<RemoteCard>(rows, [](RowReader& r) {
+std::expected<std::vector<Numbered<RemoteCard>>, PageError> read_cards(const QJsonArray& rows,
+                                                                       const StampShift& stamps) {
+  return read_page<RemoteCard>(rows, [&](RowReader& r) {
     RemoteCard card;
     card.id = q(r.text("id"));
     card.deck_id = q(r.text("deck_id"));
     card.front = q(r.text("front_content"));
     card.back = q(r.text("back_content"));
     card.card_type = q(r.text("card_type"));
-    card.updated_at = q(r.text("updated_at"));
+    card.updated_at = q(stamps.to_local(r.text("updated_at")));
     return card;
   });
 }
 
-std::expected<std::vector<Numbered<RemoteCardState>>, PageError> read_card_states(const QJsonArray& rows) {
-  return read_page<RemoteCardState>(rows, [](RowReader& r) {
+std::expected<std::vector<Numbered<RemoteCardState>>, PageError> read_card_states(const QJsonArray& rows,
+                                                                                  const StampShift& stamps) {
+  return read_page<RemoteCardState>(rows, [&](RowReader& r) {
     RemoteCardState state;
     state.card_id = q(r.text("card_id"));
     FfiSyncCard& c = state.schedule;
@@ -191,17 +193,18 @@ std::expected<std::vector<Numbered<RemoteCardState>>, PageError> read_card_state
     s.suspended = r.optional_bool("suspended");
     s.buried = r.optional_bool("buried");
     c.schedule = s;
-    state.updated_at = q(r.text("updated_at"));
+    state.updated_at = q(stamps.to_local(r.text("updated_at")));
     return state;
   });
 }
 
-std::expected<std::vector<Numbered<FfiSyncTombstone>>, PageError> read_tombstones(const QJsonArray& rows) {
-  return read_page<FfiSyncTombstone>(rows, [](RowReader& r) {
+std::expected<std::vector<Numbered<FfiSyncTombstone>>, PageError> read_tombstones(const QJsonArray& rows,
+                                                                                  const StampShift& stamps) {
+  return read_page<FfiSyncTombstone>(rows, [&](RowReader& r) {
     FfiSyncTombstone tombstone;
     tombstone.entity_type = r.text("entity_type");
     tombstone.entity_id = r.text("entity_id");
-    tombstone.deleted_at = r.text("deleted_at");
+    tombstone.deleted_at = stamps.to_local(r.text("deleted_at"));
     return tombstone;
   });
 }

@@ -82,6 +82,14 @@ void note_report(RunContext& run, const QString& kind, const QStringList& offere
   run.marks.setValue(run.key("pending_" + kind), waiting);
 }
 
+// The readers of card and schedule pages, their stamps moved to this computer's clock.
+auto card_reader(RunContext& run) {
+  return [&run](const QJsonArray& rows) { return read_cards(rows, run.stamps()); };
+}
+auto card_state_reader(RunContext& run) {
+  return [&run](const QJsonArray& rows) { return read_card_states(rows, run.stamps()); };
+}
+
 StepResult apply_decks(RunContext& run, const std::vector<FfiSyncDeck>& decks) {
   if (decks.empty()) return std::nullopt;
   auto report = run.db.sync_apply_remote_decks(decks);
@@ -134,13 +142,13 @@ StepResult complete_and_apply(RunContext& run, std::map<QString, RemoteCard> car
   for (const auto& [id, state] : states)
     if (!cards.contains(id)) missing_cards << id;
   auto fetched_cards =
-      fetch_by_id<RemoteCard>(run, "pull cards (fill)", "cards", kCardColumns, "id", missing_cards, read_cards);
+      fetch_by_id<RemoteCard>(run, "pull cards (fill)", "cards", kCardColumns, "id", missing_cards, card_reader(run));
   if (!fetched_cards) return fetched_cards.error();
   for (auto& row : *fetched_cards) cards[row.row.id] = std::move(row.row);
   for (const auto& [id, card] : cards)
     if (!states.contains(id)) missing_states << id;
   auto fetched_states = fetch_by_id<RemoteCardState>(run, "pull card_state (fill)", "card_state", kCardStateColumns,
-                                                     "card_id", missing_states, read_card_states);
+                                                     "card_id", missing_states, card_state_reader(run));
   if (!fetched_states) return fetched_states.error();
   for (auto& row : *fetched_states) states[row.row.card_id] = std::move(row.row);
   return apply_cards(run, cards, states);
@@ -169,7 +177,7 @@ StepResult pull_table(RunContext& run, const QString& label, const QString& tabl
 }
 
 StepResult pull_decks(RunContext& run) {
-  auto decode = [&run](const QJsonArray& rows) { return read_decks(rows, run.setup.user_id); };
+  auto decode = [&run](const QJsonArray& rows) { return read_decks(rows, run.setup.user_id, run.stamps()); };
   if (auto failed = pull_table<FfiSyncDeck>(run, "pull decks", "decks", kDeckColumns, decode,
                                             [&run](const std::vector<Numbered<FfiSyncDeck>>& page) {
                                               std::vector<FfiSyncDeck> decks;
@@ -189,7 +197,7 @@ StepResult pull_decks(RunContext& run) {
 }
 
 StepResult pull_cards(RunContext& run) {
-  if (auto failed = pull_table<RemoteCard>(run, "pull cards", "cards", kCardColumns, read_cards,
+  if (auto failed = pull_table<RemoteCard>(run, "pull cards", "cards", kCardColumns, card_reader(run),
                                            [&run](const std::vector<Numbered<RemoteCard>>& page) {
                                              std::map<QString, RemoteCard> cards;
                                              for (const auto& row : page) cards[row.row.id] = row.row;
@@ -197,7 +205,7 @@ StepResult pull_cards(RunContext& run) {
                                            }))
     return failed;
   if (auto failed =
-          pull_table<RemoteCardState>(run, "pull card_state", "card_state", kCardStateColumns, read_card_states,
+          pull_table<RemoteCardState>(run, "pull card_state", "card_state", kCardStateColumns, card_state_reader(run),
                                       [&run](const std::vector<Numbered<RemoteCardState>>& page) {
                                         std::map<QString, RemoteCardState> states;
                                         for (const auto& row : page) states[row.row.card_id] = row.row;
@@ -206,7 +214,8 @@ StepResult pull_cards(RunContext& run) {
     return failed;
   const QStringList waiting = pending(run, "cards");
   if (waiting.isEmpty()) return std::nullopt;
-  auto fetched = fetch_by_id<RemoteCard>(run, "pull cards (again)", "cards", kCardColumns, "id", waiting, read_cards);
+  auto fetched =
+      fetch_by_id<RemoteCard>(run, "pull cards (again)", "cards", kCardColumns, "id", waiting, card_reader(run));
   if (!fetched) return fetched.error();
   std::map<QString, RemoteCard> cards;
   for (const auto& row : *fetched) cards[row.row.id] = row.row;
@@ -215,7 +224,8 @@ StepResult pull_cards(RunContext& run) {
 }
 
 StepResult pull_tombstones(RunContext& run) {
-  return pull_table<FfiSyncTombstone>(run, "pull tombstones", "sync_tombstones", kTombstoneColumns, read_tombstones,
+  auto decode = [&run](const QJsonArray& rows) { return read_tombstones(rows, run.stamps()); };
+  return pull_table<FfiSyncTombstone>(run, "pull tombstones", "sync_tombstones", kTombstoneColumns, decode,
                                       [&run](const std::vector<Numbered<FfiSyncTombstone>>& page) -> StepResult {
                                         std::vector<FfiSyncTombstone> tombstones;
                                         for (const auto& row : page) tombstones.push_back(row.row);

@@ -87,7 +87,7 @@ StepResult settle_decks(RunContext& run, const std::vector<FfiSyncDeck>& sent, c
   if (!unconfirmed.isEmpty()) {
     auto rows = read_by_id(run, "decks", kDeckColumns, "id", unconfirmed);
     if (!rows) return rows.error();
-    auto held = read_decks(*rows, run.setup.user_id);
+    auto held = read_decks(*rows, run.setup.user_id, run.stamps());
     if (!held) return SyncError::of(SyncError::Kind::refused, held.error());
     std::vector<FfiSyncDeck> winners;
     for (const auto& [deck, seq] : *held) {
@@ -114,7 +114,7 @@ StepResult push_decks(RunContext& run, const std::vector<FfiSyncDeck>& decks) {
     const std::vector<FfiSyncDeck> batch(decks.begin() + start,
                                          decks.begin() + std::min(decks.size(), start + kDeckBatch));
     QJsonArray rows;
-    for (const auto& deck : batch) rows.append(deck_payload(deck, run.setup.user_id));
+    for (const auto& deck : batch) rows.append(deck_payload(deck, run.setup.user_id, run.stamps()));
     auto outcome = run.transport.call(upsert("decks upsert", "decks", rows, "id", true));
     if (!outcome) return outcome.error();
     if (auto failed = settle_decks(run, batch, returned_ids(*outcome, "id"))) return failed;
@@ -141,8 +141,8 @@ StepResult settle_cards(RunContext& run, const std::vector<FfiSyncCard>& sent, c
     if (!card_rows) return card_rows.error();
     auto state_rows = read_by_id(run, "card_state", kCardStateColumns, "card_id", unconfirmed);
     if (!state_rows) return state_rows.error();
-    auto contents = read_cards(*card_rows);
-    auto states = read_card_states(*state_rows);
+    auto contents = read_cards(*card_rows, run.stamps());
+    auto states = read_card_states(*state_rows, run.stamps());
     if (!contents) return SyncError::of(SyncError::Kind::refused, contents.error());
     if (!states) return SyncError::of(SyncError::Kind::refused, states.error());
     std::map<QString, RemoteCardState> state_of;
@@ -176,8 +176,8 @@ StepResult push_cards(RunContext& run, const std::vector<FfiSyncCard>& cards) {
     const size_t end = std::min(cards.size(), start + kCardBatch);
     QJsonArray contents, states;
     for (size_t i = start; i < end; ++i) {
-      contents.append(card_payload(cards[i], run.setup.user_id));
-      states.append(card_state_payload(cards[i], run.setup.user_id));
+      contents.append(card_payload(cards[i], run.setup.user_id, run.stamps()));
+      states.append(card_state_payload(cards[i], run.setup.user_id, run.stamps()));
     }
     const QString size = QString::number(end - start);
     SyncTransport::Chain chain;
@@ -206,7 +206,7 @@ StepResult push_tombstones(RunContext& run, const std::vector<FfiSyncTombstone>&
   for (size_t start = 0; start < tombstones.size(); start += kTombstoneBatch) {
     QJsonArray rows;
     for (size_t i = start; i < std::min(tombstones.size(), start + kTombstoneBatch); ++i)
-      rows.append(tombstone_payload(tombstones[i], run.setup.user_id));
+      rows.append(tombstone_payload(tombstones[i], run.setup.user_id, run.stamps()));
     auto outcome = run.transport.call(
         upsert("tombstones upsert", "sync_tombstones", rows, "user_id,entity_type,entity_id", false));
     if (!outcome) return outcome.error();

@@ -90,7 +90,7 @@ StepResult backup_only(RunContext& run, bool& linked_existing, bool& own_copy) {
 
 SyncProgress run_sync(const SyncRunSetup& setup, SyncTransport& transport) {
   if (!setup.db) return ended({}, SyncError::of(SyncError::Kind::dbUnavailable));
-  RunContext run{setup, transport, *setup.db, QSettings(setup.settings_file, QSettings::IniFormat), {}};
+  RunContext run{setup, transport, *setup.db, QSettings(setup.settings_file, QSettings::IniFormat), {}, {}};
   show(run, SyncPhase::startingBackup);
   bool linked_existing = false;
   bool own_copy = false;

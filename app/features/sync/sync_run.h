@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/shell/backend/server_clock.h"
 #include "app/shell/frame/app_clock.h"
 #include "core/facade/travik_database.h"
 #include "sync_error.h"
@@ -26,6 +27,8 @@ struct SyncRunSetup {
   QString backups_dir;
   QString media_dir;
   app::AppClock clock;  // names the backups
+  // The backend's measured clock, which the run's stamps are moved to; null: this computer's.
+  std::shared_ptr<app::ServerClock> server_clock;
   // Step phases and counters (the service decides what it shows).
   std::function<void(const SyncProgress&)> publish;
 };

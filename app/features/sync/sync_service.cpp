@@ -12,6 +12,7 @@
 #include <future>
 
 #include "app/shell/account/age_bracket.h"
+#include "app/shell/backend/clock_notice.h"
 #include "app/shell/travik_logger.h"
 #include "sync_run.h"
 #include "sync_service_actions.h"
@@ -40,6 +41,8 @@ bool reachable(QNetworkInformation::Reachability reachability) {
 }  // namespace
 
 SyncService::SyncService(SyncServiceSetup setup, QObject* parent) : QObject(parent), setup_(std::move(setup)) {
+  if (!setup_.server_clock) setup_.server_clock = std::make_shared<app::ServerClock>(setup_.clock);
+  connect(setup_.server_clock.get(), &app::ServerClock::offsetChanged, this, &SyncService::clockNoticeChanged);
   const QVariant stored = QSettings(setup_.settings_file, QSettings::IniFormat).value(kLastSuccessKey);
   if (stored.metaType().id() == QMetaType::QDateTime) last_success_at_ = stored.toDateTime();
   if (setup_.events) {
@@ -80,6 +83,7 @@ SyncService* SyncService::of(app::AppServices& services) {
       .logger = services.logger(),
       .events = services.events(),
       .is_under13 = [settings_file] { return app::is_under13(settings_file); },
+      .server_clock = services.backend() ? services.backend()->server_clock() : nullptr,
   };
   auto* service = new SyncService(std::move(setup), &services);
   if (auto* account = services.account_session()) service->set_session(new AccountSyncSession(*account, service));
@@ -160,6 +164,7 @@ void SyncService::run(std::optional<bool> user_initiated) {
       .backups_dir = setup_.backups_dir,
       .media_dir = setup_.media_dir,
       .clock = setup_.clock,
+      .server_clock = setup_.server_clock,
       .publish =
           [self = QPointer(this)](const SyncProgress& progress) {
             QMetaObject::invokeMethod(
@@ -174,7 +179,7 @@ void SyncService::run(std::optional<bool> user_initiated) {
   const app::BackendConfig config = setup_.backend;
   const QString token = session_->access_token();
   worker_ = QThread::create([this, run_setup, hooks, config, token] {
-    SyncTransport transport(config, token, hooks);
+    SyncTransport transport(config, token, hooks, run_setup.server_clock);
     const SyncProgress outcome = run_sync(run_setup, transport);
     QMetaObject::invokeMethod(
         this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
@@ -239,6 +244,8 @@ void SyncService::server_reachable() {
   run(false);
 }
 
+QString SyncService::clock_notice() const { return app::clock_notice(setup_.server_clock->offset_ms()); }
+
 bool SyncService::signed_in_as(const QString& user_id) const {
   return signed_in() && !user_id.isEmpty() && session_->user_id().compare(user_id, Qt::CaseInsensitive) == 0;
 }
@@ -262,7 +269,8 @@ void SyncService::send_review_marker(const QJsonObject& row, const QString& toke
       .pause = setup_.pause ? setup_.pause : real_pause,
       .log = app::error_line_writer(setup_.logger, "SyncTransport::failed"),
   };
-  auto& upload = marker_uploads_.emplace_back(std::make_unique<SyncTransport>(setup_.backend, token, hooks));
+  auto& upload =
+      marker_uploads_.emplace_back(std::make_unique<SyncTransport>(setup_.backend, token, hooks, setup_.server_clock));
   SyncTransport* sent = upload.get();
   QPointer<app::TravikLogger> logger = setup_.logger;
   sent->send({"daily_review_marker upsert",

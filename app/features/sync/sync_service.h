@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/shell/backend/backend_config.h"
+#include "app/shell/backend/server_clock.h"
 #include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "sync_banner_row.h"
@@ -43,6 +44,9 @@ struct SyncServiceSetup {
   app::NotificationCenter* events = nullptr;  // background triggers; may be null
   std::function<bool()> is_under13;           // null: never
   app::AppClock clock;
+  // The backend's clock as its answers measure it, shared with the account;
+  // null: one of the service's own, over `clock`.
+  std::shared_ptr<app::ServerClock> server_clock;
   // Waits between attempts; null: real timers. Tests record the pauses.
   std::function<void(int ms, std::function<void()> next)> pause;
   // Waits before a run ended offline is tried again; null: a real timer.
@@ -68,6 +72,9 @@ class SyncService : public QObject {
   Q_PROPERTY(QString rowSubtitle READ row_subtitle NOTIFY progressChanged)
   Q_PROPERTY(QString rowAccessibleName READ row_accessible_name NOTIFY progressChanged)
   Q_PROPERTY(int rowHideAfterMs READ row_hide_after_ms NOTIFY progressChanged)
+  // "This computer's clock is off by about N minutes." (over five minutes
+  // from the backend's clock); empty otherwise.
+  Q_PROPERTY(QString clockNotice READ clock_notice NOTIFY clockNoticeChanged)
 
  public:
   explicit SyncService(SyncServiceSetup setup, QObject* parent = nullptr);
@@ -120,6 +127,7 @@ class SyncService : public QObject {
   QString row_subtitle() const { return banner_row(progress_).subtitle; }
   QString row_accessible_name() const { return banner_row(progress_).accessible_name; }
   int row_hide_after_ms() const { return banner_row(progress_).hide_after_ms; }
+  QString clock_notice() const;
 
   static constexpr const char* kTwoWayKey = "travik.sync.bidirectional.enabled";
   static constexpr const char* kLastSuccessKey = "sync.lastSuccessAt";
@@ -129,6 +137,7 @@ class SyncService : public QObject {
   void runningChanged();
   void sessionChanged();
   void lastSuccessAtChanged();
+  void clockNoticeChanged();
   // A run ended (its last progress is published).
   void runFinished();
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 
+#include "stamp_shift.h"
 #include "sync_run.h"
 
 namespace travik::features::sync {
@@ -20,9 +21,20 @@ struct RunContext {
   facade::TravikDatabase& db;
   QSettings marks;  // the settings file, opened on the worker thread
   SyncProgress progress;
+  // The run's one offset to the server's clock, taken at its first use
+  // (after the run's first answer), so that what a run compares and marks
+  // is moved alike from start to end.
+  std::optional<StampShift> shift;
 
   void publish() const { setup.publish(progress); }
   QString key(const QString& name) const { return "sync/" + setup.user_id + "/" + name; }
+  const StampShift& stamps() {
+    if (shift) return *shift;
+    const std::shared_ptr<app::ServerClock> clock = setup.server_clock;
+    const qint64 offset = clock ? clock->offset_ms() : 0;
+    shift = clock ? StampShift(offset, [clock, offset] { return clock->local_ms() + offset; }) : StampShift();
+    return *shift;
+  }
 };
 
 // Writes a verified copy of the database into the backups folder, named

@@ -21,9 +21,11 @@ struct SyncTransport::Attempt {
   std::function<void(Outcome)> done;
 };
 
-SyncTransport::SyncTransport(app::BackendConfig config, QString token, SyncTransportHooks hooks)
+SyncTransport::SyncTransport(app::BackendConfig config, QString token, SyncTransportHooks hooks,
+                             std::shared_ptr<app::ServerClock> server_clock)
     : client_(std::make_unique<app::BackendClient>(std::move(config))), hooks_(std::move(hooks)) {
   client_->set_session_token(token);
+  client_->set_server_clock(std::move(server_clock));
 }
 
 SyncTransport::~SyncTransport() { alive_.reset(); }

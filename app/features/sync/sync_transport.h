@@ -41,7 +41,9 @@ class SyncTransport {
     Check check;
   };
 
-  SyncTransport(app::BackendConfig config, QString token, SyncTransportHooks hooks);
+  // `server_clock` hears every answer's time (null: nothing does).
+  SyncTransport(app::BackendConfig config, QString token, SyncTransportHooks hooks,
+                std::shared_ptr<app::ServerClock> server_clock = nullptr);
   ~SyncTransport();
 
   // One call, to its final outcome.

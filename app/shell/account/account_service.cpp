@@ -12,6 +12,10 @@ namespace travik::app {
 namespace {
 
 constexpr qint64 kRefreshMarginSeconds = 60;
+// Waits before a renewal the server could not answer is tried again:
+// doubling from 5 s, then every 5 minutes.
+constexpr int kFirstRetryMs = 5'000;
+constexpr int kLongestRetryMs = 300'000;
 constexpr const char* kNotSignedIn = "You must be signed in to perform this action.";
 
 QString base64url(const QByteArray& bytes) {
@@ -57,6 +61,20 @@ bool is_unauthenticatable(const BackendFailure& failure) {
   return failure.kind == BackendFailure::Kind::http && failure.status == 401 && failure.error_is_text;
 }
 
+bool is_refused_refresh(const BackendFailure& failure) {
+  if (failure.kind != BackendFailure::Kind::http) return false;
+  if (failure.status == 410) return true;  // the user is gone
+  if (failure.status < 400 || failure.status > 404) return false;
+  static const QStringList kRefusedCodes = {"refresh_token_not_found",
+                                            "refresh_token_already_used",
+                                            "session_not_found",
+                                            "session_expired",
+                                            "invalid_grant",
+                                            "user_not_found",
+                                            "user_banned"};
+  return kRefusedCodes.contains(failure.code);
+}
+
 AccountService::AccountService(BackendClient& client, SecretStore& secrets, QSettings& settings, Hooks hooks,
                                QObject* parent)
     : AccountSession(parent),
@@ -80,6 +98,11 @@ AccountService::AccountService(BackendClient& client, SecretStore& secrets, QSet
 AccountService::~AccountService() { client_.set_token_renewal({}); }
 
 qint64 AccountService::now() const { return hooks_.clock.unix_seconds(); }
+
+std::optional<AccountSessionData> AccountService::session_of(const QJsonObject& answer) const {
+  const qint64 server_ahead = client_.server_clock() ? client_.server_clock()->offset_ms() / 1000 : 0;
+  return session_from_json(answer, now(), server_ahead);
+}
 
 void AccountService::log_info(const QString& line, const QString& context) const {
   if (hooks_.log_info) hooks_.log_info(line, context);
@@ -266,7 +289,7 @@ void AccountService::refresh(TokenDone done) {
     if (!session_ || ending_) return finish_refresh(std::nullopt);
     if (!result) {
       const BackendFailure& failure = result.error();
-      if (failure.kind == BackendFailure::Kind::http && failure.status >= 400 && failure.status < 500) {
+      if (is_refused_refresh(failure)) {
         // The backend no longer knows this session (signed out elsewhere,
         // password changed, user deleted): it ends here too.
         log_info("[AccountService] session ended by the backend", "AccountService::refresh");
@@ -274,14 +297,30 @@ void AccountService::refresh(TokenDone done) {
         end_session(failure.status == 410 ? AuthEvent::user_deleted : AuthEvent::signed_out, [](auto) {});
         return;
       }
-      refresh_timer_.start(30'000);  // offline: try again soon, keep the session
+      // No answer, too many requests, a server fault: the session stays.
+      log_error(QStringLiteral("[AccountService] the session could not be renewed now (%1 %2); trying again later")
+                    .arg(failure.status)
+                    .arg(failure.code),
+                "AccountService::refresh");
+      retry_refresh_later();
       return finish_refresh(std::nullopt);
     }
-    std::optional<AccountSessionData> session =
-        session_from_json(json_of(result).value_or(QJsonDocument()).object(), now());
+    std::optional<AccountSessionData> session = session_of(json_of(result).value_or(QJsonDocument()).object());
     if (!session) return finish_refresh(std::nullopt);
+    refresh_retries_ = 0;
     adopt_session(*session, AuthEvent::token_refreshed);
     finish_refresh(session_->access_token);
+  });
+}
+
+void AccountService::retry_refresh_later() {
+  const int wait = std::min<qint64>(qint64{kFirstRetryMs} << std::min(refresh_retries_, 8), kLongestRetryMs);
+  ++refresh_retries_;
+  refresh_timer_.stop();
+  if (!hooks_.wait_to_retry) return refresh_timer_.start(wait);
+  hooks_.wait_to_retry(wait, [self = QPointer(this), session = session_->refresh_token] {
+    // A newer session (renewed meanwhile, or another sign-in) needs no retry.
+    if (self && self->session_ && self->session_->refresh_token == session) self->refresh([](auto) {});
   });
 }
 
@@ -294,8 +333,7 @@ void AccountService::finish_refresh(std::optional<QString> token) {
 void AccountService::exchange_for_session(const QString& grant, const QJsonObject& body, Done done) {
   client_.auth(grant, body, [this, done = std::move(done)](BackendResult result) {
     if (!result) return done(std::unexpected(account_failure_of(result.error())));
-    std::optional<AccountSessionData> session =
-        session_from_json(json_of(result).value_or(QJsonDocument()).object(), now());
+    std::optional<AccountSessionData> session = session_of(json_of(result).value_or(QJsonDocument()).object());
     if (!session) return done(std::unexpected(AccountFailure{AccountFailure::Kind::decode, 0, {}, "no session"}));
     adopt_session(*session, AuthEvent::signed_in);
     done({});
@@ -321,7 +359,7 @@ void AccountService::sign_up(const QString& email, const QString& password,
                  if (!result) return done(std::unexpected(account_failure_of(result.error())));
                  const QJsonObject reply = json_of(result).value_or(QJsonDocument()).object();
                  // A session when the backend confirms at once; a bare user otherwise.
-                 std::optional<AccountSessionData> session = session_from_json(reply, now());
+                 std::optional<AccountSessionData> session = session_of(reply);
                  if (session && session->email_confirmed) {
                    adopt_session(*session, AuthEvent::signed_in);
                    return done(false);

@@ -49,6 +49,9 @@ class AccountService : public AccountSession, public AccountActions {
     std::function<void(const QUrl&)> open_url;  // the system browser
     // Runs after each session-bearing event with the user id (review-deck seeding).
     std::function<void(const QString& user_id)> after_session;
+    // Waits before a renewal the server could not answer is tried again;
+    // null: a real timer. Tests record the waits and end them.
+    std::function<void(int ms, std::function<void()> next)> wait_to_retry;
   };
   // Every reference must outlive this object.
   AccountService(BackendClient& client, SecretStore& secrets, QSettings& settings, Hooks hooks,
@@ -117,6 +120,8 @@ class AccountService : public AccountSession, public AccountActions {
   };
 
   qint64 now() const;
+  // The session of an answer, its expiry counted on this computer's clock.
+  std::optional<AccountSessionData> session_of(const QJsonObject& answer) const;
   void log_info(const QString& line, const QString& context) const;
   void log_error(const QString& line, const QString& context) const;
   void adopt_session(AccountSessionData session, AuthEvent event);
@@ -128,6 +133,9 @@ class AccountService : public AccountSession, public AccountActions {
   void schedule_refresh();
   void refresh(TokenDone done);
   void finish_refresh(std::optional<QString> token);
+  // After a renewal the server could not answer: the next try, after a
+  // growing wait; the session stays meanwhile.
+  void retry_refresh_later();
   // `tell_backend`: the backend's global sign-out is awaited before the
   // session is dropped (its failure only logged).
   void end_session(AuthEvent event, Done done, bool tell_backend = false);
@@ -154,6 +162,7 @@ class AccountService : public AccountSession, public AccountActions {
   bool kept_for_run_only_ = false;
   bool keychain_locked_ = false;
   QTimer refresh_timer_;
+  int refresh_retries_ = 0;  // renewals in a row the server could not answer
   std::vector<TokenDone> refresh_waiters_;
   bool adopting_ = false;
   bool adopt_again_ = false;
@@ -174,5 +183,8 @@ AccountFailure account_failure_of(const BackendFailure& failure);
 // A refusal of a user the backend can no longer authenticate: HTTP 401 whose
 // body is a JSON object with a text "error".
 bool is_unauthenticatable(const BackendFailure& failure);
+// The server refused the refresh token itself (unknown, used, revoked, its
+// session or user gone): only this ends a session on a renewal.
+bool is_refused_refresh(const BackendFailure& failure);
 
 }  // namespace travik::app

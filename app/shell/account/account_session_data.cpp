@@ -11,7 +11,7 @@ QString canonical_user_id(const QString& id) {
   return uuid.toString(QUuid::WithoutBraces).toUpper();
 }
 
-std::optional<AccountSessionData> session_from_json(const QJsonObject& object, qint64 now) {
+std::optional<AccountSessionData> session_from_json(const QJsonObject& object, qint64 now, qint64 server_ahead) {
   const QJsonObject user = object.value("user").toObject();
   AccountSessionData session;
   session.access_token = object.value("access_token").toString();
@@ -19,10 +19,10 @@ std::optional<AccountSessionData> session_from_json(const QJsonObject& object, q
   session.user_id = canonical_user_id(user.value("id").toString());
   session.email = user.value("email").toString();
   session.email_confirmed = user.value("email_confirmed_at").isString();
-  if (object.value("expires_at").isDouble())
-    session.expires_at = object.value("expires_at").toInteger();
-  else if (object.value("expires_in").isDouble())
+  if (object.value("expires_in").isDouble())
     session.expires_at = now + object.value("expires_in").toInteger();
+  else if (object.value("expires_at").isDouble())
+    session.expires_at = object.value("expires_at").toInteger() - server_ahead;
   if (session.access_token.isEmpty() || session.refresh_token.isEmpty() || session.user_id.isEmpty() ||
       session.expires_at <= 0)
     return std::nullopt;

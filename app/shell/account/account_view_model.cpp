@@ -1,6 +1,7 @@
 #include "app/shell/account/account_view_model.h"
 
 #include "app/shell/account/last_sync_text.h"
+#include "app/shell/backend/clock_notice.h"
 
 #include <QPointer>
 #include <QTextBoundaryFinder>
@@ -56,6 +57,8 @@ AccountViewModel::AccountViewModel(Parts parts, QObject* parent) : QObject(paren
   connect(parts_.session, &AccountSession::keychainLockedChanged, this, &AccountViewModel::backupPromptChanged);
   if (parts_.sign_in)
     connect(parts_.sign_in, &SignInState::showAuthSheetChanged, this, &AccountViewModel::showAuthSheetChanged);
+  if (parts_.server_clock)
+    connect(parts_.server_clock, &ServerClock::offsetChanged, this, &AccountViewModel::clockNoticeChanged);
   QPointer<AccountViewModel> self(this);
   parts_.sync->follow_progress([self](AccountSyncActions::Phase phase, const QString& message) {
     if (self) self->follow_sync(phase, message);
@@ -439,6 +442,10 @@ void AccountViewModel::follow_sync(AccountSyncActions::Phase phase, const QStrin
 }
 
 QString AccountViewModel::lastSyncText(const QDateTime& now) const { return last_sync_text(last_synced_at(), now); }
+
+QString AccountViewModel::clock_notice() const {
+  return parts_.server_clock ? app::clock_notice(parts_.server_clock->offset_ms()) : QString();
+}
 
 }  // namespace travik::app
 

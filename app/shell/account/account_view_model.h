@@ -20,6 +20,7 @@
 #include "app/shell/account/backup_prompt_snooze.h"
 #include "app/shell/account/account_session.h"
 #include "app/shell/account/sign_in_state.h"
+#include "app/shell/backend/server_clock.h"
 #include "app/shell/log_writer.h"
 
 namespace travik::app {
@@ -55,6 +56,9 @@ class AccountViewModel : public QObject {
   // A sync run is under way; the end of the last one that completed (invalid: none).
   Q_PROPERTY(bool syncing READ syncing NOTIFY syncStatusChanged)
   Q_PROPERTY(QDateTime lastSyncedAt READ last_synced_at NOTIFY syncStatusChanged)
+  // "This computer's clock is off by about N minutes." once the backend's
+  // answers say so (over five minutes); empty otherwise.
+  Q_PROPERTY(QString clockNotice READ clock_notice NOTIFY clockNoticeChanged)
   // The backup prompt shows: not signed in, no account's sign-in waiting in a
   // locked keychain, not dismissed in this run, not resting.
   Q_PROPERTY(bool backupPromptVisible READ backup_prompt_visible NOTIFY backupPromptChanged)
@@ -90,6 +94,7 @@ class AccountViewModel : public QObject {
     LogWriter log_error;                        // the failures the screen does not show in full
     QString web_domain;                         // travik.json's "WebDomain"
     std::function<void(const QUrl&)> open_url;  // the system browser
+    ServerClock* server_clock = nullptr;        // the backend's measured clock; null: none
   };
 
   // Every pointer must outlive this object.
@@ -119,6 +124,7 @@ class AccountViewModel : public QObject {
   QString sync_failure_message() const { return sync_failure_message_; }
   bool syncing() const { return last_sync_phase_ == AccountSyncActions::Phase::running; }
   QDateTime last_synced_at() const { return parts_.sync->last_success_at(); }
+  QString clock_notice() const;
   // The last success told against `now` ("Not yet", "Just now", "5 min. ago").
   Q_INVOKABLE QString lastSyncText(const QDateTime& now) const;
   bool backup_prompt_visible() const;
@@ -174,6 +180,7 @@ class AccountViewModel : public QObject {
   void backupPromptChanged();
   void sessionKeptForRunOnlyChanged();
   void keychainLockedChanged();
+  void clockNoticeChanged();
 
  private:
   QString legal_page(const QString& path) const;

@@ -17,10 +17,14 @@
 namespace travik::app {
 namespace {
 
+constexpr char kGatewayProvider[] = "gateway";
+
 std::optional<QString> stored(const QSettings& settings, const char* key) {
   if (!settings.contains(key)) return std::nullopt;
   return settings.value(key).toString();
 }
+
+bool is_gateway(const facade::FfiAiProviderConfig& route) { return route.provider == kGatewayProvider; }
 
 facade::FfiAiProviderConfig with_install_id(facade::FfiAiProviderConfig config, const QString& settings_file) {
   config.install_id = ai_config::install_id(settings_file).toStdString();
@@ -110,8 +114,10 @@ bool local_server_configured(const QString& settings_file) {
 }
 
 bool has_model_route(const facade::FfiAiProviderConfig& route, const QString& settings_file) {
-  return route.provider == "gateway" || local_server_configured(settings_file);
+  return is_gateway(route) || local_server_configured(settings_file);
 }
+
+bool answers_offline(const facade::FfiAiProviderConfig& route) { return !is_gateway(route); }
 
 facade::FfiAiProviderConfig local_config(const QString& settings_file, const std::optional<QString>& base_url,
                                          const std::optional<QString>& model) {
@@ -149,7 +155,7 @@ facade::FfiAiProviderConfig current(const AiRouteSources& sources) {
     }
     return local_config(file);
   }
-  auto config = with_install_id({"gateway", endpoint->toStdString(), session->toStdString(), ""}, file);
+  auto config = with_install_id({kGatewayProvider, endpoint->toStdString(), session->toStdString(), ""}, file);
   if (sources.renew) {
     config.renew_api_key = [renew =
                                 sources.renew](const std::string& refused) -> std::expected<std::string, std::string> {

@@ -7,6 +7,11 @@
 //                                                            with one info line in the log
 //   - a signed-in adult                                   -> the hosted AI gateway
 //
+// This platform has no system language model on the device and no private
+// cloud one, so a feature that would ask one first (cards on a typed topic)
+// takes the route above too. Of the two routes only the local model server
+// can answer while the machine is offline (answers_offline).
+//
 // Nothing is cached: each call reads the settings file, the age bracket and
 // the session as they are then, so a sign-in, a sign-out or a settings
 // change counts at the next call. Every function may run on any thread.
@@ -77,6 +82,9 @@ bool local_server_configured(const QString& settings_file);
 // Whether `route` can do work no default may guess at, such as building the
 // knowledge index: the gateway, or a local server the learner configured.
 bool has_model_route(const facade::FfiAiProviderConfig& route, const QString& settings_file);
+// Whether `route` may answer without the internet: the local model server
+// (when it runs), never the hosted gateway.
+bool answers_offline(const facade::FfiAiProviderConfig& route);
 // The route for the next call.
 facade::FfiAiProviderConfig current(const AiRouteSources& sources);
 // The local model server: "ai_base_url" and "ai_model" from the settings

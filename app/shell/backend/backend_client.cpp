@@ -13,12 +13,14 @@ BackendFailure failure(BackendFailure::Kind kind, int status, QString code, QStr
 
 // The code and message of an error body; the backend writes
 // {"code": .., "message": ..}, account refusals may carry "msg" or
-// "error_description", functions "error".
+// "error_description" (and their code as "error_code" beside a numeric
+// "code"), functions "error".
 BackendFailure refusal(int status, const QByteArray& body) {
   BackendFailure result = failure(BackendFailure::Kind::http, status, {}, {});
   const QJsonObject object = QJsonDocument::fromJson(body).object();
   const QJsonValue code = object.value("code");
   result.code = code.isDouble() ? QString::number(code.toInteger()) : code.toString();
+  if (object.value("error_code").isString()) result.code = object.value("error_code").toString();
   for (const char* key : {"message", "msg", "error_description", "error"}) {
     if (object.value(key).isString()) {
       result.message = object.value(key).toString();
@@ -119,7 +121,11 @@ void BackendClient::exchange(Call call, Done done) {
     reply = network_.head(request);
   else
     reply = network_.sendCustomRequest(request, call.verb, call.body.value_or(QByteArray()));
-  read_bounded_answer(reply, call.limits, this, [this, call, done = std::move(done)](BoundedAnswer answer) mutable {
+  const qint64 sent_ms = server_clock_ ? server_clock_->local_ms() : 0;
+  auto answered = [this, call, sent_ms, done = std::move(done)](BoundedAnswer answer) mutable {
+    // Every answer, a refusal too, tells the server's time.
+    if (server_clock_ && answer.status != 0)
+      server_clock_->note_answer(sent_ms, server_clock_->local_ms(), answer.header("Date"));
     BackendResult result = result_of(std::move(answer));
     if (!renews_on_refusal(call, result)) return done(std::move(result));
     call.renewed = true;
@@ -128,7 +134,8 @@ void BackendClient::exchange(Call call, Done done) {
       if (!self || token.isEmpty()) return done(std::move(refused));
       self->exchange(std::move(call), std::move(done));
     });
-  });
+  };
+  read_bounded_answer(reply, call.limits, this, std::move(answered));
 }
 
 bool BackendClient::renews_on_refusal(const Call& call, const BackendResult& result) const {

@@ -16,10 +16,12 @@
 #include <QUrlQuery>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "app/shell/backend/backend_config.h"
 #include "app/shell/backend/bounded_reply.h"
+#include "app/shell/backend/server_clock.h"
 
 namespace travik::app {
 
@@ -71,6 +73,9 @@ class BackendClient : public QObject {
   // renewal goes through them).
   using TokenRenewal = std::function<void(std::function<void(const QString& token)> next)>;
   void set_token_renewal(TokenRenewal renewal) { token_renewal_ = std::move(renewal); }
+  // Where every answer's time goes (server_clock.h); null: nowhere.
+  void set_server_clock(std::shared_ptr<ServerClock> clock) { server_clock_ = std::move(clock); }
+  const std::shared_ptr<ServerClock>& server_clock() const { return server_clock_; }
 
   // ---- tables and procedures (/rest/v1) ----
   void read(const QString& table, const QUrlQuery& query, Done done, ReplyLimits limits = {});
@@ -139,6 +144,7 @@ class BackendClient : public QObject {
   BackendConfig config_;
   QString session_token_;
   TokenRenewal token_renewal_;
+  std::shared_ptr<ServerClock> server_clock_;
   QNetworkAccessManager network_;
 };
 

@@ -13,6 +13,7 @@
 #include "core/packages/cloze.h"
 #include "core/packages/media_names.h"
 #include "core/packages/services/anki_field_html.h"
+#include "core/packages/services/occlusion_export.h"
 #include "core/packages/services/shared_media.h"
 #include "core/packages/utf8_text.h"
 #include "core/store/repos/card_repo.h"
@@ -122,6 +123,9 @@ bool shows_clozes(const Card& card) {
 }  // namespace
 
 ApkgExportNote export_note_for(const Card& card) {
+  if (card.card_type == "image_occlusion") {
+    if (auto occlusion = occlusion_export_note(card)) return std::move(*occlusion);
+  }
   if (shows_clozes(card)) {
     return ApkgExportNote{card.front_content, cloze_back_extra(card), "", card.id, ApkgNoteKind::Cloze};
   }
@@ -147,8 +151,10 @@ Result<std::string> ExportService::export_apkg(const std::string& deck_id, const
     if (note.kind == ApkgNoteKind::Cloze) {
       if (auto numbered = numbered_cloze_text(conn_, card)) note.text = std::move(*numbered);
     }
-    note.text = as_html(note.text);
-    note.back = as_html(note.back);
+    if (note.kind != ApkgNoteKind::Occlusion) {  // its documents are data, not text
+      note.text = as_html(note.text);
+      note.back = as_html(note.back);
+    }
     note.tags = anki_tags_of(conn_, card);
     model.notes.push_back(std::move(note));
   }

@@ -12,10 +12,12 @@
 
 namespace travik::packages {
 
-// The note a card becomes: a card that shows cloze deletions (a cloze card,
+// The note a card becomes: an image occlusion an Occlusion note
+// (occlusion_export_note); a card that shows cloze deletions (a cloze card,
 // or any other but an image occlusion whose front holds a closed cloze) a
 // Cloze note (its text, and as Back Extra what its back adds to the front),
-// any other card a Basic note with its front and back. Its Anki ids derive
+// any other card (an occlusion whose document names no picture too) a
+// Basic note with its front and back. Its Anki ids derive
 // from the card's id. Texts as stored; export_apkg writes them as HTML.
 ApkgExportNote export_note_for(const Card& card);
 

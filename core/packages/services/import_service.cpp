@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "core/packages/services/deferred_answer_totals.h"
 #include "core/packages/services/history_replay.h"
 #include "core/packages/services/import_state.h"
+#include "core/packages/services/media_mentions.h"
 #include "core/packages/services/note_import.h"
 #include "core/packages/services/note_type_import.h"
 #include "core/packages/services/prepared_note.h"
@@ -114,12 +116,14 @@ Result<ImportResult> ImportService::persist_apkg(ParsedApkg parsed, const std::s
   HistoryReplay replay(parsed.revlog, latest_revlog_year(now_utc.date));
   const SortedIds note_ids(parsed.notes.size());
   const SortedIds card_ids(parsed.notes.size());
-  ImportContext context{conn_, parsed, user_id, now, maps, result, replay, note_ids, card_ids, workers_};
+  MediaMentions mentions(parsed.media_dir, parsed.left_out_media);
+  ImportContext context{conn_, parsed, user_id, now, maps, result, replay, note_ids, card_ids, workers_, mentions};
 
   const std::set<std::string> decks_before = existing_deck_names(conn_, user_id);
   maps.anki_cards_per_note = anki_cards_per_note(parsed);
   if (auto created = import_note_types(context); !created) return fail(created.error());
   import_notes(context, progress);
+  std::ranges::move(mentions.warnings(), std::back_inserter(result.warnings));
   if (!parsed.revlog.empty()) {
     // Counted once per card at the end rather than once per review.
     auto totals = DeferredAnswerTotals::begin(conn_);
@@ -137,6 +141,7 @@ Result<ImportResult> ImportService::persist_apkg(ParsedApkg parsed, const std::s
   // The cards now refer to the media: they stay. On every failure before
   // this, the files go with `parsed`.
   if (parsed.created_media) parsed.created_media->keep();
+  maps.referenced_media.insert(mentions.named().begin(), mentions.named().end());
   remove_unused_media(parsed, maps.referenced_media, result);
 
   replay.personalize(context);

@@ -18,6 +18,7 @@
 namespace travik::packages {
 
 class HistoryReplay;
+class MediaMentions;
 
 struct ImportMaps {
   std::unordered_map<std::int64_t, std::string> note_type_ids;  // Anki note type id -> store id
@@ -28,7 +29,9 @@ struct ImportMaps {
   std::unordered_map<std::int64_t, std::string> card_ids;               // Anki card id -> store card id
   std::unordered_map<std::string, std::int32_t> card_counts;            // store deck id -> cards created
   std::unordered_map<std::int64_t, std::uint32_t> anki_cards_per_note;  // Anki note id -> its cards in the package
-  std::set<std::string> referenced_media;  // media file names the imported notes' texts refer to
+  // Media file names the imported notes' fields refer to (their cards' are
+  // the mentions' named()).
+  std::set<std::string> referenced_media;
 };
 
 // Borrowed for the length of one persist_apkg call.
@@ -43,6 +46,7 @@ struct ImportContext {
   const SortedIds& note_ids;           // note i of the package takes id i
   const SortedIds& card_ids;           // and its card likewise
   std::optional<std::size_t> workers;  // threads for the pure work; chosen from the cores when absent
+  MediaMentions& mentions;             // the media the cards name that did not arrive
 };
 
 }  // namespace travik::packages

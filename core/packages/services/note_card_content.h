@@ -10,11 +10,10 @@
 
 #include "core/packages/anki_records.h"
 #include "core/packages/media_name_map.h"
+#include "core/packages/occlusion_json.h"
 #include "core/store/types/error.h"
 
 namespace travik::packages {
-
-inline constexpr std::string_view kOwnOcclusionTypeName = "Travik Occlusion";
 
 enum class NoteKind { Basic, Cloze, OwnOcclusion };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/packages/services/deck_chain.h"
+#include "core/packages/services/media_mentions.h"
 #include "core/packages/services/note_tags.h"
 #include "core/packages/services/shared_media.h"
 #include "core/store/repos/note_repo.h"
@@ -63,8 +64,8 @@ Status import_note(ImportContext& context, std::size_t index, std::optional<Prep
   errors.insert(errors.end(), std::make_move_iterator(scheduled.errors.begin()),
                 std::make_move_iterator(scheduled.errors.end()));
 
-  collect_media_paths(content->front, context.maps.referenced_media);
-  collect_media_paths(content->back, context.maps.referenced_media);
+  // Named by the package's note id, as the note's other warnings.
+  context.mentions.card(std::to_string(note.id), content->front, content->back, prepared->front_start);
   Card& card = scheduled.card;
   card.deck_id = *deck_id;
   card.front_content = std::move(content->front);

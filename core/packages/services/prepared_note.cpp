@@ -10,6 +10,7 @@
 #include "core/packages/html_cleaner.h"
 #include "core/packages/html_sanitizer.h"
 #include "core/packages/regex_passes.h"
+#include "core/packages/services/card_front_start.h"
 #include "core/packages/services/note_import.h"
 #include "core/packages/utf8_text.h"
 #include "core/store/types/bounded_json.h"
@@ -89,22 +90,16 @@ std::optional<std::string> cut_long_fields(const AnkiNote& note, const AnkiNoteT
   return joined;
 }
 
-// How much of a card's front a warning carries to name the card by.
-constexpr std::size_t kWarningFrontBytes = 512;
-
-std::string front_start(std::string_view front) {
-  if (front.size() <= kWarningFrontBytes) return std::string(front);
-  std::size_t end = kWarningFrontBytes;
-  while (end > 0 && (static_cast<unsigned char>(front[end]) & 0xC0) == 0x80) --end;
-  return std::string(front.substr(0, end));
-}
-
 // The note's warnings name its card by the start of its front (not by the
 // package's note id, which means nothing to the learner). An occlusion
 // card's front is data, not text: its warnings keep the id alone.
-void name_cards_by_front(std::vector<ImportWarning>& warnings, const Result<CardContent>& content, NoteKind kind) {
-  if (!content || kind == NoteKind::OwnOcclusion) return;
-  const std::string front = front_start(content->front);
+std::string named_front(const Result<CardContent>& content, NoteKind kind) {
+  if (!content || kind == NoteKind::OwnOcclusion) return {};
+  return card_front_start(content->front);
+}
+
+void name_cards_by_front(std::vector<ImportWarning>& warnings, const std::string& front) {
+  if (front.empty()) return;
   for (auto& warning : warnings) {
     if (auto* html = std::get_if<import_warning::HtmlNormalized>(&warning)) html->card_front = front;
     if (auto* field = std::get_if<import_warning::ImageOcclusionFieldUnknown>(&warning)) field->card_front = front;
@@ -135,7 +130,8 @@ std::optional<PreparedNote> prepare_note(const NoteSources& sources, std::size_t
   prepared.fields = clean_fields(parsed, note, note_type->second, prepared.raw, style->second, prepared.warnings);
   prepared.values = field_values_json(prepared.fields);
   prepared.content = card_content(prepared.kind, note_type->second, prepared.raw, prepared.fields, parsed.media);
-  name_cards_by_front(prepared.warnings, prepared.content, prepared.kind);
+  prepared.front_start = named_front(prepared.content, prepared.kind);
+  name_cards_by_front(prepared.warnings, prepared.front_start);
   if (prepared.content) {
     prepared.card = schedule_card(parsed, sources.replay, sources.user_id, note, prepared.kind, *prepared.content,
                                   sources.card_ids.at(index));

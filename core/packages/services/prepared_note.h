@@ -30,6 +30,9 @@ struct PreparedNote {
   FieldMap fields;                      // cleaned values
   Result<std::string> values;           // the fields as the note's JSON
   Result<CardContent> content;
+  // What warnings name the card by (card_front_start); empty for an
+  // occlusion card, whose front is data.
+  std::string front_start;
   std::optional<ScheduledCard> card;  // when there is content
 };
 

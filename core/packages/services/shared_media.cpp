@@ -63,7 +63,19 @@ void visit_file(std::string_view reference, bool decode, const std::function<voi
 
 }  // namespace
 
+namespace {
+
+// Every form the pattern finds holds one of these: text without them (most
+// card sides) names no file, and is not searched.
+bool may_name_media(std::string_view text) {
+  return text.find("/media/") != std::string_view::npos || text.find("](") != std::string_view::npos ||
+         text.find("[sound:") != std::string_view::npos || text.find("\"imageSrc\"") != std::string_view::npos;
+}
+
+}  // namespace
+
 void for_each_media_reference(std::string_view text, const std::function<void(std::string)>& visit) {
+  if (!may_name_media(text)) return;
   re2::StringPiece input(text.data(), text.size());
   re2::StringPiece groups[6];
   const RE2::Arg args[6] = {&groups[0], &groups[1], &groups[2], &groups[3], &groups[4], &groups[5]};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <set>
 #include <tuple>
@@ -15,7 +16,9 @@
 #include "core/packages/services/card_writes.h"
 #include "core/packages/services/deck_chain.h"
 #include "core/packages/services/deferred_card_index.h"
+#include "core/packages/services/card_front_start.h"
 #include "core/packages/services/imported_schedule.h"
+#include "core/packages/services/media_mentions.h"
 #include "core/packages/services/scoped_pragma.h"
 #include "core/packages/services/shared_html.h"
 #include "core/packages/services/shared_media.h"
@@ -168,9 +171,16 @@ Card card_from_share(const ShareCard& shared, std::string id, const std::string&
 // many cards never holds all of them as store records at once. Ascending
 // ids in card order: each insert lands next to the one before in the id
 // indexes, and the deck lists its cards in the shared order.
+// Tells `mentions` of a card written; an occlusion card's front is data,
+// not text to name it by.
+void mention(MediaMentions& mentions, const Card& card) {
+  const std::string front = card.card_type == "image_occlusion" ? std::string() : card_front_start(card.front_content);
+  mentions.card(card.id, card.front_content, card.back_content, front);
+}
+
 Status write_shared_cards(store::Connection conn, std::span<const ShareCard> shared, const Deck& deck,
                           const std::string& now, const std::map<std::string, std::string>& media_renames,
-                          NameCuts& cuts) {
+                          NameCuts& cuts, MediaMentions* mentions) {
   SharedTagWriter tag_writer(conn, deck.user_id, deck.id, now);
   const SortedIds card_ids(shared.size());
   constexpr std::size_t kBatch = store::CardRepo::kMaxCardsPerInsert;
@@ -181,6 +191,7 @@ Status write_shared_cards(store::Connection conn, std::span<const ShareCard> sha
     tags.clear();
     for (std::size_t i = begin; i < std::min(shared.size(), begin + kBatch); ++i) {
       cards.push_back(card_from_share(shared[i], card_ids.at(i), deck.id, now, media_renames, i));
+      if (mentions) mention(*mentions, cards.back());
       tags.push_back(shared_tag_names(shared[i].tags, cuts));
       if (auto prepared = tag_writer.prepare_note(cards.back(), tags.back()); !prepared) return prepared;
     }
@@ -190,6 +201,16 @@ Status write_shared_cards(store::Connection conn, std::span<const ShareCard> sha
     }
   }
   return {};
+}
+
+// Removes the files the archive placed that no written card names.
+void remove_unnamed_media(const std::vector<PlacedMediaFile>& placed, const std::set<std::string>& named,
+                          const std::filesystem::path& media_dir) {
+  std::vector<PlacedMediaFile> unnamed;
+  for (const PlacedMediaFile& file : placed) {
+    if (file.created && !named.contains(file.stored_name)) unnamed.push_back(file);
+  }
+  if (!unnamed.empty()) remove_placed_media(unnamed, media_dir);
 }
 
 // The files that arrived under another name than the archive's.
@@ -267,23 +288,21 @@ Result<ImportedArchive> SharingService::import_archive(std::string_view file_byt
   // One pass over the archive: the media stream to disk as they are read.
   auto archive = import_travik_file_to(file_bytes, media_dir);
   if (!archive) return fail(archive.error());
-  auto deck = create_archive_deck(*archive, user_id, now);
+  MediaMentions mentions(media_dir, archive->left_out);
+  auto deck = create_deck(archive->deck.deck_name, archive->deck.deck_description, archive->deck.cards, user_id,
+                          renamed_media(archive->media), &mentions, now);
   if (!deck) {
     remove_placed_media(archive->media, media_dir);
     return fail(deck.error());
   }
+  remove_unnamed_media(archive->media, mentions.named(), media_dir);
+  std::ranges::move(mentions.warnings(), std::back_inserter(deck->warnings));
   return deck;
-}
-
-Result<ImportedArchive> SharingService::create_archive_deck(const TravikDiskImport& archive, const std::string& user_id,
-                                                            const CivilDateTime& now) const {
-  return create_deck(archive.deck.deck_name, archive.deck.deck_description, archive.deck.cards, user_id,
-                     renamed_media(archive.media), now);
 }
 
 Result<ImportedArchive> SharingService::import_payload(const SharePayload& payload, const std::string& user_id,
                                                        const CivilDateTime& now) const {
-  return create_deck(payload.deck_name, payload.deck_description, payload.cards, user_id, {}, now);
+  return create_deck(payload.deck_name, payload.deck_description, payload.cards, user_id, {}, nullptr, now);
 }
 
 Result<std::string> SharingService::create_deck_from_share(const SharePayload& payload, const std::string& user_id,
@@ -296,7 +315,7 @@ Result<std::string> SharingService::create_deck_from_share(const SharePayload& p
 Result<ImportedArchive> SharingService::create_deck(std::string_view deck_name, const std::string& deck_description,
                                                     std::span<const ShareCard> shared, const std::string& user_id,
                                                     const std::map<std::string, std::string>& media_renames,
-                                                    const CivilDateTime& now_utc) const {
+                                                    MediaMentions* mentions, const CivilDateTime& now_utc) const {
   const std::string now = format_canonical(now_utc);
   Deck deck{.id = new_uuid_v4(),
             .user_id = user_id,
@@ -314,7 +333,7 @@ Result<ImportedArchive> SharingService::create_deck(std::string_view deck_name, 
   if (auto created = store::DeckRepo(conn_).create(deck); !created) return fail(created.error());
   auto search_index = DeferredCardIndex::begin(conn_);
   if (!search_index) return fail(search_index.error());
-  if (auto written = write_shared_cards(conn_, shared, deck, now, media_renames, cuts); !written) {
+  if (auto written = write_shared_cards(conn_, shared, deck, now, media_renames, cuts, mentions); !written) {
     return fail(written.error());
   }
   if (auto indexed = search_index->finish(deck.id); !indexed) return fail(indexed.error());

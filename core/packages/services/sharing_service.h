@@ -19,6 +19,8 @@
 
 namespace travik::packages {
 
+class MediaMentions;
+
 inline constexpr const char* kTravikFormatVersion = "1.0";
 
 // A deck made from a share code or an archive.
@@ -26,7 +28,10 @@ struct ImportedArchive {
   std::string deck_id;
   std::string deck_name;  // as stored: without hidden characters, cut to the name limit
   std::size_t card_count = 0;
-  std::vector<ImportWarning> warnings;  // the deck and tag names that were cut, in the order met
+  // The deck and tag names that were cut, in the order met; then, for an
+  // archive, the media files its cards name that are not in the media
+  // folder (MediaReferenceUnresolved).
+  std::vector<ImportWarning> warnings;
 };
 
 // A deck written as a .travik archive.
@@ -65,11 +70,13 @@ class SharingService {
   Result<std::string> import_from_share_code(std::string_view code, const std::string& user_id,
                                              const CivilDateTime& now) const;
 
-  // Reads the archive once, streaming its media files into `media_dir`
-  // (created when missing), and creates the deck. Media files never replace
+  // Reads the archive once, streaming the media files its cards name into
+  // `media_dir` (created when missing) within the bounds of
+  // import_travik_file_to, and creates the deck. Media files never replace
   // a different file: one whose name is taken gets a free name, and the
-  // cards' references follow it. When anything fails, the media files this
-  // call created are removed again. Returns the new deck's id.
+  // cards' references follow it. A file no written card names is removed
+  // again. When anything fails, the media files this call created are
+  // removed again. Returns the new deck's id.
   Result<std::string> import_travik_file(std::string_view file_bytes, const std::string& user_id,
                                          const std::filesystem::path& media_dir, const CivilDateTime& now) const;
 
@@ -92,12 +99,11 @@ class SharingService {
                                              const CivilDateTime& now) const;
 
  private:
+  // `mentions`, when given, hears of every card written.
   Result<ImportedArchive> create_deck(std::string_view deck_name, const std::string& deck_description,
                                       std::span<const ShareCard> shared, const std::string& user_id,
-                                      const std::map<std::string, std::string>& media_renames,
+                                      const std::map<std::string, std::string>& media_renames, MediaMentions* mentions,
                                       const CivilDateTime& now) const;
-  Result<ImportedArchive> create_archive_deck(const TravikDiskImport& archive, const std::string& user_id,
-                                              const CivilDateTime& now) const;
 
   store::Connection conn_;
 };

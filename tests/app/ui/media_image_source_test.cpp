@@ -16,33 +16,33 @@
 namespace travik::ui {
 namespace {
 
-using Kind = MediaImageSource::Kind;
+using SourceKind = MediaImageSource::Kind;
 
 TEST(MediaImageSource, ResolvesOnlyMediaNamesDataAndHttps) {
   struct Case {
     const char* src;
-    Kind kind;
+    SourceKind kind;
     const char* name;
   };
   const Case cases[] = {
-      {"travik-media:///x.png", Kind::MediaFile, "x.png"},
-      {"/media/x.png", Kind::MediaFile, "x.png"},
-      {"x.png", Kind::MediaFile, "x.png"},
-      {"/media/a/b.png", Kind::None, ""},
-      {"/media/../secret.png", Kind::None, ""},
-      {"travik-media:///.hidden", Kind::None, ""},
-      {".x", Kind::None, ""},
-      {"", Kind::None, ""},
-      {"a\\b.png", Kind::None, ""},
-      {"data:image/png;base64,iVBORw0KGgo=", Kind::Data, ""},
-      {"https://upload.example.org/cat.png", Kind::Https, ""},
-      {"HTTPS://upload.example.org/cat.png", Kind::Https, ""},
-      {"http://upload.example.org/cat.png", Kind::None, ""},
-      {"file:///etc/passwd", Kind::None, ""},
-      {"file:///dev/zero", Kind::None, ""},
-      {"images/cat.png", Kind::None, ""},
-      {"note:1.png", Kind::MediaFile, "note:1.png"},  // a flat name, whatever it holds
-      {"https://", Kind::None, ""},
+      {"travik-media:///x.png", SourceKind::MediaFile, "x.png"},
+      {"/media/x.png", SourceKind::MediaFile, "x.png"},
+      {"x.png", SourceKind::MediaFile, "x.png"},
+      {"/media/a/b.png", SourceKind::None, ""},
+      {"/media/../secret.png", SourceKind::None, ""},
+      {"travik-media:///.hidden", SourceKind::None, ""},
+      {".x", SourceKind::None, ""},
+      {"", SourceKind::None, ""},
+      {"a\\b.png", SourceKind::None, ""},
+      {"data:image/png;base64,iVBORw0KGgo=", SourceKind::Data, ""},
+      {"https://upload.example.org/cat.png", SourceKind::Https, ""},
+      {"HTTPS://upload.example.org/cat.png", SourceKind::Https, ""},
+      {"http://upload.example.org/cat.png", SourceKind::None, ""},
+      {"file:///etc/passwd", SourceKind::None, ""},
+      {"file:///dev/zero", SourceKind::None, ""},
+      {"images/cat.png", SourceKind::None, ""},
+      {"note:1.png", SourceKind::MediaFile, "note:1.png"},  // a flat name, whatever it holds
+      {"https://", SourceKind::None, ""},
   };
   for (const auto& c : cases) {
     const auto source = resolve_media_image_source(QString::fromUtf8(c.src));
@@ -53,7 +53,7 @@ TEST(MediaImageSource, ResolvesOnlyMediaNamesDataAndHttps) {
 
 TEST(MediaImageSource, ANulInANameNamesNothing) {
   const QString src = QStringLiteral("/media/x") + QChar(u'\0') + QStringLiteral(".png");
-  EXPECT_EQ(resolve_media_image_source(src).kind, Kind::None);
+  EXPECT_EQ(resolve_media_image_source(src).kind, SourceKind::None);
 }
 
 TEST(MediaImageSource, PlaceholderShowsTheSourceAsWritten) {

@@ -2,17 +2,16 @@
 // archive declares stop them before the bytes reach the disk, and media no
 // note uses are never written at all.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "core/clock/wall_clock.h"
 #include "core/packages/anki_package_reader.h"
 #include "tests/packages/io/zip_builder.h"
 #include "tests/packages/services/anki_package_builder.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/written_bytes.h"
 
 namespace travik::packages {
 namespace {
@@ -21,61 +20,9 @@ namespace fs = std::filesystem;
 
 constexpr std::uint64_t kMiB = 1 << 20;
 
-// A deflated entry of `size` zero bytes, compressed piece by piece so the
-// test never holds the content.
-testing::RawZipEntry deflated_zeros(std::string name, std::uint64_t size) {
-  z_stream stream{};
-  EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
-  const std::string zeros(kMiB, '\0');
-  std::string out;
-  std::vector<char> buffer(1 << 16);
-  uLong crc = crc32(0, nullptr, 0);
-  for (std::uint64_t left = size; left > 0 || stream.avail_in > 0;) {
-    const auto piece = static_cast<uInt>(std::min<std::uint64_t>(left, zeros.size()));
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(zeros.data()), piece);
-    left -= piece;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
-    stream.avail_in = piece;
-    int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
-    int state = Z_OK;
-    do {
-      stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
-      stream.avail_out = static_cast<uInt>(buffer.size());
-      state = deflate(&stream, flush);
-      out.append(buffer.data(), buffer.size() - stream.avail_out);
-    } while (stream.avail_out == 0 || (flush == Z_FINISH && state != Z_STREAM_END));
-    if (left == 0) break;
-  }
-  deflateEnd(&stream);
-  testing::RawZipEntry entry;
-  entry.name = std::move(name);
-  entry.method = 8;
-  entry.crc = static_cast<std::uint32_t>(crc);
-  entry.size = static_cast<std::uint32_t>(size);
-  entry.data = std::move(out);
-  return entry;
-}
-
-// The bytes this process has handed to write() so far.
-std::uint64_t bytes_written_so_far() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  std::uint64_t value = 0;
-  while (io >> key >> value) {
-    if (key == "wchar:") return value;
-  }
-  ADD_FAILURE() << "/proc/self/io has no wchar";
-  return 0;
-}
-
-std::uint64_t folder_bytes(const fs::path& dir) {
-  std::uint64_t total = 0;
-  if (!fs::exists(dir)) return 0;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    if (entry.is_regular_file()) total += entry.file_size();
-  }
-  return total;
-}
+using testing::bytes_written_so_far;
+using testing::deflated_zeros;
+using testing::folder_bytes;
 
 class AnkiPackageBoundsTest : public ::testing::Test {
  protected:

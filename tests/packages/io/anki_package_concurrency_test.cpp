@@ -322,7 +322,7 @@ TEST_F(AnkiPackageConcurrencyTest, PlacementUndoRemovesOnlyWhatTheExtractionMade
   MediaPlacement placement;
   auto media = extract_media(*zip, nested.string(), result, nullptr, &placement);
   ASSERT_TRUE(media.has_value());
-  EXPECT_EQ(media->size(), 100u);
+  EXPECT_EQ(media->map.size(), 100u);
   placement.undo();
   EXPECT_FALSE(fs::exists(dir_.path() / "new"));
 

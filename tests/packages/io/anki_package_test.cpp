@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "core/clock/wall_clock.h"
@@ -47,14 +48,11 @@ std::string zstd_of(const std::string& bytes) {
   return out;
 }
 
-std::set<std::string> unresolved_media(const ImportResult& result) {
-  std::set<std::string> names;
-  for (const auto& warning : result.warnings) {
-    if (const auto* media = std::get_if<import_warning::MediaReferenceUnresolved>(&warning)) {
-      names.insert(media->media_name);
-    }
-  }
-  return names;
+// Listed name -> why it was left out.
+std::map<std::string, MediaLeftOut> left_out(const std::vector<LeftOutFile>& files) {
+  std::map<std::string, MediaLeftOut> reasons;
+  for (const auto& file : files) reasons[file.name] = file.reason;
+  return reasons;
 }
 
 class AnkiPackageTest : public ::testing::Test {
@@ -190,8 +188,12 @@ TEST_F(AnkiPackageTest, MediaWithUnsafeNamesLinksAndBombs) {
   EXPECT_FALSE(parsed->media.contains("bomb.bin"));
   EXPECT_FALSE(std::filesystem::exists(media / "link.png"));
   EXPECT_FALSE(std::filesystem::exists(dir_.path().parent_path() / "x.png"));
-  // Each file left out is named in the result.
-  EXPECT_EQ(unresolved_media(parsed->result), (std::set<std::string>{"..", "link.png", "bomb.bin", "absent.png"}));
+  // Each file left out is named with why: the bomb declared 3 bytes.
+  EXPECT_EQ(left_out(parsed->left_out_media),
+            (std::map<std::string, MediaLeftOut>{{"..", MediaLeftOut::UnusableName},
+                                                 {"link.png", MediaLeftOut::Damaged},
+                                                 {"bomb.bin", MediaLeftOut::LargerThanDeclared},
+                                                 {"absent.png", MediaLeftOut::NotInFile}}));
 }
 
 // Many directory entries naming the data of one deflated file: a small
@@ -320,13 +322,13 @@ TEST_F(AnkiPackageTest, MediaBeyondTheTotalBudgetAreReported) {
   auto archive = ZipArchive::open_file(write_package(package));
   ASSERT_TRUE(archive.has_value());
   ImportResult result;
-  auto map = extract_media(*archive, media_dir(), result, nullptr, nullptr, {}, 25);
-  ASSERT_TRUE(map.has_value());
-  EXPECT_EQ(map->size(), 2u);
+  auto media = extract_media(*archive, media_dir(), result, nullptr, nullptr, {}, 25);
+  ASSERT_TRUE(media.has_value());
+  EXPECT_EQ(media->map.size(), 2u);
   EXPECT_EQ(result.media_extracted, 2u);
   ASSERT_EQ(result.errors.size(), 1u);
   EXPECT_TRUE(result.errors[0].starts_with("apkg media extraction stopped: exceeded")) << result.errors[0];
-  EXPECT_EQ(unresolved_media(result), (std::set<std::string>{"c.png"}));
+  EXPECT_EQ(media->left_out, (std::vector<LeftOutFile>{{"c.png", MediaLeftOut::OverBudget}}));
 }
 
 TEST_F(AnkiPackageTest, UnreadableMediaListIsReported) {

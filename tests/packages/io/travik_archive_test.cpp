@@ -33,6 +33,13 @@ ShareCard card(std::string front) {
 const std::string kDeckJson =
     R"({"version":"2.0","deck_name":"D","deck_description":"","cards":[],"media_files":["gone.png"]})";
 
+// A deck.json whose one card shows each of `names` as a picture.
+std::string deck_json_naming(const std::vector<std::string>& names) {
+  std::string front;
+  for (const auto& name : names) front += "![image](/media/" + name + ") ";
+  return travik_export_json({"1.0", "D", "", {card(front)}, {}});
+}
+
 void write_file(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -177,8 +184,9 @@ TEST(TravikArchive, StreamsMediaToDiskWithoutOverwriting) {
   testing::TempDir dir;
   write_file(dir.path() / "a b.png", "mine");
   std::filesystem::create_symlink("/etc/hostname", dir.path() / "c.png");
-  std::string bytes = build_zip({stored_entry("deck.json", kDeckJson), stored_entry("media/a b.png", "theirs"),
-                                 stored_entry("media/x/same.png", "same"), stored_entry("media/c.png", "new")});
+  std::string bytes = build_zip({stored_entry("deck.json", deck_json_naming({"a%20b.png", "same.png", "c.png"})),
+                                 stored_entry("media/a b.png", "theirs"), stored_entry("media/x/same.png", "same"),
+                                 stored_entry("media/c.png", "new")});
   write_file(dir.path() / "same.png", "same");
   auto imported = import_travik_file_to(bytes, dir.path());
   ASSERT_TRUE(imported.has_value()) << imported.error().display();
@@ -196,22 +204,23 @@ TEST(TravikArchive, StreamsMediaToDiskWithoutOverwriting) {
 TEST(TravikArchive, OverLongMediaNameIsSkippedNotFatal) {
   testing::TempDir dir;
   std::string long_name = std::string(300, 'n') + ".png";
-  std::string bytes = build_zip({stored_entry("deck.json", kDeckJson), stored_entry("media/" + long_name, "x"),
-                                 stored_entry("media/ok.png", "y")});
+  std::string bytes = build_zip({stored_entry("deck.json", deck_json_naming({long_name, "ok.png"})),
+                                 stored_entry("media/" + long_name, "x"), stored_entry("media/ok.png", "y")});
   ::testing::internal::CaptureStderr();
   auto imported = import_travik_file_to(bytes, dir.path());
   std::string err = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(imported.has_value()) << imported.error().display();
   ASSERT_EQ(imported->media.size(), 1u);
   EXPECT_EQ(imported->media[0].stored_name, "ok.png");
+  EXPECT_EQ(imported->left_out, (std::vector<LeftOutFile>{{long_name, MediaLeftOut::UnusableName}}));
   EXPECT_NE(err.find("skipping .travik media entry with a name longer than 240 bytes"), std::string::npos) << err;
 }
 
 TEST(TravikArchive, StreamingKeepsTheLimits) {
   testing::TempDir dir;
   auto bomb = testing::deflated_entry("media/big.bin", std::string(67108865, '\0'));
-  bomb.size = 1;
-  auto imported = import_travik_file_to(build_zip({stored_entry("deck.json", kDeckJson), bomb}), dir.path());
+  auto imported =
+      import_travik_file_to(build_zip({stored_entry("deck.json", deck_json_naming({"big.bin"})), bomb}), dir.path());
   ASSERT_FALSE(imported.has_value());
   EXPECT_EQ(imported.error().message(), "big.bin exceeds the maximum allowed size of 67108864 bytes");
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
@@ -222,12 +231,13 @@ TEST(TravikArchive, ALimitBrokenLateTakesBackWhatTheArchivePlaced) {
   write_file(dir.path() / "same.png", "same");  // an identical file the archive reuses: it stays
   auto bomb = testing::deflated_entry("media/big.bin", std::string(67108865, '\0'));
   bomb.size = 1;
-  auto imported =
-      import_travik_file_to(build_zip({stored_entry("deck.json", kDeckJson), stored_entry("media/new.png", "new"),
-                                       stored_entry("media/same.png", "same"), bomb}),
-                            dir.path());
+  auto imported = import_travik_file_to(
+      build_zip({stored_entry("deck.json", deck_json_naming({"new.png", "same.png", "big.bin"})),
+                 stored_entry("media/new.png", "new"), stored_entry("media/same.png", "same"), bomb}),
+      dir.path());
   ASSERT_FALSE(imported.has_value());
-  EXPECT_EQ(imported.error().message(), "big.bin exceeds the maximum allowed size of 67108864 bytes");
+  EXPECT_EQ(imported.error().message(),
+            "big.bin holds more than its .travik entry declares (possible decompression bomb)");
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename());
   EXPECT_EQ(left, std::vector<std::string>{"same.png"});

@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -59,6 +60,48 @@ inline RawZipEntry deflated_entry(std::string name, const std::string& content) 
   entry.crc = crc_of(content);
   entry.size = static_cast<std::uint32_t>(content.size());
   entry.data = raw_deflate(content);
+  return entry;
+}
+
+// A deflated entry of `size` zero bytes, compressed piece by piece so that
+// a test never holds the content.
+inline RawZipEntry deflated_zeros(std::string name, std::uint64_t size) {
+  z_stream stream{};
+  deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+  const std::string zeros(1 << 20, '\0');
+  std::string out;
+  std::vector<char> buffer(1 << 16);
+  uLong crc = crc32(0, nullptr, 0);
+  for (std::uint64_t left = size; left > 0 || stream.avail_in > 0;) {
+    const auto piece = static_cast<uInt>(std::min<std::uint64_t>(left, zeros.size()));
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(zeros.data()), piece);
+    left -= piece;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+    stream.avail_in = piece;
+    int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    int state = Z_OK;
+    do {
+      stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
+      stream.avail_out = static_cast<uInt>(buffer.size());
+      state = deflate(&stream, flush);
+      out.append(buffer.data(), buffer.size() - stream.avail_out);
+    } while (stream.avail_out == 0 || (flush == Z_FINISH && state != Z_STREAM_END));
+    if (left == 0) break;
+  }
+  deflateEnd(&stream);
+  RawZipEntry entry;
+  entry.name = std::move(name);
+  entry.method = 8;
+  entry.crc = static_cast<std::uint32_t>(crc);
+  entry.size = static_cast<std::uint32_t>(size);
+  entry.data = std::move(out);
+  return entry;
+}
+
+// `entry` declaring `size` bytes whatever it holds (a damaged or forged
+// archive's entry).
+inline RawZipEntry declaring(RawZipEntry entry, std::uint32_t size) {
+  entry.size = size;
   return entry;
 }
 

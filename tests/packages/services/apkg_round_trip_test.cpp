@@ -9,15 +9,20 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "core/clock/wall_clock.h"
+#include "core/packages/html_cleaner.h"
 #include "core/packages/regex_passes.h"
 #include "core/packages/services/export_service.h"
 #include "core/packages/services/import_service.h"
 #include "core/packages/zip_reader.h"
 #include "core/store/database.h"
+#include "core/store/repos/card_repo.h"
+#include "core/store/repos/deck_repo.h"
+#include "core/store/types/uuid.h"
 #include "tests/packages/services/anki_package_builder.h"
 #include "tests/packages/services/apkg_collection_rows.h"
 #include "tests/support/temp_dir.h"
@@ -234,6 +239,121 @@ INSERT INTO cards VALUES (100, 10, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, NULL);
   Store second(dir.path() / "second");
   second.import((dir.path() / "export.apkg").string());
   EXPECT_EQ(second.content(), expected);
+}
+
+// The occlusion documents of an 800 x 600 picture with two regions, the
+// first labelled, asking region `asked`.
+std::string occlusion_document(int asked, bool answer) {
+  return std::string(R"({"activeRegion":)") + std::to_string(asked) +
+         R"(,"footer":"","header":"","imageHeight":600.0,"imageSrc":"/media/cell%20map.png","imageWidth":800.0,)"
+         R"("regions":[{"height":28.0,"label":"Nucleus","width":90.0,"x":120.0,"y":64.0},)"
+         R"({"height":30.5,"label":null,"width":110.0,"x":310.25,"y":200.0}],"showAnswer":)" +
+         (answer ? "true" : "false") + R"(,"type":"occlusion"})";
+}
+
+// An image-occlusion card goes out as a note other programs show as its
+// picture with the asked region masked, and its label as the answer; the
+// package comes back into a fresh database as the same occlusion cards
+// with their picture.
+TEST(ApkgRoundTrip, AnOcclusionCardShowsItsPictureElsewhereAndComesBackAsItself) {
+  testing::TempDir dir;
+  fs::create_directories(dir.path() / "first" / "media");
+  fs::create_directories(dir.path() / "second");
+  Store first(dir.path() / "first");
+  testing::write_file(fs::path(first.media) / "cell map.png", "PNG cell bytes");
+  const std::string deck_id = new_uuid_v4();
+  ASSERT_TRUE(store::DeckRepo(first.db->connection())
+                  .create(Deck{deck_id, "u1", "Cells", "", std::nullopt, std::nullopt, "2026-01-01", "2026-01-01"})
+                  .has_value());
+  for (int asked : {0, 1}) {
+    Card card;
+    card.id = new_uuid_v4();
+    card.deck_id = deck_id;
+    card.front_content = occlusion_document(asked, false);
+    card.back_content = occlusion_document(asked, true);
+    card.card_type = "image_occlusion";
+    card.card_state = "new";
+    ASSERT_TRUE(store::CardRepo(first.db->connection()).create(card).has_value());
+  }
+  auto exported = ExportService(first.db->connection()).export_apkg(deck_id, first.media, system_clock()->utc_now());
+  ASSERT_TRUE(exported.has_value()) << exported.error().display();
+
+  // As another program reads it: the note type's templates show the
+  // picture and mask, then the answer, never the documents.
+  const testing::ApkgCollectionRows rows = testing::read_apkg_collection(*exported);
+  ASSERT_EQ(rows.notes.size(), 2u);
+  const auto& model = rows.models.at(std::to_string(rows.notes[0].mid));
+
+  EXPECT_EQ(model.at("name"), "Travik Occlusion");
+  std::vector<std::string> field_names;
+  for (const auto& field : model.at("flds")) field_names.push_back(field.at("name"));
+  EXPECT_EQ(field_names, (std::vector<std::string>{"Occlusion", "Answer Occlusion", "Image", "Mask", "Answer"}));
+  const auto& card_template = model.at("tmpls").at(0);
+  for (const char* shown : {"{{Image}}", "{{Mask}}"}) {
+    EXPECT_NE(card_template.at("qfmt").get<std::string>().find(shown), std::string::npos) << shown;
+  }
+  EXPECT_NE(card_template.at("afmt").get<std::string>().find("{{Answer}}"), std::string::npos);
+  for (const char* hidden : {"{{Occlusion}}", "{{Answer Occlusion}}"}) {
+    EXPECT_EQ(card_template.at("qfmt").get<std::string>().find(hidden), std::string::npos) << hidden;
+    EXPECT_EQ(card_template.at("afmt").get<std::string>().find(hidden), std::string::npos) << hidden;
+  }
+  auto zip = ZipArchive::open_bytes(*exported);
+  ASSERT_TRUE(zip.has_value());
+  std::map<std::string, std::string> files;  // listed name -> bytes
+  const auto media_list = nlohmann::json::parse(testing::apkg_entry_text(*zip, "media"));
+  for (const auto& [entry, name] : media_list.items()) {
+    files[name.get<std::string>()] = testing::apkg_entry_text(*zip, entry);
+  }
+  EXPECT_EQ(files, (std::map<std::string, std::string>{{"cell map.png", "PNG cell bytes"}}));
+  // Masks in percent of the 800 x 600 picture: 120/800 = 15 %, 64/600 =
+  // 10.667 %, 90/800 = 11.25 %, 28/600 = 4.667 %; and 310.25/800 =
+  // 38.781 %, 200/600 = 33.333 %, 110/800 = 13.75 %, 30.5/600 = 5.083 %.
+  const std::vector<std::vector<std::string>> shown = {
+      {"<img src=\"cell map.png\">",
+       R"(<div class="mask" style="left: 15.000%; top: 10.667%; width: 11.250%; height: 4.667%"></div>)", "Nucleus"},
+      {"<img src=\"cell map.png\">",
+       R"(<div class="mask" style="left: 38.781%; top: 33.333%; width: 13.750%; height: 5.083%"></div>)", ""}};
+  std::vector<std::vector<std::string>> got;
+  for (const auto& note : rows.notes) {
+    std::vector<std::string> fields;
+    std::stringstream flds(note.flds);
+    for (std::string field; std::getline(flds, field, '\x1f');) fields.push_back(field);
+    if (note.flds.ends_with('\x1f')) fields.emplace_back();
+    ASSERT_EQ(fields.size(), 5u) << note.flds;
+    EXPECT_EQ(nlohmann::json::parse(fields[0]).at("imageSrc"), "cell map.png");
+    got.push_back({fields[2], fields[3], fields[4]});
+  }
+  std::sort(got.begin(), got.end(), [](const auto& a, const auto& b) { return a[1] < b[1]; });
+  EXPECT_EQ(got, shown);
+
+  // Imported again into a fresh database: the same occlusion cards, their
+  // picture in its media folder.
+  Store second(dir.path() / "second");
+  testing::write_file(dir.path() / "cells.apkg", *exported);
+  second.import((dir.path() / "cells.apkg").string());
+  auto st = second.db->connection().prepare("SELECT card_type, front_content, back_content FROM cards");
+  auto cards = st->collect<std::vector<std::string>>([](store::Row& row) {
+    return std::vector<std::string>{row.text(0), row.text(1), row.text(2)};
+  });
+  ASSERT_TRUE(cards.has_value());
+  ASSERT_EQ(cards->size(), 2u);
+  std::set<int> asked;
+  for (const auto& card : *cards) {
+    EXPECT_EQ(card[0], "image_occlusion");
+    auto front = nlohmann::json::parse(card[1]);
+    auto back = nlohmann::json::parse(card[2]);
+    const int region = front.at("activeRegion");
+    asked.insert(region);
+    auto original = nlohmann::json::parse(occlusion_document(region, false));
+    EXPECT_EQ(front.at("regions"), original.at("regions"));
+    EXPECT_EQ(front.at("showAnswer"), false);
+    EXPECT_EQ(back.at("showAnswer"), true);
+    const std::string source = front.at("imageSrc");
+    ASSERT_TRUE(source.starts_with("/media/")) << source;
+    EXPECT_EQ(file_bytes(fs::path(second.media) / percent_decode_media_ref(source.substr(7))), "PNG cell bytes");
+    EXPECT_EQ(back.at("imageSrc"), source);
+  }
+  EXPECT_EQ(asked, (std::set<int>{0, 1}));
 }
 
 }  // namespace

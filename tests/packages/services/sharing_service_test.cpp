@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include "core/clock/wall_clock.h"
@@ -378,8 +379,9 @@ TEST_F(SharingServiceTest, HostileArchiveEntriesAndLinks) {
   fs::path linked = dir_.path() / "linked";
   fs::create_directories(linked);
   fs::create_symlink(target, linked / "x.png");
-  auto imported = service().import_travik_file(archive_bytes({}, {{"x.png", "X"}, {"../up.png", "U"}}), "u2", linked,
-                                               system_clock()->utc_now());
+  auto imported = service().import_travik_file(
+      archive_bytes({"![image](/media/x.png) ![image](/media/up.png)"}, {{"x.png", "X"}, {"../up.png", "U"}}), "u2",
+      linked, system_clock()->utc_now());
   ASSERT_TRUE(imported.has_value()) << imported.error().display();
   EXPECT_EQ(read_file(target), "KEEP");  // never written through the link
   EXPECT_EQ(read_file(linked / "x-1.png"), "X");
@@ -388,14 +390,17 @@ TEST_F(SharingServiceTest, HostileArchiveEntriesAndLinks) {
 }
 
 TEST_F(SharingServiceTest, LargeMediaArriveWhole) {
+  // Like a picture's, its bytes do not compress.
   std::string big(24 << 20, '\0');
-  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 2654435761u) >> 13);
-  std::string bytes = archive_bytes({"![image](/media/big.bin)"}, {{"big.bin", big}, {"small.png", "S"}});
+  std::mt19937 bits(7);
+  for (char& byte : big) byte = static_cast<char>(bits());
+  std::string bytes =
+      archive_bytes({"![image](/media/big.bin)", "![image](/media/small.png)"}, {{"big.bin", big}, {"small.png", "S"}});
   fs::path fresh = dir_.path() / "fresh" / "media";  // created by the import
   auto imported = service().import_archive(bytes, "u2", fresh, system_clock()->utc_now());
   ASSERT_TRUE(imported.has_value()) << imported.error().display();
   EXPECT_EQ(imported->deck_name, "Arrived");
-  EXPECT_EQ(imported->card_count, 1u);
+  EXPECT_EQ(imported->card_count, 2u);
   EXPECT_EQ(files_in(fresh), (std::vector<std::string>{"big.bin", "small.png"}));
   EXPECT_TRUE(read_file(fresh / "big.bin") == big);
   EXPECT_EQ(cards_of(imported->deck_id).at(0).front_content, "![image](/media/big.bin)");
@@ -407,7 +412,8 @@ TEST_F(SharingServiceTest, AFailedDeckTakesBackItsMedia) {
                   .execute_batch("CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.cards "
                                  "BEGIN SELECT RAISE(ABORT, 'no cards today'); END")
                   .has_value());
-  std::string bytes = archive_bytes({"a"}, {{"new.png", "new"}, {"same.png", "same"}});
+  std::string bytes =
+      archive_bytes({"![image](/media/new.png) ![image](/media/same.png)"}, {{"new.png", "new"}, {"same.png", "same"}});
   auto imported = service().import_travik_file(bytes, "u2", media(), system_clock()->utc_now());
   ASSERT_FALSE(imported.has_value());
   EXPECT_EQ(imported.error().message(), "no cards today");

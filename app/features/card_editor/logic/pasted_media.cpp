@@ -32,6 +32,10 @@ ImageFormat format_of_extension(std::string_view extension) {
   return ImageFormat::Unknown;
 }
 
+PastedImageRefusal only_allowed_formats() { return {"Only PNG, JPEG, GIF and WebP images can be pasted."}; }
+PastedImageRefusal unreadable() { return {"The pasted image could not be read."}; }
+PastedImageRefusal over_byte_limit() { return {"The pasted image is too large (at most 10 MB)."}; }
+
 }  // namespace
 
 bool decode_base64_strict(std::string_view text, std::vector<unsigned char>& out) {
@@ -45,23 +49,32 @@ bool decode_base64_strict(std::string_view text, std::vector<unsigned char>& out
 std::variant<PastedImage, PastedImageRefusal> check_pasted_image(std::string_view data_url,
                                                                  std::string_view extension) {
   const std::size_t comma = data_url.find(',');
-  if (comma == std::string_view::npos) return PastedImageRefusal{"The pasted image could not be read."};
+  if (comma == std::string_view::npos) return unreadable();
   const std::string_view encoded = data_url.substr(comma + 1);
-  if (encoded.size() > (kMaxPastedImageBytes + 2) / 3 * 4)
-    return PastedImageRefusal{"The pasted image is too large (at most 10 MB)."};
+  if (encoded.size() > (kMaxPastedImageBytes + 2) / 3 * 4) return over_byte_limit();
 
+  if (format_of_extension(ascii_lower(extension)) == ImageFormat::Unknown) return only_allowed_formats();
+  std::vector<unsigned char> bytes;
+  if (!decode_base64_strict(encoded, bytes) || bytes.empty()) return unreadable();
+  return check_pasted_bytes(std::move(bytes), extension);
+}
+
+std::variant<PastedImage, PastedImageRefusal> check_pasted_bytes(std::vector<unsigned char> bytes,
+                                                                 std::string_view extension) {
   std::string lower = ascii_lower(extension);
   const ImageFormat declared = format_of_extension(lower);
-  if (declared == ImageFormat::Unknown) return PastedImageRefusal{"Only PNG, JPEG, GIF and WebP images can be pasted."};
+  if (declared == ImageFormat::Unknown) return only_allowed_formats();
+  if (bytes.empty()) return unreadable();
+  if (bytes.size() > kMaxPastedImageBytes) return over_byte_limit();
+  if (sniff(bytes) != declared) return PastedImageRefusal{"The pasted file is not the image it claims to be."};
+  return PastedImage{std::move(bytes), std::move(lower)};
+}
 
-  PastedImage image;
-  if (!decode_base64_strict(encoded, image.bytes) || image.bytes.empty())
-    return PastedImageRefusal{"The pasted image could not be read."};
-  if (image.bytes.size() > kMaxPastedImageBytes)
-    return PastedImageRefusal{"The pasted image is too large (at most 10 MB)."};
-  if (sniff(image.bytes) != declared) return PastedImageRefusal{"The pasted file is not the image it claims to be."};
-  image.extension = std::move(lower);
-  return image;
+bool paste_lost_its_bytes(std::string_view data_url) {
+  // The web engine reads an empty file as "data:" alone; with a type and no data is as empty.
+  if (data_url == "data:") return true;
+  const std::size_t comma = data_url.find(',');
+  return comma != std::string_view::npos && comma + 1 == data_url.size();
 }
 
 }  // namespace travik::card_editor

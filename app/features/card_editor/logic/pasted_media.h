@@ -30,6 +30,18 @@ inline constexpr std::size_t kMaxPastedImageBytes = 10 * 1024 * 1024;
 // very format (PNG, JPEG, GIF or WebP by their signatures).
 std::variant<PastedImage, PastedImageRefusal> check_pasted_image(std::string_view data_url, std::string_view extension);
 
+// Checks the bytes of a picture as check_pasted_image does once it has
+// decoded them: at most `kMaxPastedImageBytes`, an allowed extension, the
+// bytes of that very format.
+std::variant<PastedImage, PastedImageRefusal> check_pasted_bytes(std::vector<unsigned char> bytes,
+                                                                 std::string_view extension);
+
+// Whether a paste reached the page without its bytes. The web engine reads
+// the clipboard's picture by decoding it (with Qt, which decodes nothing
+// past its allocation limit), so the largest pictures arrive empty: their
+// bytes are to be taken from the clipboard as they are.
+bool paste_lost_its_bytes(std::string_view data_url);
+
 // Strict standard base64 (padded, canonical, no white space), as bytes;
 // false and nothing on any other input.
 bool decode_base64_strict(std::string_view text, std::vector<unsigned char>& out);

@@ -1,6 +1,8 @@
 // The card browser's tests share two fixtures: the screen's view model with
 // its parts over a fake core (a collection in memory), and the same over the
-// facade on a real database. Each runs on a pool of its own.
+// facade on a real database. Each runs on a pool of its own. A part tested
+// alone runs its work through a fake route instead, which holds the work
+// until the test delivers it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/features/browser/browser_route.h"
 #include "app/features/browser/browser_view_model.h"
 #include "app/features/browser/facade_browser_core.h"
 #include "app/shell/frame/work_pools.h"
@@ -66,6 +69,8 @@ class FakeCore : public browser::BrowserCore {
   }
   CoreResult<std::vector<browser::DeckEntry>> decks(const std::string&) override {
     std::lock_guard lock(mutex);
+    ++deck_reads;
+    if (!decks_error.empty()) return std::unexpected(decks_error);
     return deck_list;
   }
   CoreResult<std::vector<facade::FfiTag>> tags(const std::string&) override {
@@ -139,8 +144,9 @@ class FakeCore : public browser::BrowserCore {
   std::vector<facade::FfiCard> collection;
   std::vector<facade::FfiSearchFilter> searches;
   std::vector<std::shared_future<void>> gates;
-  std::string search_error, action_error, save_error;
+  std::string search_error, action_error, save_error, decks_error;
   std::vector<browser::DeckEntry> deck_list{{"D1", "Spanish", ""}};
+  int deck_reads = 0;
   std::vector<facade::FfiTag> all_tags;
   std::map<std::string, std::vector<facade::FfiTag>> tags_of;
   std::vector<std::pair<std::string, Ids>> actions;
@@ -149,6 +155,69 @@ class FakeCore : public browser::BrowserCore {
   };
   std::vector<Save> saves;
 };
+
+// The route of a part tested alone, over a core (may be null). Work waits
+// until deliver() runs it on the test's thread, and every load's outcome is
+// delivered (none supersedes another); what the screen would show as its
+// error and what goes to the log are kept.
+class FakeRoute : public browser::BrowserRoute {
+ public:
+  explicit FakeRoute(std::shared_ptr<browser::BrowserCore> core) : core_(std::move(core)) {}
+
+  bool has_core() const override { return bool(core_); }
+  std::shared_ptr<browser::BrowserCore> pinned_core() const override { return core_; }
+  std::string user_id() const override { return "local"; }
+  void log_error(const QString& message, const QString& context) const override {
+    logged.push_back(context + ": " + message);
+  }
+  void log_info(const QString& message, const QString& context) const override {
+    logged.push_back(context + ": " + message);
+  }
+
+  size_t waiting() const { return queue_.size(); }
+  // Runs the work waiting now, in the order it came, and applies each
+  // outcome; work that starts meanwhile waits for the next call.
+  void deliver() {
+    auto batch = std::move(queue_);
+    queue_.clear();
+    for (auto& job : batch) {
+      auto outcome = job.work();
+      if (outcome) {
+        job.apply(*outcome);
+        continue;
+      }
+      shown_errors.push_back(outcome.error());
+      if (job.failed) job.failed(outcome.error());
+    }
+  }
+
+  // The failures the screen would show in its `error`, oldest first.
+  std::vector<QString> shown_errors;
+  // "context: message" of each line logged, a failure or a note.
+  mutable std::vector<QString> logged;
+
+ protected:
+  void start_action(ErasedWork work, ErasedApply apply) override {
+    queue_.push_back({std::move(work), std::move(apply), {}});
+  }
+  void start_load(ErasedWork work, ErasedApply apply, LoadFailed failed) override {
+    queue_.push_back({std::move(work), std::move(apply), std::move(failed)});
+  }
+
+ private:
+  struct Job {
+    ErasedWork work;
+    ErasedApply apply;
+    LoadFailed failed;
+  };
+  std::shared_ptr<browser::BrowserCore> core_;
+  std::vector<Job> queue_;
+};
+
+// The rows a search of `cards` shows, every card in deck D1 "Spanish".
+inline std::vector<BrowserCard> rows_of(const std::vector<facade::FfiCard>& cards) {
+  return loaded_rows(cards, {{"D1", "Spanish"}}).rows;
+}
 
 class BrowserScreenTest : public ::testing::Test {
  protected:

@@ -47,6 +47,9 @@ class BrowserFixture : public QObject {
     return {};
   }
 
+  // Closes the database: the screens' calls to the core fail until open().
+  Q_INVOKABLE void close() { db_.reset(); }
+
   // The ids the core finds for a search text, oldest first.
   Q_INVOKABLE QStringList searchIds(const QString& query) const {
     QStringList list;

@@ -1,5 +1,6 @@
 // The search: typing, superseded searches, hand-offs and the filters over
-// the knowledge index and the decks.
+// the knowledge index and the decks; alone, the deck names it reads for the
+// rows.
 #include "app/features/browser/browser_search_view_model.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,52 @@ TEST_F(BrowserSearchOverFacadeTest, DeckSearchAndDeckFilterFindTheDecksCards) {
       {"chosen deck cleared", [](auto& search) { search.setDeckFilter(""); }, {"atp", "mito", "ph", "rate"}},
   });
   EXPECT_EQ(vm_->search()->selected_deck_id(), "");
+}
+
+// The search alone, filling results and lookups of its own; each search
+// waits until the test delivers it.
+class BrowserSearchAloneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app::test::ensure_qt_application();
+    core_->collection = {card("a", "la casa"), card("b", "el perro")};
+  }
+  std::vector<std::string> shown_deck_names() {
+    std::vector<std::string> names;
+    for (const auto& row : results_.rows()) names.push_back(row.deck_name);
+    return names;
+  }
+
+  std::shared_ptr<FakeCore> core_ = std::make_shared<FakeCore>();
+  FakeRoute route_{core_};
+  BrowserResultsViewModel results_;
+  BrowserLookupsViewModel lookups_{route_};
+  BrowserSearchViewModel search_{route_, results_, lookups_};
+};
+
+// A failed read of the decks costs the rows nothing but their deck names,
+// and the next search asks again; once known, the names are not read again.
+TEST_F(BrowserSearchAloneTest, DeckNamesAreReadUntilKnownAndAFailedReadOnlyLeavesThemUnknown) {
+  core_->decks_error = "Database error: busy";
+  search_.load();
+  EXPECT_TRUE(search_.is_loading());
+  route_.deliver();
+  EXPECT_FALSE(search_.is_loading());
+  EXPECT_EQ(shown_deck_names(), (std::vector<std::string>{"Unknown", "Unknown"}));
+  EXPECT_TRUE(route_.shown_errors.empty());
+  EXPECT_EQ(route_.logged, std::vector<QString>{"BrowserSearchViewModel::load: [browser] the deck names could not be "
+                                                "read: Database error: busy"});
+
+  core_->decks_error.clear();
+  search_.load();
+  route_.deliver();
+  EXPECT_EQ(shown_deck_names(), (std::vector<std::string>{"Spanish", "Spanish"}));
+  EXPECT_EQ(lookups_.move_destinations().size(), 1);
+
+  search_.load();
+  route_.deliver();
+  EXPECT_EQ(core_->deck_reads, 2);
+  EXPECT_EQ(shown_deck_names(), (std::vector<std::string>{"Spanish", "Spanish"}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The multi-selection and its bulk actions: only the cards still shown, the
-// failures kept apart, the tags of the selection and the move.
+// failures kept apart, the tags of the selection and the move; alone, what
+// each action says it stored.
 #include "app/features/browser/browser_selection_view_model.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,61 @@ TEST_F(BrowserSelectionOverFacadeTest, MovingReachesOnlyTheCardsStillShownAndAFa
   EXPECT_NE(vm_->selection()->action_error(), "");
   EXPECT_EQ(deck_of("atp"), "ana");
   EXPECT_EQ(vm_->selection()->selected_cards(), QStringList{"atp"});
+}
+
+// The selection alone: the rows are the test's, and each action waits until
+// the test delivers it.
+class BrowserSelectionAloneTest : public ::testing::Test {
+ protected:
+  void SetUp() override { app::test::ensure_qt_application(); }
+};
+
+TEST_F(BrowserSelectionAloneTest, AStoredActionSaysWhatItStoredAndAFailedOneOnlyWhatTheCoreMade) {
+  struct Case {
+    const char* name;
+    std::function<void(BrowserSelectionViewModel&)> act;
+    std::string core_error;
+    std::vector<Ids> deleted;
+    int stored;
+    std::vector<std::string> created;
+  };
+  const auto create = [](auto& selection) { selection.createAndAddTagToSelection("verbs"); };
+  const std::vector<Case> cases = {
+      {"delete", [](auto& selection) { selection.bulkDelete(); }, "", {{"a", "c"}}, 1, {}},
+      {"flag", [](auto& selection) { selection.bulkFlag(3); }, "", {}, 1, {}},
+      {"failed delete", [](auto& selection) { selection.bulkDelete(); }, "Database error: disk full", {}, 0, {}},
+      {"new tag", create, "", {}, 1, {"verbs"}},
+      // The tag was made before the tagging failed: it is still offered.
+      {"new tag, tagging failed", create, "Database error: disk full", {}, 0, {"verbs"}},
+  };
+  for (const auto& c : cases) {
+    auto core = std::make_shared<FakeCore>();
+    core->action_error = c.core_error;
+    FakeRoute route(core);
+    BrowserResultsViewModel results;
+    results.set_rows(rows_of({card("a", "uno"), card("b", "dos"), card("c", "tres")}), false);
+    BrowserSelectionViewModel selection(route, results);
+    std::vector<Ids> deleted;
+    std::vector<std::string> created;
+    int stored = 0;
+    QObject::connect(&selection, &BrowserSelectionViewModel::cardsDeleted,
+                     [&](const Ids& ids) { deleted.push_back(ids); });
+    QObject::connect(&selection, &BrowserSelectionViewModel::tagCreated,
+                     [&](const facade::FfiTag& tag) { created.push_back(tag.name); });
+    QObject::connect(&selection, &BrowserSelectionViewModel::changeStored, [&] { ++stored; });
+
+    selection.setMultiSelectMode(true);
+    selection.selectAll();
+    results.set_rows(rows_of({card("a", "uno"), card("c", "tres")}), false);  // b is no longer listed
+    c.act(selection);
+    route.deliver();
+    EXPECT_EQ(deleted, c.deleted) << c.name;
+    EXPECT_EQ(stored, c.stored) << c.name;
+    EXPECT_EQ(created, c.created) << c.name;
+    EXPECT_EQ(selection.action_error(), QString::fromStdString(c.core_error)) << c.name;
+    EXPECT_EQ(selection.selected_count(), c.core_error.empty() ? 0 : 2) << c.name;
+    EXPECT_TRUE(route.shown_errors.empty()) << c.name;  // never the screen's error
+  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
-// The screen's view model: the route to the core, the bus it listens to, and
-// the log that hears what nobody is shown.
+// The screen's view model: the route to the core, the bus it listens to, the
+// log that hears what nobody is shown, and what one part's news does to the
+// others.
 #include "app/features/browser/browser_view_model.h"
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QTest>
 #include <map>
 
@@ -81,6 +83,30 @@ TEST_F(BrowserViewModelTest, FailedLookupsAreLoggedAtTheirLevelNamingTheirFuncti
                         {"BrowserLookupsViewModel::loadDecks", app::LogLevel::error},
                     }));
   EXPECT_EQ(vm.error(), "");  // a lookup is not the search
+}
+
+TEST_F(BrowserViewModelTest, ATagMadeForTheSelectionIsOfferedByTheFilters) {
+  core_->all_tags = {{"t-ph", "physics"}};
+  load_and_wait();
+  vm_->lookups()->loadTagsIfNeeded();
+  wait_idle();
+  vm_->selection()->setMultiSelectMode(true);
+  vm_->selection()->toggleSelection("b");
+  vm_->selection()->createAndAddTagToSelection("animals");
+  wait_idle();
+  QStringList names;
+  for (const auto& tag : vm_->lookups()->available_tags()) names.append(tag.toMap().value("name").toString());
+  EXPECT_EQ(names, (QStringList{"animals", "physics"}));
+  EXPECT_EQ(vm_->lookups()->tagName("new-animals"), "animals");
+}
+
+TEST_F(BrowserViewModelTest, NewServicesTellThePreviewsWhereMediaAreNow) {
+  BrowserViewModel vm;
+  QSignalSpy moved(vm.preview(), &BrowserPreviewViewModel::mediaDirChanged);
+  auto services = std::make_unique<app::AppServices>(
+      app::AppServices::Parts{.core = [] { return std::shared_ptr<facade::TravikDatabase>(); }, .events = &events_});
+  vm.set_services(services.get());
+  EXPECT_EQ(moved.count(), 1);
 }
 
 }  // namespace

@@ -21,11 +21,13 @@ struct ImportCore : DashboardCore {
   CoreResult<void> set_deck_parent(const std::string&, const std::string&) override { return {}; }
   CoreResult<void> delete_deck(const std::string&) override { return {}; }
   CoreResult<void> dismiss_streak_alert(const std::string&) override { return {}; }
-  CoreResult<void> import_deck_archive(const std::string&, const std::string&) override { return archive_answer; }
+  CoreResult<ArchiveImport> import_deck_archive(const std::string&, const std::string&) override {
+    return archive_answer;
+  }
   CoreResult<PackageImport> import_package(const std::string&, const std::string&) override { return package_answer; }
 
   bool open = true;
-  CoreResult<void> archive_answer;
+  CoreResult<ArchiveImport> archive_answer = ArchiveImport{"Shared", 3, {}};
   CoreResult<PackageImport> package_answer = PackageImport{};
 };
 
@@ -90,6 +92,31 @@ TEST_F(DashboardImportTest, APackageLeavesItsReportShownUntilDismissed) {
   import->start(core, "ana", file("last.travik", "archive bytes"));
   EXPECT_FALSE(import->report_shown());
   EXPECT_EQ(imported, 3);
+}
+
+// Media files a deck file's cards name that did not arrive are listed with
+// why on the report: a package's, and an archive's, which otherwise has none.
+TEST_F(DashboardImportTest, MediaLeftOutAreListedOnTheReport) {
+  const std::vector<ui::LeftOutMediaText> left_out = {
+      {"\u201cheart.png\u201d was left out: too large", "Named by 2 cards."}};
+  const QVariantList listed = {
+      QVariantMap{{"summary", "\u201cheart.png\u201d was left out: too large"}, {"detail", "Named by 2 cards."}}};
+  PackageImport package;
+  package.cards_imported = 2;
+  package.media_left_out = left_out;
+  core->package_answer = package;
+  import->start(core, "ana", file("Anatomy.apkg"));
+  EXPECT_EQ(import->report()["leftOutMedia"].toList(), listed);
+  import->dismiss();
+
+  core->archive_answer = ArchiveImport{"Anatomy", 2, left_out};
+  import->start(core, "ana", file("Anatomy.travik", "archive bytes"));
+  ASSERT_TRUE(import->report_shown());
+  const QVariantMap report = import->report();
+  EXPECT_EQ(report["deckName"].toString(), "Anatomy");
+  EXPECT_EQ(report["cards"].toLongLong(), 2);
+  EXPECT_FALSE(report.contains("reviews"));
+  EXPECT_EQ(report["leftOutMedia"].toList(), listed);
 }
 
 TEST_F(DashboardImportTest, FailuresGoToTheErrorAndTheLog) {

@@ -74,11 +74,11 @@ class FakeCore : public dashboard::DashboardCore {
   }
   bool available() const override { return open; }
   CoreResult<void> dismiss_streak_alert(const std::string&) override { return {}; }
-  CoreResult<void> import_deck_archive(const std::string&, const std::string& bytes) override {
+  CoreResult<dashboard::ArchiveImport> import_deck_archive(const std::string&, const std::string& bytes) override {
     std::lock_guard lock(mutex);
     archives.push_back(bytes);
     if (!archive_error.empty()) return std::unexpected(archive_error);
-    return {};
+    return dashboard::ArchiveImport{};
   }
   CoreResult<dashboard::PackageImport> import_package(const std::string&, const std::string& path) override {
     std::lock_guard lock(mutex);

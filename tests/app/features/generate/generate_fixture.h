@@ -151,14 +151,11 @@ class FakeGenerationCore final : public GenerationCore {
     return {};
   }
   QString media_dir() override { return "/tmp/media"; }
-  bool local_model_available() override { return local_answers; }
-  CoreResult<std::string> ask_local_model(const std::string&, const std::string& prompt) override {
+  bool answers_offline(const facade::FfiAiProviderConfig& config) override {
     std::lock_guard lock(mutex);
-    local_prompts.push_back(prompt);
-    if (!local_answers) return std::unexpected(QString("Foundation Models unavailable: no model installed"));
-    return local_reply;
+    offline_checks.push_back(config.provider);
+    return offline_answers;
   }
-  facade::FfiAiProviderConfig local_config() override { return {"ollama", "http://127.0.0.1:1", "", "m"}; }
   CoreResult<std::string> ask_model(const std::string& user_id, const std::string& prompt,
                                     const facade::FfiAiProviderConfig& config) override {
     std::lock_guard lock(mutex);
@@ -203,11 +200,10 @@ class FakeGenerationCore final : public GenerationCore {
   QString approve_error;
   std::int32_t approve_count = 0;
   std::vector<std::string> created;
-  // Cards on a topic: this machine's model, the routed one, the deck.
+  // Cards on a topic: the route, whether it answers offline, the deck.
   facade::FfiAiProviderConfig route{"ollama", "http://127.0.0.1:1", "", "m"};
-  bool local_answers = true;
-  std::string local_reply;
-  std::vector<std::string> local_prompts;
+  bool offline_answers = true;
+  std::vector<std::string> offline_checks;  // the provider of each route asked
   struct Routed {
     std::string user;
     std::string provider;

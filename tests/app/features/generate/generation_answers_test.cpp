@@ -50,8 +50,7 @@ class GenerationAnswersTest : public travik::testing::FacadeTest {
         [this] { return db_; },
         [this, settings_file] {
           return app::ai_config::local_config(settings_file, QString::fromStdString(server_url_), "llama3");
-        },
-        settings_file);
+        });
     model_ = std::make_unique<GenerateViewModel>(
         core, &pool_, [] {}, [](const QString&) {});
     model_->loadDocuments();

@@ -112,8 +112,7 @@ TEST_F(PhotoText, ADroppedPhotoBecomesADocumentHoldingItsSentence) {
   auto opened = facade::TravikDatabase::open(dir.file("travik.db"), dir.file("media"));
   ASSERT_TRUE(opened.has_value()) << opened.error().display();
   std::shared_ptr<facade::TravikDatabase> db = *opened;
-  auto core = std::make_shared<FacadeGenerationCore>([db] { return db; }, [] { return facade::FfiAiProviderConfig{}; },
-                                                     QString::fromStdString(dir.file("settings.ini")));
+  auto core = std::make_shared<FacadeGenerationCore>([db] { return db; }, [] { return facade::FfiAiProviderConfig{}; });
   travik::app::WaitingPool pool;
   GenerateViewModel model(core, &pool, {}, {});
   const QImage image = page();

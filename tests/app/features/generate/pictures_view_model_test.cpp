@@ -68,11 +68,7 @@ class DraftsCore final : public GenerationCore {
   }
   QString media_dir() override { return open ? QStringLiteral("/media-folder") : QString(); }
   // Illustrating never asks a model.
-  bool local_model_available() override { return false; }
-  CoreResult<std::string> ask_local_model(const std::string&, const std::string&) override {
-    return std::unexpected(QString("no model"));
-  }
-  facade::FfiAiProviderConfig local_config() override { return {}; }
+  bool answers_offline(const facade::FfiAiProviderConfig&) override { return false; }
   CoreResult<std::string> ask_model(const std::string&, const std::string&,
                                     const facade::FfiAiProviderConfig&) override {
     return std::unexpected(QString("no model"));

@@ -195,7 +195,7 @@ TEST_F(WebSourceTest, TheOfflineActionRunsOnlyForTheCurrentLookup) {
   pending_[2](failing(app::WebSourceErrorKind::Offline));
   EXPECT_EQ(first, 0);
   // Typed in the field, an offline topic says so.
-  core_->local_answers = false;
+  core_->offline_answers = false;
   model_.sources()->submitSource("fourth");
   pending_[3](failing(app::WebSourceErrorKind::Offline));
   ASSERT_TRUE(settle());
@@ -300,24 +300,27 @@ TEST_F(WebSourceTest, AFewWordsOfCaptionsAreNotStored) {
   EXPECT_EQ(model_.error(), "Couldn't fetch captions \u2014 try a video with subtitles enabled.");
 }
 
-TEST_F(WebSourceTest, OfflineATopicIsDraftedByThisMachinesModelWhenItAnswers) {
+TEST_F(WebSourceTest, OfflineATopicIsDraftedWhenTheRouteAnswersWithoutTheInternet) {
   load();
-  core_->local_reply = kThreeCards;
+  core_->route_reply = kThreeCards;
   model_.sources()->submitSource("Mitochondria");
   pending_[0](failing(app::WebSourceErrorKind::Offline));
   ASSERT_TRUE(QTest::qWaitFor([&] { return model_.topic_cards()->local_ai_cards_added() == 3; }, 5000));
   ASSERT_TRUE(settle());
-  EXPECT_NE(core_->local_prompts.at(0).find("for the topic: Mitochondria"), std::string::npos);
+  EXPECT_EQ(core_->offline_checks, std::vector<std::string>{"ollama"});
+  ASSERT_EQ(core_->routed.size(), 1u);
+  EXPECT_NE(core_->routed[0].prompt.find("for the topic: Mitochondria"), std::string::npos);
 
-  // With no deck chosen, or no model on this machine, it says what is missing.
+  // With no deck chosen, or no route that answers offline, it says what is
+  // missing.
   struct Case {
-    bool model;
+    bool answers;
     bool deck;
     const char* error;
   };
   for (const Case& c : {Case{true, false, "You're offline \u2014 select a deck to generate on-device."},
                         Case{false, true, "You're offline. Connect to the internet to pull from the web."}}) {
-    core_->local_answers = c.model;
+    core_->offline_answers = c.answers;
     model_.set_selected_deck_id(c.deck ? "d1" : "");
     model_.sources()->submitSource("Ribosomes");
     pending_.back()(failing(app::WebSourceErrorKind::Offline));
@@ -325,7 +328,7 @@ TEST_F(WebSourceTest, OfflineATopicIsDraftedByThisMachinesModelWhenItAnswers) {
     EXPECT_EQ(model_.error(), QString::fromUtf8(c.error));
     EXPECT_FALSE(model_.topic_cards()->is_local_ai_generating());
   }
-  EXPECT_EQ(core_->local_prompts.size(), 1u);
+  EXPECT_EQ(core_->routed.size(), 1u);
 }
 
 }  // namespace

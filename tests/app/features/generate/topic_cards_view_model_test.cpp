@@ -3,13 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QSettings>
+
+#include "app/features/generate/facade_generation_core.h"
+#include "app/shell/ai/ai_config.h"
 #include "app/shell/app_notifications.h"
+#include "app/shell/travik_logger.h"
 #include "tests/app/features/generate/generate_fixture.h"
+#include "tests/support/facade_fixture.h"
+#include "tests/support/llm_test_server.h"
 
 namespace travik::features::generate {
 namespace {
 
 using namespace test;
+using travik::testing::LlmTestServer;
+using travik::testing::ScriptedReply;
+
+const facade::FfiAiProviderConfig kGateway{"gateway", "https://backend.example/functions/v1/ai-gateway", "token", ""};
 
 class TopicCardsTest : public GenerateScreenTest {
  protected:
@@ -21,17 +32,20 @@ class TopicCardsTest : public GenerateScreenTest {
   }
 };
 
-TEST_F(TopicCardsTest, ThisMachinesModelWritesCardsStraightIntoTheDeck) {
+TEST_F(TopicCardsTest, TheRouteOfTheNextCallWritesCardsStraightIntoTheDeck) {
   load();
-  core_->local_reply = kThreeCards;
+  core_->route = kGateway;
+  core_->route_reply = kThreeCards;
   model_.topic_cards()->set_local_ai_topic("  Cell biology\n");
   model_.topic_cards()->generateTopicCards();
   EXPECT_TRUE(model_.topic_cards()->is_local_ai_generating());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !model_.topic_cards()->is_local_ai_generating(); }, 5000));
   ASSERT_TRUE(settle());
-  ASSERT_EQ(core_->local_prompts.size(), 1u);
-  EXPECT_NE(core_->local_prompts[0].find("for the topic: Cell biology\n\n"), std::string::npos);
-  EXPECT_TRUE(core_->routed.empty());
+  ASSERT_EQ(core_->routed.size(), 1u);
+  EXPECT_EQ(core_->routed[0].provider, "gateway");
+  EXPECT_EQ(core_->routed[0].user, "local");
+  EXPECT_NE(core_->routed[0].prompt.find("for the topic: Cell biology\n\n"), std::string::npos);
+  EXPECT_TRUE(core_->offline_checks.empty());
   EXPECT_EQ(core_->drafted_cards, (std::vector<std::string>{
                                       "d1|local|What makes ATP?|Mitochondria|basic",
                                       "d1|local|The {{c1::nucleus}} holds DNA||cloze",
@@ -45,68 +59,50 @@ TEST_F(TopicCardsTest, ThisMachinesModelWritesCardsStraightIntoTheDeck) {
   EXPECT_EQ(announced_, QStringList{app::notification_name::cardMutated});
 }
 
-TEST_F(TopicCardsTest, TheRouteOfTheNextCallAnswersOnlyWhenItIsAnotherOne) {
-  load();
-  core_->local_answers = false;
-  core_->route_reply = "Q: What is DNA?\nA: Genetic material";
-  core_->route = {"gateway", "https://backend.example/functions/v1/ai-gateway", "token", ""};
-  run("DNA");
-  ASSERT_EQ(core_->routed.size(), 1u);
-  EXPECT_EQ(core_->routed[0].provider, "gateway");
-  EXPECT_EQ(core_->routed[0].prompt, core_->local_prompts[0]);
-  EXPECT_EQ(core_->drafted_cards, std::vector<std::string>{"d1|local|What is DNA?|Genetic material|basic"});
-
-  // Signed out, the route is this machine's model again: asked once only.
-  core_->route = core_->local_config();
-  core_->drafted_cards.clear();
-  run("DNA");
-  EXPECT_EQ(core_->routed.size(), 1u);
-  EXPECT_EQ(model_.error(), "Card generation failed: Foundation Models unavailable: no model installed");
-  EXPECT_EQ(model_.topic_cards()->local_ai_topic(), "DNA");
-
-  core_->route = {"gateway", "https://backend.example/functions/v1/ai-gateway", "token", ""};
-  core_->route_error = "Gateway error 503 Service Unavailable: busy";
-  run("DNA");
-  EXPECT_EQ(model_.error(), "Card generation failed: Gateway error 503 Service Unavailable: busy");
-  EXPECT_TRUE(core_->drafted_cards.empty());
-}
-
 // A failed model call as the facade reports it: the learner reads its
 // cause, never a database error; a real database failure keeps its words.
+// The route is asked once: no other one is tried behind it.
 TEST_F(TopicCardsTest, AFailedModelCallSaysWhatWentWrong) {
   load();
-  core_->local_answers = false;
-  core_->route = {"gateway", "https://backend.example/functions/v1/ai-gateway", "token", ""};
   const struct {
+    facade::FfiAiProviderConfig route;
     QString failure;
     QString shown;
   } cases[] = {
-      {"Database error: AI provider: Gateway error 500 Internal Server Error: boom",
+      {kGateway, "Database error: AI provider: Gateway error 500 Internal Server Error: boom",
        "The AI server answered with an error (500). Try again in a moment."},
-      {"Database error: AI provider: Gateway network error: The AI server stopped in the middle of its answer. Try "
+      {kGateway,
+       "Database error: AI provider: Gateway network error: The AI server stopped in the middle of its answer. Try "
        "again. (Connection reset)",
        "The AI server stopped in the middle of its answer. Try again."},
-      {"Database error: database is locked", "Card generation failed: Database error: database is locked"},
+      {kGateway, "Database error: database is locked", "Card generation failed: Database error: database is locked"},
+      {{"ollama", "http://127.0.0.1:1", "", "m"},
+       "Gateway error 503 Service Unavailable: busy",
+       "Card generation failed: Gateway error 503 Service Unavailable: busy"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.failure.toStdString());
+    core_->route = c.route;
     core_->route_error = c.failure;
+    const std::size_t asked = core_->routed.size();
     run("DNA");
+    EXPECT_EQ(core_->routed.size(), asked + 1);
     EXPECT_EQ(model_.error().toStdString(), c.shown.toStdString());
     EXPECT_EQ(model_.topic_cards()->local_ai_topic(), "DNA");
   }
+  EXPECT_TRUE(core_->drafted_cards.empty());
 }
 
 TEST_F(TopicCardsTest, AnAnswerWithoutCardsOrAFailedCardKeepsTheTopic) {
   load();
-  core_->local_reply = "I'd rather talk about something else.";
+  core_->route_reply = "I'd rather talk about something else.";
   run("Photosynthesis");
   EXPECT_EQ(model_.error(), "No usable cards in the model's answer. Try again or rephrase the topic.");
   EXPECT_EQ(model_.topic_cards()->local_ai_topic(), "Photosynthesis");
   EXPECT_EQ(model_.topic_cards()->local_ai_cards_added(), 0);
   EXPECT_EQ(model_.success_message(), "");
 
-  core_->local_reply = kThreeCards;
+  core_->route_reply = kThreeCards;
   core_->fail_drafted_at = 2;
   run("Photosynthesis");
   EXPECT_EQ(core_->drafted_cards.size(), 2u);  // the first two stay
@@ -131,7 +127,95 @@ TEST_F(TopicCardsTest, NothingStartsWithoutATopicOrADeck) {
     EXPECT_FALSE(model_.topic_cards()->is_local_ai_generating());
     ASSERT_TRUE(settle());
   }
-  EXPECT_TRUE(core_->local_prompts.empty());
+  EXPECT_TRUE(core_->routed.empty());
+}
+
+// The screen as the application builds it: its services' facade, log and
+// settings file, which points the signed-out learner's route at a local
+// model server (a stand-in on 127.0.0.1).
+class TopicCardsOverTheFacadeTest : public travik::testing::FacadeTest {
+ protected:
+  void SetUp() override {
+    FacadeTest::SetUp();
+    app::test::ensure_qt_application();
+    exec("INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'Biology')");
+    QSettings settings(settings_file_, QSettings::IniFormat);
+    settings.setValue(app::kAiBaseUrlKey, QString::fromStdString(server_.base_url()));
+    settings.setValue(app::kAiModelKey, "llama3");
+    settings.sync();
+    app::AppServices::Parts parts;
+    parts.core = [db = db_] { return db; };
+    parts.logger = &logger_;
+    parts.settings_file = settings_file_;
+    services_ = std::make_unique<app::AppServices>(std::move(parts));
+    model_ = std::make_unique<GenerateViewModel>();
+    model_->set_services(services_.get());
+    model_->loadDecks();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model_->busy() && !model_->available_decks().isEmpty(); }, 10'000));
+    model_->set_selected_deck_id("d1");
+  }
+  void TearDown() override { model_.reset(); }
+  void run(const QString& topic) {
+    model_->topic_cards()->set_local_ai_topic(topic);
+    model_->topic_cards()->generateTopicCards();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !model_->topic_cards()->is_local_ai_generating() && !model_->busy(); }, 30'000));
+  }
+
+  QString settings_file_ = QString::fromStdString(dir_.file("settings.ini"));
+  LlmTestServer server_;
+  app::TravikLogger logger_;
+  std::unique_ptr<app::AppServices> services_;
+  std::unique_ptr<GenerateViewModel> model_;
+};
+
+TEST_F(TopicCardsOverTheFacadeTest, TheSettingsModelServerIsAskedOnceAndAFailureIsLogged) {
+  server_.enqueue(ScriptedReply::json(
+      200, travik::testing::ollama_reply("TYPE: basic\nQ: What makes ATP?\nA: Mitochondria", "llama3", "stop")));
+  run("Cells");
+  EXPECT_EQ(model_->error(), "");
+  ASSERT_EQ(server_.request_count(), 1u);
+  EXPECT_EQ(server_.last_request().target, "/api/chat");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE deck_id = 'd1' AND front_content = 'What makes ATP?'"), 1);
+  EXPECT_TRUE(logger_.entries().empty());
+
+  server_.enqueue(ScriptedReply::text(500, "model crashed"));
+  run("Cells");
+  EXPECT_EQ(server_.request_count(), 2u);
+  EXPECT_FALSE(model_->error().isEmpty());
+  EXPECT_EQ(model_->topic_cards()->local_ai_topic(), "Cells");
+  ASSERT_EQ(logger_.entries().size(), 1u);
+  const app::LogEntry& entry = logger_.entries().front();
+  EXPECT_EQ(entry.level, app::LogLevel::error);
+  EXPECT_EQ(entry.context, "TopicCardsViewModel::generateTopicCards");
+  EXPECT_TRUE(entry.message.startsWith("Cards on a topic: the model call failed: ")) << entry.message.toStdString();
+  EXPECT_TRUE(entry.message.contains("500")) << entry.message.toStdString();
+}
+
+// Drafting offline needs a route that answers without the internet and a
+// model to draft with; the gateway is never asked.
+TEST_F(TopicCardsOverTheFacadeTest, OnlyARunningLocalServerWithAModelAnswersOffline) {
+  const std::string two_models = R"({"models":[{"name":"llama3:latest"},{"name":"phi3"}]})";
+  const std::string no_models = R"({"models":[]})";
+  struct Case {
+    const char* name;
+    facade::FfiAiProviderConfig route;
+    std::vector<std::string> tags;  // the server's answers to the health check and the listing
+    bool answers;
+  } cases[] = {
+      {"the gateway", {"gateway", server_.base_url(), "token", ""}, {}, false},
+      {"a local server with models", {"ollama", server_.base_url(), "", "llama3"}, {two_models, two_models}, true},
+      {"a local server without models", {"ollama", server_.base_url(), "", "llama3"}, {no_models, no_models}, false},
+      {"no local server running", {"ollama", travik::testing::stopped_server_url(), "", "llama3"}, {}, false},
+  };
+  FacadeGenerationCore core([db = db_] { return db; }, [] { return facade::FfiAiProviderConfig{}; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = server_.request_count();
+    for (const auto& tags : c.tags) server_.enqueue(ScriptedReply::json(200, tags));
+    EXPECT_EQ(core.answers_offline(c.route), c.answers);
+    EXPECT_EQ(server_.request_count(), before + c.tags.size());
+  }
 }
 
 }  // namespace

@@ -97,7 +97,8 @@ TEST(ImportReport, CleanWarnedAndFailedCardsAddUp) {
        4,
        1,
        5,
-       {w::HtmlNormalized{"101", "Front", "x"}, w::MediaReferenceUnresolved{"102", "a.png"}},
+       {w::HtmlNormalized{"101", "Front", "x"},
+        w::MediaReferenceUnresolved{"102", "a.png", packages::MediaLeftOut::TooLarge, {"102", "101"}, {}}},
        2,
        2},
       {"warnings about no card",
@@ -139,10 +140,13 @@ TEST(ImportReport, EmptyImportReadsAsZerosWithCleanBadges) {
 TEST(ImportReport, WarningsLandInTheirRowsInRecordOrder) {
   FfiImportResult result = counts(4, 0);
   result.warnings = {
-      w::HtmlNormalized{"101", "Front", "font tag replaced"}, w::UnknownNoteType{-42, true},
-      w::ImageOcclusionFieldUnknown{"102", "Occlusion"},      w::InvalidRevlogTimestamp{1700000000000, 1969},
-      w::HtmlNormalized{"103", "Back", "script removed"},     w::UnknownNoteType{7, false},
-      w::MediaReferenceUnresolved{"104", "paste-1.png"},
+      w::HtmlNormalized{"101", "Front", "font tag replaced"},
+      w::UnknownNoteType{-42, true},
+      w::ImageOcclusionFieldUnknown{"102", "Occlusion"},
+      w::InvalidRevlogTimestamp{1700000000000, 1969},
+      w::HtmlNormalized{"103", "Back", "script removed"},
+      w::UnknownNoteType{7, false},
+      w::MediaReferenceUnresolved{"104", "paste-1.png", packages::MediaLeftOut::NotInFile, {"104"}, {"Cell"}},
   };
   const ImportReport report = build_import_report(result, "Bio", "Bio.apkg");
   EXPECT_EQ(report.with_warnings, 7);
@@ -161,8 +165,9 @@ TEST(ImportReport, WarningsLandInTheirRowsInRecordOrder) {
       {"Skipped revlog row 1700000000000 (year 1969)", "Timestamp outside acceptable range; review skipped"}};
   EXPECT_EQ(report.warnings_by_category.at(ReportCategory::reviews), reviews);
   const std::vector<WarningDetail> media{
-      {"Card 104 references missing media paste-1.png", "The card will render with a broken image marker"}};
+      {"\u201cpaste-1.png\u201d was left out: not in the deck file", "Named by \u201cCell\u201d."}};
   EXPECT_EQ(report.warnings_by_category.at(ReportCategory::media), media);
+  EXPECT_EQ(report.count_summary(ReportCategory::media, english), "0 copied (1 left out)");
   EXPECT_FALSE(report.warnings_by_category.contains(ReportCategory::scheduling));
   EXPECT_EQ(report.badge_status(ReportCategory::cards), BadgeStatus::warning);
   EXPECT_EQ(report.badge_status(ReportCategory::scheduling), BadgeStatus::clean);
@@ -188,11 +193,6 @@ TEST(ImportReport, CardWarningsNameTheCardByItsFront) {
       {"HTML normalized in card 1700000001004 field Front", "script removed"},
   };
   EXPECT_EQ(build_import_report(result, "D", "d.apkg").warnings_by_category.at(ReportCategory::cards), cards);
-  // A missing file is found before any card exists: no card to name.
-  result.warnings = {w::MediaReferenceUnresolved{"", "paste-1.png"}};
-  EXPECT_EQ(build_import_report(result, "D", "d.apkg").warnings_by_category.at(ReportCategory::media),
-            (std::vector<WarningDetail>{
-                {"A card references missing media paste-1.png", "The card will render with a broken image marker"}}));
 }
 
 // A cut name says which name it was and how it starts; note type names go to

@@ -160,8 +160,12 @@ TEST_F(ImportShareViewModelTest, CutNamesAreListedOnTheResult) {
                            facade::ffi_import_warning::NameCut{"tag name", "irregular"}};
   model->importFile(file("shared.travik", "PK"));
   ASSERT_TRUE(finished());
-  EXPECT_EQ(model->import_warnings(), (QStringList{"Deck name \u201cVerbs\u2026\u201d was cut to 256 characters",
-                                                   "Tag name \u201cirregular\u2026\u201d was cut to 256 characters"}));
+  const QString kept = "Only the first 256 characters of the name were kept";
+  EXPECT_EQ(model->import_warnings(),
+            (QVariantList{QVariantMap{{"summary", "Deck name \u201cVerbs\u2026\u201d was cut to 256 characters"},
+                                      {"detail", kept}},
+                          QVariantMap{{"summary", "Tag name \u201cirregular\u2026\u201d was cut to 256 characters"},
+                                      {"detail", kept}}}));
 
   model->importFile(file("Spanish.apkg", "not read here"));
   ASSERT_TRUE(finished());

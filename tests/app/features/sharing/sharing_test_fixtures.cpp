@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include "core/packages/share_code.h"
+#include "tests/packages/io/zip_builder.h"
+#include "tests/packages/services/anki_package_builder.h"
 
 namespace travik::features::sharing::test {
 namespace {
@@ -41,6 +43,24 @@ std::string deck_with_cards(facade::TravikDatabase& db, const std::string& name,
   return deck.id;
 }
 
+// Three pictures its cards name are left out (the fourth comes in):
+// heart.png holds 1 MiB but declares 3 bytes, scan.png declares 2.5 GiB,
+// gone.png is listed without an entry.
+std::string package_leaving_media_out() {
+  const std::string notes = R"sql(
+INSERT INTO notes VALUES (1, 1700, 'Plain <img src="ok.png">' || char(31) || 'fine', '');
+INSERT INTO notes VALUES (2, 1700, 'Heart <img src="heart.png">' || char(31) || 'pumps', '');
+INSERT INTO notes VALUES (3, 1700, 'Valve <img src="heart.png">' || char(31) || 'closes', '');
+INSERT INTO notes VALUES (4, 1700, 'Scan <img src="scan.png">' || char(31) || 'big', '');
+INSERT INTO notes VALUES (5, 1700, 'Gone <img src="gone.png">' || char(31) || 'absent', '');
+)sql";
+  return testing::build_zip(
+      {testing::stored_entry("collection.anki2", testing::legacy_collection(notes)), testing::stored_entry("0", "ok"),
+       testing::declaring(testing::deflated_zeros("1", 1 << 20), 3),
+       testing::declaring(testing::stored_entry("2", "x"), 2684354560u),
+       testing::stored_entry("media", R"({"0":"ok.png","1":"heart.png","2":"scan.png","3":"gone.png"})")});
+}
+
 }  // namespace
 
 SharingFixtures::SharingFixtures(std::shared_ptr<facade::TravikDatabase> store, QObject* parent)
@@ -57,6 +77,17 @@ SharingFixtures::SharingFixtures(std::shared_ptr<facade::TravikDatabase> store, 
   const std::string capitals = deck_with_cards(*source, "Capitals", {{"France", "Paris"}, {"Peru", "Lima"}});
   travik_file_ = QString::fromStdString(files_.file("Capitals.travik"));
   write_file(travik_file_.toStdString(), must(source->share_export_file(capitals, false), "share_export_file"));
+  // The source's media folder lacks the lungs' picture: the file goes
+  // without it.
+  const std::string organs =
+      deck_with_cards(*source, "Organs",
+                      {{"Liver ![image](/media/liver.png)", "filters"}, {"Lungs ![image](/media/lungs.png)", "air"}});
+  std::filesystem::create_directories(source->media_dir());
+  write_file(source->media_dir() + "/liver.png", "liver picture");
+  left_out_travik_file_ = QString::fromStdString(files_.file("Organs.travik"));
+  write_file(left_out_travik_file_.toStdString(), must(source->share_export_file(organs, false), "share_export_file"));
+  left_out_apkg_file_ = QString::fromStdString(files_.file("Anatomy.apkg"));
+  write_file(left_out_apkg_file_.toStdString(), package_leaving_media_out());
   apkg_file_ = QString::fromStdString(files_.file("ankihub-small.apkg"));
   write_file(apkg_file_.toStdString(), read_file(testing::fixtures_dir() / "anki" / "ankihub-small.apkg"));
   share_deck_id_ = QString::fromStdString(

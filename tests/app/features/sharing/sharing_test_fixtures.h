@@ -22,6 +22,11 @@ class SharingFixtures : public QObject {
   Q_PROPERTY(QString shareCode MEMBER share_code_ CONSTANT)
   Q_PROPERTY(QString travikFile MEMBER travik_file_ CONSTANT)
   Q_PROPERTY(QString apkgFile MEMBER apkg_file_ CONSTANT)
+  // An Anki package whose cards name pictures it leaves out: one holding
+  // more than it declares, one declaring 2.5 GiB, one it lists but lacks.
+  Q_PROPERTY(QString leftOutApkgFile MEMBER left_out_apkg_file_ CONSTANT)
+  // A ".travik" file whose card "Lungs" names a picture the file lacks.
+  Q_PROPERTY(QString leftOutTravikFile MEMBER left_out_travik_file_ CONSTANT)
   // The code of a deck named "Long" followed by 300 more letters.
   Q_PROPERTY(QString longNameShareCode MEMBER long_name_share_code_ CONSTANT)
   // A deck of the screens' store, with cards.
@@ -66,6 +71,8 @@ class SharingFixtures : public QObject {
   QString travik_file_;
   QString apkg_file_;
   QString long_name_share_code_;
+  QString left_out_apkg_file_;
+  QString left_out_travik_file_;
   QString share_deck_id_;
   QString large_deck_id_;
   QString shots_dir_;

@@ -105,7 +105,8 @@ TEST_F(SyncService_, FirstBackupSendsDecksCardsAndStatesInBatchesWithTheirPhases
 
 // The banner after each run tells what that run sent: the first backup its
 // deck, cards and picture; a later run on the same machine that its copy is
-// already there; another machine that found the account's copy elsewhere.
+// already there; another machine that found the account's copy elsewhere;
+// a two-way run with nothing new that the decks are already backed up.
 TEST_F(SyncService_, TheBannerTellsWhatEachRunUploaded) {
   const Account a = sign_up();
   auto session = session_for(a);
@@ -122,6 +123,7 @@ TEST_F(SyncService_, TheBannerTellsWhatEachRunUploaded) {
   struct Run {
     Machine* machine;
     QString phase, title, subtitle;
+    bool two_way = false;
   };
   auto other = machine("b");
   other->service->set_session(session.get());
@@ -131,8 +133,10 @@ TEST_F(SyncService_, TheBannerTellsWhatEachRunUploaded) {
        "This device uploaded them before. Nothing new was uploaded."},
       {other.get(), "linkedExisting", "This device is linked to your account",
        "Your cloud decks were already saved. Nothing new was uploaded."},
+      {m.get(), "complete", "Sync complete", "Your decks are already backed up.", true},
   };
   for (const Run& r : runs) {
+    r.machine->set_two_way(r.two_way);
     r.machine->sync();
     EXPECT_EQ(r.machine->service->phase(), r.phase) << r.machine->service->message().toStdString();
     EXPECT_EQ(r.machine->service->row_title(), r.title);

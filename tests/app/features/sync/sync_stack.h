@@ -65,10 +65,10 @@ struct LoggedRequest {
 };
 
 // One machine: a store, its media and backups folders, its settings file
-// and its sync service.
+// and its sync service, on its own clock (the system's unless given).
 struct Machine {
   Machine(const travik::testing::TempDir& dir, const std::string& name, app::BackendConfig config,
-          std::vector<int>* pauses)
+          std::vector<int>* pauses, app::AppClock clock = {})
       : device(dir, name), db_path(dir.file(name + ".db")), root(QString::fromStdString(dir.file(name + "-app"))) {
     QDir().mkpath(root);
     SyncServiceSetup setup{
@@ -77,6 +77,7 @@ struct Machine {
         .settings_file = root + "/settings.ini",
         .backups_dir = root + "/backups",
         .media_dir = QString::fromStdString(dir.file(name + "-media")),
+        .clock = clock,
         .pause =
             [pauses](int ms, std::function<void()> next) {
               if (pauses) pauses->push_back(ms);
@@ -141,6 +142,16 @@ class SyncStack : public BackendStack {
   std::string log_path() const { return dir_.file("requests.jsonl"); }
   std::string switch_path() const { return dir_.file("switch.json"); }
 
+  // The request log and the switch, with the server's clock moved by the seconds
+  // move_server_clock last wrote.
+  app::test::LocalBackendOptions options_with_movable_clock() const {
+    app::test::LocalBackendOptions o;
+    o.settings_json["testing"] = "{\"request_log\": \"" + log_path() + "\", \"switch\": \"" + switch_path() +
+                                 "\", \"clock_file\": \"" + dir_.file("server-clock") + "\"}";
+    return o;
+  }
+  void move_server_clock(qint64 seconds) const { std::ofstream(dir_.file("server-clock")) << seconds; }
+
   // Replaces the switch's rules (a JSON list).
   void set_switch(const std::string& rules) {
     const std::string part = switch_path() + ".part";
@@ -171,8 +182,9 @@ class SyncStack : public BackendStack {
     return found;
   }
 
-  std::unique_ptr<Machine> machine(const std::string& name, std::vector<int>* pauses = nullptr) {
-    return std::make_unique<Machine>(dir_, name, config(), pauses);
+  std::unique_ptr<Machine> machine(const std::string& name, std::vector<int>* pauses = nullptr,
+                                   app::AppClock clock = {}) {
+    return std::make_unique<Machine>(dir_, name, config(), pauses, std::move(clock));
   }
 
   std::unique_ptr<TestSession> session_for(const Account& account) {

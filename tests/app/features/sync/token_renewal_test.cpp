@@ -3,8 +3,6 @@
 // server's clock runs an hour ahead): the token is renewed once through the
 // refresh token and the run goes on; only a refused refresh asks the learner
 // to sign in again.
-#include <fstream>
-
 #include "app/features/sync/account_sync_session.h"
 #include "app/shell/account/account_service.h"
 #include "tests/app/features/sync/sync_stack.h"
@@ -15,15 +13,7 @@ namespace {
 
 class TokenRenewal : public SyncStack {
  protected:
-  app::test::LocalBackendOptions options() const override {
-    app::test::LocalBackendOptions o = SyncStack::options();
-    o.settings_json["testing"] = "{\"request_log\": \"" + log_path() + "\", \"switch\": \"" + switch_path() +
-                                 "\", \"clock_file\": \"" + clock_file() + "\"}";
-    return o;
-  }
-
-  std::string clock_file() const { return dir_.file("server-clock"); }
-  void move_server_clock(int seconds) const { std::ofstream(clock_file()) << seconds; }
+  app::test::LocalBackendOptions options() const override { return options_with_movable_clock(); }
 
   // Signs a new account up through the account service (confirmed at once).
   void sign_up_through(app::AccountService& account) {

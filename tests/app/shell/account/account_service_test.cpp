@@ -1,12 +1,16 @@
 // The account service against the real backend (PostgreSQL and the Python
 // server): sign-up confirmed through the mailed link, sign-in, the
-// backend's own refusal texts, refresh after expiry, the web sign-in's
+// backend's own refusal texts, refresh after expiry (once per expiry however
+// far this computer's clock is off, and kept through renewals the server
+// cannot answer), the web sign-in's
 // callback, sign-out from two instances, deletion, and the rows made while
 // signed out following the user in and out.
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSettings>
+#include <filesystem>
+#include <fstream>
 
 #include "app/shell/account/account_service.h"
 #include "app/shell/account/google_sign_in.h"
@@ -62,6 +66,9 @@ class AccountServiceTest : public BackendStack {
     hooks.events = &events;
     hooks.clock = AppClock([this] { return QDateTime::currentDateTimeUtc().addSecs(clock_offset); });
     hooks.open_url = [this](const QUrl& url) { opened = url; };
+    hooks.wait_to_retry = [this](int ms, std::function<void()> next) {
+      renewal_retries.push_back({ms, std::move(next)});
+    };
     made->service = std::make_unique<AccountService>(*made->client, store, *made->settings, hooks);
     Instance* raw = made.get();
     QObject::connect(raw->service.get(), &AccountSession::authEvent,
@@ -133,6 +140,13 @@ class AccountServiceTest : public BackendStack {
   int instances = 0;
   qint64 clock_offset = 0;
   QUrl opened;
+  // The waits before a renewal the server could not answer is tried again;
+  // a test ends one by calling its `next`.
+  struct Retry {
+    int ms;
+    std::function<void()> next;
+  };
+  std::vector<Retry> renewal_retries;
 };
 
 TEST_F(AccountServiceTest, SignUpConfirmedByTheMailedLinkThenSignInAdoptsTheLocalDecks) {
@@ -195,6 +209,37 @@ TEST_F(AccountServiceTest, TheSessionSurvivesARestartAndIsRefreshedAfterExpiry) 
   EXPECT_NE(store.items.first(), stored_before) << "the rotated refresh token is kept";
   EXPECT_EQ(second->service->user_id(), uid) << "no visible sign-out";
   EXPECT_EQ(second->events.count(AccountSession::AuthEvent::token_refreshed), 1);
+}
+
+// The token's hour is counted on this computer's clock from the moment it
+// came, however far that clock is from the server's: fresh at once, renewed
+// once in its last minute, and the renewed one fresh again.
+TEST_F(AccountServiceTest, OneRenewalPerExpiryWhateverThisComputersClockSays) {
+  for (const qint64 off_by : {3600LL, -3600LL, 86400LL, -86400LL}) {
+    SCOPED_TRACE(off_by);
+    clock_offset = off_by;
+    auto app = instance(store);
+    const QString email = confirmed_account(*app->service);
+    ASSERT_TRUE(sign_in(*app->service, email).has_value());
+
+    std::optional<std::optional<QString>> signed_in_token;
+    app->service->fresh_access_token([&](std::optional<QString> t) { signed_in_token = t; });
+    ASSERT_TRUE(signed_in_token && *signed_in_token) << "handed out at once, without a renewal";
+
+    clock_offset += 3545;  // 55 s before the hour ends
+    std::optional<std::optional<QString>> renewed;
+    app->service->fresh_access_token([&](std::optional<QString> t) { renewed = t; });
+    EXPECT_FALSE(renewed.has_value()) << "renewed first, in the token's last minute";
+    wait_until([&] { return renewed.has_value(); });
+    ASSERT_TRUE(renewed && *renewed);
+    EXPECT_EQ(app->events.count(AccountSession::AuthEvent::token_refreshed), 1);
+
+    std::optional<std::optional<QString>> again;
+    app->service->fresh_access_token([&](std::optional<QString> t) { again = t; });
+    ASSERT_TRUE(again && *again) << "the renewed token is fresh";
+    EXPECT_EQ(**again, **renewed);
+    EXPECT_EQ(app->events.count(AccountSession::AuthEvent::token_refreshed), 1);
+  }
 }
 
 TEST_F(AccountServiceTest, WithoutAKeychainTheSessionLastsForTheRunOnly) {
@@ -398,6 +443,67 @@ TEST_F(AccountServiceTest, BirthYearGoesToTheUsersOwnProfileAsText) {
   EXPECT_EQ(sql("SELECT birth_year FROM public.profiles WHERE id = '" +
                 QString::fromStdString(app->service->user_id()).toLower().toStdString() + "'"),
             "1990");
+}
+
+// Renewals the server answers with a switch of the test's in front.
+class AccountRenewalTest : public AccountServiceTest {
+ protected:
+  LocalBackendOptions options() const override {
+    LocalBackendOptions o = AccountServiceTest::options();
+    o.settings_json["testing"] = "{\"switch\": \"" + switch_dir.file("switch.json") + "\"}";
+    return o;
+  }
+  void set_switch(const std::string& rules) const {
+    const std::string file = switch_dir.file("switch.json");
+    std::ofstream(file + ".part") << rules;
+    std::filesystem::rename(file + ".part", file);
+  }
+
+  testing::TempDir switch_dir;
+};
+
+// Too many requests or a server fault is no refusal of the session: it
+// stays, and the renewal is tried again after a growing wait until it goes.
+TEST_F(AccountRenewalTest, ARenewalTheServerCannotAnswerKeepsTheSessionAndIsTriedAgain) {
+  const struct {
+    int status;
+    const char* code;
+  } answers[] = {{429, "over_request_rate_limit"}, {503, "XX000"}};
+  for (const auto& answer : answers) {
+    SCOPED_TRACE(answer.status);
+    clock_offset = 0;
+    renewal_retries.clear();
+    auto app = instance(store);
+    const QString email = confirmed_account(*app->service);
+    ASSERT_TRUE(sign_in(*app->service, email).has_value());
+    const std::string uid = app->service->user_id();
+    set_switch(R"([{"method": "POST", "path": "/auth/v1/token", "action": "fail", "status": )" +
+               std::to_string(answer.status) + R"(, "code": ")" + answer.code +
+               R"(", "message": "not now", "times": 2}])");
+
+    clock_offset = 3600;
+    std::optional<std::optional<QString>> token;
+    app->service->fresh_access_token([&](std::optional<QString> t) { token = t; });
+    wait_until([&] { return token.has_value(); });
+    ASSERT_TRUE(token.has_value());
+    EXPECT_FALSE(token->has_value()) << "no token for now";
+    ASSERT_EQ(renewal_retries.size(), 1u);
+    EXPECT_EQ(renewal_retries[0].ms, 5000);
+    EXPECT_EQ(app->service->user_id(), uid);
+
+    renewal_retries.back().next();  // the second try is refused again
+    wait_until([&] { return renewal_retries.size() == 2; });
+    ASSERT_EQ(renewal_retries.size(), 2u);
+    EXPECT_EQ(renewal_retries[1].ms, 10000);
+
+    renewal_retries.back().next();  // the third goes through
+    wait_until([&] { return app->events.contains(AccountSession::AuthEvent::token_refreshed); });
+    EXPECT_EQ(app->events.count(AccountSession::AuthEvent::token_refreshed), 1);
+    EXPECT_EQ(app->service->user_id(), uid);
+    EXPECT_FALSE(app->events.contains(AccountSession::AuthEvent::signed_out));
+    EXPECT_EQ(renewal_retries.size(), 2u);
+    set_switch("[]");
+  }
 }
 
 }  // namespace

@@ -7,7 +7,8 @@ import QtTest
 // sign-in carries the deck to the cloud and Settings tells the last sync;
 // "Sync now" runs again and the dashboard's banner tells its end. On a
 // second, fresh machine the same user switches two-way sync on, signs in,
-// the deck arrives on the dashboard, and "Sync now" runs to "Sync complete".
+// the deck arrives on the dashboard, and "Sync now" runs to "Sync complete",
+// which says the decks are already backed up.
 WholeAppWalk {
     id: walk
     name: "Sync"
@@ -72,13 +73,14 @@ WholeAppWalk {
         return title ? title.text : ""
     }
     // "Sync now" in Settings, then the dashboard, where the banner tells
-    // how the run ended.
-    function syncNowAndWatchTheBanner(title, step) {
+    // how the run ended (and what it did, when `subtitle` is given).
+    function syncNowAndWatchTheBanner(title, step, subtitle) {
         click("tabButton_settings")
         if (find("syncNowRow") === null) openSettingsSection("Account")
         click("syncNowRow")
         click("tabButton_dashboard")
         tryVerify(function() { return bannerTitle() === title }, slow, "the banner never says " + title)
+        if (subtitle !== undefined) compare(find("syncBannerSubtitle").text, subtitle)
         shot(step)
     }
 
@@ -133,7 +135,7 @@ WholeAppWalk {
         tryVerify(function() { return find("deckNameButton") !== null }, slow, "the deck did not arrive")
         compare(firstHour.deckNames(uid), [walk.deckName])
         shot("sync-05-deck-arrived")
-        syncNowAndWatchTheBanner("Sync complete", "sync-06-banner-complete")
+        syncNowAndWatchTheBanner("Sync complete", "sync-06-banner-complete", "Your decks are already backed up.")
         closeWindow()
     }
 }

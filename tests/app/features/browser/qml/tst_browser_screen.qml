@@ -197,6 +197,24 @@ TestCase {
         compare(vm.search.handoffCount, 0)
     }
 
+    function test_aFailedSearchShowsWhyInTheListAndTryAgainSearchesAgain() {
+        const screen = makeScreen()
+        const all = browserFixture.searchIds("")
+        browserFixture.close()
+        mouseClick(child(screen, "browserSearchField"))
+        keyClick(Qt.Key_Return)
+        const failure = child(screen, "browserError")
+        tryVerify(function() { return failure.visible }, 5000)
+        compare(child(failure, "emptyStateBody").text, "Database not available")
+        verify(!child(screen, "browserList").visible)
+
+        compare(browserFixture.open(), "")
+        mouseClick(child(failure, "emptyStatePrimary"))
+        tryVerify(function() { return child(screen, "browserList").visible }, 5000)
+        verify(!failure.visible)
+        compare(shownIds(screen).length, all.length)
+    }
+
     function test_thePreviewsRenderTheOpenCardAsStoredInTheCardView() {
         const screen = makeScreen()
         const vm = screen.viewModel

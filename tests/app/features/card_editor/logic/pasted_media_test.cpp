@@ -42,6 +42,16 @@ TEST(PastedMediaTest, RefusesAnOversizedPasteBeforeDecoding) {
   EXPECT_NE(std::get<PastedImageRefusal>(checked).message.find("too large"), std::string::npos);
 }
 
+// A picture the web engine could not read reaches the page as an empty
+// file: "data:" alone, or a type with no data.
+TEST(PastedMediaTest, APasteWithoutBytesIsKnown) {
+  EXPECT_TRUE(paste_lost_its_bytes("data:"));
+  EXPECT_TRUE(paste_lost_its_bytes("data:image/png;base64,"));
+  EXPECT_FALSE(paste_lost_its_bytes(kPngUrl));
+  EXPECT_FALSE(paste_lost_its_bytes("data:image/png"));
+  EXPECT_FALSE(paste_lost_its_bytes(""));
+}
+
 TEST(PastedMediaTest, Base64IsStrict) {
   std::vector<unsigned char> out;
   EXPECT_TRUE(decode_base64_strict("aGk=", out));

@@ -442,5 +442,45 @@ TEST_F(EditorFixture, APastedPictureTooLargeToDrawSaysSo) {
   EXPECT_TRUE(store->media.empty());
 }
 
+QByteArray mono_png(int width, int height) {
+  QByteArray png;
+  QBuffer out(&png);
+  EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+  EXPECT_TRUE(QImage(width, height, QImage::Format_Mono).save(&out, "PNG"));
+  return png;
+}
+
+// The web engine reads a pasted picture by decoding it, and Qt decodes
+// nothing past its allocation limit: the page gets no bytes for the
+// largest pictures. The editor then takes them from the clipboard as they
+// are and measures them from their header, so they say "too large" with
+// the limit too.
+TEST_F(EditorFixture, APictureThePageGotNoBytesForIsMeasuredFromTheClipboard) {
+  // Why the page gets nothing: Qt will not decode it.
+  ASSERT_TRUE(QImage::fromData(mono_png(16000, 16000)).isNull());
+  struct Case {
+    std::optional<ClipboardPicture> clipboard;
+    QString refusal;  // empty: the picture is stored
+  };
+  const Case cases[] = {
+      {ClipboardPicture{mono_png(16000, 16000), "png"},
+       "The pasted image is too large (16000 x 16000 pixels; at most 8192 x 8192)."},
+      {ClipboardPicture{mono_png(40, 30), "png"}, ""},
+      {ClipboardPicture{"GIF89a not a png", "png"}, "The pasted file is not the image it claims to be."},
+      {std::nullopt, "The pasted image could not be read."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusal.toStdString());
+    const auto stored_before = store->media.size();
+    CardEditorViewModel model(store, &settings, &dictionary, &events, "user-7", &pool, [&] { return c.clipboard; });
+    QSignalSpy stored(&model, &CardEditorViewModel::pastedImageStored);
+    QSignalSpy refused(&model, &CardEditorViewModel::pastedImageRefused);
+    model.storePastedImage("t1", "data:", "png");  // what the page reads from an empty file
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stored.count() + refused.count() == 1; }, 10000));
+    EXPECT_EQ(model.error(), c.refusal);
+    EXPECT_EQ(store->media.size(), stored_before + (c.refusal.isEmpty() ? 1 : 0));
+  }
+}
+
 }  // namespace
 }  // namespace travik::features::card_editor

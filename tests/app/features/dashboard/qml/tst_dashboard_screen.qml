@@ -230,6 +230,27 @@ TestCase {
         compare(findVisible(plain, "reportMergedCards"), null)
     }
 
+    // Each media file the cards name that did not arrive is listed with why
+    // and the cards; an archive's report counts its cards alone.
+    function test_d3_the_dashboards_own_report_names_the_media_left_out() {
+        const left = [{ summary: "\u201clungs.png\u201d was left out: not in the deck file",
+                        detail: "Named by \u201cLungs [image]\u201d." },
+                      { summary: "\u201cscan.png\u201d was left out: too large to import", detail: "" }]
+        const sheet = createTemporaryObject(ownReport, testCase, {
+            report: { deckName: "Organs", fileName: "Organs.travik", cards: 2, leftOutMedia: left } })
+        const list = findVisible(sheet, "reportLeftOutMedia")
+        verify(list !== null)
+        compare(list.count, 2)
+        compare(list.itemAtIndex(0).children[0].text, left[0].summary)
+        compare(list.itemAtIndex(0).children[1].text, left[0].detail)
+        verify(!list.itemAtIndex(1).children[1].visible)
+        verify(findVisible(sheet, "reportCount_Cards imported") !== null)
+        compare(findVisible(sheet, "reportCount_Reviews"), null)
+        const none = createTemporaryObject(ownReport, testCase, { report: { deckName: "Verbs", cards: 6, reviews: 0 } })
+        compare(findVisible(none, "reportLeftOutMedia"), null)
+        verify(findVisible(none, "reportCount_Reviews") !== null)
+    }
+
     function test_e_the_split_starts_at_1160_points() {
         const h = loaded()
         h.width = 1160

@@ -77,6 +77,17 @@ Rectangle {
             return child !== null && child.visible
         }
 
+        // The texts of every item named `name` below `item`, in order.
+        function textsOf(item, name) {
+            let found = []
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (child.objectName === name) found.push(child.text)
+                found = found.concat(textsOf(child, name))
+            }
+            return found
+        }
+
         function test_1_a_share_code_made_by_the_core_imports_a_new_deck() {
             const before = count(fixtures.deckNames(), "Verbs")
             const sheet = createTemporaryObject(importSheet, root)
@@ -110,7 +121,7 @@ Rectangle {
             const warnings = findChild(sheet, "importWarnings")
             verify(warnings.visible)
             compare(warnings.count, 1)
-            compare(warnings.model[0],
+            compare(warnings.model[0].summary,
                     "Deck name \u201cLong" + "g".repeat(60) + "\u2026\u201d was cut to 256 characters")
             shoot(sheet, "import-code-result-name-cut.png")
             mouseClick(findChild(sheet, "importAnotherButton"))
@@ -145,6 +156,21 @@ Rectangle {
             compare(count(fixtures.deckNames(), "Capitals"), before + 1)
             compare(released.count, 1)
             compare(released.signalArguments[0][0], fixtures.travikFile)
+        }
+
+        // A picture the file's card names but the file lacks is named on the
+        // result, beside the card.
+        function test_3a_a_travik_file_names_the_media_it_lacks() {
+            const sheet = createTemporaryObject(importSheet, root, { filePath: fixtures.leftOutTravikFile })
+            tryVerify(function() { return visibleChild(sheet, "importResult") }, 10000)
+            compare(findChild(sheet, "importResultTitle").text, "Imported Organs")
+            const warnings = findChild(sheet, "importWarnings")
+            verify(warnings.visible)
+            compare(warnings.count, 1)
+            compare(warnings.model[0].summary, "\u201clungs.png\u201d was left out: not in the deck file")
+            compare(warnings.model[0].detail, "Named by \u201cLungs [image]\u201d.")
+            compare(textsOf(warnings, "importWarningDetail"), ["Named by \u201cLungs [image]\u201d."])
+            shoot(sheet, "import-travik-media-left-out.png")
         }
 
         function test_3b_a_handed_file_that_is_no_deck_shows_why_and_is_let_go_once() {
@@ -231,6 +257,29 @@ Rectangle {
             mouseClick(findChild(report, "reportDoneButton"))
             compare(closed.count, 1)
             verify(!sheet.viewModel.showDiffReport)
+        }
+
+        // Every picture the package's cards name that it left out is named in
+        // the Media files row with why, beside the cards that name it.
+        function test_4c_media_the_package_left_out_are_named_with_why() {
+            const sheet = createTemporaryObject(importSheet, root, { filePath: fixtures.leftOutApkgFile,
+                                                                     fileName: "Anatomy.apkg" })
+            tryVerify(function() { return findChild(sheet, "importReportView") !== null }, 20000)
+            const report = findChild(sheet, "importReportView")
+            tryVerify(function() { return report.visible })
+            const media = findChild(report, "reportRow2")
+            compare(findChild(media, "reportRowSummary").text, "1 copied (3 left out)")
+            compare(findChild(media, "reportRowBadge").label, "Has warnings")
+            mouseClick(findChild(media, "reportRowButton"))
+            tryVerify(function() { return findChild(media, "reportRowDetails").visible })
+            compare(textsOf(media, "reportWarningSummary"),
+                    ["\u201cheart.png\u201d was left out: larger than the deck file said",
+                     "\u201cscan.png\u201d was left out: too large to import",
+                     "\u201cgone.png\u201d was left out: not in the deck file"])
+            compare(textsOf(media, "reportWarningDetail"),
+                    ["Named by \u201cHeart [image]\u201d and \u201cValve [image]\u201d.",
+                     "Named by \u201cScan [image]\u201d.", "Named by \u201cGone [image]\u201d."])
+            shoot(sheet, "import-report-media-left-out.png")
         }
 
         function test_4a_closing_the_report_of_a_picked_package_leaves_an_empty_form() {

@@ -1,4 +1,4 @@
-#include "core/packages/anki_media_use.h"
+#include "core/packages/media_use.h"
 
 #include "core/packages/html_cleaner.h"
 #include "core/packages/media_names.h"
@@ -11,16 +11,19 @@ namespace {
 const RE2& reference_pattern() {
   static const FixedPattern pattern(R"re((?i)\b(?:src|href|data)\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>"']+)))re"
                                     R"re(|\[sound:([^\]]*)\])re"
-                                    R"re(|url\(\s*(?:"([^"]*)"|'([^']*)'|([^)\s]*)))re");
+                                    R"re(|url\(\s*(?:"([^"]*)"|'([^']*)'|([^)\s]*)))re"
+                                    R"re(|!\[[^\]]*\]\(\s*<?([^)\s<>]+))re"
+                                    R"re(|"imageSrc"\s*:\s*"((?:[^"\\]|\\.)*)")re"
+                                    R"re(|/media/([^)\s"'<>]+))re");
   return pattern;
 }
 
-constexpr int kGroups = 7;
+constexpr int kGroups = 10;
 
 }  // namespace
 
-AnkiMediaUse AnkiMediaUse::read(const std::vector<AnkiNote>& notes, const AnkiCollection& collection) {
-  AnkiMediaUse use;
+MediaUse MediaUse::of_notes(const std::vector<AnkiNote>& notes, const AnkiCollection& collection) {
+  MediaUse use;
   for (const AnkiNote& note : notes) use.add_from(note.flds);
   for (const auto& [id, type] : collection.note_types) {
     for (const AnkiTemplate& card : type.templates) {
@@ -32,13 +35,22 @@ AnkiMediaUse AnkiMediaUse::read(const std::vector<AnkiNote>& notes, const AnkiCo
   return use;
 }
 
-bool AnkiMediaUse::uses(std::string_view listed) const {
+MediaUse MediaUse::of_cards(const std::vector<ShareCard>& cards) {
+  MediaUse use;
+  for (const ShareCard& card : cards) {
+    use.add_from(card.front_content);
+    use.add_from(card.back_content);
+  }
+  return use;
+}
+
+bool MediaUse::uses(std::string_view listed) const {
   if (names_.contains(to_lower_unicode(listed))) return true;
   auto file_name = safe_media_name(listed);
   return file_name && names_.contains(to_lower_unicode(*file_name));
 }
 
-void AnkiMediaUse::add_from(std::string_view text) {
+void MediaUse::add_from(std::string_view text) {
   re2::StringPiece input(text.data(), text.size());
   re2::StringPiece groups[kGroups];
   RE2::Arg args[kGroups];
@@ -57,7 +69,7 @@ void AnkiMediaUse::add_from(std::string_view text) {
 
 // Names are kept lower-cased: the import finds a picture whatever the case
 // of its name.
-void AnkiMediaUse::add(std::string_view reference) {
+void MediaUse::add(std::string_view reference) {
   if (reference.empty()) return;
   for (const std::string& form : {std::string(reference), decode_markup_entities(reference)}) {
     for (const std::string& name : {form, percent_decode_media_ref(form)}) {
