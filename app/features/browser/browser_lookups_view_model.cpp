@@ -39,7 +39,7 @@ void BrowserLookupsViewModel::loadTagsIfNeeded() {
       [this](CoreResult<std::vector<facade::FfiTag>>& tags) {
         if (!tags) {
           route_.log_info("[browser] loadTagsIfNeeded failed: " + q(tags.error()),
-                           "BrowserLookupsViewModel::loadTagsIfNeeded");
+                          "BrowserLookupsViewModel::loadTagsIfNeeded");
           return;
         }
         sort_by_name(*tags);
@@ -63,7 +63,7 @@ void BrowserLookupsViewModel::loadKbStatusIfNeeded() {
       [this](CoreResult<IndexNames>& names) {
         if (!names) {
           route_.log_info("[browser] loadKbStatusIfNeeded failed: " + q(names.error()),
-                           "BrowserLookupsViewModel::loadKbStatusIfNeeded");
+                          "BrowserLookupsViewModel::loadKbStatusIfNeeded");
           return;
         }
         index_ = std::move(*names);
