@@ -2,8 +2,10 @@
 // Dialogs and sheets are modal: while one is open a scrim covers the
 // window, takes every click, scroll and key beneath it (the navigation bar
 // and the window's shortcuts included; see `modal`), and the newest overlay
-// has the keyboard. Toasts sit top-right, 80 from the top and 20 from the
-// trailing edge, and let clicks through unless they are tappable.
+// holds the keyboard: Tab and Shift+Tab go round its controls, and the
+// control that opened it has the keyboard again when it goes. Toasts sit
+// top-right, 80 from the top and 20 from the trailing edge, and let clicks
+// through unless they are tappable.
 //
 //   showDialog({ title, message, actions: [{ title, role, action }] })
 //   openSheet(component, properties)
@@ -48,6 +50,7 @@ FocusScope {
         sheet.content = content
         if (content.closeRequested) content.closeRequested.connect(function() { host.close(sheet) })
         content.forceActiveFocus()
+        frameOf(sheet).settle()
         return content
     }
 
@@ -77,16 +80,22 @@ FocusScope {
         }
     }
 
-    // Where the keyboard was before the first overlay; it goes back there.
-    property Item focusBefore: null
-
+    // Each overlay (dialog, sheet or celebration) sits in a frame of its own
+    // that holds the keyboard while it is open, Tab and Shift+Tab going round
+    // its controls, and hands it back to the control that opened it when it
+    // goes (FocusTrap).
     function open(component, properties) {
-        const overlay = component.createObject(layer, properties)
-        if (!overlay) return null
-        if (overlays.length === 0) focusBefore = host.Window.activeFocusItem
+        const frame = overlayFrame.createObject(layer)
+        const overlay = frame ? component.createObject(frame.contentItem, properties) : null
+        if (!overlay) {
+            if (frame) frame.destroy()
+            return null
+        }
+        frame.overlay = overlay
         overlay.closeRequested.connect(function() { host.close(overlay) })
         overlays = overlays.concat([overlay])
         overlay.forceActiveFocus()
+        frame.settle()
         return overlay
     }
 
@@ -98,23 +107,36 @@ FocusScope {
         }
         if (index < 0) return
         const item = overlays[index]
+        const frame = frameOf(item)
+        // Hidden first, so that it hands the keyboard back to its opener
+        // before anything else moves it. A control hidden meanwhile (the
+        // screen a sheet's action left for another one) does not take it
+        // back: the window's own focus chain gives it to the screen now shown.
+        frame.visible = false
         const remaining = overlays.slice()
         remaining.splice(index, 1)
         overlays = remaining
         if (item.content && item.content.closed) item.content.closed()
         item.closed()
-        item.destroy()
+        frame.destroy()
         if (topOverlay) {
-            topOverlay.forceActiveFocus()
-        } else {
-            // A control hidden meanwhile (the screen a sheet's action left
-            // for another one) does not take the keyboard back: the window's
-            // own focus chain gives it to the screen now shown.
-            if (focusBefore && focusBefore.visible) focusBefore.forceActiveFocus()
-            focusBefore = null
+            if (!holdsFocus(topOverlay)) topOverlay.forceActiveFocus()
+        } else if (waiting.length > 0) {
             // The next waiting overlay, once this one's close has run its course.
-            if (waiting.length > 0) Qt.callLater(host.runWaiting)
+            Qt.callLater(host.runWaiting)
         }
+    }
+    function frameOf(overlay) {
+        for (let i = 0; i < layer.children.length; ++i) {
+            if (layer.children[i].overlay === overlay) return layer.children[i]
+        }
+        return null
+    }
+    function holdsFocus(item) {
+        for (let node = host.Window.activeFocusItem; node; node = node.parent) {
+            if (node === item) return true
+        }
+        return false
     }
 
     // The scrim: every input beneath it stops here.
@@ -148,6 +170,14 @@ FocusScope {
         visible: host.showsToasts
         toast: host.toast
         mascot: Component { MascotView { showMoodOverlay: false } }
+    }
+
+    Component {
+        id: overlayFrame
+        FocusTrap {
+            property Item overlay: null
+            anchors.fill: parent
+        }
     }
 
     Component {

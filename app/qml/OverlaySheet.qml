@@ -1,6 +1,7 @@
 // The frame of a modal sheet: an opaque, centred panel that holds the
 // sheet's content item. The content decides its own size (implicit size,
 // bounded by the window) and may emit `closeRequested()` to close itself.
+// The host's frame around it holds the keyboard while it shows.
 import QtQuick
 import Travik.UI
 

@@ -131,7 +131,13 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       .account = account_view_model_.get(),
       .sync_slot = &sync_slot_,
       .pools = &pools_,
+      .quit = &quit_,
       .settings_file = paths_.settings_file,
+  });
+  // The open database's model calls end with the quit; a database opened
+  // after it (a start-up still under way) is never adopted.
+  connect(&quit_, &AppQuit::began, this, [this] {
+    if (const auto db = core_.db()) db->stop_ai_calls();
   });
   update_checker_ = std::make_unique<AppUpdateChecker>(kRunningBuild, release_fetch(backend_));
   updater_ = std::make_unique<UpdaterService>(config_, kRunningBuild, feed_fetch(this),
@@ -285,6 +291,7 @@ void TravikApp::open_database(bool at_start) {
 }
 
 void TravikApp::finish_open(Startup startup, bool at_start) {
+  if (quit_.begun()) return;  // nothing starts any more; the database closes as `startup` goes
   if (!startup.folder_error.isEmpty()) {
     state_.set_error(startup.folder_error);
     state_.set_loading(false);
@@ -426,7 +433,11 @@ void TravikApp::checkForUpdates() { updater_->checkForUpdates(); }
 void TravikApp::updateLater() { update_checker_->dismiss(); }
 void TravikApp::closeImport() { state_.set_pending_import({}); }
 
-void TravikApp::quit() { emit quitRequested(); }
+void TravikApp::quit() {
+  if (!quit_.begun()) settings_.sync();  // on disk before anything can hold the way out
+  quit_.begin();
+  emit quitRequested();
+}
 void TravikApp::releaseImportFile(const QString& path) {
   if (state_.forget_import_copy(path)) opened_copies_.remove(path);
 }

@@ -25,6 +25,12 @@ constexpr std::size_t kQueuedBodyLimit = 4 * 1024 * 1024;
 // crossing the excerpt's end is still found whole and replaced.
 constexpr std::size_t kSecretLookahead = 16 * 1024;
 
+// How often a transfer with a stop signal looks at it: a stop is acted on
+// within this time.
+constexpr long kStopCheckMs = 40;
+
+bool stop_asked(const HttpClientOptions& options) { return options.stop && options.stop->stopped(); }
+
 std::size_t error_read_limit(const HttpClientOptions& options) {
   return options.error_excerpt_bytes + kSecretLookahead;
 }
@@ -243,10 +249,9 @@ struct PlainEnding {
 // is seen within this time, a silence limit to within a quarter of it.
 int plain_wait_ms(const HttpClientOptions& options) {
   constexpr long kLongestWaitMs = 1000;
-  constexpr long kStopWaitMs = 40;
   long wait = kLongestWaitMs;
   if (options.idle_limit) wait = std::clamp(static_cast<long>(options.idle_limit->count() / 4), 10L, wait);
-  if (options.stop) wait = std::min(wait, kStopWaitMs);
+  if (options.stop) wait = std::min(wait, kStopCheckMs);
   return static_cast<int>(wait);
 }
 
@@ -261,7 +266,7 @@ CURLcode run_plain(CURL* easy, const HttpClientOptions& options, PlainEnding& en
   curl_off_t moved = 0;
   int running = 1;
   while (curl_multi_perform(multi, &running) == CURLM_OK && running > 0) {
-    if (options.stop && options.stop->stopped()) {
+    if (stop_asked(options)) {
       ending.stopped = true;
       break;
     }
@@ -416,8 +421,7 @@ class StreamingTransfer {
       return 0;
     }
     self->received_bytes_ += length;
-    self->changed_.wait(lock, [self] { return self->cancelled_ || self->queued_bytes_ < kQueuedBodyLimit; });
-    if (self->cancelled_) return 0;
+    if (!self->wait_for_room(lock)) return 0;
     // Time spent waiting for a slow reader is not the server's silence.
     self->last_activity_ = std::chrono::steady_clock::now();
     self->events_.push_back(BodyEvent::bytes(std::string(data, length)));
@@ -426,22 +430,43 @@ class StreamingTransfer {
     return length;
   }
 
-  // The silence check runs when curl wakes up: often enough for the limit.
+  // Waits (under `lock`) until the queue has room for more of the body;
+  // false when the transfer is to end instead.
+  bool wait_for_room(std::unique_lock<std::mutex>& lock) {
+    const auto room = [this] { return cancelled_ || queued_bytes_ < kQueuedBodyLimit; };
+    while (!changed_.wait_for(lock, std::chrono::milliseconds(kStopCheckMs), room)) {
+      if (stop_asked(options_)) {
+        stopped_ = true;
+        return false;
+      }
+    }
+    return !cancelled_;
+  }
+
+  // The silence check and the stop signal are looked at when curl wakes
+  // up: often enough for both.
   int poll_wait_ms() const {
     constexpr long kLongestWaitMs = 1000;
-    if (!options_.stream_idle_limit) return kLongestWaitMs;
-    const long quarter = static_cast<long>(options_.stream_idle_limit->count() / 4);
-    return static_cast<int>(std::clamp(quarter, 10L, kLongestWaitMs));
+    long wait = kLongestWaitMs;
+    if (options_.stream_idle_limit) {
+      wait = std::clamp(static_cast<long>(options_.stream_idle_limit->count() / 4), 10L, kLongestWaitMs);
+    }
+    if (options_.stop) wait = std::min(wait, kStopCheckMs);
+    return static_cast<int>(wait);
   }
 
   void run() {
     int running = 1;
-    while (running > 0) {
+    while (running > 0 && !stopped_) {
       if (curl_multi_perform(multi_, &running) != CURLM_OK) break;
       if (running == 0) break;
       {
         std::lock_guard lock(mutex_);
         if (cancelled_) break;
+      }
+      if (stop_asked(options_)) {
+        stopped_ = true;
+        break;
       }
       curl_multi_poll(multi_, nullptr, 0, poll_wait_ms(), nullptr);
     }
@@ -457,13 +482,15 @@ class StreamingTransfer {
   void finish(CURLcode result) {
     std::lock_guard lock(mutex_);
     if (!got_head_) {
-      failure_ = failure_of(result);
+      failure_ = stopped_ ? cancelled_error() : failure_of(result);
     } else if (!is_success(status_)) {
       // An unreadable body counts as empty; one cut short on purpose does not.
       if (result != CURLE_OK && !error_cut_) error_body_.clear();
     } else {
       if (too_large_) {
         events_.push_back(BodyEvent::transport_error(body_too_large(options_).text));
+      } else if (stopped_) {
+        events_.push_back(BodyEvent::transport_error(cancelled_error().text));
       } else if (result != CURLE_OK && !cancelled_) {
         events_.push_back(BodyEvent::transport_error(failure_of(result).text));
       }
@@ -499,6 +526,7 @@ class StreamingTransfer {
   curl_off_t progress_received_ = 0;
   curl_off_t progress_sent_ = 0;
   bool went_silent_ = false;  // read by finish(), on the same thread
+  bool stopped_ = false;      // ended by the stop signal; likewise
 };
 
 class HttpBodySource final : public BodySource {
@@ -539,7 +567,7 @@ std::expected<HttpResponse, TransportError> HttpClient::send(const HttpRequest& 
   if (auto invalid = check_url(request.url)) return std::unexpected(without_secrets(*invalid, secrets));
   Transfer transfer(request, options_, TransferKind::plain);
   if (transfer.easy() == nullptr) return std::unexpected(TransportError{"Failed to create HTTP client"});
-  if (options_.stop && options_.stop->stopped()) return std::unexpected(cancelled_error());
+  if (stop_asked(options_)) return std::unexpected(cancelled_error());
   CollectState state{transfer.easy(), &options_};
   curl_easy_setopt(transfer.easy(), CURLOPT_WRITEFUNCTION, &collect_body);
   curl_easy_setopt(transfer.easy(), CURLOPT_WRITEDATA, &state);
@@ -574,6 +602,7 @@ std::expected<StreamOpening, TransportError> HttpClient::open_stream(HttpRequest
   if (auto invalid = check_url(request.url)) {
     return std::unexpected(without_secrets(*invalid, request_secrets(request)));
   }
+  if (stop_asked(options_)) return std::unexpected(cancelled_error());
   auto transfer = std::make_unique<StreamingTransfer>(std::move(request), options_);
   if (!transfer->start()) return std::unexpected(TransportError{"Failed to create HTTP client"});
   transfer->wait_for_head();

@@ -33,16 +33,21 @@ struct TransportError {
 };
 
 // Shared by the caller and the clients of one operation: once stopped, a
-// plain request under way is ended (its connection closed) within a few
-// tens of milliseconds, and one not yet begun fails at once, both as
-// cancelled.
+// request under way, plain or streamed, is ended (its connection closed)
+// within a few tens of milliseconds, and one not yet begun fails at once,
+// both as cancelled. A signal made under a parent (one call's stop under
+// the stop of every call) counts as stopped once either is.
 class StopSignal {
  public:
+  StopSignal() = default;
+  explicit StopSignal(std::shared_ptr<const StopSignal> parent) : parent_(std::move(parent)) {}
+
   void stop() { stopped_.store(true); }
-  bool stopped() const { return stopped_.load(); }
+  bool stopped() const { return stopped_.load() || (parent_ && parent_->stopped()); }
 
  private:
   std::atomic<bool> stopped_{false};
+  const std::shared_ptr<const StopSignal> parent_;
 };
 
 // For a 2xx status the whole body. For any other status an excerpt of at

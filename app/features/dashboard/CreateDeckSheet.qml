@@ -1,7 +1,8 @@
 // The sheet that names a new deck (or folder: `kind`). The name may be
 // anything but empty; the view model reports what the core says. The sheet
 // closes once the create is handed over, whatever its outcome: a failure
-// shows on the dashboard afterwards.
+// shows on the dashboard afterwards. Return in the name field creates the
+// deck, as Create Deck does.
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
@@ -71,6 +72,7 @@ FocusScope {
                 width: parent.width
                 placeholderText: "Deck name"
                 focus: true
+                onAccepted: sheet.create()
             }
             Row {
                 objectName: "nameRequired"

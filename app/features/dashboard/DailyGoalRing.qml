@@ -1,6 +1,8 @@
 // The 52-point daily-goal gauge: the arc fills with today's reviews toward
 // the target (a target below 1 counts as 1), a check mark once the goal is
-// met. A right click offers 10, 20, 30 or 50 cards a day.
+// met. A right click offers 10, 20, 30 or 50 cards a day; so do Return,
+// Space, the Menu key and Shift+F10 while the ring has the keyboard (it is a
+// Tab stop with a focus ring).
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
@@ -25,6 +27,19 @@ Item {
 
     onFractionChanged: canvas.requestPaint()
     onMetChanged: canvas.requestPaint()
+
+    activeFocusOnTab: true
+    function openPicker() { picker.popup(ring, 0, ring.height) }
+    Keys.onReturnPressed: openPicker()
+    Keys.onEnterPressed: openPicker()
+    Keys.onSpacePressed: openPicker()
+    Keys.onMenuPressed: openPicker()
+    Keys.onPressed: (event) => {
+        if (event.key !== Qt.Key_F10 || event.modifiers !== Qt.ShiftModifier) return
+        event.accepted = true
+        openPicker()
+    }
+    FocusRing { targetRadius: ring.width / 2 }
 
     Canvas {
         id: canvas

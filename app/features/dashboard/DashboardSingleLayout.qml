@@ -126,4 +126,5 @@ Item {
             Item { width: 1; height: single.bottomClearance }
         }
     }
+    KeepFocusInView { flickable: column.contentItem }
 }

@@ -31,6 +31,7 @@ Item {
         clip: true
 
         ScrollView {
+            id: deckScroll
             anchors.fill: parent
             contentWidth: availableWidth
             Column {
@@ -69,6 +70,7 @@ Item {
                 Item { width: 1; height: 16 }
             }
         }
+        KeepFocusInView { flickable: deckScroll.contentItem }
     }
 
     ScrollView {
@@ -167,4 +169,5 @@ Item {
             }
         }
     }
+    KeepFocusInView { flickable: overview.contentItem }
 }

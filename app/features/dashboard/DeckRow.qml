@@ -2,12 +2,14 @@
 // out in the columns of the list's header; the compact form (narrow
 // windows and the deck column) puts them on a second line as chips. The row
 // only reports what the learner asked for; the list and the screen act.
-// Names and descriptions are outside text and shown as plain text.
+// Names and descriptions are outside text and shown as plain text. By keys:
+// the name is a stop that opens the deck (Return or Space) and its menu (the
+// Menu key or Shift+F10); the delete button shows while it has the keyboard.
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
 
-Item {
+FocusScope {
     id: row
 
     required property var deck       // a row of DashboardViewModel.deckRows
@@ -80,10 +82,10 @@ Item {
             background: Item {}
         }
 
-        // A click opens the deck; a drag that starts here moves the row. The
-        // area keeps the pointer, so the scrolling list cannot take a drag
-        // over.
-        Item {
+        // A click (or Return) opens the deck; a drag that starts here moves
+        // the row. The area keeps the pointer, so the scrolling list cannot
+        // take a drag over.
+        KeyboardButton {
             id: nameButton
             objectName: "deckNameButton"
             anchors.verticalCenter: parent.verticalCenter
@@ -92,10 +94,15 @@ Item {
                                   : columns.width + content.spacing)
             height: Math.max(nameColumn.implicitHeight, 24)
             scale: area.pressed && !area.drag.active ? 0.97 : 1
+            focusRingRadius: TravikRadius.sm
+            // Clear of the mastery dot at the name's leading edge.
+            focusRingGap: TravikSpacing.sm
             Accessible.role: Accessible.Button
             Accessible.name: row.deck.displayName
-            Accessible.onPressAction: row.selected()
             Behavior on scale { NumberAnimation { duration: 120 } }
+            onClicked: row.selected()
+            onContextMenuRequested: menu.popup(nameButton, 0, nameButton.height)
+            background: Item {}
             MouseArea {
                 id: area
                 anchors.fill: parent
@@ -106,8 +113,7 @@ Item {
                 onReleased: if (drag.active) row.dragging(false)
                 onCanceled: if (drag.active) row.dragging(false)
             }
-            Item {
-                anchors.fill: parent
+            contentItem: Item {
                 HealthIndicatorDot {
                     id: dot
                     anchors.left: parent.left
@@ -260,12 +266,12 @@ Item {
                 }
             }
             KeyboardButton {
+                id: deleteButton
                 objectName: "deleteButton"
                 width: 20
                 height: 20
                 anchors.verticalCenter: parent.verticalCenter
-                opacity: row.hovered ? 1 : 0
-                enabled: row.hovered
+                opacity: row.hovered || activeFocus ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: TravikMotion.duration("quickFade") } }
                 Accessible.name: "Delete " + row.deck.name
                 onClicked: row.deleteRequested()

@@ -1,8 +1,9 @@
 // One card of the current page: its front and back previews, state, due
-// day, ease and type. A click expands or collapses the row; the expanded
-// row shows the card's review history and its summary. A secondary click
-// opens Edit / Delete; the row itself deletes nothing. Card text is
-// outside text and shown plain.
+// day, ease and type. A click (or Return or Space on the row's stop)
+// expands or collapses the row; the expanded row shows the card's review
+// history and its summary. A secondary click (or the Menu key or
+// Shift+F10) opens Edit / Delete; the row itself deletes nothing. Card text
+// is outside text and shown plain.
 //
 //   card: a row of DeckDetailViewModel.pageCards;
 //   mediaDir: the folder its picture is in (DeckDetailViewModel.mediaDir);
@@ -46,21 +47,28 @@ Item {
         Behavior on color { enabled: !row.reduceMotion; ColorAnimation { duration: TravikMotion.duration("quickFade"); easing.type: Easing.OutQuad } }
     }
 
-    MouseArea {
-        id: pointer
-        objectName: "rowToggle"
+    KeyboardButton {
+        objectName: "rowToggleButton"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
         height: summaryLines.height + 32
-        hoverEnabled: true
-        acceptedButtons: Qt.LeftButton | Qt.RightButton
-        cursorShape: Qt.PointingHandCursor
+        focusRingRadius: TravikRadius.xl
         Accessible.role: Accessible.Button
         Accessible.name: row.card.front
-        onClicked: function(mouse) {
-            if (mouse.button === Qt.RightButton) menu.popup()
-            else row.toggleExpand()
+        onClicked: row.toggleExpand()
+        onContextMenuRequested: menu.popup(this, 0, height)
+        MouseArea {
+            id: pointer
+            objectName: "rowToggle"
+            anchors.fill: parent
+            hoverEnabled: true
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
+            cursorShape: Qt.PointingHandCursor
+            onClicked: function(mouse) {
+                if (mouse.button === Qt.RightButton) menu.popup()
+                else row.toggleExpand()
+            }
         }
     }
 

@@ -204,6 +204,22 @@ FocusScope {
             spacing: TravikSpacing.sm
             clip: true
             model: view.viewModel.pageCards
+            // Every row of the page is made at once and kept (a page holds at
+            // most 50), in order, so that Tab goes down the rows rather than
+            // in the order rows were made while scrolling.
+            displayMarginBeginning: 1000000
+            displayMarginEnd: 1000000
+            // The page controls were made before the page's rows arrived: they
+            // move after them, so that Tab reaches them after the last row.
+            function placeFooterLast() {
+                const footer = footerItem
+                const children = contentItem.children
+                if (!footer || children[children.length - 1] === footer) return
+                const keyboard = Window.activeFocusItem
+                footer.parent = null
+                footer.parent = contentItem
+                if (keyboard && !keyboard.activeFocus) keyboard.forceActiveFocus(Qt.OtherFocusReason)
+            }
             ScrollBar.vertical: TravikScrollBar { policy: ScrollBar.AsNeeded }
             // Rows stop short of the scroll bar.
             readonly property real rowWidth: width - 14
@@ -229,6 +245,7 @@ FocusScope {
                 onToggleExpand: view.viewModel.toggleExpanded(modelData.id)
                 onEditRequested: view.editCard(modelData.id)
                 onDeleteRequested: view.confirmDeleteCard(modelData.id)
+                Component.onCompleted: Qt.callLater(cardList.placeFooterLast)
             }
             footer: Item {
                 width: cardList.rowWidth
@@ -251,6 +268,7 @@ FocusScope {
                 function onPageChanged() { cardList.positionViewAtBeginning() }
             }
         }
+        KeepFocusInView { flickable: cardList }
 
         // ---- the empty deck ----
         Column {

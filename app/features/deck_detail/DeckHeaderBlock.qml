@@ -121,24 +121,21 @@ Column {
         onStudyRequested: block.studyRequested()
     }
 
-    Item {
-        objectName: "tutorFocus"
+    // A click (or Return) explains the deck's hardest card.
+    KeyboardButton {
+        objectName: "tutorFocusButton"
         visible: block.viewModel.tutorFocusSummary !== ""
+        enabled: opensExplanation
         width: parent.width
         height: visible ? focusRow.implicitHeight + 32 : 0
+        focusRingRadius: TravikRadius.xl
         Accessible.name: "Tutor focus. " + block.viewModel.tutorFocusSummary
         Accessible.role: Accessible.Button
         readonly property bool opensExplanation: block.viewModel.hardestCardId !== ""
         Accessible.description: opensExplanation ? "Opens a tutor explanation for the hardest card" : ""
-        GlassPanel { anchors.fill: parent; tier: "medium" }
-        // A click explains the deck's hardest card.
-        MouseArea {
-            objectName: "tutorFocusButton"
-            anchors.fill: parent
-            enabled: block.viewModel.hardestCardId !== ""
-            cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-            onClicked: block.explainRequested(block.viewModel.hardestCardId)
-        }
+        onClicked: block.explainRequested(block.viewModel.hardestCardId)
+        background: GlassPanel { tier: "medium" }
+        HoverHandler { cursorShape: parent.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor }
         // Only a card to explain gets the chevron.
         SymbolIcon {
             objectName: "tutorFocusChevron"

@@ -1,8 +1,11 @@
 // The share sheet (route "shareDeck"): a deck's share code as text and, when
 // it fits, as a QR code; a switch for the review progress of an exported
-// file; and the ".travik" export, handed on through a save dialog. Close or
-// Escape closes it. The deck name, the code and the file name are shown as
-// plain text.
+// file; and the ".travik" export, handed on through a save dialog (the
+// share button after an export opens it again). Close or Escape closes it.
+// By keys: Tab goes round the sheet's controls (the overlay host's frame
+// keeps it inside), the page scrolling to each, and the keyboard follows the
+// export button to the share button that takes its place. The deck name,
+// the code and the file name are shown as plain text.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -172,6 +175,7 @@ FocusScope {
                 }
             }
             LiquidButton {
+                id: exportButton
                 objectName: "exportButton"
                 visible: !model.isExporting && model.exportedFileUrl.toString() === ""
                 Layout.fillWidth: true
@@ -181,17 +185,42 @@ FocusScope {
                 Accessible.name: "Export deck as .travik file"
                 onClicked: {
                     sheet.savesWhenExported = true
+                    sheet.keyboardOnExport = activeFocus
+                    sheet.exportFocusReason = focusReason
                     model.exportFile()
                 }
             }
-            LiquidButton {
+            PrimaryCTAButton {
                 id: shareFileButton
                 objectName: "shareFileButton"
                 visible: !model.isExporting && model.exportedFileUrl.toString() !== ""
                 Layout.fillWidth: true
-                variant: "primary"
                 text: "Share " + sheet.shownName + ".travik"
+                topPadding: TravikSpacing.lg
+                bottomPadding: TravikSpacing.lg
+                leftPadding: TravikSpacing.xl
+                rightPadding: TravikSpacing.xl
                 onClicked: sheet.openSaveDialog()
+                background: Rectangle { radius: height / 2; color: TravikColor.success }
+                contentItem: RowLayout {
+                    spacing: TravikSpacing.sm
+                    Item { Layout.fillWidth: true }
+                    SymbolIcon { name: "square.and.arrow.up"; size: 16; color: "black" }
+                    Text {
+                        objectName: "shareFileLabel"
+                        // One line, shortened in the middle so that ".travik" stays.
+                        Layout.maximumWidth: shareFileButton.availableWidth - 24
+                        text: shareFileButton.text
+                        textFormat: Text.PlainText
+                        elide: Text.ElideMiddle
+                        maximumLineCount: 1
+                        font.family: TravikFont.body.family
+                        font.pixelSize: TravikFont.body.pixelSize
+                        font.bold: true
+                        color: "black"
+                    }
+                    Item { Layout.fillWidth: true }
+                }
             }
             // What the exported file holds, when the learner should know it (no cards).
             Text {
@@ -221,7 +250,10 @@ FocusScope {
         }
     }
 
+    KeepFocusInView { flickable: scroller }
+
     KeyboardButton {
+        id: closeButton
         objectName: "closeShareButton"
         anchors.top: parent.top
         anchors.right: parent.right
@@ -249,15 +281,24 @@ FocusScope {
     }
     // One click on Export: the save dialog opens once the file is made.
     property bool savesWhenExported: false
+    // The export button had the keyboard when pressed; hidden while the file
+    // is made, it hands the keyboard to the button shown after (or back to
+    // itself when the export fails).
+    property bool keyboardOnExport: false
+    property int exportFocusReason: Qt.OtherFocusReason
     Connections {
         target: model
-        function onExportedFileUrlChanged() {
-            if (!sheet.savesWhenExported || model.exportedFileUrl.toString() === "") return
-            sheet.savesWhenExported = false
-            sheet.openSaveDialog()
-        }
+        // An export ended: the file's button (or, when it failed, the export
+        // button) shows again and takes the keyboard the export button had;
+        // after Export the save dialog opens for the new file.
         function onIsExportingChanged() {
-            if (!model.isExporting && model.exportedFileUrl.toString() === "") sheet.savesWhenExported = false
+            if (model.isExporting) return
+            const made = model.exportedFileUrl.toString() !== ""
+            if (sheet.keyboardOnExport) (made ? shareFileButton : exportButton).forceActiveFocus(sheet.exportFocusReason)
+            sheet.keyboardOnExport = false
+            const saves = sheet.savesWhenExported && made
+            sheet.savesWhenExported = false
+            if (saves) sheet.openSaveDialog()
         }
     }
 

@@ -1,10 +1,12 @@
 // The celebrations' primary button: a bold black title across the full
-// width on the accent gradient, 24 points in from the sides.
+// width on the accent gradient, 24 points in from the sides. It takes the
+// keyboard when its celebration shows.
 import QtQuick
 import Travik.UI
 
 PrimaryCTAButton {
     id: button
+    focus: true
     pressedScale: 0.96
     hapticStyle: "rigid"
     width: parent ? parent.width - 48 : 200

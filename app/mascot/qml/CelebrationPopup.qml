@@ -1,12 +1,13 @@
-// The frame of a full-window celebration: a dimmed backdrop whose tap
-// dismisses, decorative layers (`decoration`, no input) and a centred
-// content column that fades in while its mascot grows from 0.85. The
-// entrance plays once when shown; under reduced motion the popup is
-// complete at once. It never removes itself: `dismissed` asks its owner.
+// The frame of a full-window celebration: a dimmed backdrop whose tap (or
+// Escape) dismisses, decorative layers (`decoration`, no input) and a
+// centred content column that fades in while its mascot grows from 0.85.
+// The entrance plays once when shown; under reduced motion the popup is
+// complete at once. Its button has the keyboard (CelebrationButton). It
+// never removes itself: `dismissed` asks its owner.
 import QtQuick
 import Travik.UI
 
-Item {
+FocusScope {
     id: popup
     default property alias content: column.data
     property alias decoration: decorationLayer.data
@@ -18,6 +19,7 @@ Item {
     signal entered()
 
     anchors.fill: parent
+    Keys.onEscapePressed: dismissed()
     Component.onCompleted: {
         showContent = true
         TravikHaptics.perform("levelChange")

@@ -4,7 +4,8 @@
 // celebrating; the mood emblem and the burst on a mood change; the worn
 // accessories; and a speech bubble. At the full interaction level it also
 // answers double taps, long presses (a quick-action dialog) and drags, and
-// whispers after 30 quiet seconds. Its rules are MascotReactions'; every
+// whispers after 30 quiet seconds; there it is a Tab stop too, Return or
+// Space greeting and the Menu key or Shift+F10 asking for the dialog. Its rules are MascotReactions'; every
 // timer here belongs to this item and stops when it goes or is hidden.
 //
 // Interface:
@@ -95,6 +96,17 @@ Item {
     Accessible.name: "Travik the elephant mascot, feeling " + knownMood
     Accessible.description: full ? "Click to greet, double-click to wave, press and hold for quick actions" : "Click to greet"
     Accessible.onPressAction: greet(true)
+
+    activeFocusOnTab: full
+    Keys.onReturnPressed: greet(true)
+    Keys.onEnterPressed: greet(true)
+    Keys.onSpacePressed: greet(true)
+    Keys.onMenuPressed: if (full) quickMenuRequested()
+    Keys.onPressed: (event) => {
+        if (!full || event.key !== Qt.Key_F10 || event.modifiers !== Qt.ShiftModifier) return
+        event.accepted = true
+        quickMenuRequested()
+    }
 
     MascotReactions {
         id: reactions
@@ -290,12 +302,16 @@ Item {
     SpringMotion { id: bounceDown; target: mascot; property: "clickYOffset"; to: 0; response: 0.4; dampingFraction: 0.55 }
     NumberAnimation { id: bounceSettle; target: mascot; property: "clickScale"; to: 1; duration: TravikMotion.duration("mascotSettle"); easing.type: Easing.OutQuad }
 
+    // The keyboard's place, around the elephant rather than its bubble.
+    FocusRing { target: stage; targetRadius: stage.width / 2; visible: mascot.activeFocus }
+
     // ---- the stage ------------------------------------------------------
     Item {
         id: stage
         objectName: "mascotStage"
         width: mascot.size
         height: mascot.size * 1.1
+
         anchors.horizontalCenter: parent.horizontalCenter
 
         // Glow: gold while celebrating, blue or red for some moods.

@@ -2,11 +2,13 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Travik.UI
 
-// A drop-down choice in the text-field frame, with its list on dark glass.
+// A drop-down choice in the text-field frame, with its list on dark glass;
+// the focus ring shows while the keyboard is on it.
 ComboBox {
     id: control
     objectName: "travikComboBox"
     font: TravikFont.body
+    FocusRing { target: control; targetRadius: TravikRadius.md }
     leftPadding: TravikSpacing.lg
     rightPadding: 36
     opacity: enabled ? 1 : TravikColor.disabledOpacity

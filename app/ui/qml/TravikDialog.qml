@@ -6,7 +6,9 @@ import Travik.UI
 // false when it closes. actions: [{ title, role ("primary", "destructive",
 // "cancel"), action }], buttons top to bottom in that order. A button runs
 // its action and then closes. A click on the backdrop or Escape runs the
-// first "cancel" action, if any, and closes. No button answers Return.
+// first "cancel" action, if any, and closes. The card holds the keyboard
+// while it shows, starting on its cancel button: Return or Space presses the
+// focused button, and the keyboard goes back where it was when it closes.
 // All texts are plain.
 Item {
     id: root
@@ -40,15 +42,12 @@ Item {
         anchors.fill: parent
         // A new card for every presentation, so the entrance plays again.
         active: root.isPresented
-        focus: true
         sourceComponent: TravikDialogCard {
             title: root.title
             message: root.message
             actions: root.actions
-            focus: true
             onChosen: function(entry) { root.run(entry) }
             onDismissed: root.dismiss()
         }
-        onLoaded: item.forceActiveFocus()
     }
 }

@@ -5,7 +5,9 @@ import Travik.UI
 // A pop-up menu on dark glass. Put TravikMenuItem entries inside (plain
 // MenuItems get the same look through the delegate). `popupUnder(item)`
 // opens it below the item where it fits in the window, else above it:
-// never over the item.
+// never over the item. A chosen entry hands the keyboard back to the
+// control that had it when the menu opened before the entry acts, so a
+// sheet or dialog the entry opens returns it there.
 Menu {
     id: control
     objectName: "travikMenu"
@@ -17,6 +19,16 @@ Menu {
     padding: 6
     font: TravikFont.body
     delegate: TravikMenuItem {}
+
+    property Item opener: null
+    property int openerReason: Qt.OtherFocusReason
+    onAboutToShow: {
+        opener = parent ? parent.Window.activeFocusItem : null
+        openerReason = opener && opener.focusReason !== undefined ? opener.focusReason : Qt.OtherFocusReason
+    }
+    function giveBackFocus() {
+        if (opener && opener.visible && opener.enabled) opener.forceActiveFocus(openerReason)
+    }
     background: Rectangle {
         implicitWidth: 200
         radius: TravikRadius.md

@@ -5,12 +5,14 @@ import Travik.UI
 // An entry of a TravikMenu. destructive: drawn in the danger colour;
 // marked: a checkmark at the end (the current choice of a list); symbol:
 // a symbol before the text. An entry that opens a submenu shows a chevron
-// at the end.
+// at the end. Chosen, it first hands the keyboard back to whoever had it
+// before the menu (TravikMenu).
 MenuItem {
     id: control
     property bool destructive: false
     property bool marked: false
     property string symbol: ""
+    onTriggered: if (menu && typeof menu.giveBackFocus === "function") menu.giveBackFocus()
     font: TravikFont.body
     implicitHeight: 32
     leftPadding: TravikSpacing.md

@@ -41,13 +41,11 @@ Item {
         id: loader
         anchors.fill: parent
         active: root.isPresented
-        focus: true
         sourceComponent: TravikDialogCard {
             property alias textField: input
             title: root.title
             message: root.message
             accessibleName: ""
-            focus: true
             actions: [{ title: root.confirmTitle, role: "primary", action: root.confirm },
                       { title: root.cancelTitle, role: "cancel", action: root.cancel }]
             onChosen: function(entry) { entry.action() }
@@ -65,6 +63,5 @@ Item {
                 Keys.onEscapePressed: root.cancel()
             }
         }
-        onLoaded: item.textField.forceActiveFocus()
     }
 }

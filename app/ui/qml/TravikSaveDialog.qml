@@ -12,7 +12,9 @@ import Travik.UI
 // Save asks once more before replacing a file. The folder's path can be
 // typed too (Ctrl+L), a file's path there picks the folder and the name.
 // Screens use it like Qt's FileDialog: set currentFolder and selectedFile,
-// open(), read selectedFile on accepted(); Escape or Cancel rejects.
+// open(), read selectedFile on accepted(); Escape or Cancel rejects. While
+// it shows it holds the keyboard, which goes back to the control that
+// opened it when it closes.
 Dialog {
     id: dialog
 
@@ -117,7 +119,7 @@ Dialog {
         border.color: TravikColor.white9
     }
 
-    contentItem: FocusScope {
+    contentItem: FocusTrap {
         objectName: "saveDialogContent"
         Keys.onEscapePressed: dialog.reject()
 

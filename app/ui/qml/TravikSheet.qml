@@ -5,7 +5,9 @@ import Travik.UI
 
 // A modal sheet: a heavy glass card centred over a dimmed window, with a
 // title and the content put inside it. Escape or a click on the dimmed
-// window closes it unless dismissable is false.
+// window closes it unless dismissable is false. While it shows it holds the
+// keyboard (FocusTrap), and it gives it back to the control that opened it
+// when it closes.
 Popup {
     id: root
     objectName: "travikSheet"
@@ -38,23 +40,26 @@ Popup {
 
     background: GlassPanel { tier: "heavy" }
 
-    contentItem: Column {
-        spacing: TravikSpacing.lg
-        Text {
-            id: header
-            objectName: "sheetTitle"
+    contentItem: FocusTrap {
+        Column {
             width: parent.width
-            visible: root.title !== ""
-            text: root.title
-            textFormat: Text.PlainText
-            font: TravikFont.titleRounded
-            color: TravikColor.textPrimary
-            wrapMode: Text.Wrap
-        }
-        Item {
-            id: body
-            width: parent.width
-            height: childrenRect.height
+            spacing: TravikSpacing.lg
+            Text {
+                id: header
+                objectName: "sheetTitle"
+                width: parent.width
+                visible: root.title !== ""
+                text: root.title
+                textFormat: Text.PlainText
+                font: TravikFont.titleRounded
+                color: TravikColor.textPrimary
+                wrapMode: Text.Wrap
+            }
+            Item {
+                id: body
+                width: parent.width
+                height: childrenRect.height
+            }
         }
     }
 }

@@ -226,6 +226,70 @@ TestCase {
         return host ? host.topOverlay : null
     }
 
+    // ---- by keys alone ------------------------------------------------
+
+    // Whether the keyboard's place shows on `item`: its own ring, the ring of
+    // the control it belongs to, or a text cursor.
+    function focusShows(item) {
+        if (item.cursorVisible !== undefined) return item.cursorVisible || item.activeFocus
+        // A field's editing page draws its own caret.
+        if (item.parent && item.parent.objectName === "fieldWebView") return true
+        for (let node = item, depth = 0; node && depth < 6; node = node.parent, ++depth) {
+            const ring = findRing(node)
+            if (ring) return ring.visible
+        }
+        return false
+    }
+    function findRing(node) {
+        for (let i = 0; i < node.children.length; ++i) {
+            if (node.children[i].objectName === "focusRing") return node.children[i]
+        }
+        return null
+    }
+    function describe(item) {
+        let text = String(item)
+        for (let node = item, depth = 0; node && depth < 5; node = node.parent, ++depth) {
+            if (node.objectName !== "") return text + " in " + node.objectName
+        }
+        return text
+    }
+    // The item named `name` (under `root`) that holds the keyboard: the
+    // focused item or one a few levels around it; null when it is elsewhere.
+    function focusedNamed(name, root) {
+        for (let node = window.activeFocusItem, depth = 0; node && depth < 4; node = node.parent, ++depth) {
+            if (node.objectName === name && (!root || holdsItem(root, node))) return node
+        }
+        return null
+    }
+    function holdsItem(root, item) {
+        for (let node = item; node; node = node.parent) if (node === root) return true
+        return false
+    }
+    // Presses Tab (Shift+Tab when `backward`) until the keyboard is on the
+    // shown item named `name` (under `root`), as a learner without a mouse
+    // does; every stop on the way shows where the keyboard is and is in
+    // view. Returns the item.
+    function tabTo(name, root, backward) {
+        const target = waitFor(name, root)
+        for (let presses = 0; presses <= 90; ++presses) {
+            const item = focusedNamed(name, root)
+            if (item) return item
+            if (presses === 90) break
+            keyClick(Qt.Key_Tab, backward ? Qt.ShiftModifier : Qt.NoModifier)
+            const stop = window.activeFocusItem
+            if (stop === null || stop === window.contentItem || stop.objectName === "tabStrip") continue
+            verify(focusShows(stop), "the keyboard does not show on " + describe(stop))
+            tryVerify(function() { return inView(stop) }, slow, describe(stop) + " stays out of view")
+        }
+        firstHour.shot(window, "failed-tab-to-" + name)
+        fail("Tab does not reach " + name + "; it is on " + describe(window.activeFocusItem))
+    }
+    // Tabs to `name` and presses Return there.
+    function pressByKeys(name, root) {
+        tabTo(name, root)
+        keyClick(Qt.Key_Return)
+    }
+
     // ---- the first run -----------------------------------------------
 
     // From the first start of a fresh folder to the empty dashboard, the
@@ -289,8 +353,9 @@ TestCase {
     // ---- studying ----------------------------------------------------
 
     // Reveals and rates `count` cards by keys; the answer is hidden until
-    // space is pressed.
-    function studyByKeys(count, step) {
+    // space is pressed. The summary's Done is clicked, or pressed by keys
+    // (`doneByKeys`).
+    function studyByKeys(count, step, doneByKeys) {
         const view = waitFor("reviewSessionView")
         for (let i = 0; i < count; ++i) {
             tryVerify(function() { return !view.viewModel.isLoading && view.viewModel.card.cardCount > 0 }, slow)
@@ -311,9 +376,10 @@ TestCase {
                       slow, "4 does not rate")
         }
         tryVerify(function() { return view.viewModel.isSessionComplete }, slow)
-        waitFor("sessionSummaryView")
+        const summary = waitFor("sessionSummaryView")
         shot(step + "-summary")
-        click("summaryDoneButton")
+        if (doneByKeys) pressByKeys("summaryDoneButton", summary)
+        else click("summaryDoneButton")
     }
 
     // ---- file dialogs ------------------------------------------------

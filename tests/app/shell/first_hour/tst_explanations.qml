@@ -66,7 +66,7 @@ WholeAppWalk {
                        "and more ", "and more ", "and more ", "and more ", "never shown"]
         firstHour.queueModelStream(parts, 1500)
         // With a hardest card to explain, the focus says so and shows its chevron.
-        const focus = find("tutorFocus", deck)
+        const focus = find("tutorFocusButton", deck)
         compare(focus.Accessible.description, "Opens a tutor explanation for the hardest card")
         verify(find("tutorFocusChevron", focus).visible)
         click("tutorFocusButton", deck)

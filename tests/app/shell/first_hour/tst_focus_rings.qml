@@ -11,31 +11,6 @@ WholeAppWalk {
     id: walk
     name: "FocusRings"
 
-    // Whether the keyboard's place shows on `item`: its own ring, the ring of
-    // the control it belongs to, or a text cursor.
-    function focusShows(item) {
-        if (item.cursorVisible !== undefined) return item.cursorVisible || item.activeFocus
-        // A field's editing page draws its own caret.
-        if (item.parent && item.parent.objectName === "fieldWebView") return true
-        for (let node = item, depth = 0; node && depth < 6; node = node.parent, ++depth) {
-            const ring = findRing(node)
-            if (ring) return ring.visible
-        }
-        return false
-    }
-    function findRing(node) {
-        for (let i = 0; i < node.children.length; ++i) {
-            if (node.children[i].objectName === "focusRing") return node.children[i]
-        }
-        return null
-    }
-    function describe(item) {
-        let text = String(item)
-        for (let node = item, depth = 0; node && depth < 5; node = node.parent, ++depth) {
-            if (node.objectName !== "") return text + " in " + node.objectName
-        }
-        return text
-    }
     // Tabs `count` times from where the keyboard is; the stops whose focus
     // does not show, described.
     function ringlessStops(count) {

@@ -44,7 +44,7 @@ WholeAppWalk {
 
         // The field looked the topic up and found the machine offline: the
         // model on this machine answers, so it writes the cards.
-        queueModelListed(4)
+        queueModelListed(2)
         firstHour.queueModelAnswer([
             "```",
             "TYPE: basic\r",
@@ -111,7 +111,7 @@ WholeAppWalk {
         verify(prompt.indexOf("Create high-quality flashcards for the topic: Cell biology") >= 0)
 
         // An answer with nothing usable: the topic stays for another try.
-        queueModelListed(4)
+        queueModelListed(2)
         firstHour.queueModelAnswer("I can only talk about cells in general terms.", 0)
         screen.viewModel.topicCards.offlineTopicFallback("Cell biology")
         const problem = waitFor("generateInlineErrorText", screen)

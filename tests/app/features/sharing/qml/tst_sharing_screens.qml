@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Travik.UI
 import Travik.Mascot
 import Travik.Features.Sharing
 
@@ -339,6 +340,33 @@ Rectangle {
             tryVerify(function() { return visibleChild(sheet, "shareFileButton") }, 10000)
             compare(findChild(sheet, "shareFileButton").text, "Share Spanish Basics.travik")
             shoot(sheet, "share-sheet-exported.png")
+        }
+
+        // After an export, the file's share button: the share symbol and
+        // "Share <deck>.travik" on one line, a long name shortened inside the
+        // button, on the success colour.
+        function test_5c_the_share_button_after_an_export_data() {
+            return [{ tag: "short name", name: "Spanish Basics", cut: false },
+                     { tag: "long name", name: "Spanish Basics for the Long Summer Holidays in Andalusia and Beyond",
+                       cut: true }]
+        }
+        function test_5c_the_share_button_after_an_export(data) {
+            const sheet = createTemporaryObject(shareSheet, root, { deckId: fixtures.shareDeckId, deckName: data.name })
+            tryVerify(function() { return visibleChild(sheet, "exportButton") }, 10000)
+            sheet.viewModel.exportFile()
+            tryVerify(function() { return visibleChild(sheet, "shareFileButton") }, 10000)
+            const button = findChild(sheet, "shareFileButton")
+            compare(button.text, "Share " + data.name + ".travik")
+            compare(button.background.color, TravikColor.success)
+            const parts = button.contentItem.children
+            let symbol = null
+            for (let i = 0; i < parts.length; ++i) if (parts[i].name === "square.and.arrow.up") symbol = parts[i]
+            verify(symbol !== null && symbol.visible, "no share symbol")
+            const label = findChild(button, "shareFileLabel")
+            compare(label.lineCount, 1)
+            compare(label.truncated, data.cut)
+            const right = label.mapToItem(button, label.width, 0).x
+            verify(right <= button.width, "the label runs past the button: " + right + " of " + button.width)
         }
 
         function test_5a_a_code_too_long_for_a_qr_code_offers_the_file_instead() {
