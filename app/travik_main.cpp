@@ -78,8 +78,8 @@ int run(QGuiApplication& application, const QElapsedTimer& since_start,
       .info = travik::app::log_writer(logger, travik::app::LogLevel::info),
   });
   fetches_in_flight = app.core().revocation_fetches_in_flight();
-  app.logger()->info(scene_graph.reason, "main");
-  if (!sandbox.enabled) app.logger()->info(sandbox.log_line, "main");
+  app.logger()->info(scene_graph.reason, "run");
+  if (!sandbox.enabled) app.logger()->info(sandbox.log_line, "run");
   travik::app::take_later_starts(instance, app);
 
   QQmlApplicationEngine engine;
