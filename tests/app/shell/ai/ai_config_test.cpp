@@ -4,6 +4,7 @@
 
 #include <QSettings>
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "app/shell/account/account_session.h"
@@ -275,6 +276,68 @@ TEST_F(AIConfigTest, ARefusedTokenIsRenewedOnTheAccountsThreadOnlyWhenStillHeld)
   // Sources without a renewal give a route without one.
   EXPECT_FALSE(
       ai_config::current({"https://x.example", [] { return QString("t"); }, nullptr, file_.path()}).renew_api_key);
+}
+
+// A session whose token must be refreshed first, the refresh still away:
+// it holds every answer it owes, as the account service holds its refresh's
+// waiters, until it is destroyed.
+class RefreshingSession final : public AccountSession {
+ public:
+  std::string user_id() const override { return "U1"; }
+  QString email() const override { return {}; }
+  void fresh_access_token(TokenDone done) override { owed.push_back(std::move(done)); }
+  std::vector<TokenDone> owed;
+};
+
+// A quit destroys the account while workers still wait for its refresh:
+// each wait ends with the account, as signed out, rather than running on to
+// the session's wait with the account gone.
+TEST_F(AIConfigTest, AWorkerWaitingForARefreshHearsNoSessionWhenTheAccountGoes) {
+  struct Case {
+    const char* name;
+    bool renewal;  // else the token for a request
+  } cases[] = {{"a request's token", false}, {"a refused token's renewal", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto session = std::make_unique<RefreshingSession>();
+    const SessionLookup lookup = session_of(session.get());
+    const SessionRenewal renewal = renewal_of(session.get());
+    std::expected<QString, QString> token;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      token = c.renewal ? renewal("jwt-held") : lookup();
+      done = true;
+    });
+    ASSERT_TRUE(test::wait_until([&] { return !session->owed.empty(); }));
+    session.reset();
+    ASSERT_TRUE(test::wait_until([&] { return done.load(); }, 30'000));
+    worker.join();
+    ASSERT_FALSE(token.has_value()) << token->toStdString();
+    EXPECT_EQ(token.error().toStdString(), signed_out_session().error().toStdString());
+  }
+}
+
+// The account may go at any moment of a worker's ask, here as the ask
+// begins (before, while or after it is posted to the account's thread): the
+// worker never reaches the destroyed account and hears no session.
+TEST_F(AIConfigTest, AWorkerAskingAsTheAccountGoesHearsNoSession) {
+  constexpr int kRounds = 200;  // each round meets the destruction at another point of the ask
+  for (int round = 0; round < kRounds; ++round) {
+    auto session = std::make_unique<RefreshingSession>();
+    const SessionLookup lookup = session_of(session.get());
+    const SessionRenewal renewal = renewal_of(session.get());
+    std::expected<QString, QString> token;
+    std::atomic<bool> asking{false};
+    std::thread worker([&] {
+      asking = true;
+      token = round % 2 == 0 ? lookup() : renewal("jwt-held");
+    });
+    while (!asking) std::this_thread::yield();
+    session.reset();
+    worker.join();
+    ASSERT_FALSE(token.has_value()) << "round " << round;
+    ASSERT_EQ(token.error().toStdString(), signed_out_session().error().toStdString()) << "round " << round;
+  }
 }
 
 TEST(GatewayUrlTest, OnlyAddressesThatKeepTheTokenPrivate) {
