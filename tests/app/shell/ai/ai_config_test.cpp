@@ -289,54 +289,48 @@ class RefreshingSession final : public AccountSession {
   std::vector<TokenDone> owed;
 };
 
-// A quit destroys the account while workers still wait for its refresh:
-// each wait ends with the account, as signed out, rather than running on to
-// the session's wait with the account gone.
-TEST_F(AIConfigTest, AWorkerWaitingForARefreshHearsNoSessionWhenTheAccountGoes) {
+// A quit destroys the account at any moment of a worker's ask for its
+// token: while the account's refresh is still away, or as the ask begins
+// (before, while or after it is posted to the account's thread). The worker
+// never reaches the destroyed account, and its wait ends with it, as signed
+// out, rather than running on to the session's wait.
+TEST_F(AIConfigTest, AWorkerAskingForTheTokenHearsNoSessionWhenTheAccountGoes) {
   struct Case {
     const char* name;
     bool renewal;  // else the token for a request
-  } cases[] = {{"a request's token", false}, {"a refused token's renewal", true}};
+    bool held;     // destroyed once the account holds the ask, else as the ask begins
+    int rounds;    // as the ask begins, each round meets it at another point
+  } cases[] = {
+      {"a request's token, its refresh away", false, true, 1},
+      {"a renewal, its refresh away", true, true, 1},
+      {"a request's token, as it is asked", false, false, 100},
+      {"a renewal, as it is asked", true, false, 100},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto session = std::make_unique<RefreshingSession>();
-    const SessionLookup lookup = session_of(session.get());
-    const SessionRenewal renewal = renewal_of(session.get());
-    std::expected<QString, QString> token;
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-      token = c.renewal ? renewal("jwt-held") : lookup();
-      done = true;
-    });
-    ASSERT_TRUE(test::wait_until([&] { return !session->owed.empty(); }));
-    session.reset();
-    ASSERT_TRUE(test::wait_until([&] { return done.load(); }, 30'000));
-    worker.join();
-    ASSERT_FALSE(token.has_value()) << token->toStdString();
-    EXPECT_EQ(token.error().toStdString(), signed_out_session().error().toStdString());
-  }
-}
-
-// The account may go at any moment of a worker's ask, here as the ask
-// begins (before, while or after it is posted to the account's thread): the
-// worker never reaches the destroyed account and hears no session.
-TEST_F(AIConfigTest, AWorkerAskingAsTheAccountGoesHearsNoSession) {
-  constexpr int kRounds = 200;  // each round meets the destruction at another point of the ask
-  for (int round = 0; round < kRounds; ++round) {
-    auto session = std::make_unique<RefreshingSession>();
-    const SessionLookup lookup = session_of(session.get());
-    const SessionRenewal renewal = renewal_of(session.get());
-    std::expected<QString, QString> token;
-    std::atomic<bool> asking{false};
-    std::thread worker([&] {
-      asking = true;
-      token = round % 2 == 0 ? lookup() : renewal("jwt-held");
-    });
-    while (!asking) std::this_thread::yield();
-    session.reset();
-    worker.join();
-    ASSERT_FALSE(token.has_value()) << "round " << round;
-    ASSERT_EQ(token.error().toStdString(), signed_out_session().error().toStdString()) << "round " << round;
+    for (int round = 0; round < c.rounds; ++round) {
+      auto session = std::make_unique<RefreshingSession>();
+      const SessionLookup lookup = session_of(session.get());
+      const SessionRenewal renewal = renewal_of(session.get());
+      std::expected<QString, QString> token;
+      std::atomic<bool> asking{false};
+      std::atomic<bool> done{false};
+      std::thread worker([&] {
+        asking = true;
+        token = c.renewal ? renewal("jwt-held") : lookup();
+        done = true;
+      });
+      if (c.held) {
+        ASSERT_TRUE(test::wait_until([&] { return !session->owed.empty(); }));
+      } else {
+        while (!asking) std::this_thread::yield();
+      }
+      session.reset();
+      ASSERT_TRUE(test::wait_until([&] { return done.load(); }, 30'000));
+      worker.join();
+      ASSERT_FALSE(token.has_value()) << "round " << round;
+      ASSERT_EQ(token.error().toStdString(), signed_out_session().error().toStdString()) << "round " << round;
+    }
   }
 }
 
