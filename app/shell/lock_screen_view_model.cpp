@@ -30,8 +30,7 @@ bool four_ascii_digits(const QString& pin) {
 }  // namespace
 
 LockScreenViewModel::LockScreenViewModel(PinKeychain& keychain, QSettings& settings, DatabaseSource database,
-                                         const LockClock& clock, LockLog log, QObject* parent,
-                                         QThreadPool* pool)
+                                         const LockClock& clock, LockLog log, QObject* parent, QThreadPool* pool)
     : AsyncViewModel(parent, pool),
       keychain_(keychain),
       settings_(settings),
@@ -124,8 +123,9 @@ void LockScreenViewModel::load_hash(LoadStamp load, std::optional<facade::FfiApp
       case KeychainRead::Status::failed:
         self->hash_.reset();
         if (marked) {
-          self->log_error("The PIN could not be read from the keychain (" + read.problem + "); the app lock stays closed.",
-                          kLoadHash);
+          self->log_error(
+              "The PIN could not be read from the keychain (" + read.problem + "); the app lock stays closed.",
+              kLoadHash);
         } else {
           self->note_no_keychain(read.problem, kLoadHash);
         }

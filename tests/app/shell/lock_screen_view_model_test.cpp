@@ -60,8 +60,14 @@ struct LockFixture : ::testing::Test {
   std::unique_ptr<LockScreenViewModel> launch() {
     auto lock = std::make_unique<LockScreenViewModel>(
         keychain, *settings, [this] { return database_open ? db : nullptr; }, clock,
-        LockLog{.error = [this](const QString& message, const QString& context) { logged.push_back({context, message}); },
-                .note = [this](const QString& message, const QString& context) { noted.push_back({context, message}); }});
+        LockLog{.error =
+                    [this](const QString& message, const QString& context) {
+                      logged.push_back({context, message});
+                    },
+                .note =
+                    [this](const QString& message, const QString& context) {
+                      noted.push_back({context, message});
+                    }});
     EXPECT_TRUE(test::wait_until([&] { return lock->pin_checked(); }));
     return lock;
   }
