@@ -63,30 +63,40 @@ void StagingViewModel::updatePendingCard(const QString& id, const QString& front
   const auto staged = std::find_if(pending_.begin(), pending_.end(), [&](const auto& c) { return c.id == card_id; });
   const std::string deck_id = staged == pending_.end() ? std::string() : staged->deck_id;
   // The store cleans the edit; the row shows the draft as stored, read back.
-  using Saved = CoreResult<std::optional<facade::FfiPendingCard>>;
+  struct Saved {
+    QString save_failure;                         // nothing was stored
+    QString read_failure;                         // stored, but not read back
+    std::optional<facade::FfiPendingCard> draft;  // as stored; none when no longer staged
+  };
   screen_.run<Saved>(
       [core = screen_.core(), user = screen_.user_id(), card_id, deck_id, front_text, back_text,
        selected]() -> app::Outcome<Saved> {
         if (auto saved = core->update_pending_card(card_id, user, front_text, back_text, selected); !saved) {
-          return Saved(std::unexpected(saved.error()));
+          return Saved{saved.error()};
         }
         auto drafts = core->get_pending_cards(deck_id, user);
-        if (!drafts) return Saved(std::unexpected(drafts.error()));
+        if (!drafts) return Saved{{}, drafts.error()};
         for (auto& draft : *drafts) {
-          if (draft.id == card_id) return Saved(std::move(draft));
+          if (draft.id == card_id) return Saved{{}, {}, std::move(draft)};
         }
-        return Saved(std::nullopt);
+        return Saved{};
       },
-      [this, card_id](Saved& saved) {
-        if (!saved) {
-          screen_.show_error("Couldn't save card edit: " + saved.error());
+      [this, card_id, front_text, back_text, selected](Saved& saved) {
+        if (!saved.save_failure.isEmpty()) {
+          screen_.show_error("Couldn't save card edit: " + saved.save_failure);
           return;
         }
+        if (!saved.read_failure.isEmpty()) {
+          // Kept, though not read back: the row shows the edit as it was sent.
+          screen_.show_error("Card edit saved, but couldn't be reloaded: " + saved.read_failure);
+          saved.draft =
+              facade::FfiPendingCard{.front_content = front_text, .back_content = back_text, .selected = selected};
+        }
         const auto it = std::find_if(pending_.begin(), pending_.end(), [&](const auto& c) { return c.id == card_id; });
-        if (it == pending_.end() || !*saved) return;
-        it->front_content = (*saved)->front_content;
-        it->back_content = (*saved)->back_content;
-        it->selected = (*saved)->selected;
+        if (it == pending_.end() || !saved.draft) return;
+        it->front_content = saved.draft->front_content;
+        it->back_content = saved.draft->back_content;
+        it->selected = saved.draft->selected;
         emit pendingCardsChanged();
       });
 }
