@@ -71,34 +71,43 @@ void StagingViewModel::updatePendingCard(const QString& id, const QString& front
   screen_.run<Saved>(
       [core = screen_.core(), user = screen_.user_id(), card_id, deck_id, front_text, back_text,
        selected]() -> app::Outcome<Saved> {
+        Saved outcome;
         if (auto saved = core->update_pending_card(card_id, user, front_text, back_text, selected); !saved) {
-          return Saved{saved.error()};
+          outcome.save_failure = saved.error();
+          return outcome;
         }
         auto drafts = core->get_pending_cards(deck_id, user);
-        if (!drafts) return Saved{{}, drafts.error()};
-        for (auto& draft : *drafts) {
-          if (draft.id == card_id) return Saved{{}, {}, std::move(draft)};
+        if (!drafts) {
+          outcome.read_failure = drafts.error();
+          return outcome;
         }
-        return Saved{};
+        const auto it = std::ranges::find(*drafts, card_id, &facade::FfiPendingCard::id);
+        if (it != drafts->end()) outcome.draft = std::move(*it);
+        return outcome;
       },
       [this, card_id, front_text, back_text, selected](Saved& saved) {
         if (!saved.save_failure.isEmpty()) {
           screen_.show_error("Couldn't save card edit: " + saved.save_failure);
           return;
         }
+        // Kept, though not read back: the row shows the edit as it was sent.
         if (!saved.read_failure.isEmpty()) {
-          // Kept, though not read back: the row shows the edit as it was sent.
           screen_.show_error("Card edit saved, but couldn't be reloaded: " + saved.read_failure);
-          saved.draft =
-              facade::FfiPendingCard{.front_content = front_text, .back_content = back_text, .selected = selected};
+          patch_pending(card_id, front_text, back_text, selected);
+        } else if (saved.draft) {
+          patch_pending(card_id, saved.draft->front_content, saved.draft->back_content, saved.draft->selected);
         }
-        const auto it = std::find_if(pending_.begin(), pending_.end(), [&](const auto& c) { return c.id == card_id; });
-        if (it == pending_.end() || !saved.draft) return;
-        it->front_content = saved.draft->front_content;
-        it->back_content = saved.draft->back_content;
-        it->selected = saved.draft->selected;
-        emit pendingCardsChanged();
       });
+}
+
+void StagingViewModel::patch_pending(const std::string& card_id, const std::string& front, const std::string& back,
+                                     bool selected) {
+  const auto it = std::find_if(pending_.begin(), pending_.end(), [&](const auto& c) { return c.id == card_id; });
+  if (it == pending_.end()) return;
+  it->front_content = front;
+  it->back_content = back;
+  it->selected = selected;
+  emit pendingCardsChanged();
 }
 
 void StagingViewModel::deletePendingCard(const QString& id) {

@@ -62,6 +62,9 @@ class StagingViewModel : public QObject {
   void discardConfirmChanged();
 
  private:
+  // The staged draft `card_id` now reads so; nothing when it is no longer staged.
+  void patch_pending(const std::string& card_id, const std::string& front, const std::string& back, bool selected);
+
   GenerateViewModel& screen_;
   std::vector<facade::FfiPendingCard> pending_;
   StagedCardsModel* staged_ = nullptr;  // a child, kept in step with pending_
