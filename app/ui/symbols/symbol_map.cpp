@@ -149,6 +149,7 @@ constexpr auto kSymbols = std::to_array<SymbolGlyph>({
     {"at", "alternate_email", 0xe0e6},
     {"person.crop.circle.badge.plus", "group_add", 0xe7f0},
     {"square.and.arrow.up", "ios_share", 0xe6b8},
+    {"square.and.arrow.down", "download", 0xf090},
     {"chevron.up", "expand_less", 0xe5ce},
     {"photo.stack", "photo_library", 0xe413},
     {"photo.badge.plus", "add_photo_alternate", 0xe43e},
