@@ -12,6 +12,8 @@ Item {
 
     required property Item view
     readonly property Item slot: detailContent
+    // The bar's way back to the overview, the first stop.
+    readonly property Item backStop: backButton
 
     objectName: "deckDetailColumn"
 
@@ -21,6 +23,7 @@ Item {
         anchors.right: parent.right
         height: 44
         KeyboardButton {
+            id: backButton
             objectName: "backButton"
             anchors.left: parent.left
             anchors.leftMargin: TravikSpacing.lg

@@ -13,8 +13,18 @@ Item {
     id: split
 
     required property Item view
+    // The overview's toggle, which shows the deck column again.
+    readonly property Item showColumnToggle: overviewHeader.toggleButton
 
     objectName: "splitArrangement"
+
+    // Whether `item` is in the deck column.
+    function holdsInDeckColumn(item) {
+        for (let node = item; node; node = node.parent) {
+            if (node === deckColumn) return true
+        }
+        return false
+    }
 
     Rectangle {
         id: deckColumn
@@ -107,6 +117,7 @@ Item {
             }
 
             DeckListHeader {
+                id: overviewHeader
                 objectName: "overviewHeader"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: overviewColumn.itemWidth

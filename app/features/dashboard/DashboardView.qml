@@ -84,8 +84,17 @@ Item {
         starterPanelSkipped = true
         if (!TravikAccessibility.reduceMotion) skipFade.restart()
     }
-    // Hides the deck column when it shows, shows it when hidden.
-    function toggleDeckColumn() { deckColumnHidden = !deckColumnHidden }
+    // Hides the deck column when it shows, shows it when hidden. Its stops
+    // go with it: a keyboard that was on one goes on to the toggle that
+    // shows it again or, with a deck beside, to that deck's way back.
+    function toggleDeckColumn() {
+        const focused = Window.activeFocusItem
+        const stranded = !deckColumnHidden && split.holdsInDeckColumn(focused)
+        deckColumnHidden = !deckColumnHidden
+        if (!stranded) return
+        const next = showsDeckBeside ? deckBeside.backStop : split.showColumnToggle
+        next.forceActiveFocus(focused.focusReason)
+    }
     readonly property string state_: viewModel.isLoading ? "loading"
                                    : viewModel.error !== "" ? "error"
                                    : viewModel.deckCount > 0 ? "content" : "empty"
@@ -124,6 +133,7 @@ Item {
         anchors.fill: parent
 
         DashboardSplitLayout {
+            id: split
             view: view
             visible: view.useSplitView && view.showsColumns
             opacity: view.arrangementOpacity
