@@ -11,26 +11,14 @@ namespace {
 
 class RankSnapshots : public SocialStack {
  protected:
-  // A asks B and B accepts; both lists hold the other afterwards.
-  void befriend(Person& a, Person& b) {
-    ASSERT_EQ(change([&](auto done) { a.graph->send_request(b.id(), done); }), std::nullopt);
-    wait_until([&] { return !b.graph->incoming_requests().isEmpty(); });
-    ASSERT_EQ(b.graph->incoming_requests().size(), 1);
-    ASSERT_EQ(change([&](auto done) {
-                b.graph->respond(b.graph->incoming_requests()[0].id, FriendRequestResponse::accept, done);
-              }),
-              std::nullopt);
-    wait_until([&] { return a.graph->friends().size() == 1 && b.graph->friends().size() == 1; });
-  }
-
   // `who` opens the Friends tab: its rows once the first refresh is over.
   QList<LeaderboardRow> visit(Person& who) {
     SocialStatsSetup counts;
     counts.client = who.client.get();
     counts.session = who.session.get();
     SocialStatsService stats(std::move(counts));
-    SocialTabViewModel tab(SocialTabSetup{
-        who.graph.get(), &stats, [&who] { return std::optional<QUuid>(who.id()); }, {}, settings_file_});
+    SocialTabViewModel tab(
+        SocialTabSetup{who.graph.get(), &stats, [&who] { return std::optional<QUuid>(who.id()); }, {}, settings_file_});
     tab.refresh();
     wait_until([&] { return !tab.loading(); });
     EXPECT_FALSE(tab.loading());

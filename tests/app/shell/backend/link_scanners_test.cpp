@@ -173,6 +173,18 @@ TEST_F(LinkScanners, AUsedOrExpiredMailedLinkAnswersAPageAPersonCanRead) {
     return QUrlQuery{{"token", QUrlQuery(QUrl(link)).queryItemValue("token")}, {"password", "a new horse staple"}};
   };
   using Again = std::function<LinkAnswer(const QByteArray& method)>;
+  // A sign-up's confirmation link, opened once (answered `first`), or,
+  // with `first` 0, left to be a day old.
+  auto confirmation = [&](const QString& email, const QString& path, int first) -> Again {
+    EXPECT_TRUE(sign_up_with(email, "correct horse", path).has_value());
+    const QString link = mailed_link(email, "Confirm");
+    if (first != 0)
+      EXPECT_EQ(send("GET", link).status, first);
+    else
+      sql("UPDATE auth.one_time_tokens SET created_at = now() - interval '25 hours'");
+    return [=](const QByteArray& method) { return send(method, link); };
+  };
+  const QString back_to_app = "signup?redirect_to=travik%3A%2F%2Fauth-callback";
   const struct {
     const char* what;
     // Makes the link and spends it (or lets it expire); the request that
@@ -180,32 +192,10 @@ TEST_F(LinkScanners, AUsedOrExpiredMailedLinkAnswersAPageAPersonCanRead) {
     std::function<Again()> spend;
     int looked_status;  // a HEAD's answer: the form's address takes none
   } links[] = {
-      {"sign-up confirmation opened twice",
-       [&]() -> Again {
-         EXPECT_TRUE(sign_up_with("twice@example.org", "correct horse").has_value());
-         const QString link = mailed_link("twice@example.org", "Confirm");
-         EXPECT_EQ(send("GET", link).status, 200);
-         return [=](const QByteArray& method) { return send(method, link); };
-       },
-       403},
+      {"sign-up confirmation opened twice", [&] { return confirmation("twice@example.org", "signup", 200); }, 403},
       {"sign-up confirmation that returns to the app, opened twice",
-       [&]() -> Again {
-         EXPECT_TRUE(
-             sign_up_with("again@example.org", "correct horse", "signup?redirect_to=travik%3A%2F%2Fauth-callback")
-                 .has_value());
-         const QString link = mailed_link("again@example.org", "Confirm");
-         EXPECT_EQ(send("GET", link).status, 302);
-         return [=](const QByteArray& method) { return send(method, link); };
-       },
-       403},
-      {"sign-up confirmation a day old",
-       [&]() -> Again {
-         EXPECT_TRUE(sign_up_with("late@example.org", "correct horse").has_value());
-         const QString link = mailed_link("late@example.org", "Confirm");
-         sql("UPDATE auth.one_time_tokens SET created_at = now() - interval '25 hours'");
-         return [=](const QByteArray& method) { return send(method, link); };
-       },
-       403},
+       [&] { return confirmation("again@example.org", back_to_app, 302); }, 403},
+      {"sign-up confirmation a day old", [&] { return confirmation("late@example.org", "signup", 0); }, 403},
       {"password reset page of a reset done",
        [&]() -> Again {
          const QString link = reset_link("page@example.org");

@@ -308,6 +308,7 @@ WholeAppWalk {
         keyClick(Qt.Key_Tab)
         compare(smart.text, "two\nlines")
         tryVerify(function() { return smartButton.activeFocus }, 2000, "Tab did not leave the field for its button")
+        shot("generate-smart-field-tabbed")
         keyClick(Qt.Key_Backtab)
         tryVerify(function() { return smart.activeFocus }, 2000, "Shift+Tab did not come back to the field")
         compare(smart.text, "two\nlines")
