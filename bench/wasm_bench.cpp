@@ -3,6 +3,7 @@
 // module of about 100 KB and for modules of many functions, and how long a
 // hook call can run before its fuel runs out, for each costly pattern.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include "core/plugins/wasm/compile.h"
 #include "core/plugins/wasm/plugin_limits.h"
@@ -402,4 +403,19 @@ BENCHMARK(BM_FuelBoundHook)->DenseRange(0, std::size(kCostlyHooks) - 1)->Unit(be
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // The C library serves large blocks from fresh mappings until the first
+  // such block is freed; from then on it keeps them on its heap and hands
+  // back pages already touched. Which of the two a benchmark met depended on
+  // what ran before it in the program (a 16 MiB copy took 3 ms or 18 ms).
+  // The thresholds are fixed where a running application's end up (32 MiB
+  // for a mapping, twice that before the heap gives memory back), so every
+  // call is measured as in a process that has been running a while.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

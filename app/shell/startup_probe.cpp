@@ -94,6 +94,13 @@ long long milliseconds_since_process_start() {
   return static_cast<long long>((now - started) * 1000.0);
 }
 
+void install_first_frame_report(QQuickWindow* window, const QElapsedTimer& since_start) {
+  if (qgetenv("TRAVIK_STARTUP_PROBE").isEmpty()) return;
+  QObject::connect(
+      window, &QQuickWindow::frameSwapped, window, [&since_start] { report_first_frame(since_start); },
+      Qt::SingleShotConnection);
+}
+
 void install_startup_probe(QQuickWindow* window, const QElapsedTimer& since_start, AppState& state) {
   const QByteArray probe = qgetenv("TRAVIK_STARTUP_PROBE");
   const QString screenshot = QString::fromLocal8Bit(qgetenv("TRAVIK_SCREENSHOT"));

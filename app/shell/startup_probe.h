@@ -17,6 +17,9 @@ namespace travik::app {
 class AppState;
 
 void install_startup_probe(QQuickWindow* window, const QElapsedTimer& since_start, AppState& state);
+// Only the first frame's line, for a window shown before the main one (the
+// notice of earlier_instance_notice.h).
+void install_first_frame_report(QQuickWindow* window, const QElapsedTimer& since_start);
 // Resident memory of this process in kilobytes (0 when unknown).
 long resident_kilobytes();
 // The highest resident memory of this process so far, in kilobytes.

@@ -146,9 +146,11 @@ class TravikApp : public QObject {
   // application is removed; the learner's own files are never touched.
   Q_INVOKABLE void releaseImportFile(const QString& path);
   Q_INVOKABLE void openUrl(const QUrl& url);
-  // The window was closed: the application ends (quitRequested; the
-  // program's loop answers it).
+  // The window was closed: the application's quit begins (`app_quit()`,
+  // app_quit.h) and the application ends (quitRequested; the program's
+  // loop answers it).
   Q_INVOKABLE void quit();
+  AppQuit* app_quit() { return &quit_; }
   // A reminder timer fired while this instance runs.
   void deliver_reminder(const QString& id);
   void handle_browsing_url(const QUrl& url);
@@ -184,6 +186,7 @@ class TravikApp : public QObject {
 
   // First: destroyed last, its destruction waits for the work still running.
   WorkPools pools_;
+  AppQuit quit_;
   AppPaths paths_;
   QSettings settings_;
   BackendConfig config_;

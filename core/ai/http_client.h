@@ -1,6 +1,8 @@
 // The HTTP client of the providers, over libcurl. A plain request reads the
-// whole answer on the calling thread; a streamed request runs its transfer
-// on a thread of its own and hands the body over as a BodySource.
+// whole answer on the calling thread (plain_transfer.h); a streamed request
+// runs its transfer on a thread of its own and hands the body over as a
+// BodySource (streaming_transfer.h). Neither sends anything to a URL the
+// client refuses (url_rules.h).
 #pragma once
 
 #include <atomic>
@@ -33,16 +35,21 @@ struct TransportError {
 };
 
 // Shared by the caller and the clients of one operation: once stopped, a
-// plain request under way is ended (its connection closed) within a few
-// tens of milliseconds, and one not yet begun fails at once, both as
-// cancelled.
+// request under way, plain or streamed, is ended (its connection closed)
+// within a few tens of milliseconds, and one not yet begun fails at once,
+// both as cancelled. A signal made under a parent (one call's stop under
+// the stop of every call) counts as stopped once either is.
 class StopSignal {
  public:
+  StopSignal() = default;
+  explicit StopSignal(std::shared_ptr<const StopSignal> parent) : parent_(std::move(parent)) {}
+
   void stop() { stopped_.store(true); }
-  bool stopped() const { return stopped_.load(); }
+  bool stopped() const { return stopped_.load() || (parent_ && parent_->stopped()); }
 
  private:
   std::atomic<bool> stopped_{false};
+  const std::shared_ptr<const StopSignal> parent_;
 };
 
 // For a 2xx status the whole body. For any other status an excerpt of at
@@ -128,14 +135,5 @@ class HttpClient {
  private:
   HttpClientOptions options_;
 };
-
-// Whether a secret may be sent to this URL: only over https, or over http
-// to a loopback address. A URL that does not parse gives true (sending it
-// fails before anything leaves the machine).
-bool secret_may_travel_to(const std::string& url);
-
-// "scheme://host[:port]" of a URL, for messages; the URL itself when it
-// does not parse.
-std::string url_origin(const std::string& url);
 
 }  // namespace travik::ai

@@ -12,7 +12,7 @@
 #include "core/ai/public_address.h"
 #include "core/ai/text_util.h"
 #include "core/ai/vision.h"
-#include "core/packages/html_cleaner.h"
+#include "core/store/types/media_file_name.h"
 
 namespace travik::ai {
 namespace {
@@ -101,7 +101,7 @@ std::optional<std::string> load_web_image(const std::string& url, const AddressR
 std::string media_file_name(std::string_view reference) {
   constexpr std::string_view kPrefix = "/media/";
   if (reference.starts_with(kPrefix)) reference.remove_prefix(kPrefix.size());
-  return packages::percent_decode_media_ref(reference);
+  return percent_decode_media_ref(reference);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 namespace travik::facade {
 
 bool ActiveStreams::add(const std::string& token, std::uint64_t stream_id, Abort abort) {
+  if (closed_) return false;
   auto early = std::find(early_cancels_.begin(), early_cancels_.end(), token);
   if (early != early_cancels_.end()) {
     early_cancels_.erase(early);
@@ -26,6 +27,15 @@ std::optional<ActiveStreams::Abort> ActiveStreams::cancel(const std::string& tok
   Abort abort = std::move(found->second.abort);
   running_.erase(found);
   return abort;
+}
+
+std::vector<ActiveStreams::Abort> ActiveStreams::close() {
+  closed_ = true;
+  std::vector<Abort> aborts;
+  aborts.reserve(running_.size());
+  for (auto& [token, running] : running_) aborts.push_back(std::move(running.abort));
+  running_.clear();
+  return aborts;
 }
 
 void ActiveStreams::finish(const std::string& token, std::uint64_t stream_id) {

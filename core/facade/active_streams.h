@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace travik::facade {
 
@@ -25,12 +26,17 @@ class ActiveStreams {
 
   // Registers stream `stream_id` under `token`, replacing (without
   // aborting) a stream that still holds the token. False when the token was
-  // cancelled before: nothing is registered and the caller aborts.
+  // cancelled before, or every stream was (close): nothing is registered
+  // and the caller aborts.
   bool add(const std::string& token, std::uint64_t stream_id, Abort abort);
 
   // Takes the token's running stream out and returns its abort; when none
   // runs under it, remembers the cancel and returns none.
   std::optional<Abort> cancel(const std::string& token);
+
+  // Takes every running stream out and returns their aborts; every later
+  // add is refused.
+  std::vector<Abort> close();
 
   // Removes the token's entry only while it still belongs to `stream_id`.
   void finish(const std::string& token, std::uint64_t stream_id);
@@ -44,6 +50,7 @@ class ActiveStreams {
   };
   std::map<std::string, Running> running_;
   std::deque<std::string> early_cancels_;
+  bool closed_ = false;
 };
 
 }  // namespace travik::facade

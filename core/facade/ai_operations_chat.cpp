@@ -118,7 +118,7 @@ AiCall<FfiChatMessage> TravikDatabase::send_chat_message(std::string chat_id, st
                                  context_id = std::move(context_id), config = std::move(config),
                                  effort]() -> FfiResult<FfiChatMessage> {
     return run_chat_turn(*self, chat_id, user_id, message, context_type, context_id, config, effort,
-                         ai::HttpClientOptions{}, [](const PreparedProvider& prepared, const auto& messages) {
+                         self->ai_http_options(), [](const PreparedProvider& prepared, const auto& messages) {
                            return ai::AiRuntime::process().call_blocking(
                                [&] { return prepared.provider->chat(prepared.call, messages); });
                          });
@@ -135,12 +135,19 @@ AiCall<FfiChatMessage> TravikDatabase::send_chat_message_streamed(std::string ch
                                  context_id = std::move(context_id), config = std::move(config), effort,
                                  token = std::move(token), limits]() -> FfiResult<FfiChatMessage> {
     auto reader = std::make_shared<ChatReplyReader>();
+    ai::HttpClientOptions http = self->ai_http_options();
+    // The turn's own stop, so that a Stop also ends a request still waiting
+    // for the answer's head.
+    auto stop = std::make_shared<ai::StopSignal>(http.stop);
+    http.stop = stop;
+    const auto abort = [reader, stop] {
+      stop->stop();
+      reader->abort();
+    };
     const auto reader_id = reinterpret_cast<std::uintptr_t>(reader.get());
-    auto registered = self->with_streams(
-        [&](ActiveStreams& streams) { return streams.add(token, reader_id, [reader] { reader->abort(); }); });
+    auto registered = self->with_streams([&](ActiveStreams& streams) { return streams.add(token, reader_id, abort); });
     if (!registered) return ffi_fail(registered.error());
-    if (!*registered) reader->abort();  // stopped before it began
-    ai::HttpClientOptions http;
+    if (!*registered) abort();  // stopped before it began
     http.stream_idle_limit = limits.silence;
     http.stream_total_cap = limits.total;
     http.local_model_silence = limits.local_silence;

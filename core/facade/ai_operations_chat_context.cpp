@@ -57,7 +57,8 @@ AiCall<std::vector<FfiChatMessage>> TravikDatabase::compact_chat_messages(std::v
                                                                           FfiAiProviderConfig config) {
   return AiCall<std::vector<FfiChatMessage>>([self = shared_from_this(), messages = std::move(messages),
                                               config = std::move(config)]() -> FfiResult<std::vector<FfiChatMessage>> {
-    auto prepared = prepare_ai_provider(config, "chat", "balanced", usage_recorder(self, config));
+    auto prepared =
+        prepare_ai_provider(config, "chat", "balanced", usage_recorder(self, config), self->ai_http_options());
     if (!prepared) return ffi_fail(prepared.error());
     const bool leading_system = !messages.empty() && messages.front().role == "system";
     const std::size_t first_other = leading_system ? 1 : 0;

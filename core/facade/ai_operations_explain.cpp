@@ -99,7 +99,8 @@ static FfiResult<PreparedExplanation> prepare_explanation(TravikDatabase& db, co
   auto context =
       db.with_store([&](store::Connection conn) { return lift(read_context(conn, card_id, user_id, now_unix)); });
   if (!context) return ffi_fail(context.error());
-  auto prepared = prepare_ai_provider(config, "explain", "balanced", usage_recorder(db.shared_from_this(), config));
+  auto prepared = prepare_ai_provider(config, "explain", "balanced", usage_recorder(db.shared_from_this(), config),
+                                      db.ai_http_options());
   if (!prepared) return ffi_fail(prepared.error());
   PreparedExplanation out;
   out.context = std::move(*context);

@@ -1,7 +1,8 @@
 // Card generation from processed documents: one document, or several one
 // after another. The drafts are in the deck's inbox before the call returns.
 // A generation under a token can be cancelled: its stop signal ends the
-// model call under way and every later one.
+// model call under way and every later one. Every generation's signal is
+// also stopped by stop_ai_calls().
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -14,11 +15,11 @@ namespace {
 
 using Stop = std::shared_ptr<ai::StopSignal>;
 
-// Runs `body(stop)` with a stop signal that cancel_generation(token) sets;
-// an empty token cannot be cancelled.
+// Runs `body(stop)` with a stop signal that cancel_generation(token) sets,
+// under the one stop_ai_calls() sets; an empty token cannot be cancelled.
 template <class T, class Body>
 FfiResult<T> under_token(TravikDatabase& db, const std::string& token, Body&& body) {
-  auto stop = std::make_shared<ai::StopSignal>();
+  auto stop = std::make_shared<ai::StopSignal>(db.ai_http_options().stop);
   if (token.empty()) return body(stop);
   const auto id = reinterpret_cast<std::uintptr_t>(stop.get());
   auto registered = db.with_streams([&](ActiveStreams& streams) { return streams.add(token, id, [stop] { stop->stop(); }); });

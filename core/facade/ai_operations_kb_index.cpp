@@ -70,7 +70,8 @@ FfiResult<FfiKbIndexStepResult> halted(TravikDatabase& db, const std::string& us
 
 FfiResult<FfiKbIndexStepResult> run_step(TravikDatabase& db, const std::string& user_id, const Scope& scope,
                                          const FfiAiProviderConfig& config) {
-  auto prepared = prepare_kb_index_provider(config, usage_recorder(db.shared_from_this(), config));
+  auto prepared =
+      prepare_kb_index_provider(config, usage_recorder(db.shared_from_this(), config), db.ai_http_options());
   if (!prepared) return ffi_fail(prepared.error());
   auto input = db.with_store([&](store::Connection conn) { return lift(prepare_step(conn, user_id, scope)); });
   if (!input) return ffi_fail(input.error());
@@ -96,7 +97,8 @@ FfiResult<FfiKbIndexStepResult> run_step(TravikDatabase& db, const std::string& 
     }
     const auto kind = ai::classify_gateway_error(reply.error());
     if (kind == "budget") return halted(db, user_id, scope, "budget");
-    if (kind != "transient") return ffi_fail(FfiError::from(reply.error()));
+    // A call ended by stop_ai_calls() is not tried again.
+    if (kind != "transient" || db.ai_calls_stopped()) return ffi_fail(FfiError::from(reply.error()));
     if (retries == kMaxRetries) return halted(db, user_id, scope, "transient");
     // No lock is held while waiting.
     std::this_thread::sleep_for(kRetryWaits[retries]);

@@ -89,7 +89,8 @@ AiCall<FfiExplainResult> TravikDatabase::explain_card_knowledge_graph(std::strin
     auto context =
         self->with_store([&](store::Connection conn) { return lift(read_graph(conn, card_id, user_id, now_unix)); });
     if (!context) return ffi_fail(context.error());
-    auto prepared = prepare_ai_provider(config, "explain", "balanced", usage_recorder(self, config));
+    auto prepared =
+        prepare_ai_provider(config, "explain", "balanced", usage_recorder(self, config), self->ai_http_options());
     if (!prepared) return ffi_fail(prepared.error());
     const ai::ModeTuning& tuning = context->tuning;
     prepared->call.max_tokens = tuning.token_cap;

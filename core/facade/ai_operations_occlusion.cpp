@@ -38,7 +38,8 @@ AiCall<std::string> TravikDatabase::propose_occlusion_regions(std::string image_
   return AiCall<std::string>([self = shared_from_this(), image_base64 = std::move(image_base64), image_width,
                               image_height, deck_context = std::move(deck_context),
                               config = std::move(config)]() -> FfiResult<std::string> {
-    auto prepared = prepare_ai_provider(config, "cardgen", "balanced", usage_recorder(self, config));
+    auto prepared =
+        prepare_ai_provider(config, "cardgen", "balanced", usage_recorder(self, config), self->ai_http_options());
     if (!prepared) return ffi_fail(prepared.error());
     const std::optional<std::string_view> context =
         deck_context ? std::optional<std::string_view>(*deck_context) : std::nullopt;

@@ -30,20 +30,22 @@ TimedHealth timed_health_check(const ai::LlmProvider& provider, const LlmCallCon
 }  // namespace
 
 AiCall<FfiProviderCheckResult> TravikDatabase::check_ai_provider(FfiAiProviderConfig config) {
-  return AiCall<FfiProviderCheckResult>([config = std::move(config)]() -> FfiResult<FfiProviderCheckResult> {
-    auto provider = ai::create_provider(config.provider);
-    if (!provider) return FfiProviderCheckResult{false, 0, provider.error().display()};
-    auto health = timed_health_check(**provider, direct_call_config(config));
-    if (!health.answer) return FfiProviderCheckResult{false, health.latency_ms, health.answer.error().display()};
-    if (!*health.answer) return FfiProviderCheckResult{false, health.latency_ms, kNotReachable};
-    return FfiProviderCheckResult{true, health.latency_ms, ""};
-  });
+  return AiCall<FfiProviderCheckResult>(
+      [self = shared_from_this(), config = std::move(config)]() -> FfiResult<FfiProviderCheckResult> {
+        auto provider = ai::create_provider(config.provider, self->ai_http_options());
+        if (!provider) return FfiProviderCheckResult{false, 0, provider.error().display()};
+        auto health = timed_health_check(**provider, direct_call_config(config));
+        if (!health.answer) return FfiProviderCheckResult{false, health.latency_ms, health.answer.error().display()};
+        if (!*health.answer) return FfiProviderCheckResult{false, health.latency_ms, kNotReachable};
+        return FfiProviderCheckResult{true, health.latency_ms, ""};
+      });
 }
 
 AiCall<FfiProviderStatus> TravikDatabase::check_provider_status(FfiAiProviderConfig config) {
-  return AiCall<FfiProviderStatus>([config = std::move(config)]() -> FfiResult<FfiProviderStatus> {
+  return AiCall<FfiProviderStatus>([self = shared_from_this(),
+                                    config = std::move(config)]() -> FfiResult<FfiProviderStatus> {
     FfiProviderStatus status{false, config.provider, {}, ""};
-    auto provider = ai::create_provider(config.provider);
+    auto provider = ai::create_provider(config.provider, self->ai_http_options());
     if (!provider) {
       status.error_message = provider.error().display();
       return status;
@@ -64,12 +66,13 @@ AiCall<FfiProviderStatus> TravikDatabase::check_provider_status(FfiAiProviderCon
 }
 
 AiCall<std::vector<std::string>> TravikDatabase::list_ai_models(FfiAiProviderConfig config) {
-  return AiCall<std::vector<std::string>>([config = std::move(config)]() -> FfiResult<std::vector<std::string>> {
-    auto provider = ai::create_provider(config.provider);
-    if (!provider) return ffi_fail(FfiError::from(provider.error()));
-    const auto call = direct_call_config(config);
-    return lift(ai::AiRuntime::process().call_blocking([&] { return (*provider)->list_models(call); }));
-  });
+  return AiCall<std::vector<std::string>>(
+      [self = shared_from_this(), config = std::move(config)]() -> FfiResult<std::vector<std::string>> {
+        auto provider = ai::create_provider(config.provider, self->ai_http_options());
+        if (!provider) return ffi_fail(FfiError::from(provider.error()));
+        const auto call = direct_call_config(config);
+        return lift(ai::AiRuntime::process().call_blocking([&] { return (*provider)->list_models(call); }));
+      });
 }
 
 }  // namespace travik::facade

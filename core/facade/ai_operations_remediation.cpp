@@ -95,7 +95,7 @@ AiCall<std::optional<FfiRemediationProposal>> TravikDatabase::generate_remediati
           return lift(read_request(conn, card_id, user_id, self->clock().unix_now_seconds()));
         });
         if (!request) return ffi_fail(request.error());
-        auto prepared = prepare_review_loop_provider(config, usage_recorder(self, config));
+        auto prepared = prepare_review_loop_provider(config, usage_recorder(self, config), self->ai_http_options());
         if (!prepared) return ffi_fail(prepared.error());
         const std::vector<ai::LlmMessage> messages{{"system", std::string(ai::REMEDIATION_SYSTEM_PROMPT), {}},
                                                    {"user", request->user_message, {}}};

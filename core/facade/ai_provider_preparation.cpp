@@ -77,23 +77,25 @@ FfiResult<PreparedProvider> prepare_ai_provider(const FfiAiProviderConfig& confi
   return direct(config, intent, std::move(usage), http);
 }
 
-FfiResult<PreparedProvider> prepare_kb_index_provider(const FfiAiProviderConfig& config, ai::UsageSink usage) {
+FfiResult<PreparedProvider> prepare_kb_index_provider(const FfiAiProviderConfig& config, ai::UsageSink usage,
+                                                      const ai::HttpClientOptions& http) {
   if (config.provider != kGateway) {
-    auto prepared = direct(config, "kb_index", std::move(usage));
+    auto prepared = direct(config, "kb_index", std::move(usage), http);
     if (prepared) prepared->call.temperature = 0.2;
     return prepared;
   }
   if (config.api_key.empty()) return ffi_fail(FfiError::invalid_input(kSignInForCloudAi));
   return gateway(config, ai::RouteDecision{"anthropic", "claude-haiku-4-5", 16384}, "kb_index", "balanced", 0.2,
-                 std::move(usage));
+                 std::move(usage), http);
 }
 
-FfiResult<PreparedProvider> prepare_review_loop_provider(const FfiAiProviderConfig& config, ai::UsageSink usage) {
+FfiResult<PreparedProvider> prepare_review_loop_provider(const FfiAiProviderConfig& config, ai::UsageSink usage,
+                                                         const ai::HttpClientOptions& http) {
   if (config.provider != kGateway) {
     return ffi_fail(FfiError::invalid_input("Lapse remediation requires cloud AI: sign in to use it"));
   }
   if (config.api_key.empty()) return ffi_fail(FfiError::invalid_input(kSignInForCloudAi));
-  return gateway(config, ai::route_review_loop(), "remediate", "balanced", 0.4, std::move(usage));
+  return gateway(config, ai::route_review_loop(), "remediate", "balanced", 0.4, std::move(usage), http);
 }
 
 }  // namespace travik::facade

@@ -41,11 +41,13 @@ FfiResult<PreparedProvider> prepare_ai_provider(const FfiAiProviderConfig& confi
 // 16384 (no key fails "Sign in to use cloud AI"); through a direct provider
 // (the local model server of a learner without an account) its own base URL
 // and model. Temperature 0.2 either way.
-FfiResult<PreparedProvider> prepare_kb_index_provider(const FfiAiProviderConfig& config, ai::UsageSink usage);
+FfiResult<PreparedProvider> prepare_kb_index_provider(const FfiAiProviderConfig& config, ai::UsageSink usage,
+                                                      const ai::HttpClientOptions& http = ai::HttpClientOptions{});
 // The review loop needs the gateway: any other provider fails (before the
 // key is looked at), then a missing key. The router's review-loop route,
 // temperature 0.4.
-FfiResult<PreparedProvider> prepare_review_loop_provider(const FfiAiProviderConfig& config, ai::UsageSink usage);
+FfiResult<PreparedProvider> prepare_review_loop_provider(const FfiAiProviderConfig& config, ai::UsageSink usage,
+                                                         const ai::HttpClientOptions& http = ai::HttpClientOptions{});
 
 // The call settings of a direct provider (also used by the checks).
 LlmCallConfig direct_call_config(const FfiAiProviderConfig& config);

@@ -80,11 +80,12 @@ std::uint32_t as_count(std::size_t n) {
   return static_cast<std::uint32_t>(std::min<std::size_t>(n, std::numeric_limits<std::uint32_t>::max()));
 }
 
-// A generation answer is read up to its byte bound and no further.
-ai::HttpClientOptions card_answer_http(const GenerationRequest& request) {
-  ai::HttpClientOptions http;
+// A generation answer is read up to its byte bound and no further; the
+// request's own stop, when it has one, is under the facade's.
+ai::HttpClientOptions card_answer_http(const TravikDatabase& db, const GenerationRequest& request) {
+  ai::HttpClientOptions http = db.ai_http_options();
   http.body_limit = ai::kCardAnswerByteLimit;
-  http.stop = request.stop;
+  if (request.stop) http.stop = request.stop;
   return http;
 }
 
@@ -95,8 +96,9 @@ FfiError cancelled() { return FfiError::invalid_input(kGenerationCancelled); }
 FfiError unreadable_answer() { return FfiError::from(TravikError::ai_generation(kUnreadableCardAnswer)); }
 
 FfiResult<Drafted> draft_direct(TravikDatabase& db, const GenerationRequest& request, const std::string& source) {
-  auto prepared = prepare_ai_provider(request.config, "cardgen", effort_text(request.effort),
-                                      usage_recorder(db.shared_from_this(), request.config), card_answer_http(request));
+  auto prepared =
+      prepare_ai_provider(request.config, "cardgen", effort_text(request.effort),
+                          usage_recorder(db.shared_from_this(), request.config), card_answer_http(db, request));
   if (!prepared) return ffi_fail(prepared.error());
   const std::vector<ai::LlmMessage> messages{
       {"system", ai::card_generation_prompt(kDirectInstruction), {}},
@@ -156,13 +158,13 @@ FfiResult<Drafted> draft_through_gateway(TravikDatabase& db, const GenerationReq
   // long: it runs on a blocking worker, never on the loop thread.
   auto outcomes = ai::AiRuntime::process().call_blocking([&]() -> Result<std::vector<ai::DraftOutcome>> {
     const ai::GatewayProvider planning_gateway(planning.provider, planning.token_cap, "card_orchestration", "balanced",
-                                               ai::HttpClient(card_answer_http(request)), config.renew_api_key);
+                                               ai::HttpClient(card_answer_http(db, request)), config.renew_api_key);
     const ai::GatewayProvider drafting_gateway(drafting.provider, drafting.token_cap, "cardgen", "balanced",
-                                               ai::HttpClient(card_answer_http(request)), config.renew_api_key);
+                                               ai::HttpClient(card_answer_http(db, request)), config.renew_api_key);
     const ai::MeteredProvider planner(planning_gateway, "gateway", "card_orchestration", usage);
     const ai::MeteredProvider drafter(drafting_gateway, "gateway", "cardgen", usage);
-    ai::HttpClientOptions image_http;
-    image_http.stop = request.stop;
+    ai::HttpClientOptions image_http = db.ai_http_options();
+    if (request.stop) image_http.stop = request.stop;
     const ai::GatewayImageProvider images(config.base_url, config.api_key, kImageModel, ai::HttpClient(image_http),
                                           config.renew_api_key);
     ai::DraftingRun run;

@@ -203,7 +203,6 @@ FfiResult<FfiReviewResult> TravikDatabase::submit_review(const std::string& card
   if (!loaded) return ffi_fail(loaded.error());
   if (!*loaded) return ffi_fail(FfiError::from(loaded->error()));
   const Card& card = (*loaded)->card;
-  const UserPreferences& preferences = (*loaded)->preferences;
   srs::Rating grade = to_rating(rating);
 
   std::optional<Json> override_answer;
@@ -219,9 +218,11 @@ FfiResult<FfiReviewResult> TravikDatabase::submit_review(const std::string& card
   report_registry_step(review_override, "review override hooks for card " + packages::debug_quoted(card_id));
   keep_plugin_stops();
 
+  auto settings = scheduler_settings_->settings_for((*loaded)->preferences);
+  if (!settings) return ffi_fail(FfiError::from(settings.error()));
   // Schedules an answer to `base`; pure, so it can run again on a fresher copy.
   auto schedule = [&](const Card& base) -> Result<Card> {
-    auto result = srs::schedule_review(base, grade, preferences, duration_ms, now);
+    auto result = srs::schedule_review(base, grade, **settings, duration_ms, now);
     if (!result) return fail(result.error());
     Card next = scheduled_card(base, *result, now);
     if (auto interval = override_interval(override_answer)) apply_override(next, *interval, now);

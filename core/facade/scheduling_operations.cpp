@@ -96,7 +96,9 @@ FfiResult<FfiIntervalPreview> TravikDatabase::preview_intervals(const std::strin
     if (!*card) return ffi_fail(FfiError::from(TravikError::not_found("Card", card_id)));
     auto preferences = preferences_or_default(conn, user_id);
     if (!preferences) return ffi_fail(preferences.error());
-    auto preview = srs::preview_intervals(**card, *preferences, now);
+    auto settings = scheduler_settings_->settings_for(*preferences);
+    if (!settings) return ffi_fail(FfiError::from(settings.error()));
+    auto preview = srs::preview_intervals(**card, **settings, now);
     if (!preview) return ffi_fail(FfiError::from(preview.error()));
     return FfiIntervalPreview{preview->again, preview->hard, preview->good, preview->easy};
   });

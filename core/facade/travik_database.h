@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "core/ai/http_client.h"
 #include "core/clock/clock.h"
 #include "core/clock/wall_clock.h"
 #include "core/facade/active_streams.h"
@@ -31,6 +32,7 @@
 #include "core/facade/guarded.h"
 #include "core/facade/plugin_types.h"
 #include "core/facade/package_types.h"
+#include "core/facade/scheduler_settings_cache.h"
 #include "core/facade/scheduling_types.h"
 #include "core/facade/search_types.h"
 #include "core/facade/statistics_types.h"
@@ -555,6 +557,19 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   // cards and the 8 decks with the highest share of weak cards.
   AiCall<FfiDeckAuditReport> audit_deck(std::string deck_id, std::string user_id);
   AiCall<FfiWeakSpotsReport> get_weak_spots(std::string user_id);
+
+  // Ends every model call of this object, for the end of the application:
+  // each one under way stops, its connection closed within a few tens of
+  // milliseconds, and fails as cancelled without storing its answer (a
+  // generation stores no drafts, a chat no reply, an explanation nothing in
+  // the cache; no stream callback follows); every later one fails so at
+  // once. Database writes already under way finish. Takes only the stream
+  // map's lock; callable from any thread, also more than once.
+  void stop_ai_calls();
+  // The transfer options every model call of this object starts from: the
+  // defaults, ended by stop_ai_calls().
+  ai::HttpClientOptions ai_http_options() const;
+  bool ai_calls_stopped() const { return ai_stop_->stopped(); }
   // (end of AI operations)
 
   // Runs body(store::Connection) under the database mutex.
@@ -597,7 +612,11 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   std::shared_ptr<const Clock> clock_;
   std::shared_ptr<Guarded<store::Database>> database_;
   std::shared_ptr<Guarded<ActiveStreams>> streams_;
+  const std::shared_ptr<ai::StopSignal> ai_stop_ = std::make_shared<ai::StopSignal>();
   std::shared_ptr<GuardedShared<plugins::HookRegistry>> registry_;
+  // What answers and previews schedule with, read again when the stored
+  // preferences change.
+  std::shared_ptr<SchedulerSettingsCache> scheduler_settings_ = std::make_shared<SchedulerSettingsCache>();
 };
 
 }  // namespace travik::facade

@@ -63,8 +63,9 @@ Result<std::optional<std::string>> optional_text_of_user(store::Connection conn,
 
 }  // namespace
 
+// Every answer reads the row (for the day's credit): its statement is kept.
 Result<std::optional<UserStats>> StatsRepo::find_by_user(std::string_view user_id) const {
-  auto st = conn_.prepare(kFindByUser);
+  auto st = conn_.prepare_cached(kFindByUser);
   if (!st) return fail(st.error());
   st->bind(1, user_id);
   return st->first<UserStats>(stats_from_row);

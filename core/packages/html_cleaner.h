@@ -23,11 +23,4 @@ std::string clean_anki_html(std::string_view text, const MediaNameMap& media, co
 // &#39;, then &amp;) read as their characters.
 std::string decode_markup_entities(std::string_view text);
 
-// Percent-encodes every byte but A-Z a-z 0-9 - . _ ~ ("a b.png" -> "a%20b.png").
-std::string percent_encode_media_name(std::string_view name);
-
-// Turns "%" + two hexadecimal digits into that byte; the decoded text when
-// it is valid UTF-8, else the input unchanged.
-std::string percent_decode_media_ref(std::string_view text);
-
 }  // namespace travik::packages

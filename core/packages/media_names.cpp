@@ -1,11 +1,8 @@
 #include "core/packages/media_names.h"
 
-namespace travik::packages {
+#include "core/store/types/media_file_name.h"
 
-bool is_safe_media_file_name(std::string_view name) {
-  if (name.empty() || name.front() == '.') return false;
-  return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
-}
+namespace travik::packages {
 
 std::optional<std::string> safe_media_name(std::string_view name) {
   std::string_view last;

@@ -7,10 +7,6 @@
 
 namespace travik::packages {
 
-// A name that may be used as a file name inside the media directory: not
-// empty, no "/", no NUL, no leading ".", so never "." or "..".
-bool is_safe_media_file_name(std::string_view name);
-
 // The file name of an archive entry's media name: split at "/", drop empty
 // and "." parts, take the last part ("a/b/img.png" -> "img.png"); none when
 // nothing remains or the result is not a safe media file name (".." or a

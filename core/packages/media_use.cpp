@@ -4,6 +4,7 @@
 #include "core/packages/media_names.h"
 #include "core/packages/regex_passes.h"
 #include "core/packages/utf8_text.h"
+#include "core/store/types/media_file_name.h"
 
 namespace travik::packages {
 namespace {

@@ -12,6 +12,7 @@
 
 #include "core/packages/media_names.h"
 #include "core/store/types/uuid.h"
+#include "core/store/types/media_file_name.h"
 
 namespace travik::packages {
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "core/packages/html_cleaner.h"
 #include "core/packages/html_sanitizer.h"
 #include "core/packages/media_names.h"
 #include "core/store/types/bounded_json.h"
+#include "core/store/types/media_file_name.h"
 
 namespace travik::packages {
 

@@ -13,7 +13,6 @@
 #include <ctime>
 #include <optional>
 
-#include "core/packages/html_cleaner.h"
 #include "core/packages/deck_json_reader.h"
 #include "core/packages/media_budget.h"
 #include "core/packages/media_copy.h"
@@ -25,7 +24,6 @@
 #include "core/packages/utf8_text.h"
 #include "core/packages/zip_reader.h"
 #include "core/packages/zip_writer.h"
-#include "core/store/types/text_replace.h"
 
 namespace travik::packages {
 namespace {
@@ -346,16 +344,12 @@ void remove_placed_media(const std::vector<PlacedMediaFile>& media, const std::f
   if (auto dir = MediaDirectory::open(media_dir)) remove_created(media, *dir);
 }
 
-std::string rewrite_media_references(std::string_view text, const std::vector<PlacedMediaFile>& media) {
-  std::string out(text);
-  for (const auto& file : media) {
-    if (file.name == file.stored_name) continue;
-    for (const auto& form : {file.name, percent_encode_media_name(file.name)}) {
-      out = replace_text(out, "/media/" + form + ")", "/media/" + percent_encode_media_name(file.stored_name) + ")");
-      out = replace_text(out, "/media/" + form + "\"", "/media/" + percent_encode_media_name(file.stored_name) + "\"");
-    }
+std::map<std::string, std::string> renamed_media(const std::vector<PlacedMediaFile>& media) {
+  std::map<std::string, std::string> renames;
+  for (const PlacedMediaFile& file : media) {
+    if (file.stored_name != file.name) renames[file.name] = file.stored_name;
   }
-  return out;
+  return renames;
 }
 
 }  // namespace travik::packages

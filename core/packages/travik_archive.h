@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -87,9 +88,9 @@ Result<TravikDiskImport> import_travik_file_to(std::string_view bytes, const std
 // Removes the files an import created, for when what follows it fails.
 void remove_placed_media(const std::vector<PlacedMediaFile>& media, const std::filesystem::path& media_dir);
 
-// Rewrites "/media/<old>" references of card text (percent-encoded as the
-// image lines write them) to the stored names of renamed files.
-std::string rewrite_media_references(std::string_view text, const std::vector<PlacedMediaFile>& media);
+// The files that arrived under another name than the archive's: the
+// archive's name to the stored one (for travik::rename_media_references).
+std::map<std::string, std::string> renamed_media(const std::vector<PlacedMediaFile>& media);
 
 // The pretty JSON text of deck.json.
 std::string travik_export_json(const TravikExport& deck);

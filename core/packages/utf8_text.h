@@ -4,9 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/store/types/utf8_encode.h"
+
 namespace travik::packages {
 
-bool is_valid_utf8(std::string_view text);
+using travik::is_valid_utf8;  // the one check, shared with the layers below
 
 // The text with every invalid UTF-8 sequence replaced by U+FFFD.
 std::string to_valid_utf8(std::string_view text);

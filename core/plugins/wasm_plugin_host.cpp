@@ -8,6 +8,7 @@
 #include "core/plugins/wasm/plugin_limits.h"
 #include "core/plugins/wasm/store.h"
 #include "core/plugins/wasm/trap_messages.h"
+#include "core/store/types/utf8_encode.h"
 
 namespace travik::plugins {
 
@@ -76,43 +77,6 @@ wasm::Imports host_imports(wasm::Store& store, HostState& state) {
   return imports;
 }
 
-// The offset of the first byte that does not belong to a well-formed UTF-8
-// sequence, or none.
-std::optional<size_t> first_invalid_utf8(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    auto byte = static_cast<unsigned char>(text[i]);
-    size_t length = 0;
-    uint32_t code = 0;
-    if (byte < 0x80) {
-      ++i;
-      continue;
-    }
-    if (byte >= 0xC2 && byte <= 0xDF) {
-      length = 2;
-      code = byte & 0x1F;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-      length = 3;
-      code = byte & 0x0F;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-      length = 4;
-      code = byte & 0x07;
-    } else {
-      return i;
-    }
-    if (i + length > text.size()) return i;
-    for (size_t k = 1; k < length; ++k) {
-      auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return i;
-      code = (code << 6) | (next & 0x3F);
-    }
-    bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    if (overlong || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return i;
-    i += length;
-  }
-  return std::nullopt;
-}
-
 bool takes_and_returns_nothing(const wasm::FunctionInstance& function) {
   return function.type->params.empty() && function.type->results.empty();
 }
@@ -138,9 +102,9 @@ Result<std::optional<std::string>> WasmPluginHost::call_hook(std::string_view ho
         TravikError::internal(fmt::format("WASM hook '{}' execution failed: {}", hook, called.error().message)));
   }
   if (state.output.empty()) return std::optional<std::string>{};
-  if (auto bad = first_invalid_utf8(state.output)) {
-    return fail(
-        TravikError::internal(fmt::format("Invalid UTF-8 from WASM output: invalid byte sequence at offset {}", *bad)));
+  if (auto valid = valid_utf8_prefix(state.output); valid < state.output.size()) {
+    return fail(TravikError::internal(
+        fmt::format("Invalid UTF-8 from WASM output: invalid byte sequence at offset {}", valid)));
   }
   return std::optional<std::string>(std::move(state.output));
 }

@@ -64,6 +64,10 @@ std::string format_interval(double minutes) {
 Result<IntervalPreview> preview_intervals(const Card& card, const UserPreferences& preferences, std::string_view now) {
   auto settings = SchedulerSettings::read(preferences);
   if (!settings) return fail(settings.error());
+  return preview_intervals(card, *settings, now);
+}
+
+Result<IntervalPreview> preview_intervals(const Card& card, const SchedulerSettings& settings, std::string_view now) {
   const auto reference = reference_time(now);
   IntervalPreview preview;
   const std::pair<Rating, std::string*> slots[] = {{Rating::Again, &preview.again},
@@ -71,7 +75,7 @@ Result<IntervalPreview> preview_intervals(const Card& card, const UserPreference
                                                    {Rating::Good, &preview.good},
                                                    {Rating::Easy, &preview.easy}};
   for (const auto& [rating, text] : slots) {
-    auto result = schedule_review(card, rating, *settings, std::nullopt, now);
+    auto result = schedule_review(card, rating, settings, std::nullopt, now);
     if (!result) return fail(result.error());
     *text = outcome_text(*result, reference);
   }

@@ -42,7 +42,9 @@ Result<SchedulerSettings> SchedulerSettings::read(const UserPreferences& prefere
   const double decay = settings.decay();
   settings.forgetting_factor_ = srs::forgetting_factor(decay);
   settings.retention_factor_ = std::pow(preferences.desired_retention, -1.0 / decay) - 1.0;
-  settings.easy_initial_difficulty_ = initial_difficulty(settings.weights_, Rating::Easy);
+  for (Rating rating : {Rating::Again, Rating::Hard, Rating::Good, Rating::Easy}) {
+    settings.initial_difficulties_[grade(rating) - 1] = srs::initial_difficulty(settings.weights_, rating);
+  }
   settings.success_gain_scale_ = std::exp(settings.weights_[8]);
   return settings;
 }

@@ -3,6 +3,7 @@
 // the weights and step lists again each time.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -36,8 +37,9 @@ class SchedulerSettings {
   double forgetting_factor() const { return forgetting_factor_; }
   // r^(-1/decay) - 1: the interval for stability S is S / F times this.
   double retention_factor() const { return retention_factor_; }
-  // D0(easy), toward which every new difficulty reverts.
-  double easy_initial_difficulty() const { return easy_initial_difficulty_; }
+  // D0(G) of each rating; D0(easy) is also where every new difficulty reverts to.
+  double initial_difficulty(Rating rating) const { return initial_difficulties_[grade(rating) - 1]; }
+  double easy_initial_difficulty() const { return initial_difficulty(Rating::Easy); }
   // e^(w8), the scale of the stability gain after a successful review.
   double success_gain_scale() const { return success_gain_scale_; }
 
@@ -53,7 +55,7 @@ class SchedulerSettings {
   int32_t leech_threshold_ = 8;
   double forgetting_factor_ = 0.0;
   double retention_factor_ = 0.0;
-  double easy_initial_difficulty_ = 0.0;
+  std::array<double, 4> initial_difficulties_{};
   double success_gain_scale_ = 0.0;
 };
 

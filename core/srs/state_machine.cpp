@@ -17,6 +17,7 @@ namespace travik::srs {
 namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
+constexpr int64_t kWholeSecondsPerDay = 86400;
 constexpr double kSecondsPerStepMinute = 60.0;
 constexpr int32_t kMaxUnfuzzedInterval = 36500;
 
@@ -67,10 +68,11 @@ Result<CivilDate> date_after(const CivilDate& today, int64_t days) {
   return due;
 }
 
+// When the card is due, as values: the texts are written once, into the result.
 struct Due {
   int32_t interval = 0;
-  std::string due_date;
-  std::optional<std::string> due_timestamp;
+  CivilDate due_date;
+  std::optional<CivilDateTime> due_moment;
 };
 
 // Days until the next review for a memory of stability S, within the
@@ -88,7 +90,16 @@ Result<Due> review_due(double stability, const Inputs& in, const Card& card) {
   interval = std::max(interval, settings.min_interval());
   auto due = date_after(in.now.date, interval);
   if (!due) return fail(due.error());
-  return Due{interval, format_due_date(*due), std::nullopt};
+  return Due{interval, *due, std::nullopt};
+}
+
+// `seconds` after `from`, whole seconds. A step mostly ends on the day it
+// starts, and then only the time of day moves.
+CivilDateTime moment_after(const CivilDateTime& from, int64_t seconds) {
+  const int64_t of_day = int64_t{from.hour} * 3600 + from.minute * 60 + from.second + seconds;
+  if (of_day < 0 || of_day >= kWholeSecondsPerDay) return from_unix_seconds(to_unix_seconds(from) + seconds);
+  return CivilDateTime{from.date, static_cast<int32_t>(of_day / 3600), static_cast<int32_t>(of_day % 3600 / 60),
+                       static_cast<int32_t>(of_day % 60), 0};
 }
 
 // Due at `now` plus the given step of the (scaled) list; the due date stays
@@ -102,11 +113,11 @@ Result<Due> step_due(const ScaledSteps& steps, size_t index, const Inputs& in) {
   if (!std::isfinite(seconds) || std::abs(seconds) > kLimit) {
     return fail(TravikError::invalid_input(fmt::format("Step of {} minutes is out of range", minutes)));
   }
-  const CivilDateTime moment = from_unix_seconds(to_unix_seconds(in.now) + static_cast<int64_t>(seconds));
+  const CivilDateTime moment = moment_after(in.now, static_cast<int64_t>(seconds));
   if (!is_writable(moment.date)) {
     return fail(TravikError::invalid_input(fmt::format("Step of {} minutes is out of range", minutes)));
   }
-  return Due{0, format_due_date(in.now.date), format_due_timestamp(moment)};
+  return Due{0, in.now.date, moment};
 }
 
 struct Outcome {
@@ -124,8 +135,8 @@ Result<ScheduleResult> finish(const Outcome& outcome, Result<Due> due, const Car
   result.stability = outcome.stability;
   result.difficulty = outcome.difficulty;
   result.interval = due->interval;
-  result.due_date = std::move(due->due_date);
-  result.due_timestamp = std::move(due->due_timestamp);
+  result.due_date = format_due_date(due->due_date);
+  if (due->due_moment) result.due_timestamp = format_due_timestamp(*due->due_moment);
   result.lapses = card.lapses;
   result.repetitions = saturating_increment(card.repetitions);
   return result;
@@ -134,7 +145,7 @@ Result<ScheduleResult> finish(const Outcome& outcome, Result<Due> due, const Car
 Result<ScheduleResult> schedule_new(const Card& card, Rating rating, const Inputs& in) {
   const Weights& w = in.settings.weights();
   const double stability = initial_stability(w, rating);
-  const double difficulty = initial_difficulty(w, rating);
+  const double difficulty = in.settings.initial_difficulty(rating);
   if (rating == Rating::Easy) {
     return finish({CardState::Review, 0, stability, difficulty}, review_due(stability, in, card), card);
   }
@@ -175,7 +186,7 @@ Result<ScheduleResult> schedule_in_review(const Card& card, Rating rating, std::
     // A review card without a usable memory state (never produced here,
     // but possible in imported rows) starts over from this answer.
     stability = initial_stability(w, rating);
-    difficulty = initial_difficulty(w, rating);
+    difficulty = settings.initial_difficulty(rating);
   } else {
     const double recall = retrievability(t, card.stability, settings.decay(), settings.forgetting_factor());
     difficulty = next_difficulty(w, card.difficulty, rating, settings.easy_initial_difficulty());

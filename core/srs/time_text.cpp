@@ -14,24 +14,24 @@ constexpr size_t kDateLength = 10;      // "YYYY-MM-DD"
 constexpr size_t kDateTimeLength = 19;  // "YYYY-MM-DDTHH:MM:SS"
 
 // "YYYY-MM-DD" at the front of `text` (which is long enough), a real date.
-std::optional<CivilDate> read_date(std::string_view text) {
-  CivilDate date;
-  if (!read_fixed_digits(text, 0, 4, date.year) || text[4] != '-' || !read_fixed_digits(text, 5, 2, date.month) ||
-      text[7] != '-' || !read_fixed_digits(text, 8, 2, date.day) || !is_valid_date(date)) {
-    return std::nullopt;
-  }
-  return date;
+// The readers fill one value in place: every answer reads its times.
+bool read_date(std::string_view text, CivilDate& date) {
+  return read_fixed_digits(text, 0, 4, date.year) && text[4] == '-' && read_fixed_digits(text, 5, 2, date.month) &&
+         text[7] == '-' && read_fixed_digits(text, 8, 2, date.day) && is_valid_date(date);
 }
 
 // "THH:MM:SS" at position 10 of `text` (which is long enough).
-std::optional<CivilDateTime> read_time_of_day(std::string_view text, const CivilDate& date) {
-  CivilDateTime value{date, 0, 0, 0, 0};
-  if (text[10] != 'T' || !read_fixed_digits(text, 11, 2, value.hour) || text[13] != ':' ||
-      !read_fixed_digits(text, 14, 2, value.minute) || text[16] != ':' ||
-      !read_fixed_digits(text, 17, 2, value.second) || value.hour > 23 || value.minute > 59 || value.second > 59) {
-    return std::nullopt;
-  }
-  return value;
+bool read_time_of_day(std::string_view text, CivilDateTime& value) {
+  return text[10] == 'T' && read_fixed_digits(text, 11, 2, value.hour) && text[13] == ':' &&
+         read_fixed_digits(text, 14, 2, value.minute) && text[16] == ':' &&
+         read_fixed_digits(text, 17, 2, value.second) && value.hour <= 23 && value.minute <= 59 && value.second <= 59;
+}
+
+// ".d..." then "Z", or "Z" alone, after the time of day.
+bool read_zulu_rest(std::string_view rest, CivilDateTime& value) {
+  if (rest == "Z") return true;
+  if (auto fraction = consume_fraction(rest)) value.nanosecond = *fraction;
+  return rest == "Z";
 }
 
 void write_digits(char* out, int32_t value, size_t width) {
@@ -56,17 +56,11 @@ void write_date(char* out, const CivilDate& date) {
 }  // namespace
 
 std::optional<CivilDateTime> parse_datetime(std::string_view text) {
-  if (text.size() < kDateLength) return std::nullopt;
-  const auto date = read_date(text);
-  if (!date) return std::nullopt;
-  if (text.size() == kDateLength) return CivilDateTime{*date, 0, 0, 0, 0};
-  if (text.size() < kDateTimeLength) return std::nullopt;
-  auto value = read_time_of_day(text, *date);
-  if (!value) return std::nullopt;
-  std::string_view rest = text.substr(kDateTimeLength);
-  if (rest.empty()) return value;
-  if (auto fraction = consume_fraction(rest)) value->nanosecond = *fraction;
-  if (rest != "Z") return std::nullopt;
+  CivilDateTime value;
+  if (text.size() < kDateLength || !read_date(text, value.date)) return std::nullopt;
+  if (text.size() == kDateLength) return value;
+  if (text.size() < kDateTimeLength || !read_time_of_day(text, value)) return std::nullopt;
+  if (text.size() > kDateTimeLength && !read_zulu_rest(text.substr(kDateTimeLength), value)) return std::nullopt;
   return value;
 }
 
@@ -76,32 +70,33 @@ Result<CivilDateTime> read_datetime(std::string_view text) {
 }
 
 std::optional<CivilDateTime> parse_due_timestamp(std::string_view text) {
-  if (text.size() != kDateTimeLength) return std::nullopt;
-  const auto date = read_date(text);
-  if (!date) return std::nullopt;
-  return read_time_of_day(text, *date);
+  CivilDateTime value;
+  if (text.size() != kDateTimeLength || !read_date(text, value.date) || !read_time_of_day(text, value)) {
+    return std::nullopt;
+  }
+  return value;
 }
 
 std::string format_due_date(const CivilDate& date) {
   if (!fits_fixed_width(date)) return format_date(date);
-  char text[kDateLength];
-  write_date(text, date);
-  return std::string(text, kDateLength);
+  std::string text(kDateLength, '-');
+  write_date(text.data(), date);
+  return text;
 }
 
 std::string format_due_timestamp(const CivilDateTime& value) {
   const bool time_fits = value.hour >= 0 && value.hour <= 99 && value.minute >= 0 && value.minute <= 99 &&
                          value.second >= 0 && value.second <= 99;
   if (!fits_fixed_width(value.date) || !time_fits) return format_datetime(value);
-  char text[kDateTimeLength];
-  write_date(text, value.date);
+  std::string text(kDateTimeLength, ':');
+  write_date(text.data(), value.date);
   text[10] = 'T';
-  write_digits(text + 11, value.hour, 2);
+  write_digits(text.data() + 11, value.hour, 2);
   text[13] = ':';
-  write_digits(text + 14, value.minute, 2);
+  write_digits(text.data() + 14, value.minute, 2);
   text[16] = ':';
-  write_digits(text + 17, value.second, 2);
-  return std::string(text, kDateTimeLength);
+  write_digits(text.data() + 17, value.second, 2);
+  return text;
 }
 
 int64_t whole_seconds_between(const CivilDateTime& from, const CivilDateTime& to) {

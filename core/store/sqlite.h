@@ -145,6 +145,16 @@ class Statement {
   Statement& bind(int index, bool value) { return bind(index, static_cast<int64_t>(value ? 1 : 0)); }
   Statement& bind(int index, std::nullopt_t);
   Statement& bind_blob(int index, const std::vector<uint8_t>& value);
+  // Binds text without copying it, for rows written in bulk: `value` must
+  // stay alive and unchanged until the statement has run (the statement
+  // reads it while stepping).
+  Statement& bind_borrowed(int index, std::string_view value);
+  Statement& bind_borrowed(int index, const std::string& value) {
+    return bind_borrowed(index, std::string_view(value));
+  }
+  Statement& bind_borrowed(int index, const std::optional<std::string>& value) {
+    return value ? bind_borrowed(index, *value) : bind(index, std::nullopt);
+  }
   template <class T>
   Statement& bind(int index, const std::optional<T>& value) {
     return value ? bind(index, *value) : bind(index, std::nullopt);

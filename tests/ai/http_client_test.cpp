@@ -8,31 +8,12 @@
 #include "core/ai/llm_types.h"
 #include "core/ai/reply_error_text.h"
 #include "tests/ai/provider_test_util.h"
+#include "tests/support/silent_server.h"
 
 namespace travik::ai {
 namespace {
 
 using testing::ScriptedReply;
-
-TEST(SecretTransport, OnlyHttpsOrLoopback) {
-  struct Case {
-    const char* url;
-    bool allowed;
-  } cases[] = {
-      {"https://api.openai.com/v1/chat/completions", true},
-      {"http://localhost:11434/api/chat", true},
-      {"http://LOCALHOST/x", true},
-      {"http://127.0.0.1:8080", true},
-      {"http://127.1.2.3", true},
-      {"http://[::1]:9000/", true},
-      {"http://example.com/v1", false},
-      {"http://127.0.0.1.example.com/", false},
-      {"http://10.0.0.2:11434", false},
-      {"ftp://example.com/", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(secret_may_travel_to(c.url), c.allowed) << c.url;
-  EXPECT_EQ(url_origin("http://example.com:8080/a/b?c"), "http://example.com:8080");
-}
 
 TEST(HttpStatus, NumberAndReasonPhrase) {
   EXPECT_EQ(status_text(401), "401 Unauthorized");
@@ -244,34 +225,74 @@ TEST(LlmMessage, JsonFormLeavesOutEmptyImages) {
 namespace travik::ai {
 namespace {
 
-// A stop ends a plain request under way: the server sees its client go
-// within a short time of the stop (generous for loaded machines), and the
-// call fails as cancelled rather than running to its limits.
-TEST(HttpClient, AStopClosesAPlainRequestsConnectionAtOnce) {
-  testing::LlmTestServer server;
-  ScriptedReply stalled = ScriptedReply::json(200, R"({"message":)");
-  stalled.ending = ScriptedReply::Ending::Stall;
-  server.enqueue(stalled);
-  auto stop = std::make_shared<StopSignal>();
-  HttpClientOptions options;
-  options.stop = stop;
-  const HttpClient client(options);
-  std::expected<HttpResponse, TransportError> outcome = std::unexpected(TransportError{});
-  std::thread caller([&] { outcome = client.send(HttpRequest{"POST", server.base_url() + "/api/chat", {}, "{}"}); });
-  while (server.request_count() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the answer head is on its way
-  const auto stopped_at = std::chrono::steady_clock::now();
-  stop->stop();
-  const auto closed_at = server.wait_for_client_close(std::chrono::seconds(5));
-  caller.join();
-  ASSERT_TRUE(closed_at.has_value());
-  EXPECT_LT(*closed_at - stopped_at, std::chrono::milliseconds(200));
-  ASSERT_FALSE(outcome.has_value());
-  EXPECT_TRUE(outcome.error().cancelled);
+// A stop ends a request under way, plain or streamed, also one whose server
+// has not sent the answer's head: the server sees its client go within a
+// short time of the stop (generous for loaded machines), and the call fails
+// as cancelled rather than running to its limits. A call's own signal made
+// under a wider one is stopped by either.
+TEST(HttpClient, AStopClosesTheConnectionOfARequestUnderWay) {
+  using std::chrono::milliseconds;
+  testing::LlmTestServer answering;
+  travik::testing::SilentServer silent;
+  struct Case {
+    const char* name;
+    bool streamed;
+    bool head_sent;       // else the silent server takes the request
+    bool through_parent;  // the stop is the wider one's
+  } cases[] = {
+      {"plain, in its body", false, true, false},
+      {"plain, before its head", false, false, false},
+      {"streamed, in its body", true, true, false},
+      {"streamed, before its head", true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedReply stalled = c.streamed ? ScriptedReply::stream({R"({"message":)"}) : ScriptedReply::json(200, "{");
+    stalled.ending = ScriptedReply::Ending::Stall;
+    answering.enqueue(stalled);
+    const std::size_t asked = c.head_sent ? answering.request_count() : silent.connections();
+    auto wider = std::make_shared<StopSignal>();
+    auto own = std::make_shared<StopSignal>(wider);
+    HttpClientOptions options;
+    options.stop = own;
+    const HttpClient client(options);
+    const std::string url = (c.head_sent ? answering.base_url() : silent.base_url()) + "/api/chat";
+    std::optional<TransportError> failure;
+    std::thread caller([&] {
+      if (!c.streamed) {
+        auto response = client.send(HttpRequest{"POST", url, {}, "{}"});
+        failure = response ? response->body_error : response.error();
+        return;
+      }
+      auto opening = client.open_stream(HttpRequest{"POST", url, {}, "{}"});
+      if (!opening) {
+        failure = opening.error();
+        return;
+      }
+      for (BodyEvent event = opening->body->next(); event.kind != BodyEvent::Kind::End; event = opening->body->next()) {
+        if (event.kind == BodyEvent::Kind::TransportError) failure = TransportError{event.data, false, false, true};
+      }
+    });
+    const auto reached = [&] { return (c.head_sent ? answering.request_count() : silent.connections()) > asked; };
+    while (!reached()) std::this_thread::sleep_for(milliseconds(5));
+    std::this_thread::sleep_for(milliseconds(100));  // the answer head, if any, is on its way
+    const auto stopped_at = std::chrono::steady_clock::now();
+    (c.through_parent ? wider : own)->stop();
+    const auto closed_at = c.head_sent ? answering.wait_for_client_close(std::chrono::seconds(5))
+                                       : silent.wait_for_client_close(std::chrono::seconds(5));
+    caller.join();
+    ASSERT_TRUE(closed_at.has_value());
+    EXPECT_LT(*closed_at - stopped_at, milliseconds(200));
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_TRUE(failure->cancelled);
+    EXPECT_NE(failure->text.find("Request cancelled"), std::string::npos) << failure->text;
 
-  // Stopped before it began: nothing is sent.
-  EXPECT_TRUE(client.send(HttpRequest{"GET", server.base_url() + "/x", {}, {}}).error().cancelled);
-  EXPECT_EQ(server.request_count(), 1u);
+    // Stopped before it began: nothing is sent.
+    const std::size_t sent = answering.request_count();
+    EXPECT_TRUE(client.send(HttpRequest{"GET", answering.base_url() + "/x", {}, {}}).error().cancelled);
+    EXPECT_TRUE(client.open_stream(HttpRequest{"GET", answering.base_url() + "/x", {}, {}}).error().cancelled);
+    EXPECT_EQ(answering.request_count(), sent);
+  }
 }
 
 }  // namespace

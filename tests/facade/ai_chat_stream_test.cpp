@@ -9,6 +9,7 @@
 #include "core/facade/explain_stream_task.h"
 #include "tests/support/facade_fixture.h"
 #include "tests/support/llm_test_server.h"
+#include "tests/support/silent_server.h"
 
 namespace travik::facade {
 namespace {
@@ -92,6 +93,28 @@ TEST_F(AiChatStreamTest, ACancelStopsTheTurnAndNoReplyIsStored) {
   ASSERT_TRUE(db_->cancel_chat_reply("early").await().has_value());
   EXPECT_FALSE(ask("early", {}).has_value());
   EXPECT_EQ(server_.request_count(), 1u);
+}
+
+// A model that has not begun its answer (no head yet) is left at once too:
+// the server sees the connection close soon after the cancel.
+TEST_F(AiChatStreamTest, ACancelBeforeTheAnswerBeginsClosesTheConnection) {
+  travik::testing::SilentServer silent;
+  FfiResult<FfiChatMessage> answered = FfiChatMessage{};
+  std::thread turn([&] {
+    answered = db_->send_chat_message_streamed("chat-1", "local", "Why ATP?", "", "",
+                                               {"ollama", silent.base_url(), "", "llama3"}, FfiAiEffort::Balanced, "t1",
+                                               {.local_silence = 10s})
+                   .await();
+  });
+  while (silent.connections() == 0) std::this_thread::sleep_for(10ms);
+  const auto cancelled_at = std::chrono::steady_clock::now();
+  ASSERT_TRUE(db_->cancel_chat_reply("t1").await().has_value());
+  const auto closed_at = silent.wait_for_client_close(5s);
+  turn.join();
+  ASSERT_TRUE(closed_at.has_value());
+  EXPECT_LT(*closed_at - cancelled_at, 500ms);  // generous for loaded machines
+  ASSERT_FALSE(answered.has_value());
+  EXPECT_EQ(stored_roles(), std::vector<std::string>{"user"});
 }
 
 // A model that will not stop: 2 MiB in 1 KiB lines. The reply is cut where

@@ -255,5 +255,17 @@ TEST(ActiveStreams, EntriesBelongToTheirStream) {
   EXPECT_TRUE(streams.add("later", 4, [] {}));   // and is used up
 }
 
+TEST(ActiveStreams, CloseHandsBackEveryAbortAndRefusesLaterStreams) {
+  int aborted = 0;
+  ActiveStreams streams;
+  ASSERT_TRUE(streams.add("a", 1, [&] { aborted += 1; }));
+  ASSERT_TRUE(streams.add("b", 2, [&] { aborted += 10; }));
+  for (const auto& abort : streams.close()) abort();
+  EXPECT_EQ(aborted, 11);
+  EXPECT_EQ(streams.size(), 0u);
+  EXPECT_FALSE(streams.add("c", 3, [] {}));
+  EXPECT_EQ(streams.size(), 0u);
+}
+
 }  // namespace
 }  // namespace travik::facade

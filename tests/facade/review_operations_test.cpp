@@ -114,6 +114,30 @@ TEST_F(ReviewOperationsTest, GoodOnANewCardWritesTheScheduleAndOneReview) {
             1);
 }
 
+// A session keeps the settings it read; a change, through the settings
+// screen or written into the store by anyone else (a pulled copy), counts at
+// the next answer and preview.
+TEST_F(ReviewOperationsTest, AnswersAndPreviewsFollowAChangeOfTheLearningSteps) {
+  auto due_after_good = [&](const char* card_id) {
+    auto result = db_->submit_review(card_id, FfiRating::Good, "local", kNow, 4200);
+    EXPECT_TRUE(result.has_value()) << result.error().display();
+    return text(std::string("SELECT due_timestamp FROM cards WHERE id = '") + card_id + "'");
+  };
+  auto good_preview = [&] {
+    auto preview = db_->preview_intervals("new2", "local", kNow);
+    EXPECT_TRUE(preview.has_value()) << preview.error().display();
+    return preview ? preview->good : std::string();
+  };
+  EXPECT_EQ(good_preview(), "1m");
+  EXPECT_EQ(due_after_good("new1"), "2026-01-15T10:01:00");
+
+  ASSERT_TRUE(db_->update_preferences("local", {20, 200, "[5]", "[10]", 1, 4, 0.9, 36500, 8, false}).has_value());
+  EXPECT_EQ(good_preview(), "5m");
+  exec("UPDATE user_preferences SET learning_steps = '[7]' WHERE user_id = 'local'");
+  EXPECT_EQ(good_preview(), "7m");
+  EXPECT_EQ(due_after_good("new2"), "2026-01-15T10:07:00");
+}
+
 TEST_F(ReviewOperationsTest, RefusalsWriteNothing) {
   struct Case {
     const char* card_id;

@@ -1,5 +1,7 @@
 #include "tests/support/llm_test_server.h"
 
+#include "tests/support/client_closes.h"
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -62,22 +64,21 @@ struct LlmTestServer::State {
   bool stopping = false;
   std::deque<ScriptedReply> replies;
   std::vector<RecordedRequest> requests;
-  std::condition_variable closes_changed;
-  std::deque<std::chrono::steady_clock::time_point> client_closes;
+  ClientCloses client_closes;
 
-  // A stall that ends early when the client goes away (the close noted).
-  void stall(std::chrono::milliseconds duration, httplib::DataSink& sink) {
+  // Waits `duration` unless the client goes away first (the close noted)
+  // or the server stops; true when the whole time passed.
+  bool watch(std::chrono::milliseconds duration, httplib::DataSink& sink) {
     constexpr std::chrono::milliseconds kStep{5};
     const auto end = std::chrono::steady_clock::now() + duration;
     while (std::chrono::steady_clock::now() < end) {
       if (!sink.is_writable()) {
-        std::lock_guard lock(mutex);
-        client_closes.push_back(std::chrono::steady_clock::now());
-        closes_changed.notify_all();
-        return;
+        client_closes.note();
+        return false;
       }
-      if (!wait(kStep)) return;
+      if (!wait(kStep)) return false;
     }
+    return true;
   }
 
   // Sleeps, waking early when the server stops; false once it is stopping.
@@ -116,13 +117,13 @@ struct LlmTestServer::State {
     auto script = std::make_shared<ScriptedReply>(std::move(*reply));
     response.set_chunked_content_provider(script->content_type, [this, script](std::size_t, httplib::DataSink& sink) {
       for (std::size_t i = 0; i < script->chunks.size(); ++i) {
-        if (i > 0 && script->pause.count() > 0 && !wait(script->pause)) return false;
+        if (i > 0 && script->pause.count() > 0 && !watch(script->pause, sink)) return false;
         if (!sink.write(script->chunks[i].data(), script->chunks[i].size())) return false;
       }
       switch (script->ending) {
         case ScriptedReply::Ending::Complete: sink.done(); return true;
         case ScriptedReply::Ending::Abort: return false;
-        case ScriptedReply::Ending::Stall: stall(script->stall, sink); return false;
+        case ScriptedReply::Ending::Stall: watch(script->stall, sink); return false;
       }
       return false;
     });
@@ -164,13 +165,7 @@ void LlmTestServer::enqueue(ScriptedReply reply) {
 
 std::optional<std::chrono::steady_clock::time_point> LlmTestServer::wait_for_client_close(
     std::chrono::milliseconds timeout) {
-  std::unique_lock lock(state_->mutex);
-  if (!state_->closes_changed.wait_for(lock, timeout, [this] { return !state_->client_closes.empty(); })) {
-    return std::nullopt;
-  }
-  const auto when = state_->client_closes.front();
-  state_->client_closes.pop_front();
-  return when;
+  return state_->client_closes.wait_for_next(timeout);
 }
 
 std::vector<RecordedRequest> LlmTestServer::requests() const {

@@ -64,8 +64,9 @@ class LlmTestServer {
   // reply left gets 500 "no scripted reply".
   void enqueue(ScriptedReply reply);
 
-  // When the client of a stalled reply closed its connection: waits up to
-  // `timeout` for the next close not yet taken.
+  // When the client of a stalled reply, or of one paused between two
+  // pieces, closed its connection: waits up to `timeout` for the next close
+  // not yet taken.
   std::optional<std::chrono::steady_clock::time_point> wait_for_client_close(std::chrono::milliseconds timeout);
 
   std::vector<RecordedRequest> requests() const;

@@ -1,26 +1,29 @@
 #include "app/card_view/logic/card_push.h"
 
-#include <array>
-#include <utility>
+#include "core/store/types/media_references.h"
 
 namespace travik::card_view {
 
 namespace {
-constexpr std::array<std::pair<const char*, const char*>, 6> kMediaRewrites{{
-    {"src=\"/media/", "src=\"travik-media:///"},
-    {"src='/media/", "src='travik-media:///"},
-    {"url(/media/", "url(travik-media:///"},
-    {"url(\"/media/", "url(\"travik-media:///"},
-    {"url('/media/", "url('travik-media:///"},
-    {"](/media/", "](travik-media:///"},
-}};
+
+// The page loads media files only from sources, CSS url()s and Markdown
+// targets, and only through the media scheme, which a "/media/" address
+// turns into; every other spelling stays as written.
+constexpr MediaReferenceOptions kLoadedReferences{
+    .forms = {MediaForm::Source, MediaForm::CssUrl, MediaForm::MarkdownImage, MediaForm::MarkdownLink},
+    .bare_names = false};
+
+constexpr std::string_view kMediaPath = "/media/";
+
 }  // namespace
 
 QString rewrite_media_references(QString html) {
-  for (const auto& [from, to] : kMediaRewrites) {
-    html.replace(QLatin1String(from), QLatin1String(to), Qt::CaseSensitive);
-  }
-  return html;
+  const std::string stored = html.toStdString();
+  const std::string shown =
+      travik::rewrite_media_references(stored, kLoadedReferences, [](const MediaReference& reference) {
+        return "travik-media:///" + std::string(reference.address.substr(kMediaPath.size()));
+      });
+  return shown == stored ? html : QString::fromStdString(shown);
 }
 
 std::optional<CardContent> CardPushTracker::update(const CardContent& content) {

@@ -14,8 +14,9 @@ struct CardContent {
   bool operator==(const CardContent&) const = default;
 };
 
-// Turns stored "/media/<file>" references into the media scheme, in the six
-// quoted, CSS and Markdown spellings only; other spellings stay as they are.
+// Turns the stored "/media/<file>" addresses the page loads (sources in
+// either quote style, CSS url() and Markdown targets) into the media scheme;
+// other spellings, and names that are no plain file name, stay as they are.
 QString rewrite_media_references(QString html);
 
 // Decides when content must be pushed into a card page, so that one page

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/shell/frame/async_view_model.h"
+#include "app/shell/frame/part_work.h"
 #include "browser_core.h"
 
 namespace travik::features::browser {
@@ -29,6 +30,8 @@ class BrowserRoute {
   virtual std::string user_id() const = 0;
   // A failure nobody is shown; `context` names the function that failed.
   virtual void log_error(const QString& message, const QString& context) const = 0;
+  // The same for a failure the screen goes on without (a one-time lookup).
+  virtual void log_info(const QString& message, const QString& context) const = 0;
 
   // Runs `work` on a worker as one of the screen's actions: `busy` holds
   // while it runs, `error` clears as it starts and a failure's text becomes
@@ -36,7 +39,7 @@ class BrowserRoute {
   // screen is gone.
   template <class T>
   void run(std::function<app::Outcome<T>()> work, std::function<void(T&)> apply) {
-    start_action(erased<T>(std::move(work)), erased<T>(std::move(apply)));
+    start_action(app::PartWork::of<T>(std::move(work), std::move(apply)));
   }
   // The screen's one load (the search): as `run`, but a newer load makes
   // this one's outcome change nothing; `failed` runs after a failure's text
@@ -44,32 +47,13 @@ class BrowserRoute {
   template <class T>
   void run_load(std::function<app::Outcome<T>()> work, std::function<void(T&)> apply,
                 std::function<void(const QString&)> failed) {
-    start_load(erased<T>(std::move(work)), erased<T>(std::move(apply)), std::move(failed));
+    start_load(app::PartWork::of<T>(std::move(work), std::move(apply), std::move(failed)));
   }
 
  protected:
-  // The work's value, whatever its type, as the route carries it.
-  using ErasedValue = std::shared_ptr<void>;
-  using ErasedWork = std::function<app::Outcome<ErasedValue>()>;
-  using ErasedApply = std::function<void(ErasedValue&)>;
-  using LoadFailed = std::function<void(const QString&)>;
-
-  virtual void start_action(ErasedWork work, ErasedApply apply) = 0;
-  virtual void start_load(ErasedWork work, ErasedApply apply, LoadFailed failed) = 0;
-
- private:
-  template <class T>
-  static ErasedWork erased(std::function<app::Outcome<T>()> work) {
-    return [work = std::move(work)]() -> app::Outcome<ErasedValue> {
-      auto outcome = work();
-      if (!outcome) return std::unexpected(outcome.error());
-      return ErasedValue(std::make_shared<T>(std::move(*outcome)));
-    };
-  }
-  template <class T>
-  static ErasedApply erased(std::function<void(T&)> apply) {
-    return [apply = std::move(apply)](ErasedValue& value) { apply(*static_cast<T*>(value.get())); };
-  }
+  // The work, its value's type boxed, as the route carries it.
+  virtual void start_action(app::PartWork work) = 0;
+  virtual void start_load(app::PartWork work) = 0;
 };
 
 }  // namespace travik::features::browser

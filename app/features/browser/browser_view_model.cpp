@@ -66,16 +66,20 @@ void BrowserViewModel::announce_change() {
     search_->load();
 }
 
-void BrowserViewModel::start_action(ErasedWork work, ErasedApply apply) {
-  AsyncViewModel::run_action<ErasedValue>(std::move(work), std::move(apply));
+void BrowserViewModel::start_action(app::PartWork work) {
+  AsyncViewModel::run_action<app::PartWork::Boxed>(std::move(work.work), std::move(work.apply));
 }
 
-void BrowserViewModel::start_load(ErasedWork work, ErasedApply apply, LoadFailed failed) {
-  AsyncViewModel::run_load<ErasedValue>(std::move(work), std::move(apply), std::move(failed));
+void BrowserViewModel::start_load(app::PartWork work) {
+  AsyncViewModel::run_load<app::PartWork::Boxed>(std::move(work.work), std::move(work.apply), std::move(work.failed));
 }
 
 void BrowserViewModel::log_error(const QString& message, const QString& context) const {
   if (services() && services()->logger()) services()->logger()->error(message, context);
+}
+
+void BrowserViewModel::log_info(const QString& message, const QString& context) const {
+  if (services() && services()->logger()) services()->logger()->info(message, context);
 }
 
 }  // namespace travik::features

@@ -78,6 +78,7 @@ class BrowserViewModel : public app::AsyncViewModel, public browser::BrowserRout
   std::shared_ptr<browser::BrowserCore> pinned_core() const override { return core_ ? core_() : nullptr; }
   std::string user_id() const override { return app::current_user_id_of(services()); }
   void log_error(const QString& message, const QString& context) const override;
+  void log_info(const QString& message, const QString& context) const override;
 
  signals:
   // A bulk action or a save stored its change.
@@ -85,8 +86,8 @@ class BrowserViewModel : public app::AsyncViewModel, public browser::BrowserRout
 
  private:
   void adopt_services(app::AppServices* services, app::AppServices* previous) override;
-  void start_action(ErasedWork work, ErasedApply apply) override;
-  void start_load(ErasedWork work, ErasedApply apply, LoadFailed failed) override;
+  void start_action(app::PartWork work) override;
+  void start_load(app::PartWork work) override;
   void make_parts();
   // A bulk action or a save stored its change: tells the screen
   // (cardsMutated) and the bus, whose notice brings the search again;

@@ -8,7 +8,8 @@ import Travik.Features.Generate
 
 ColumnLayout {
     id: actions
-    required property GenerateViewModel viewModel
+    required property SourcesViewModel sources
+    required property GenerationJobsViewModel jobs
 
     spacing: TravikSpacing.xl
 
@@ -18,16 +19,16 @@ ColumnLayout {
         variant: "primary"
         systemImage: "sparkles"
         text: "Generate Cards"
-        enabled: actions.viewModel.sources.documentCount > 0 && !actions.viewModel.jobs.isGenerating
+        enabled: actions.sources.documentCount > 0 && !actions.jobs.isGenerating
         opacity: enabled ? 1 : 0.5
         Accessible.description: enabled ? "Drafts cards from your uploaded sources" : "Add a source first"
-        onClicked: actions.viewModel.jobs.generateCards()
+        onClicked: actions.jobs.generateCards()
     }
     // Why the button is dimmed, for everyone to read.
     Text {
         objectName: "generateButtonReason"
         Layout.alignment: Qt.AlignHCenter
-        visible: actions.viewModel.sources.documentCount === 0 && !actions.viewModel.jobs.isGenerating
+        visible: actions.sources.documentCount === 0 && !actions.jobs.isGenerating
         text: "Add a source first"
         textFormat: Text.PlainText
         font: TravikFont.footnote
@@ -35,7 +36,7 @@ ColumnLayout {
     }
     GlassPanel {
         Layout.fillWidth: true
-        visible: actions.viewModel.sources.documentCount >= 2
+        visible: actions.sources.documentCount >= 2
         tier: "light"
         implicitHeight: batchButton.implicitHeight
         opacity: batchButton.enabled ? 1 : 0.5
@@ -44,10 +45,10 @@ ColumnLayout {
             objectName: "batchGenerateButton"
             anchors.left: parent.left
             anchors.right: parent.right
-            enabled: !actions.viewModel.jobs.isGenerating
-            text: "Batch generate all " + actions.viewModel.sources.documentCount + " sources"
+            enabled: !actions.jobs.isGenerating
+            text: "Batch generate all " + actions.sources.documentCount + " sources"
             Accessible.description: "Generates cards from every uploaded source in one job"
-            onClicked: actions.viewModel.jobs.generateBatch()
+            onClicked: actions.jobs.generateBatch()
             contentItem: RowLayout {
                 spacing: TravikSpacing.sm
                 TrBrainIconChip { Layout.leftMargin: TravikSpacing.lg; Layout.topMargin: TravikSpacing.sm; Layout.bottomMargin: TravikSpacing.sm; systemName: "square.stack.3d.up"; tint: TravikColor.infoBlue }

@@ -8,20 +8,20 @@ import Travik.Features.Generate
 
 ColumnLayout {
     id: sources
-    required property GenerateViewModel viewModel
+    required property SourcesViewModel viewModel
 
-    visible: sources.viewModel.sources.documentCount > 0
+    visible: sources.viewModel.documentCount > 0
     spacing: TravikSpacing.sm
     TrBrainSectionLabel { Layout.fillWidth: true; text: "SOURCES" }
     KnowledgeBaseCard {
         Layout.fillWidth: true
-        tierName: sources.viewModel.sources.knowledgeTier
-        progress: sources.viewModel.sources.knowledgeProgress
-        summary: sources.viewModel.sources.knowledgeSummary
+        tierName: sources.viewModel.knowledgeTier
+        progress: sources.viewModel.knowledgeProgress
+        summary: sources.viewModel.knowledgeSummary
     }
     DocumentListView {
         Layout.fillWidth: true
-        documents: sources.viewModel.sources.documents
-        onDeleteRequested: id => sources.viewModel.sources.deleteDocument(id)
+        documents: sources.viewModel.documents
+        onDeleteRequested: id => sources.viewModel.deleteDocument(id)
     }
 }

@@ -1,11 +1,12 @@
 // Card generation: sources in (files dropped or chosen), the target deck,
 // Generate (the newest source) or a batch over every source, the job's
 // steps, its failure, the staging area of drafted cards, quick add of one
-// card by hand, and a confirmation banner. Each section works with its part
-// of the screen's view model (viewModel.sources, .jobs, .staging,
-// .quickEntry, .topicCards, .pictures); the deck, the banner and the
-// screen's error are the view model's own. Each section is a component of
-// its own file here; this view lays them out in one scrolling column and
+// card by hand, and a confirmation banner. Each section is a component of
+// its own file here and is handed the part of the screen's view model it
+// shows, typed (viewModel.sources, .jobs, .staging, .quickEntry,
+// .topicCards, .pictures; both where it shows two); the deck options and the
+// inline error show the view model's own deck and error, so they take the
+// view model. This view lays the sections out in one scrolling column and
 // brings what a job shows into sight.
 import QtQuick
 import QtQuick.Controls.Basic
@@ -127,7 +128,7 @@ Item {
                 }
                 QuickAddSection {
                     Layout.fillWidth: true
-                    viewModel: view.viewModel
+                    viewModel: view.viewModel.quickEntry
                 }
             }
 
@@ -135,7 +136,8 @@ Item {
             SmartSourceComposer {
                 Layout.fillWidth: true
                 Layout.topMargin: -TravikSpacing.lg
-                viewModel: view.viewModel
+                sources: view.viewModel.sources
+                topicCards: view.viewModel.topicCards
             }
 
             // ---- composer: OPTIONS ----
@@ -156,13 +158,14 @@ Item {
             // ---- Generate and batch ----
             GenerateActions {
                 Layout.fillWidth: true
-                viewModel: view.viewModel
+                sources: view.viewModel.sources
+                jobs: view.viewModel.jobs
             }
 
             // ---- SOURCES ----
             GenerateSourcesSection {
                 Layout.fillWidth: true
-                viewModel: view.viewModel
+                viewModel: view.viewModel.sources
             }
 
             // ---- progress ----
@@ -171,7 +174,7 @@ Item {
                 onVisibleChanged: if (visible) view.revealSoon(progressPanel)
                 Layout.fillWidth: true
                 visible: view.state_ === "generating"
-                viewModel: view.viewModel
+                viewModel: view.viewModel.jobs
             }
 
             // ---- failure ----
@@ -180,7 +183,7 @@ Item {
                 onVisibleChanged: if (visible) view.revealSoon(errorPanel)
                 Layout.fillWidth: true
                 visible: view.state_ === "error"
-                viewModel: view.viewModel
+                viewModel: view.viewModel.jobs
             }
 
             // ---- staging ----

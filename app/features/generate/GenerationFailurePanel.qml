@@ -8,7 +8,7 @@ import Travik.Features.Generate
 
 Rectangle {
     id: errorPanel
-    required property GenerateViewModel viewModel
+    required property GenerationJobsViewModel viewModel
     objectName: "generationErrorPanel"
     implicitHeight: errorColumn.implicitHeight + 32
     radius: TravikRadius.lg
@@ -27,7 +27,7 @@ Rectangle {
             Text {
                 objectName: "generationErrorText"
                 Layout.fillWidth: true
-                text: errorPanel.viewModel.jobs.generationFailure
+                text: errorPanel.viewModel.generationFailure
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: TravikFont.body
@@ -36,7 +36,7 @@ Rectangle {
             GlassButton {
                 objectName: "generationRetryButton"
                 text: "Try Again"
-                onClicked: errorPanel.viewModel.jobs.generateCards()
+                onClicked: errorPanel.viewModel.generateCards()
             }
         }
     }

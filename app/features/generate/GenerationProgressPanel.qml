@@ -9,7 +9,7 @@ import Travik.Features.Generate
 
 GlassPanel {
     id: progressPanel
-    required property GenerateViewModel viewModel
+    required property GenerationJobsViewModel viewModel
     objectName: "generationProgress"
     tier: "light"
     implicitHeight: progressColumn.implicitHeight + 2 * TravikSpacing.xl
@@ -34,8 +34,8 @@ GlassPanel {
         WorkingStepsView {
             Layout.alignment: Qt.AlignHCenter
             Layout.maximumWidth: 320
-            steps: progressPanel.viewModel.jobs.generationSteps
-            activeIndex: progressPanel.viewModel.jobs.generationStep
+            steps: progressPanel.viewModel.generationSteps
+            activeIndex: progressPanel.viewModel.generationStep
         }
         WorkingStatusLine {
             Layout.fillWidth: true
@@ -43,7 +43,7 @@ GlassPanel {
             Layout.rightMargin: TravikSpacing.lg
             centered: true
             showElapsedAfter: 3
-            startedAt: progressPanel.viewModel.jobs.generationStartedAt
+            startedAt: progressPanel.viewModel.generationStartedAt
             tiers: [
                 { after: 0.4, text: "Drafting cards from your source", isWarning: false },
                 { after: 12, text: "Longer sources take a little more time", isWarning: false },
@@ -62,7 +62,7 @@ GlassPanel {
                 font: TravikFont.captionBold
                 color: TravikColor.textSecondary
             }
-            onClicked: progressPanel.viewModel.jobs.cancelGeneration()
+            onClicked: progressPanel.viewModel.cancelGeneration()
         }
     }
 }

@@ -9,14 +9,14 @@ import Travik.Features.Generate
 
 ColumnLayout {
     id: quickAdd
-    required property GenerateViewModel viewModel
+    required property QuickEntryViewModel viewModel
     // Whether the form is open.
     property bool open: false
 
     spacing: TravikSpacing.sm
 
     Connections {
-        target: quickAdd.viewModel.quickEntry
+        target: quickAdd.viewModel
         function onQuickAddFinished(added) {
             if (!added) return
             quickFront.text = ""
@@ -63,7 +63,7 @@ ColumnLayout {
             text: "Add"
             enabled: quickFront.text.trim() !== "" && quickBack.text.trim() !== ""
             // Spaces and line breaks typed around either side are not part of the card.
-            onClicked: quickAdd.viewModel.quickEntry.quickAddCard(quickFront.text.trim(), quickBack.text.trim())
+            onClicked: quickAdd.viewModel.quickAddCard(quickFront.text.trim(), quickBack.text.trim())
         }
     }
 }

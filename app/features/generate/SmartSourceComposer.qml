@@ -9,7 +9,8 @@ import Travik.Features.Generate
 
 ColumnLayout {
     id: composer
-    required property GenerateViewModel viewModel
+    required property SourcesViewModel sources
+    required property TopicCardsViewModel topicCards
 
     function submitSmartText() {
         const text = smartField.text.trim()
@@ -17,7 +18,7 @@ ColumnLayout {
         // The field empties as the source goes; a failure shows as the
         // screen's error, never by refilling it.
         smartField.text = ""
-        composer.viewModel.sources.submitSource(text)
+        composer.sources.submitSource(text)
     }
 
     spacing: TravikSpacing.sm
@@ -91,12 +92,12 @@ ColumnLayout {
                 objectName: "smartSourceButton"
                 readonly property bool hasText: smartField.text.trim() !== ""
                 readonly property bool reduceMotion: TravikAccessibility.reduceMotion
-                text: composer.viewModel.topicCards.isLocalAIGenerating ? "Drafting\u2026"
-                      : composer.viewModel.sources.looksLikeUrl(smartField.text) ? "Add link" : "Look up"
-                systemImage: composer.viewModel.topicCards.isLocalAIGenerating ? "hourglass" : "arrow.up.circle.fill"
+                text: composer.topicCards.isLocalAIGenerating ? "Drafting\u2026"
+                      : composer.sources.looksLikeUrl(smartField.text) ? "Add link" : "Look up"
+                systemImage: composer.topicCards.isLocalAIGenerating ? "hourglass" : "arrow.up.circle.fill"
                 iconSize: 20
                 // Only while this machine's model drafts a topic; Return still sends.
-                enabled: !composer.viewModel.topicCards.isLocalAIGenerating
+                enabled: !composer.topicCards.isLocalAIGenerating
                 // Present only while there is text to send; it grows in from
                 // 0.8 as it fades in, and comes and goes at once with reduced motion.
                 visible: hasText || appear.running
@@ -119,13 +120,13 @@ ColumnLayout {
     RowLayout {
         objectName: "topicCardsStatus"
         Layout.fillWidth: true
-        visible: composer.viewModel.topicCards.isLocalAIGenerating
+        visible: composer.topicCards.isLocalAIGenerating
         spacing: TravikSpacing.sm
         SymbolIcon { name: "hourglass"; size: 14; color: TravikColor.accent }
         Text {
             objectName: "topicCardsStatusText"
             Layout.fillWidth: true
-            text: "Writing cards on \u201c" + composer.viewModel.topicCards.localAITopic.trim() + "\u201d with the model on this machine\u2026"
+            text: "Writing cards on \u201c" + composer.topicCards.localAITopic.trim() + "\u201d with the model on this machine\u2026"
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font: TravikFont.footnote
@@ -135,12 +136,12 @@ ColumnLayout {
     RowLayout {
         objectName: "webFetchStatus"
         Layout.fillWidth: true
-        visible: composer.viewModel.sources.uploadStatus !== ""
+        visible: composer.sources.uploadStatus !== ""
         spacing: TravikSpacing.sm
         Text {
             objectName: "webFetchStatusText"
             Layout.fillWidth: true
-            text: composer.viewModel.sources.uploadStatus
+            text: composer.sources.uploadStatus
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font: TravikFont.footnote
@@ -150,12 +151,12 @@ ColumnLayout {
             objectName: "webFetchCancel"
             text: "Cancel"
             contentItem: Text { text: "Cancel"; textFormat: Text.PlainText; font: TravikFont.footnote; color: TravikColor.textSecondary }
-            onClicked: composer.viewModel.sources.cancelWebFetch()
+            onClicked: composer.sources.cancelWebFetch()
         }
     }
     WebFetchStatusLine {
         Layout.fillWidth: true
-        visible: composer.viewModel.sources.uploadStatus !== ""
-        startedAt: composer.viewModel.sources.uploadStatus !== "" ? composer.viewModel.sources.uploadStartedAt : null
+        visible: composer.sources.uploadStatus !== ""
+        startedAt: composer.sources.uploadStatus !== "" ? composer.sources.uploadStartedAt : null
     }
 }

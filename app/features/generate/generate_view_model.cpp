@@ -25,12 +25,41 @@ GenerateViewModel::GenerateViewModel(std::shared_ptr<GenerationCore> core, QThre
 }
 
 void GenerateViewModel::make_parts() {
-  sources_ = new SourcesViewModel(*this);
-  jobs_ = new GenerationJobsViewModel(*this);
-  staging_ = new StagingViewModel(*this);
-  quick_entry_ = new QuickEntryViewModel(*this);
-  topic_cards_ = new TopicCardsViewModel(*this);
-  pictures_ = new PicturesViewModel(*this);
+  GenerateFrame& screen = *this;
+  sources_ = new SourcesViewModel(screen, this);
+  staging_ = new StagingViewModel(screen, this);
+  jobs_ = new GenerationJobsViewModel(
+      screen, *staging_,
+      [this] {
+        std::vector<std::string> ids;
+        for (const auto& document : sources_->document_records()) ids.push_back(document.id);
+        return ids;
+      },
+      this);
+  quick_entry_ = new QuickEntryViewModel(screen, this);
+  topic_cards_ = new TopicCardsViewModel(screen, this);
+  pictures_ = new PicturesViewModel(screen, *staging_, this);
+  connect_parts();
+}
+
+void GenerateViewModel::connect_parts() {
+  // The documents show how many drafts of each await review.
+  connect(jobs_, &GenerationJobsViewModel::draftsStaged, sources_, &SourcesViewModel::loadDocuments);
+  connect(staging_, &StagingViewModel::draftDeleted, sources_, &SourcesViewModel::loadDocuments);
+  connect(staging_, &StagingViewModel::draftsCleared, sources_, &SourcesViewModel::loadDocuments);
+  connect(staging_, &StagingViewModel::draftsCleared, jobs_, &GenerationJobsViewModel::return_to_idle);
+  connect(staging_, &StagingViewModel::pendingCardsChanged, pictures_, &PicturesViewModel::draftsChanged);
+  connect(sources_, &SourcesViewModel::topicSourceAdded, jobs_, &GenerationJobsViewModel::generate_unless_running);
+  connect(sources_, &SourcesViewModel::topicLookupOffline, topic_cards_, &TopicCardsViewModel::offlineTopicFallback);
+}
+
+void GenerateViewModel::run_part(app::PartWork work) {
+  run_action<app::PartWork::Boxed>(std::move(work.work), std::move(work.apply), std::move(work.failed));
+}
+
+void GenerateViewModel::run_part_load(Load kind, app::PartWork work) {
+  AsyncViewModel::run_load<app::PartWork::Boxed>(kind_of(kind), std::move(work.work), std::move(work.apply),
+                                                 std::move(work.failed));
 }
 
 app::AsyncViewModel::LoadKind& GenerateViewModel::kind_of(Load kind) {
@@ -100,7 +129,9 @@ bool GenerateViewModel::require_core(const QString& missing_text) {
   return false;
 }
 
-bool GenerateViewModel::requireChosenDeck() {
+bool GenerateViewModel::requireChosenDeck() { return require_chosen_deck(); }
+
+bool GenerateViewModel::require_chosen_deck() {
   if (!selected_deck_id_.isEmpty()) return true;
   set_error(QStringLiteral("Select a deck first"));
   return false;
@@ -115,8 +146,8 @@ void GenerateViewModel::loadDecks() {
     emit decksChanged();
     return;
   }
-  run_load<CoreResult<std::vector<facade::FfiDeck>>>(
-      Load::Decks,
+  AsyncViewModel::run_load<CoreResult<std::vector<facade::FfiDeck>>>(
+      decks_load_,
       [core = core_, user = user_id()]() -> app::Outcome<CoreResult<std::vector<facade::FfiDeck>>> {
         return core->get_decks(user);
       },

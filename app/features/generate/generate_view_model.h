@@ -10,11 +10,19 @@
 //   topicCards  cards on a typed topic, written straight into the deck
 //   pictures    pictures from the web for the drafts
 //
-// The parts are children of this object and run their work through it, so
-// an outcome that arrives after the screen is gone changes nothing. The
-// screen's loads that a newer one replaces are of three kinds (`Load`):
-// the documents, the decks and a generation job; a newer load of one kind
-// never drops another kind's outcome.
+// The parts are children of this object. Each works in the screen's frame
+// (`GenerateFrame`, which this object implements: the core, the deck, the
+// banner, the worker), so an outcome that arrives after the screen is gone
+// changes nothing; none calls another. A part that uses another is given it
+// as a narrow interface or a reading (the jobs and the pictures the staged
+// drafts, `StagedDrafts`; the jobs the documents' ids), and what a part
+// means for the others it tells through its own signals, connected here:
+// staged, deleted or cleared drafts reload the documents (their counts of
+// drafts awaiting review), cleared drafts end the job, a topic stored from
+// the source field starts a job and one looked up offline goes to the topic
+// cards. The screen's loads that a newer one replaces are of three kinds
+// (`GenerateFrame::Load`): the documents, the decks and a generation job; a
+// newer load of one kind never drops another kind's outcome.
 #pragma once
 
 #include <QDateTime>
@@ -28,6 +36,7 @@
 #include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
+#include "generate_frame.h"
 #include "generation_core.h"
 #include "generation_jobs_view_model.h"
 #include "pictures_view_model.h"
@@ -38,7 +47,7 @@
 
 namespace travik::features::generate {
 
-class GenerateViewModel : public app::AsyncViewModel {
+class GenerateViewModel : public app::AsyncViewModel, private GenerateFrame {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariantList availableDecks READ available_decks NOTIFY decksChanged)
@@ -63,17 +72,11 @@ class GenerateViewModel : public app::AsyncViewModel {
   GenerateViewModel(std::shared_ptr<GenerationCore> core, QThreadPool* pool, Chime chime, Announce announce,
                     QObject* parent = nullptr);
 
-  // Whose documents and drafts these are, read on the UI thread per call.
-  std::string user_id() const { return app::current_user_id_of(services()); }
-  // The settings file the parts read their settings from.
-  QString settings_file() const { return app::settings_file_of(services()); }
   // For tests: the clock the parts read.
   void set_clock(app::AppClock clock) { clock_ = std::move(clock); }
-  // The time the parts stamp and tell ages against, in UTC.
-  QDateTime now() const { return clock_.now_utc(); }
 
   QVariantList available_decks() const;
-  QString selected_deck_id() const { return selected_deck_id_; }
+  QString selected_deck_id() const override { return selected_deck_id_; }
   void set_selected_deck_id(const QString& id);
   QString success_message() const { return success_message_; }
   QString media_dir() const;
@@ -95,42 +98,6 @@ class GenerateViewModel : public app::AsyncViewModel {
   // Clears the confirmation, whichever it is.
   Q_INVOKABLE void dismissSuccess();
 
-  // ---- for the parts ----
-  // The core, or null before the services are given.
-  const std::shared_ptr<GenerationCore>& core() const { return core_; }
-  // Whether the database is open; otherwise `error` says `missing_text`.
-  bool require_core(const QString& missing_text);
-  void show_error(const QString& text) { set_error(text); }
-  void show_success(const QString& text);
-  void chime() const {
-    if (chime_) chime_();
-  }
-  void announce(const QString& name) const {
-    if (announce_) announce_(name);
-  }
-  // The chosen deck's name ("deck" when it is not among the loaded decks).
-  QString deck_name(const QString& id) const;
-  // The pool the parts' own services (web reads) run on.
-  QThreadPool* work_pool() { return worker_pool(); }
-  // Runs `work` on a worker as one of this screen's actions: `busy` holds
-  // while it runs, a failure's text becomes `error`; nothing is applied
-  // once the screen is gone.
-  template <class T>
-  void run(std::function<app::Outcome<T>()> work, std::function<void(T&)> apply,
-           std::function<void(const QString&)> failed = {}) {
-    run_action<T>(std::move(work), std::move(apply), std::move(failed));
-  }
-  enum class Load { Documents, Decks, Job };
-  // As `run`, but a newer load of `kind`, or supersede(kind), makes this
-  // one's outcome change nothing (neither `apply` nor `failed` runs).
-  template <class T>
-  void run_load(Load kind, std::function<app::Outcome<T>()> work, std::function<void(T&)> apply,
-                std::function<void(const QString&)> failed = {}) {
-    AsyncViewModel::run_load<T>(kind_of(kind), std::move(work), std::move(apply), std::move(failed));
-  }
-  // The load of `kind` still running changes nothing when it ends.
-  void supersede(Load kind) { AsyncViewModel::supersede(kind_of(kind)); }
-
  signals:
   void decksChanged();
   void successChanged();
@@ -138,7 +105,30 @@ class GenerateViewModel : public app::AsyncViewModel {
  private:
   void adopt_services(app::AppServices* services, app::AppServices* previous) override;
   void make_parts();
+  void connect_parts();
   LoadKind& kind_of(Load kind);
+
+  // ---- the frame the parts work in ----
+  const std::shared_ptr<GenerationCore>& core() const override { return core_; }
+  std::string user_id() const override { return app::current_user_id_of(services()); }
+  QString settings_file() const override { return app::settings_file_of(services()); }
+  QDateTime now() const override { return clock_.now_utc(); }
+  app::TravikLogger* logger() const override { return services() ? services()->logger() : nullptr; }
+  QThreadPool* work_pool() override { return worker_pool(); }
+  QString deck_name(const QString& id) const override;
+  bool require_core(const QString& missing_text) override;
+  bool require_chosen_deck() override;
+  void show_error(const QString& text) override { set_error(text); }
+  void show_success(const QString& text) override;
+  void chime() const override {
+    if (chime_) chime_();
+  }
+  void announce(const QString& name) const override {
+    if (announce_) announce_(name);
+  }
+  void supersede(Load kind) override { AsyncViewModel::supersede(kind_of(kind)); }
+  void run_part(app::PartWork work) override;
+  void run_part_load(Load kind, app::PartWork work) override;
 
   std::shared_ptr<GenerationCore> core_;
   Chime chime_;

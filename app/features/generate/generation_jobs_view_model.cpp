@@ -7,7 +7,6 @@
 #include "app/shell/ai/ai_effort.h"
 #include "app/shell/ai/ai_failure_text.h"
 #include "generate/logic/generation_texts.h"
-#include "generate_view_model.h"
 #include "part_common.h"
 
 namespace travik::features::generate {
@@ -17,7 +16,9 @@ namespace rules = ::travik::generate;
 
 }  // namespace
 
-GenerationJobsViewModel::GenerationJobsViewModel(GenerateViewModel& screen) : QObject(&screen), screen_(screen) {}
+GenerationJobsViewModel::GenerationJobsViewModel(GenerateFrame& screen, StagedDrafts& drafts, DocumentIds document_ids,
+                                                 QObject* parent)
+    : QObject(parent), screen_(screen), drafts_(drafts), document_ids_(std::move(document_ids)) {}
 
 void GenerationJobsViewModel::set_generation(const QString& state, const QString& status, int step) {
   generation_state_ = state;
@@ -31,21 +32,20 @@ void GenerationJobsViewModel::return_to_idle() {
 }
 
 void GenerationJobsViewModel::generateCards() { start_job(Job::Single); }
+
+void GenerationJobsViewModel::generate_unless_running() {
+  if (!is_generating_) generateCards();
+}
 void GenerationJobsViewModel::generateBatch() { start_job(Job::Batch); }
 
 void GenerationJobsViewModel::start_job(Job job) {
   // A running job is superseded either way, and its model call ended: a
   // new job never runs beside an old one.
-  screen_.supersede(GenerateViewModel::Load::Job);
+  screen_.supersede(GenerateFrame::Load::Job);
   cancel_core_job();
-  const auto& documents = screen_.sources()->document_records();
-  if (documents.empty() || screen_.selected_deck_id().isEmpty()) return;
-  std::vector<std::string> sources;
-  if (job == Job::Single) {
-    sources.push_back(documents.front().id);
-  } else {
-    for (const auto& d : documents) sources.push_back(d.id);
-  }
+  std::vector<std::string> sources = document_ids_();
+  if (sources.empty() || screen_.selected_deck_id().isEmpty()) return;
+  if (job == Job::Single) sources.resize(1);  // the newest
   const std::size_t count = sources.size();
   is_generating_ = true;
   generation_failure_.clear();
@@ -67,7 +67,7 @@ void GenerationJobsViewModel::start_job(Job job) {
   const auto effort = app::to_ffi_effort(app::stored_effort(screen_.settings_file()));
   job_token_ = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
   screen_.run_load<JobOutcome>(
-      GenerateViewModel::Load::Job,
+      GenerateFrame::Load::Job,
       [core, user = screen_.user_id(), job, sources, deck_id, effort,
        token = job_token_]() -> app::Outcome<JobOutcome> {
         const auto config = core->current_config();
@@ -111,7 +111,7 @@ void GenerationJobsViewModel::finish_drafting(Job job, std::size_t sources, JobO
   const std::string deck_id = screen_.selected_deck_id().toStdString();
   // The same job's second step: a newer job or a cancel drops it as well.
   screen_.run_load<CoreResult<std::vector<facade::FfiPendingCard>>>(
-      GenerateViewModel::Load::Job,
+      GenerateFrame::Load::Job,
       [core = screen_.core(), user = screen_.user_id(),
        deck_id]() -> app::Outcome<CoreResult<std::vector<facade::FfiPendingCard>>> {
         return core->get_pending_cards(deck_id, user);
@@ -122,8 +122,8 @@ void GenerationJobsViewModel::finish_drafting(Job job, std::size_t sources, JobO
           return;
         }
         draft_note_ = note;
-        screen_.staging()->replace(std::move(*inbox));
-        screen_.sources()->loadDocuments();  // the source's drafts awaiting review
+        drafts_.replace(std::move(*inbox));
+        emit draftsStaged();
         is_generating_ = false;
         set_generation(QStringLiteral("complete"),
                        job == Job::Single ? generation_status_ : q(rules::batch_summary(drafted, sources)),
@@ -146,11 +146,11 @@ void GenerationJobsViewModel::cancel_core_job() {
 
 void GenerationJobsViewModel::cancelGeneration() {
   if (!is_generating_) return;
-  screen_.supersede(GenerateViewModel::Load::Job);
+  screen_.supersede(GenerateFrame::Load::Job);
   cancel_core_job();
   is_generating_ = false;
   draft_note_.clear();
-  screen_.staging()->replace({});
+  drafts_.replace({});
   set_generation(QStringLiteral("idle"), rules::kCancellingStatus, generation_step_);
 }
 

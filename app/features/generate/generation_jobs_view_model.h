@@ -1,7 +1,7 @@
 // The generate screen's generation jobs: drafting cards from the newest
 // source, or from every source in one batch, into the chosen deck, with
 // the job's steps, its status and its failure. The drafts go to the
-// staging area.
+// staging area (`StagedDrafts`).
 //
 // A job's outcome counts only while the job is current: cancelling it or
 // starting another makes its late result or failure change nothing.
@@ -13,12 +13,15 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "generate_frame.h"
 #include "generation_core.h"
+#include "staged_drafts.h"
 
 namespace travik::features::generate {
-
-class GenerateViewModel;
 
 class GenerationJobsViewModel : public QObject {
   Q_OBJECT
@@ -37,8 +40,13 @@ class GenerationJobsViewModel : public QObject {
   Q_PROPERTY(QString draftNote READ draft_note NOTIFY generationChanged)
 
  public:
-  // A child of `screen`, whose sources, deck and staging area it uses.
-  explicit GenerationJobsViewModel(GenerateViewModel& screen);
+  // The ids of the learner's documents, newest first: the sources a job
+  // drafts from.
+  using DocumentIds = std::function<std::vector<std::string>()>;
+
+  // Works in `screen` (its core, deck and loads) and puts the drafts into
+  // `drafts`; both must outlive it.
+  GenerationJobsViewModel(GenerateFrame& screen, StagedDrafts& drafts, DocumentIds document_ids, QObject* parent);
 
   bool is_generating() const { return is_generating_; }
   QString generation_state() const { return generation_state_; }
@@ -56,9 +64,14 @@ class GenerationJobsViewModel : public QObject {
   // The drafts left the staging area (approved or discarded): the screen
   // is back to no job, its last status kept.
   void return_to_idle();
+  // A new source to draft from at once: a job on the newest source, unless
+  // one runs.
+  void generate_unless_running();
 
  signals:
   void generationChanged();
+  // A job's drafts are staged: their sources have drafts awaiting review.
+  void draftsStaged();
 
  private:
   enum class Job { Single, Batch };
@@ -76,7 +89,9 @@ class GenerationJobsViewModel : public QObject {
   // Ends the core's work on the current job, if one runs.
   void cancel_core_job();
 
-  GenerateViewModel& screen_;
+  GenerateFrame& screen_;
+  StagedDrafts& drafts_;
+  DocumentIds document_ids_;
   bool is_generating_ = false;
   std::string job_token_;  // the running job's, empty when none runs
   QString generation_state_ = QStringLiteral("idle");

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "generate/logic/illustrate_texts.h"
-#include "generate_view_model.h"
 #include "part_common.h"
 #include "app/shell/websources/logic/card_images.h"
 #include "app/shell/websources/logic/image_search_words.h"
@@ -30,9 +29,8 @@ struct PicturesViewModel::IllustratePass {
   bool stopped = false;
 };
 
-PicturesViewModel::PicturesViewModel(GenerateViewModel& screen) : QObject(&screen), screen_(screen) {
-  connect(screen.staging(), &StagingViewModel::pendingCardsChanged, this, &PicturesViewModel::draftsChanged);
-}
+PicturesViewModel::PicturesViewModel(GenerateFrame& screen, StagedDrafts& drafts, QObject* parent)
+    : QObject(parent), screen_(screen), drafts_(drafts) {}
 
 PicturesViewModel::~PicturesViewModel() = default;
 
@@ -66,7 +64,7 @@ QVariantMap PicturesViewModel::illustrate_progress() const {
 }
 
 int PicturesViewModel::cards_lacking_image() const {
-  const auto& drafts = screen_.staging()->pending_records();
+  const auto& drafts = drafts_.pending_records();
   return static_cast<int>(std::count_if(drafts.begin(), drafts.end(), lacks_image));
 }
 
@@ -75,7 +73,7 @@ QString PicturesViewModel::illustrate_description() const {
 }
 
 QString PicturesViewModel::imageSearchWords(const QString& cardId) const {
-  const auto& drafts = screen_.staging()->pending_records();
+  const auto& drafts = drafts_.pending_records();
   const auto it =
       std::find_if(drafts.begin(), drafts.end(), [id = cardId.toStdString()](const auto& c) { return c.id == id; });
   if (it == drafts.end()) return {};
@@ -92,10 +90,9 @@ void PicturesViewModel::attach_web_image(const app::CommonsImageCandidate& candi
                                          AttachDone done) {
   const std::string id = card_id.toStdString();
   // The draft as it is now: it may have been edited or removed meanwhile.
-  const auto staged = [staging = QPointer<StagingViewModel>(screen_.staging()),
-                       id]() -> std::optional<facade::FfiPendingCard> {
-    if (!staging) return std::nullopt;
-    const auto& drafts = staging->pending_records();
+  const auto staged = [self = QPointer<PicturesViewModel>(this), id]() -> std::optional<facade::FfiPendingCard> {
+    if (!self) return std::nullopt;
+    const auto& drafts = self->drafts_.pending_records();
     const auto it = std::find_if(drafts.begin(), drafts.end(), [&](const auto& c) { return c.id == id; });
     if (it == drafts.end()) return std::nullopt;
     return *it;
@@ -119,7 +116,7 @@ void PicturesViewModel::attach_web_image(const app::CommonsImageCandidate& candi
         },
         [self, id, back, done](CoreResult<void>& stored) {
           if (!stored) return done("Couldn't add the image: " + stored.error());
-          if (self) self->screen_.staging()->set_back(id, back);
+          if (self) self->drafts_.set_back(id, back);
           done({});
         });
   });
@@ -129,7 +126,7 @@ void PicturesViewModel::illustrateSelectedCards() {
   if (illustrate_) return;
   illustrate_failure_.clear();
   auto pass = std::make_shared<IllustratePass>();
-  const auto& drafts = screen_.staging()->pending_records();
+  const auto& drafts = drafts_.pending_records();
   std::copy_if(drafts.begin(), drafts.end(), std::back_inserter(pass->targets), lacks_image);
   if (pass->targets.empty()) {
     screen_.show_success(QString::fromLatin1(rules::kEveryCardIllustrated));

@@ -15,10 +15,10 @@
 #include <optional>
 
 #include "app/shell/websources/commons_image_service.h"
+#include "generate_frame.h"
+#include "staged_drafts.h"
 
 namespace travik::features::generate {
-
-class GenerateViewModel;
 
 class PicturesViewModel : public QObject {
   Q_OBJECT
@@ -56,8 +56,10 @@ class PicturesViewModel : public QObject {
   // Empty on success, else the text to show.
   using AttachDone = std::function<void(const QString& failure)>;
 
-  // A child of `screen`, whose staging area, core and banner it uses.
-  explicit PicturesViewModel(GenerateViewModel& screen);
+  // Works in `screen` (its core, clock, banner and worker) on the drafts of
+  // `drafts`; both must outlive it. draftsChanged follows the drafts'
+  // changes, which the screen connects.
+  PicturesViewModel(GenerateFrame& screen, StagedDrafts& drafts, QObject* parent);
   ~PicturesViewModel() override;
 
   QVariantMap illustrate_progress() const;
@@ -99,7 +101,8 @@ class PicturesViewModel : public QObject {
   void illustrate_counted(const std::shared_ptr<IllustratePass>& pass, std::size_t index);
   void finish_illustrating(const std::shared_ptr<IllustratePass>& pass);
 
-  GenerateViewModel& screen_;
+  GenerateFrame& screen_;
+  StagedDrafts& drafts_;
   ImageLookup image_lookup_;
   std::unique_ptr<app::CommonsImageService> commons_;
   std::optional<IllustrateProgress> illustrate_;

@@ -1,12 +1,11 @@
 #include "quick_entry_view_model.h"
 
 #include "app/shell/app_notifications.h"
-#include "generate_view_model.h"
 #include "part_common.h"
 
 namespace travik::features::generate {
 
-QuickEntryViewModel::QuickEntryViewModel(GenerateViewModel& screen) : QObject(&screen), screen_(screen) {}
+QuickEntryViewModel::QuickEntryViewModel(GenerateFrame& screen, QObject* parent) : QObject(parent), screen_(screen) {}
 
 void QuickEntryViewModel::quickAddCard(const QString& front, const QString& back) {
   if (screen_.selected_deck_id().isEmpty()) {

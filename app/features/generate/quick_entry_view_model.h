@@ -6,9 +6,9 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-namespace travik::features::generate {
+#include "generate_frame.h"
 
-class GenerateViewModel;
+namespace travik::features::generate {
 
 class QuickEntryViewModel : public QObject {
   Q_OBJECT
@@ -16,8 +16,8 @@ class QuickEntryViewModel : public QObject {
   QML_UNCREATABLE("The generate view model owns its quick entry")
 
  public:
-  // A child of `screen`, whose core, deck and banner it uses.
-  explicit QuickEntryViewModel(GenerateViewModel& screen);
+  // Works in `screen` (its core, deck and banner), which must outlive it.
+  QuickEntryViewModel(GenerateFrame& screen, QObject* parent);
 
   // Adds a basic card of `front` and `back` as given (the screen trims
   // them). quickAddFinished tells whether the card was added; the banner
@@ -28,7 +28,7 @@ class QuickEntryViewModel : public QObject {
   void quickAddFinished(bool added);
 
  private:
-  GenerateViewModel& screen_;
+  GenerateFrame& screen_;
 };
 
 }  // namespace travik::features::generate

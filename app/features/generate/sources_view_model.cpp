@@ -8,7 +8,6 @@
 #include "generate/logic/knowledge_base.h"
 #include "generate/logic/source_file.h"
 #include "generate/logic/upload_rules.h"
-#include "generate_view_model.h"
 #include "part_common.h"
 #include "photo_text.h"
 #include "app/shell/websources/logic/links.h"
@@ -33,7 +32,7 @@ app::Outcome<UploadFile> read_upload(const QString& path) {
 
 }  // namespace
 
-SourcesViewModel::SourcesViewModel(GenerateViewModel& screen) : QObject(&screen), screen_(screen) {}
+SourcesViewModel::SourcesViewModel(GenerateFrame& screen, QObject* parent) : QObject(parent), screen_(screen) {}
 
 SourcesViewModel::~SourcesViewModel() = default;
 
@@ -95,7 +94,7 @@ QString SourcesViewModel::knowledge_summary() const {
 void SourcesViewModel::loadDocuments() {
   if (!screen_.require_core(kNotInitialized)) return;
   screen_.run_load<CoreResult<std::vector<facade::FfiDocument>>>(
-      GenerateViewModel::Load::Documents,
+      GenerateFrame::Load::Documents,
       [core = screen_.core(), user = screen_.user_id()]()
           -> app::Outcome<CoreResult<std::vector<facade::FfiDocument>>> { return core->get_documents(user); },
       [this](CoreResult<std::vector<facade::FfiDocument>>& loaded) {
@@ -212,9 +211,8 @@ void SourcesViewModel::submitSource(const QString& text) {
     add_web_source(q(typed));
     return;
   }
-  QPointer<TopicCardsViewModel> topic_cards(screen_.topic_cards());
-  add_topic_source(q(typed), [topic_cards, topic = q(typed)] {
-    if (topic_cards) topic_cards->offlineTopicFallback(topic);
+  add_topic_source(q(typed), [self = QPointer<SourcesViewModel>(this), topic = q(typed)] {
+    if (self) emit self->topicLookupOffline(topic);
   });
 }
 
@@ -307,8 +305,8 @@ void SourcesViewModel::store_web_source(quint64 token, const app::WebSource& sou
         if (screen.selected_deck_id().isEmpty()) {
           screen.show_success(
               QString::fromUtf8("Added \u201c%1\u201d as a source. Pick a deck, then Generate Cards.").arg(title));
-        } else if (!screen.jobs()->is_generating()) {
-          screen.jobs()->generateCards();
+        } else {
+          emit self->topicSourceAdded();
         }
       },
       [self, token] {

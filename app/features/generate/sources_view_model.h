@@ -19,10 +19,9 @@
 #include "core/facade/document_types.h"
 #include "app/shell/websources/video_caption_reader.h"
 #include "app/shell/websources/web_source_service.h"
+#include "generate_frame.h"
 
 namespace travik::features::generate {
-
-class GenerateViewModel;
 
 class SourcesViewModel : public QObject {
   Q_OBJECT
@@ -50,8 +49,9 @@ class SourcesViewModel : public QObject {
   // Reads a video link's captions; which typed texts are video links.
   using VideoLookup = std::function<void(const QString& link, app::TranscriptDone done)>;
 
-  // A child of `screen`, whose core, deck and banner it uses.
-  explicit SourcesViewModel(GenerateViewModel& screen);
+  // Works in `screen` (its core, deck, banner, settings and worker), which
+  // must outlive it.
+  SourcesViewModel(GenerateFrame& screen, QObject* parent);
   ~SourcesViewModel() override;
 
   // Each document: id, filename, fileType, icon, fileSize, chunkCount,
@@ -84,8 +84,9 @@ class SourcesViewModel : public QObject {
 
   // The smart source field: a link is read as a page (a Wikipedia link as
   // its article), other text is looked up as a topic on Wikipedia. A stored
-  // topic starts a job when a deck is chosen; one found offline goes to the
-  // topic cards' offline fallback.
+  // topic is drafted from when a deck is chosen (topicSourceAdded); one
+  // found offline is told (topicLookupOffline) for the topic cards' offline
+  // fallback.
   Q_INVOKABLE void submitSource(const QString& text);
   // A video link: its caption transcript becomes a source. It runs beside
   // other uploads and is never replaced.
@@ -104,6 +105,12 @@ class SourcesViewModel : public QObject {
   void uploadingChanged();
   // A link or topic of the source field was stored as a document.
   void webSourceAdded(const QString& title);
+  // A topic of the source field was stored while a deck is chosen: cards
+  // are drafted from it.
+  void topicSourceAdded();
+  // A topic typed in the source field could not be looked up: the machine
+  // is offline.
+  void topicLookupOffline(const QString& topic);
 
  private:
   void upload_finished();
@@ -114,7 +121,7 @@ class SourcesViewModel : public QObject {
                       std::function<void(facade::FfiDocument&)> stored, std::function<void()> failed = {});
   std::int64_t total_chunks() const;
 
-  GenerateViewModel& screen_;
+  GenerateFrame& screen_;
   std::vector<facade::FfiDocument> documents_;
   int uploads_in_flight_ = 0;
   bool web_fetch_running_ = false;

@@ -5,7 +5,6 @@
 
 #include "app/shell/app_notifications.h"
 #include "generate/logic/generation_texts.h"
-#include "generate_view_model.h"
 #include "part_common.h"
 
 namespace travik::features::generate {
@@ -15,8 +14,8 @@ namespace rules = ::travik::generate;
 
 }  // namespace
 
-StagingViewModel::StagingViewModel(GenerateViewModel& screen)
-    : QObject(&screen), screen_(screen), staged_(new StagedCardsModel(this)) {
+StagingViewModel::StagingViewModel(GenerateFrame& screen, QObject* parent)
+    : QObject(parent), screen_(screen), staged_(new StagedCardsModel(this)) {
   connect(this, &StagingViewModel::pendingCardsChanged, staged_, [this] { staged_->sync(pending_); });
 }
 
@@ -124,7 +123,7 @@ void StagingViewModel::deletePendingCard(const QString& id) {
         }
         std::erase_if(pending_, [&](const auto& c) { return c.id == card_id; });
         emit pendingCardsChanged();
-        screen_.sources()->loadDocuments();
+        emit draftDeleted();
       });
 }
 
@@ -142,8 +141,7 @@ void StagingViewModel::discardAllPendingCards() {
         }
         pending_.clear();
         emit pendingCardsChanged();
-        screen_.sources()->loadDocuments();
-        screen_.jobs()->return_to_idle();
+        emit draftsCleared();
       });
 }
 
@@ -162,8 +160,7 @@ void StagingViewModel::approveSelectedCards() {
         screen_.chime();
         pending_.clear();
         emit pendingCardsChanged();
-        screen_.sources()->loadDocuments();
-        screen_.jobs()->return_to_idle();
+        emit draftsCleared();
         screen_.announce(app::notification_name::cardsApproved);
       });
 }

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "core/facade/ai_types.h"
+#include "generate_frame.h"
 #include "staged_cards_model.h"
+#include "staged_drafts.h"
 
 namespace travik::features::generate {
 
-class GenerateViewModel;
-
-class StagingViewModel : public QObject {
+class StagingViewModel : public QObject, public StagedDrafts {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("The generate view model owns its staging area")
@@ -30,8 +30,8 @@ class StagingViewModel : public QObject {
       bool showDiscardConfirm READ show_discard_confirm WRITE set_show_discard_confirm NOTIFY discardConfirmChanged)
 
  public:
-  // A child of `screen`, whose core, deck, banner and sources it uses.
-  explicit StagingViewModel(GenerateViewModel& screen);
+  // Works in `screen` (its core, deck and banner), which must outlive it.
+  StagingViewModel(GenerateFrame& screen, QObject* parent);
 
   QVariantList pending_cards() const;
   StagedCardsModel* staged_cards() const { return staged_; }
@@ -39,13 +39,9 @@ class StagingViewModel : public QObject {
   int selected_pending_count() const;
   bool show_discard_confirm() const { return show_discard_confirm_; }
   void set_show_discard_confirm(bool show);
-  const std::vector<facade::FfiPendingCard>& pending_records() const { return pending_; }
-
-  // The drafts become `cards` (a job's drafts, or none).
-  void replace(std::vector<facade::FfiPendingCard> cards);
-  // The staged draft `card_id` now has `back` as stored; false when it is
-  // no longer staged.
-  bool set_back(const std::string& card_id, const std::string& back);
+  const std::vector<facade::FfiPendingCard>& pending_records() const override { return pending_; }
+  void replace(std::vector<facade::FfiPendingCard> cards) override;
+  bool set_back(const std::string& card_id, const std::string& back) override;
 
   Q_INVOKABLE void updatePendingCard(const QString& id, const QString& front, const QString& back, bool selected);
   Q_INVOKABLE void deletePendingCard(const QString& id);
@@ -60,12 +56,17 @@ class StagingViewModel : public QObject {
  signals:
   void pendingCardsChanged();
   void discardConfirmChanged();
+  // A draft was deleted: its source has one draft fewer awaiting review.
+  void draftDeleted();
+  // Every draft left (approved or discarded): their sources have none
+  // awaiting review, and the job that drafted them is over.
+  void draftsCleared();
 
  private:
   // The staged draft `card_id` now reads so; nothing when it is no longer staged.
   void patch_pending(const std::string& card_id, const std::string& front, const std::string& back, bool selected);
 
-  GenerateViewModel& screen_;
+  GenerateFrame& screen_;
   std::vector<facade::FfiPendingCard> pending_;
   StagedCardsModel* staged_ = nullptr;  // a child, kept in step with pending_
   bool show_discard_confirm_ = false;

@@ -4,9 +4,9 @@
 
 #include "app/shell/ai/ai_failure_text.h"
 #include "app/shell/app_notifications.h"
+#include "app/shell/travik_logger.h"
 #include "generate/logic/generation_texts.h"
 #include "generate/logic/topic_cards_request.h"
-#include "generate_view_model.h"
 #include "part_common.h"
 #include "app/shell/websources/logic/web_text.h"
 
@@ -33,7 +33,7 @@ struct TopicCardsViewModel::TopicReply {
   QString model_failure;  // the failed model call's own text, for the log
 };
 
-TopicCardsViewModel::TopicCardsViewModel(GenerateViewModel& screen) : QObject(&screen), screen_(screen) {}
+TopicCardsViewModel::TopicCardsViewModel(GenerateFrame& screen, QObject* parent) : QObject(parent), screen_(screen) {}
 
 void TopicCardsViewModel::set_local_ai_topic(const QString& topic) {
   if (local_ai_topic_ == topic) return;
@@ -61,7 +61,7 @@ void TopicCardsViewModel::offlineTopicFallback(const QString& topic) {
 void TopicCardsViewModel::generateTopicCards() {
   const std::string topic = app::trim_text(local_ai_topic_.toStdString());
   if (topic.empty()) return screen_.show_error(QStringLiteral("Enter a topic to generate cards"));
-  if (!screen_.requireChosenDeck()) return;
+  if (!screen_.require_chosen_deck()) return;
   ++topic_runs_;
   local_ai_cards_added_ = 0;
   screen_.show_error({});
@@ -87,8 +87,7 @@ void TopicCardsViewModel::generateTopicCards() {
 }
 
 void TopicCardsViewModel::log_error(const QString& message, const QString& context) const {
-  auto* services = screen_.services();
-  if (services && services->logger()) services->logger()->error(message, context);
+  if (auto* log = screen_.logger()) log->error(message, context);
 }
 
 void TopicCardsViewModel::add_topic_cards(TopicReply& reply) {

@@ -8,9 +8,9 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-namespace travik::features::generate {
+#include "generate_frame.h"
 
-class GenerateViewModel;
+namespace travik::features::generate {
 
 class TopicCardsViewModel : public QObject {
   Q_OBJECT
@@ -23,8 +23,8 @@ class TopicCardsViewModel : public QObject {
   Q_PROPERTY(int localAICardsAdded READ local_ai_cards_added NOTIFY topicCardsChanged)
 
  public:
-  // A child of `screen`, whose core, deck, banner and log it uses.
-  explicit TopicCardsViewModel(GenerateViewModel& screen);
+  // Works in `screen` (its core, deck, banner and log), which must outlive it.
+  TopicCardsViewModel(GenerateFrame& screen, QObject* parent);
 
   QString local_ai_topic() const { return local_ai_topic_; }
   void set_local_ai_topic(const QString& topic);
@@ -47,7 +47,7 @@ class TopicCardsViewModel : public QObject {
   // To the application's log at error, when the screen has one.
   void log_error(const QString& message, const QString& context) const;
 
-  GenerateViewModel& screen_;
+  GenerateFrame& screen_;
   QString local_ai_topic_;
   int topic_runs_ = 0;
   int local_ai_cards_added_ = 0;

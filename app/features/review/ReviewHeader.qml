@@ -10,8 +10,14 @@ import Travik.Features.Review
 RowLayout {
     id: header
 
-    required property ReviewSessionViewModel viewModel
-    readonly property var card: viewModel.card.currentCard
+    // The session's parts the header shows, and the two settings of the
+    // session it follows: the learner's card timer and the life-drain mode.
+    required property ReviewSessionCard card
+    required property ReviewSessionFeedback feedback
+    required property ReviewSessionSummary summary
+    required property bool showTimer
+    required property bool lifeDrainMode
+    readonly property var current: card.currentCard
     signal closeRequested()
     signal actionsRequested(Item anchor)
     signal explainRequested()
@@ -28,7 +34,7 @@ RowLayout {
     }
     Badge {
         objectName: "stateBadge"
-        readonly property string cardState: header.card.cardState || "new"
+        readonly property string cardState: header.current.cardState || "new"
         text: ({ "new": qsTr("New"), learning: qsTr("Learning"), review: qsTr("Review"),
                  relearning: qsTr("Relearning") })[cardState]
         fill: cardState === "new" ? TravikColor.indigoLight
@@ -44,11 +50,11 @@ RowLayout {
         border.width: 1
         border.color: Qt.rgba(TravikColor.textTertiary.r, TravikColor.textTertiary.g, TravikColor.textTertiary.b, 0.4)
         Accessible.role: Accessible.StaticText
-        Accessible.name: header.card.cardType === "cloze" ? qsTr("Card type: cloze") : qsTr("Card type: basic")
+        Accessible.name: header.current.cardType === "cloze" ? qsTr("Card type: cloze") : qsTr("Card type: basic")
         Text {
             id: typeText
             anchors.centerIn: parent
-            text: header.card.cardType === "cloze" ? "CLOZE" : "BASIC"
+            text: header.current.cardType === "cloze" ? "CLOZE" : "BASIC"
             textFormat: Text.PlainText
             font.family: TravikFont.captionBold.family
             font.pixelSize: TravikFont.captionBold.pixelSize
@@ -59,17 +65,17 @@ RowLayout {
     }
     Row {
         objectName: "flagMark"
-        visible: (header.card.flag || 0) !== 0
+        visible: (header.current.flag || 0) !== 0
         spacing: TravikSpacing.xs
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             width: 10
             height: 10
             radius: 2
-            color: TravikColor[ReviewTextCatalog.flagColorRole(header.card.flag || 0)]
+            color: TravikColor[ReviewTextCatalog.flagColorRole(header.current.flag || 0)]
         }
         Text {
-            text: qsTr("Flagged ") + ReviewTextCatalog.flagName(header.card.flag || 0)
+            text: qsTr("Flagged ") + ReviewTextCatalog.flagName(header.current.flag || 0)
             textFormat: Text.PlainText
             font: TravikFont.caption2Semibold
             color: TravikColor.textSecondary
@@ -80,8 +86,8 @@ RowLayout {
         id: timer
         objectName: "cardTimer"
         property int seconds: 0
-        visible: header.viewModel.showTimer && !header.viewModel.lifeDrainMode
-        text: header.viewModel.card.cardStartedAt.getTime ? ReviewTextCatalog.clock(seconds) : ""
+        visible: header.showTimer && !header.lifeDrainMode
+        text: header.card.cardStartedAt.getTime ? ReviewTextCatalog.clock(seconds) : ""
         textFormat: Text.PlainText
         font: TravikFont.footnote
         color: TravikColor.textTertiary
@@ -92,17 +98,17 @@ RowLayout {
             triggeredOnStart: true
             running: timer.visible
             onTriggered: {
-                const started = header.viewModel.card.cardStartedAt
+                const started = header.card.cardStartedAt
                 timer.seconds = isNaN(started.getTime()) ? 0 : Math.max(0, Math.floor((Date.now() - started.getTime()) / 1000))
             }
         }
     }
     LiquidIconButton {
         objectName: "musicMuteButton"
-        visible: header.viewModel.feedback.musicEnabled
-        readonly property string label: header.viewModel.feedback.musicMuted ? qsTr("Unmute music") : qsTr("Mute music")
-        systemImage: header.viewModel.feedback.musicMuted ? "speaker.slash.fill" : "speaker.wave.2.fill"
-        opacity: header.viewModel.feedback.musicMuted ? 0.6 : 1
+        visible: header.feedback.musicEnabled
+        readonly property string label: header.feedback.musicMuted ? qsTr("Unmute music") : qsTr("Mute music")
+        systemImage: header.feedback.musicMuted ? "speaker.slash.fill" : "speaker.wave.2.fill"
+        opacity: header.feedback.musicMuted ? 0.6 : 1
         Layout.preferredWidth: 44
         Layout.preferredHeight: 44
         Accessible.name: label
@@ -111,13 +117,13 @@ RowLayout {
         ToolTip.text: label
         onClicked: {
             TravikHaptics.perform("alignment")
-            header.viewModel.feedback.toggleMusicMute()
+            header.feedback.toggleMusicMute()
         }
     }
     LiquidIconButton {
         objectName: "deepFocusButton"
-        visible: !header.viewModel.lifeDrainMode
-        readonly property bool focusOn: header.viewModel.feedback.quietSession
+        visible: !header.lifeDrainMode
+        readonly property bool focusOn: header.feedback.quietSession
         systemImage: focusOn ? "moon.fill" : "moon"
         iconColor: focusOn ? TravikColor.accent : TravikColor.textPrimary
         Layout.preferredWidth: 44
@@ -127,7 +133,7 @@ RowLayout {
         ToolTip.delay: 600
         ToolTip.text: focusOn ? qsTr("Deep focus on — mascot and celebration beats silenced")
                          : qsTr("Deep focus: silence mascot and celebration beats this session")
-        onClicked: header.viewModel.feedback.quietSession = !header.viewModel.feedback.quietSession
+        onClicked: header.feedback.quietSession = !header.feedback.quietSession
     }
     LiquidIconButton {
         id: actions
@@ -143,17 +149,17 @@ RowLayout {
     }
     Row {
         spacing: TravikSpacing.xxs
-        Accessible.name: qsTr("Progress: ") + header.viewModel.summary.reviewedCount + qsTr(" of ") + header.viewModel.card.cardCount
+        Accessible.name: qsTr("Progress: ") + header.summary.reviewedCount + qsTr(" of ") + header.card.cardCount
         Text {
             objectName: "reviewedCount"
-            text: String(header.viewModel.summary.reviewedCount)
+            text: String(header.summary.reviewedCount)
             textFormat: Text.PlainText
             font: TravikFont.titleRounded
             color: TravikColor.textPrimary
         }
         Text {
             anchors.baseline: parent.children[0].baseline
-            text: "/" + header.viewModel.card.cardCount
+            text: "/" + header.card.cardCount
             textFormat: Text.PlainText
             font: TravikFont.body
             color: TravikColor.textSecondary

@@ -226,7 +226,11 @@ FocusScope {
 
             ReviewHeader {
                 Layout.fillWidth: true
-                viewModel: view.viewModel
+                card: view.viewModel.card
+                feedback: view.viewModel.feedback
+                summary: view.viewModel.summary
+                showTimer: view.viewModel.showTimer
+                lifeDrainMode: view.viewModel.lifeDrainMode
                 onCloseRequested: view.requestClose()
                 onActionsRequested: (anchor) => actionsMenu.popup(anchor, 0, anchor.height)
                 onExplainRequested: view.openExplanation()

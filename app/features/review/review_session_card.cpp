@@ -1,9 +1,10 @@
 #include "review_session_card.h"
 
+#include <QPointer>
+
 #include "card_faces.h"
 #include "card_speech_text.h"
 #include "review_session_support.h"
-#include "review_session_view_model.h"
 
 namespace travik::features {
 
@@ -33,7 +34,7 @@ QString card_state_name(facade::FfiCardState state) {
 
 }  // namespace
 
-ReviewSessionCard::ReviewSessionCard(ReviewSessionViewModel& session) : QObject(&session), session_(session) {}
+ReviewSessionCard::ReviewSessionCard(ReviewSessionFrame& frame, QObject* parent) : QObject(parent), frame_(frame) {}
 
 const facade::FfiCard* ReviewSessionCard::current() const {
   if (current_index_ < 0 || current_index_ >= card_count()) return nullptr;
@@ -73,6 +74,11 @@ void ReviewSessionCard::show_cards(std::vector<facade::FfiCard> cards) {
   hide_answer();
 }
 
+void ReviewSessionCard::publish_cards() {
+  emit cardChanged();
+  emit previewChanged();
+}
+
 void ReviewSessionCard::advance() {
   stop_speech();
   ++current_index_;
@@ -91,7 +97,18 @@ void ReviewSessionCard::hide_answer() {
   forget_preview_ahead();
 }
 
-void ReviewSessionCard::start_card_clock() { card_started_at_ = session_.now(); }
+void ReviewSessionCard::present_shown_card() {
+  if (!current()) {
+    card_started_at_ = {};
+    emit cardChanged();
+    return;
+  }
+  start_card_clock();
+  emit cardChanged();
+  fetch_preview_ahead();
+}
+
+void ReviewSessionCard::start_card_clock() { card_started_at_ = frame_.now(); }
 
 // ---- reveal ----
 
@@ -107,12 +124,12 @@ void ReviewSessionCard::showAnswer() {
 
 void ReviewSessionCard::revealAnswer() {
   if (!current() || is_answer_shown_) return;
-  session_.play(rv::ReviewSound::CardFlip);
+  frame_.play(rv::ReviewSound::CardFlip);
   showAnswer();
 }
 
 void ReviewSessionCard::cardTapped(int tapCount) {
-  const auto* settings = session_.settings();
+  const auto* settings = frame_.settings();
   const auto stored = settings ? settings->read(QStringLiteral("travik_tap_to_reveal_enabled")) : std::nullopt;
   const bool tap_to_reveal = stored && stored->trimmed().toLower() == "true";
   if (tapCount >= 2 || (tapCount == 1 && tap_to_reveal)) revealAnswer();
@@ -120,11 +137,11 @@ void ReviewSessionCard::cardTapped(int tapCount) {
 
 void ReviewSessionCard::fetch_preview_ahead() {
   const facade::FfiCard* card = current();
-  if (!card || !session_.core() || preview_ahead_ || session_.preview_loading()) return;
+  if (!card || !frame_.core() || preview_ahead_ || frame_.preview_loading()) return;
   // Dropped when the card changes first (forget_preview_ahead).
-  session_.run_preview<facade::FfiIntervalPreview>(
-      [core = session_.core(), id = card->id, user = session_.user_id(),
-       at = rv::core_time(session_.now())]() -> app::Outcome<facade::FfiIntervalPreview> {
+  frame_.run_preview<facade::FfiIntervalPreview>(
+      [core = frame_.core(), id = card->id, user = frame_.user_id(),
+       at = rv::core_time(frame_.now())]() -> app::Outcome<facade::FfiIntervalPreview> {
         auto preview = core->preview_intervals(id, user, at);
         if (!preview) return facade::FfiIntervalPreview{};  // no previews: the buttons show "?"
         return std::move(*preview);
@@ -137,7 +154,7 @@ void ReviewSessionCard::fetch_preview_ahead() {
 }
 
 void ReviewSessionCard::forget_preview_ahead() {
-  session_.drop_preview();
+  frame_.drop_preview();
   preview_ahead_.reset();
 }
 
@@ -158,13 +175,13 @@ facade::FfiCard* ReviewSessionCard::find_card(const std::string& id) {
 
 void ReviewSessionCard::flagCurrentCard(int flag) {
   facade::FfiCard* card = current() ? &cards_[static_cast<size_t>(current_index_)] : nullptr;
-  if (!card || !session_.core()) return;
+  if (!card || !frame_.core()) return;
   const std::string id = card->id;
   const std::int32_t old_flag = card->flag;
   card->flag = flag;
   emit cardChanged();
-  session_.run<bool>(
-      [core = session_.core(), id, flag]() -> app::Outcome<bool> {
+  frame_.run<bool>(
+      [core = frame_.core(), id, flag]() -> app::Outcome<bool> {
         const auto done = core->flag_card(id, flag);
         if (!done) return std::unexpected(QStringLiteral("Couldn't flag card: ") + q(done.error()));
         return true;
@@ -180,30 +197,29 @@ void ReviewSessionCard::flagCurrentCard(int flag) {
 
 void ReviewSessionCard::suspendCurrentCard() {
   const facade::FfiCard* card = current();
-  if (!card || session_.is_submitting() || !session_.core()) return;
-  session_.set_submitting(true);
-  session_.run<bool>(
-      [core = session_.core(), id = card->id]() -> app::Outcome<bool> {
+  if (!card || frame_.is_submitting() || !frame_.core()) return;
+  frame_.set_submitting(true);
+  frame_.run<bool>(
+      [core = frame_.core(), id = card->id]() -> app::Outcome<bool> {
         const auto done = core->suspend_card(id);
         if (!done) return std::unexpected(QStringLiteral("Couldn't suspend card: ") + q(done.error()));
         return true;
       },
       [this, id = card->id](bool&) {
-        session_.set_submitting(false);
+        frame_.set_submitting(false);
         const facade::FfiCard* shown = current();
         if (!shown || shown->id != id) return;
         stop_speech();
         cards_.erase(cards_.begin() + current_index_);
         hide_answer();
         emit previewChanged();
-        emit session_.summary()->countsChanged();
-        session_.continue_after_card_change();
+        emit shownCardRemoved();
       },
-      [this](const QString&) { session_.set_submitting(false); });
+      [this](const QString&) { frame_.set_submitting(false); });
 }
 
 void ReviewSessionCard::applyCardEdit(const QString& cardId, const QString& front, const QString& back) {
-  if (!session_.core()) return;
+  if (!frame_.core()) return;
   const std::string id = cardId.toStdString();
   facade::FfiCard* card = find_card(id);
   std::optional<std::pair<std::string, std::string>> before;
@@ -217,8 +233,8 @@ void ReviewSessionCard::applyCardEdit(const QString& cardId, const QString& fron
     unsaved_edit_.clear();
     emit unsavedEditChanged();
   }
-  session_.run<bool>(
-      [core = session_.core(), id, f = front.toStdString(), b = back.toStdString()]() -> app::Outcome<bool> {
+  frame_.run<bool>(
+      [core = frame_.core(), id, f = front.toStdString(), b = back.toStdString()]() -> app::Outcome<bool> {
         const auto done = core->update_card(id, f, b);
         if (!done) return std::unexpected(QStringLiteral("Couldn't save card edit: ") + q(done.error()));
         return true;
@@ -238,9 +254,9 @@ void ReviewSessionCard::applyCardEdit(const QString& cardId, const QString& fron
 }
 
 void ReviewSessionCard::reloadCard(const QString& cardId) {
-  if (!session_.core() || !find_card(cardId.toStdString())) return;
-  session_.run<facade::FfiCard>(
-      [core = session_.core(), id = cardId.toStdString()]() -> app::Outcome<facade::FfiCard> {
+  if (!frame_.core() || !find_card(cardId.toStdString())) return;
+  frame_.run<facade::FfiCard>(
+      [core = frame_.core(), id = cardId.toStdString()]() -> app::Outcome<facade::FfiCard> {
         auto stored = core->card(id);
         if (!stored) return std::unexpected(q(stored.error()));
         return std::move(*stored);
@@ -264,7 +280,7 @@ void ReviewSessionCard::reloadCard(const QString& cardId) {
 
 // A reading that fails once under way says why, as a refused one does.
 void ReviewSessionCard::listen_to_speaker() {
-  if (auto* speaker = session_.speaker()) {
+  if (auto* speaker = frame_.speaker()) {
     speaker->on_failure([self = QPointer<ReviewSessionCard>(this)](const QString& reason) {
       if (self) emit self->speechUnavailable(reason);
     });
@@ -272,26 +288,26 @@ void ReviewSessionCard::listen_to_speaker() {
 }
 
 void ReviewSessionCard::stop_speech() {
-  if (auto* speaker = session_.speaker()) speaker->stop();
+  if (auto* speaker = frame_.speaker()) speaker->stop();
 }
 
 void ReviewSessionCard::toggleSpeech() {
   if (isSpeaking()) {
-    session_.speaker()->stop();
+    frame_.speaker()->stop();
   } else {
     speakCurrentCard();
   }
 }
 
-bool ReviewSessionCard::isSpeaking() const { return session_.speaker() && session_.speaker()->is_speaking(); }
+bool ReviewSessionCard::isSpeaking() const { return frame_.speaker() && frame_.speaker()->is_speaking(); }
 
 QString ReviewSessionCard::speechUnavailableReason() const {
-  return session_.speaker() ? session_.speaker()->unavailable_reason() : QString();
+  return frame_.speaker() ? frame_.speaker()->unavailable_reason() : QString();
 }
 
 void ReviewSessionCard::speakCurrentCard() {
   const facade::FfiCard* card = current();
-  auto* speaker = session_.speaker();
+  auto* speaker = frame_.speaker();
   if (!card || !speaker || !rv::is_speakable(card->card_type)) return;
   if (const QString reason = speaker->unavailable_reason(); !reason.isEmpty()) {
     emit speechUnavailable(reason);
@@ -299,7 +315,7 @@ void ReviewSessionCard::speakCurrentCard() {
   }
   QString text =
       rv::card_speech_source(q(card->front_content), q(card->back_content), card->card_type, is_answer_shown_);
-  if (const auto& core = session_.core()) {
+  if (const auto& core = frame_.core()) {
     // Stripping is pure text work in the core: quick enough for the main thread.
     if (const auto plain = core->strip_html(text.toStdString())) text = q(*plain);
   }

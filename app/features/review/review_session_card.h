@@ -14,10 +14,9 @@
 #include <vector>
 
 #include "app/features/review/review_core.h"
+#include "review_session_frame.h"
 
 namespace travik::features {
-
-class ReviewSessionViewModel;
 
 class ReviewSessionCard : public QObject {
   Q_OBJECT
@@ -41,8 +40,9 @@ class ReviewSessionCard : public QObject {
   Q_PROPERTY(QVariantMap unsavedEdit READ unsaved_edit NOTIFY unsavedEditChanged)
 
  public:
-  // A child of `session`, whose core, worker and sounds it uses.
-  explicit ReviewSessionCard(ReviewSessionViewModel& session);
+  // Works in `frame` (its core, worker, sounds, speaker and settings), which
+  // must outlive it.
+  ReviewSessionCard(ReviewSessionFrame& frame, QObject* parent);
 
   int card_count() const { return static_cast<int>(cards_.size()); }
   int current_index() const { return current_index_; }
@@ -78,14 +78,19 @@ class ReviewSessionCard : public QObject {
   Q_INVOKABLE QString speechUnavailableReason() const;
 
   // ---- for the session ----
-  // The loaded due cards, the first one shown with its question.
+  // The loaded due cards, the first one shown with its question; the views
+  // hear of them with publish_cards().
   void show_cards(std::vector<facade::FfiCard> cards);
+  void publish_cards();
   // The next card, its question shown (past the last: no card).
   void advance();
+  // The shown card changed (a rating, a suspension): the card now shown
+  // starts its clock, the views hear of it and its previews are fetched
+  // ahead; past the last card the clock stops.
+  void present_shown_card();
   // The same card again, its question shown (a new life-drain run).
   void show_question_again();
   void start_card_clock();
-  void stop_card_clock() { card_started_at_ = {}; }
   // The shown card's previews, fetched ahead so that the reveal shows them
   // at once; nothing when they are fetched or being fetched.
   void fetch_preview_ahead();
@@ -98,6 +103,9 @@ class ReviewSessionCard : public QObject {
   void unsavedEditChanged();
   // Speech was asked for ("s", the card menu) where nothing can speak.
   void speechUnavailable(const QString& reason);
+  // The shown card was suspended and left the session's cards: the session
+  // goes on (present_shown_card, or its end).
+  void shownCardRemoved();
 
  private:
   void hide_answer();
@@ -105,7 +113,7 @@ class ReviewSessionCard : public QObject {
   void publish_preview();
   facade::FfiCard* find_card(const std::string& id);
 
-  ReviewSessionViewModel& session_;
+  ReviewSessionFrame& frame_;
   std::vector<facade::FfiCard> cards_;
   int current_index_ = 0;
   bool is_answer_shown_ = false;

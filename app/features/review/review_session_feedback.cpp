@@ -3,16 +3,20 @@
 #include <QTimer>
 
 #include "review_session_support.h"
-#include "review_session_view_model.h"
 
 namespace travik::features {
 
 namespace rv = travik::features::review;
 
-ReviewSessionFeedback::ReviewSessionFeedback(ReviewSessionViewModel& session) : QObject(&session), session_(session) {}
+ReviewSessionFeedback::ReviewSessionFeedback(ReviewSessionFrame& frame, QObject* parent)
+    : QObject(parent), frame_(frame) {}
 
-int ReviewSessionFeedback::combo() const {
-  return session_.life_drain_mode() ? session_.life_drain()->run().combo() : momentum_.combo();
+int ReviewSessionFeedback::combo() const { return frame_.life_drain_mode() ? run_combo_ : momentum_.combo(); }
+
+void ReviewSessionFeedback::follow_run(int combo, bool stepped) {
+  run_combo_ = combo;
+  if (stepped) ++combo_pulse_;
+  emit momentumChanged();
 }
 
 void ReviewSessionFeedback::set_quiet_session(bool quiet) {
@@ -27,7 +31,7 @@ void ReviewSessionFeedback::use_quiet_default(const travik::review::BlobStore& s
 }
 
 void ReviewSessionFeedback::playRatingSound(const QString& rating) {
-  session_.play(rating == QStringLiteral("again") ? rv::ReviewSound::Incorrect : rv::ReviewSound::Correct);
+  frame_.play(rating == QStringLiteral("again") ? rv::ReviewSound::Incorrect : rv::ReviewSound::Correct);
 }
 
 void ReviewSessionFeedback::follow_music(app::BackgroundMusicService* music) {
@@ -48,17 +52,14 @@ void ReviewSessionFeedback::update_momentum(travik::review::Rating rating, int r
     ++combo_pulse_;
     if (tag->is_milestone) {
       react(QStringLiteral("correct"));
-      QPointer<ReviewSessionViewModel> session(&session_);
-      QTimer::singleShot(rv::kMilestoneSoundDelayMs, this, [session] {
-        if (session) session->play(rv::ReviewSound::StreakMilestone);
-      });
+      QTimer::singleShot(rv::kMilestoneSoundDelayMs, this, [this] { frame_.play(rv::ReviewSound::StreakMilestone); });
     }
   }
   emit momentumChanged();
 }
 
 void ReviewSessionFeedback::react(const QString& kind) {
-  if (session_.life_drain_mode() || quiet_session_) return;
+  if (frame_.life_drain_mode() || quiet_session_) return;
   reaction_kind_ = kind;
   ++reaction_pulse_;
   emit momentumChanged();

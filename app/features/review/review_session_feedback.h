@@ -1,7 +1,7 @@
 // The review session's feedback: momentum (the combo and its tags), the
 // mascot's reactions, the quiet session (deep focus) and the background
-// music. A life-drain run counts its combo in the run; the tags and
-// reactions are a normal session's.
+// music. A life-drain run counts its combo in the run, which tells it here
+// (follow_run); the tags and reactions are a normal session's.
 #pragma once
 
 #include <QObject>
@@ -12,10 +12,9 @@
 #include "app/shell/frame/app_services.h"
 #include "review/logic/blob_store.h"
 #include "review/logic/momentum.h"
+#include "review_session_frame.h"
 
 namespace travik::features {
-
-class ReviewSessionViewModel;
 
 class ReviewSessionFeedback : public QObject {
   Q_OBJECT
@@ -34,8 +33,8 @@ class ReviewSessionFeedback : public QObject {
   Q_PROPERTY(bool musicMuted READ music_muted NOTIFY musicChanged)
 
  public:
-  // A child of `session`, whose mode, run and sounds it uses.
-  explicit ReviewSessionFeedback(ReviewSessionViewModel& session);
+  // Works in `frame` (its mode and sounds), which must outlive it.
+  ReviewSessionFeedback(ReviewSessionFrame& frame, QObject* parent);
 
   int combo() const;
   int combo_pulse() const { return combo_pulse_; }
@@ -53,13 +52,14 @@ class ReviewSessionFeedback : public QObject {
   Q_INVOKABLE void toggleMusicMute();
 
   // ---- for the session ----
-  const travik::review::Momentum& momentum() const { return momentum_; }
+  // The longest run of correct answers of a normal session so far.
+  int best_run() const { return momentum_.max_correct_run(); }
   // A normal session's rating: the combo, its tag and a milestone's cheer.
   void update_momentum(travik::review::Rating rating, int reviewed, int card_count);
   // The mascot's reaction, but none in a life-drain run or a quiet session.
   void react(const QString& kind);
-  // The combo moved in a life-drain run.
-  void pulse_combo() { ++combo_pulse_; }
+  // A life-drain run's combo is `combo` now; `stepped`: it grew by an answer.
+  void follow_run(int combo, bool stepped);
   // A new run: the momentum starts again.
   void reset_momentum();
   // The user's choice to start every session quiet ("deepFocusDefault").
@@ -72,9 +72,10 @@ class ReviewSessionFeedback : public QObject {
   void musicChanged();
 
  private:
-  ReviewSessionViewModel& session_;
+  ReviewSessionFrame& frame_;
   QPointer<app::BackgroundMusicService> music_;
   travik::review::Momentum momentum_;
+  int run_combo_ = 0;  // a life-drain run's, as it last told
   int combo_pulse_ = 0;
   QString momentum_tag_text_;
   QString reaction_kind_ = QStringLiteral("wave");

@@ -1,8 +1,9 @@
 #include "review_session_life_drain.h"
 
+#include <QPointer>
+
 #include "review/logic/life_drain_records.h"
 #include "review_session_support.h"
-#include "review_session_view_model.h"
 
 namespace travik::features {
 
@@ -15,7 +16,8 @@ constexpr int kDrainTickMs = 100;
 
 }  // namespace
 
-ReviewSessionLifeDrain::ReviewSessionLifeDrain(ReviewSessionViewModel& session) : QObject(&session), session_(session) {
+ReviewSessionLifeDrain::ReviewSessionLifeDrain(ReviewSessionFrame& frame, QObject* parent)
+    : QObject(parent), frame_(frame) {
   drain_timer_.setInterval(kDrainTickMs);
   drain_timer_.setTimerType(Qt::PreciseTimer);
   connect(&drain_timer_, &QTimer::timeout, this, &ReviewSessionLifeDrain::drain_tick);
@@ -26,13 +28,13 @@ double ReviewSessionLifeDrain::drain_per_second() const {
 }
 
 void ReviewSessionLifeDrain::begin_run() {
-  run_started_at_ = session_.now();
+  run_started_at_ = frame_.now();
   start_drain();
 }
 
 void ReviewSessionLifeDrain::start_drain() {
-  if (!session_.life_drain_mode() || is_game_over_) return;
-  if (!run_started_at_.isValid()) run_started_at_ = session_.now();
+  if (!frame_.life_drain_mode() || is_game_over_) return;
+  if (!run_started_at_.isValid()) run_started_at_ = frame_.now();
   drain_timer_.start();
 }
 
@@ -42,31 +44,29 @@ void ReviewSessionLifeDrain::drain_tick() {
   if (is_game_over_) return stop_drain();
   const bool over = run_.tick();
   emit healthChanged();
-  auto* sounds = session_.sounds();
+  auto* sounds = frame_.sounds();
   if (run_.hp() > 0 && travik::review::needs_heartbeat(run_.hp()) && sounds) sounds->start_heartbeat();
   if (over) game_over();
 }
 
 bool ReviewSessionLifeDrain::apply_rating(travik::review::Rating rating) {
-  auto* feedback = session_.feedback();
   const auto effect = run_.apply(rating);
-  if (effect.combo_step) feedback->pulse_combo();
   if (effect.combo_step && run_.combo() > 4 && !fever_sound_played_) {
     // Each fever streak is celebrated once, just after its flash.
     fever_sound_played_ = true;
-    QTimer::singleShot(rv::kMilestoneSoundDelayMs, this, [this] { session_.play(rv::ReviewSound::StreakMilestone); });
+    QTimer::singleShot(rv::kMilestoneSoundDelayMs, this, [this] { frame_.play(rv::ReviewSound::StreakMilestone); });
   }
   if (effect.miss) {
     ++miss_pulse_;
     fever_sound_played_ = false;  // the next fever streak is a new one
   }
-  emit feedback->momentumChanged();
+  emit runMomentumChanged(run_.combo(), effect.combo_step);
   emit healthChanged();
   if (effect.game_over) {
     game_over();
     return true;
   }
-  if (auto* sounds = session_.sounds()) {
+  if (auto* sounds = frame_.sounds()) {
     if (run_.hp() < 20) {
       sounds->start_heartbeat();
     } else {
@@ -79,14 +79,14 @@ bool ReviewSessionLifeDrain::apply_rating(travik::review::Rating rating) {
 
 void ReviewSessionLifeDrain::game_over() {
   stop_drain();
-  if (auto* sounds = session_.sounds()) sounds->stop_heartbeat();
+  if (auto* sounds = frame_.sounds()) sounds->stop_heartbeat();
   is_game_over_ = true;
   const auto result = run_.finish();
-  const double total_time = run_started_at_.isValid() ? run_started_at_.msecsTo(session_.now()) / 1000.0 : 0.0;
+  const double total_time = run_started_at_.isValid() ? run_started_at_.msecsTo(frame_.now()) / 1000.0 : 0.0;
   const auto accuracy = static_cast<std::int64_t>(result.accuracy_pct);
-  travik::review::LifeDrainRecords records(*session_.settings(), session_.clock());
+  travik::review::LifeDrainRecords records(*frame_.settings(), frame_.clock());
   const auto recorded =
-      records.record_run(session_.deck_id(), result.score, result.cards_survived, accuracy, result.max_combo);
+      records.record_run(frame_.deck_id(), result.score, result.cards_survived, accuracy, result.max_combo);
   const int gems = result.gems;
   life_drain_score_ = {{"cardsSurvived", result.cards_survived},
                        {"totalTime", total_time},
@@ -97,18 +97,18 @@ void ReviewSessionLifeDrain::game_over() {
                        {"isNewBest", recorded.is_new_deck_best(result.score)}};
   if (const auto best = records.overall_best()) life_drain_score_.insert("personalBest", qint64(best->best_score));
   emit healthChanged();
-  emit session_.feedback()->momentumChanged();
+  emit runMomentumChanged(run_.combo(), false);
   emit gameOverChanged();
-  session_.play(recorded.is_new_deck_best(result.score) ? rv::ReviewSound::AchievementUnlock
-                                                        : rv::ReviewSound::SessionComplete);
+  frame_.play(recorded.is_new_deck_best(result.score) ? rv::ReviewSound::AchievementUnlock
+                                                      : rv::ReviewSound::SessionComplete);
   // Every new deck best is sent; the backend keeps the higher of the row it
   // holds and the one sent, so a lower best of another deck changes nothing.
-  if (auto* backend = session_.backend(); backend && recorded.is_new_deck_best(result.score)) {
+  if (auto* backend = frame_.backend(); backend && recorded.is_new_deck_best(result.score)) {
     backend->submit_best({result.score, result.cards_survived, accuracy, result.max_combo});
   }
-  if (session_.core()) {
-    session_.run<bool>(
-        [core = session_.core(), user = session_.user_id(), gems, log = session_.logger()]() -> app::Outcome<bool> {
+  if (frame_.core()) {
+    frame_.run<bool>(
+        [core = frame_.core(), user = frame_.user_id(), gems, log = frame_.logger()]() -> app::Outcome<bool> {
           const auto paid = core->award_review_gems(user, gems, false);
           if (!paid) {
             rv::log_failure(log, QStringLiteral("ReviewSessionLifeDrain::game_over"),
@@ -118,11 +118,11 @@ void ReviewSessionLifeDrain::game_over() {
         },
         [](bool&) {});
   }
-  session_.summary()->complete_session();
+  emit runEnded();
 }
 
 void ReviewSessionLifeDrain::restartLifeDrain() {
-  if (!session_.life_drain_mode() || !is_game_over_) return;
+  if (!frame_.life_drain_mode() || !is_game_over_) return;
   run_.restart();
   fever_sound_played_ = false;
   leaderboard_requested_ = false;
@@ -131,28 +131,17 @@ void ReviewSessionLifeDrain::restartLifeDrain() {
     friend_leaderboard_.clear();
     emit leaderboardChanged();
   }
-  session_.feedback()->reset_momentum();
   is_game_over_ = false;
   life_drain_score_.clear();
-  run_started_at_ = session_.now();
+  run_started_at_ = {};  // the run's clock starts with its drain
   emit healthChanged();
-  emit session_.feedback()->momentumChanged();
+  emit runMomentumChanged(run_.combo(), false);
   emit gameOverChanged();
-  auto* card = session_.card();
-  if (travik::review::life_drain_restart(card->current_index(), card->card_count()) ==
-      travik::review::LifeDrainRestart::ReloadDueCards) {
-    // No card left to play on: a run needs the due cards loaded again.
-    run_started_at_ = {};
-    session_.loadSession();
-    return;
-  }
-  card->show_question_again();
-  card->start_card_clock();
-  start_drain();
+  emit runRestarted();
 }
 
 void ReviewSessionLifeDrain::loadFriendLeaderboard() {
-  auto* backend = session_.backend();
+  auto* backend = frame_.backend();
   if (!is_game_over_ || leaderboard_requested_ || !backend) return;
   leaderboard_requested_ = true;
   const int request = ++leaderboard_request_;

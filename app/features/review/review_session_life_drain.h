@@ -1,6 +1,9 @@
 // The review session's life-drain run: health that drains while a card is
 // shown, answers that heal or hurt, game over with its score and records,
-// the friends' best runs and a new run.
+// the friends' best runs and a new run. What the run means for the rest of
+// the session it tells through its signals: its combo (runMomentumChanged),
+// its end (runEnded: the session closes) and a new run (runRestarted: the
+// session puts it on its cards).
 #pragma once
 
 #include <QDateTime>
@@ -12,10 +15,9 @@
 
 #include "review/logic/life_drain_rules.h"
 #include "review/logic/rating.h"
+#include "review_session_frame.h"
 
 namespace travik::features {
-
-class ReviewSessionViewModel;
 
 class ReviewSessionLifeDrain : public QObject {
   Q_OBJECT
@@ -36,8 +38,9 @@ class ReviewSessionLifeDrain : public QObject {
   Q_PROPERTY(QVariantList friendLeaderboard READ friend_leaderboard NOTIFY leaderboardChanged)
 
  public:
-  // A child of `session`, whose cards, records and backend it uses.
-  explicit ReviewSessionLifeDrain(ReviewSessionViewModel& session);
+  // Works in `frame` (its deck, records, sounds, core and backend), which
+  // must outlive it.
+  ReviewSessionLifeDrain(ReviewSessionFrame& frame, QObject* parent);
 
   double hp() const { return run_.hp(); }
   double max_hp() const { return travik::review::LifeDrainRun::kMaxHp; }
@@ -48,32 +51,41 @@ class ReviewSessionLifeDrain : public QObject {
   QVariantList friend_leaderboard() const { return friend_leaderboard_; }
   bool is_drain_running() const { return drain_timer_.isActive(); }
 
-  // A new life-drain run: on the shown card, or, with no card left, on the
-  // due cards loaded again.
+  // A new life-drain run after game over; the session then puts it on the
+  // shown card, or, with no card left, on the due cards loaded again
+  // (runRestarted).
   Q_INVOKABLE void restartLifeDrain();
   // Asks for the friends' best runs, once per game over.
   Q_INVOKABLE void loadFriendLeaderboard();
 
   // ---- for the session ----
-  const travik::review::LifeDrainRun& run() const { return run_; }
   // The cards are in: the run's clock and the drain start.
   void begin_run();
   // A stored rating's effect; true when it ended the run (the card stays).
   bool apply_rating(travik::review::Rating rating);
+  // The drain starts (and the run's clock, when the run has none yet): only
+  // in a life-drain session and before game over.
   void start_drain();
   void stop_drain();
-  // The run ends: its score, records and gems, then the session's close.
+  // The run ends: its score, records and gems, then the session's close
+  // (runEnded).
   void game_over();
 
  signals:
   void healthChanged();
   void gameOverChanged();
   void leaderboardChanged();
+  // The run's combo is `combo` now; `comboStepped`: an answer grew it.
+  void runMomentumChanged(int combo, bool comboStepped);
+  // The run is over (game over): the session closes.
+  void runEnded();
+  // A new run began after game over: the session gives it a card.
+  void runRestarted();
 
  private:
   void drain_tick();
 
-  ReviewSessionViewModel& session_;
+  ReviewSessionFrame& frame_;
   travik::review::LifeDrainRun run_;
   QTimer drain_timer_;
   QDateTime run_started_at_;

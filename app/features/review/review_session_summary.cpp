@@ -3,7 +3,6 @@
 #include "app/shell/app_state.h"
 #include "review/logic/review_texts.h"
 #include "review_session_support.h"
-#include "review_session_view_model.h"
 
 namespace travik::features {
 
@@ -30,10 +29,11 @@ struct ReviewSessionSummary::CloseResult {
   std::optional<ReviewDayMarker> marker;  // the closing day's total, for friends
 };
 
-ReviewSessionSummary::ReviewSessionSummary(ReviewSessionViewModel& session) : QObject(&session), session_(session) {}
+ReviewSessionSummary::ReviewSessionSummary(ReviewSessionFrame& frame, Readings readings, QObject* parent)
+    : QObject(parent), frame_(frame), readings_(std::move(readings)) {}
 
 double ReviewSessionSummary::progress() const {
-  const int total = session_.card()->card_count();
+  const int total = readings_.card_count();
   return total == 0 ? 0.0 : static_cast<double>(reviewed_count_) / static_cast<double>(total);
 }
 
@@ -41,7 +41,7 @@ bool ReviewSessionSummary::is_perfect() const {
   return travik::review::is_perfect_session(miss_count_, reviewed_count_);
 }
 
-int ReviewSessionSummary::best_run() const { return session_.feedback()->momentum().max_correct_run(); }
+int ReviewSessionSummary::best_run() const { return readings_.best_run(); }
 
 void ReviewSessionSummary::count_rating(bool miss, int gems) {
   ++reviewed_count_;
@@ -51,7 +51,7 @@ void ReviewSessionSummary::count_rating(bool miss, int gems) {
 
 void ReviewSessionSummary::add_earned_gems(int gems) {
   gems_earned_ += gems;
-  app::AppState* state = session_.app_state();
+  app::AppState* state = frame_.app_state();
   if (gems != 0 && state) state->set_gems(state->gems() + gems);
 }
 
@@ -59,15 +59,14 @@ void ReviewSessionSummary::apply_day_credit(const facade::FfiStreakResult& credi
                                             const std::optional<ReviewDayMarker>& marker) {
   add_earned_gems(credit.gems_earned);
   streak_result_ = streak_map(credit);
-  if (app::AppState* state = session_.app_state()) state->set_streak(credit.streak);
+  if (app::AppState* state = frame_.app_state()) state->set_streak(credit.streak);
   if (marker) send_day_marker(*marker);
 }
 
 // ---- completion ----
 
 void ReviewSessionSummary::complete_session() {
-  if (auto* music = session_.feedback()->music()) music->end_review_session();
-  if (close_started_ || !session_.core()) {
+  if (close_started_ || !frame_.core()) {
     emit sessionClosed();
     return;
   }
@@ -75,20 +74,20 @@ void ReviewSessionSummary::complete_session() {
   const bool bonus_wanted = bonus_gate_.should_pay(reviewed_count_);
   if (reviewed_count_ == 0) {
     // Nothing was studied: no bonus and no marker.
-    is_double_gems_ = session_.is_double_gems_active();
+    is_double_gems_ = frame_.is_double_gems_active();
     emit countsChanged();
-    session_.set_submitting(false);
+    frame_.set_submitting(false);
     emit sessionClosed();
     return;
   }
   if (bonus_wanted) bonus_gate_.mark_paid();
-  session_.run<CloseResult>(
-      close_writes(bonus_wanted), [this](CloseResult& result) { apply_close(result); }, {}, session_.close_pool());
+  frame_.run<CloseResult>(
+      close_writes(bonus_wanted), [this](CloseResult& result) { apply_close(result); }, {}, frame_.close_pool());
 }
 
 void ReviewSessionSummary::close_left_session(bool model_going) {
-  if (close_started_ || !session_.core()) return;
-  if (!model_going && session_.is_submitting()) {
+  if (close_started_ || !frame_.core()) return;
+  if (!model_going && frame_.is_submitting()) {
     // The last rating is still being stored: the close, and the day's total
     // that friends hear of, follow it.
     close_after_rating_ = true;
@@ -100,18 +99,18 @@ void ReviewSessionSummary::close_left_session(bool model_going) {
   auto writes = close_writes(false);
   if (model_going) {
     // Nobody hears the outcome any more; the writes still land.
-    session_.start_unheard([writes = std::move(writes)] { (void)writes(); }, session_.close_pool());
+    frame_.start_unheard([writes = std::move(writes)] { (void)writes(); }, frame_.close_pool());
     return;
   }
-  session_.run<CloseResult>(
-      std::move(writes), [this](CloseResult& result) { apply_close(result); }, {}, session_.close_pool());
+  frame_.run<CloseResult>(
+      std::move(writes), [this](CloseResult& result) { apply_close(result); }, {}, frame_.close_pool());
 }
 
 std::function<app::Outcome<ReviewSessionSummary::CloseResult>()> ReviewSessionSummary::close_writes(
     bool bonus_wanted) const {
-  return [core = session_.core(), user = session_.user_id(), today = rv::review_day(session_.now()),
-          is_double = session_.is_double_gems_active(), bonus_wanted,
-          log = session_.logger()]() -> app::Outcome<CloseResult> {
+  return [core = frame_.core(), user = frame_.user_id(), today = rv::review_day(frame_.now()),
+          is_double = frame_.is_double_gems_active(), bonus_wanted,
+          log = frame_.logger()]() -> app::Outcome<CloseResult> {
     CloseResult result;
     result.database_open = core->is_open();
     result.bonus_wanted = bonus_wanted;
@@ -142,7 +141,7 @@ std::function<app::Outcome<ReviewSessionSummary::CloseResult>()> ReviewSessionSu
 void ReviewSessionSummary::send_day_marker(const ReviewDayMarker& marker) {
   // The day's total, not this session's count: a later session of the same
   // day must add to the friends' count, never replace it.
-  if (auto* backend = session_.backend(); backend && marker.day_total > 0) {
+  if (auto* backend = frame_.backend(); backend && marker.day_total > 0) {
     backend->write_review_marker(QString::fromStdString(marker.user), QString::fromStdString(marker.day),
                                  marker.day_total);
   }
@@ -151,18 +150,18 @@ void ReviewSessionSummary::send_day_marker(const ReviewDayMarker& marker) {
 void ReviewSessionSummary::apply_close(CloseResult& result) {
   if (result.database_open) {
     if (result.bonus_wanted && !result.bonus) {
-      session_.show_error(QStringLiteral("Gem bonus could not be awarded. It will be credited next session."));
-      travik::review::PendingSessionBonuses(*session_.settings()).add_one();
+      frame_.show_error(QStringLiteral("Gem bonus could not be awarded. It will be credited next session."));
+      travik::review::PendingSessionBonuses(*frame_.settings()).add_one();
     } else if (result.bonus) {
       add_earned_gems(static_cast<int>(*result.bonus));
     }
   }
-  is_double_gems_ = session_.is_double_gems_active();
+  is_double_gems_ = frame_.is_double_gems_active();
   if (result.marker) send_day_marker(*result.marker);
   emit countsChanged();
   // The last rating of a normal session waits for these writes; a life-drain
   // run does not, and a new run may already be storing a rating.
-  if (!session_.life_drain_mode()) session_.set_submitting(false);
+  if (!frame_.life_drain_mode()) frame_.set_submitting(false);
   emit sessionClosed();
 }
 

@@ -22,10 +22,9 @@
 #include "app/features/review/review_core.h"
 #include "app/shell/frame/async_view_model.h"
 #include "review/logic/session_bonus.h"
+#include "review_session_frame.h"
 
 namespace travik::features {
-
-class ReviewSessionViewModel;
 
 // The day's total of studied cards that friends hear of for `day`.
 struct ReviewDayMarker {
@@ -53,9 +52,15 @@ class ReviewSessionSummary : public QObject {
 
  public:
   struct CloseResult;
+  // What the summary reads of the session's other parts, asked at each use.
+  struct Readings {
+    std::function<int()> card_count;  // the session's cards, the one shown among them
+    std::function<int()> best_run;    // the longest run of correct answers so far
+  };
 
-  // A child of `session`, whose core, worker and settings it uses.
-  explicit ReviewSessionSummary(ReviewSessionViewModel& session);
+  // Works in `frame` (its core, worker, settings, backend and the window's
+  // state), which must outlive it.
+  ReviewSessionSummary(ReviewSessionFrame& frame, Readings readings, QObject* parent);
 
   int reviewed_count() const { return reviewed_count_; }
   int miss_count() const { return miss_count_; }
@@ -67,8 +72,10 @@ class ReviewSessionSummary : public QObject {
   QVariantMap streak_result() const { return streak_result_; }
 
   // ---- for the session ----
-  // A stored rating and the gems the core reported for it.
+  // A stored rating and the gems the core reported for it; the views hear
+  // of the counts with publish_counts().
   void count_rating(bool miss, int gems);
+  void publish_counts() { emit countsChanged(); }
   // Gems the core added: counted for the session and shown on the window's
   // gem badge at once.
   void add_earned_gems(int gems);
@@ -97,7 +104,8 @@ class ReviewSessionSummary : public QObject {
   void apply_close(CloseResult& result);
   void send_day_marker(const ReviewDayMarker& marker);
 
-  ReviewSessionViewModel& session_;
+  ReviewSessionFrame& frame_;
+  Readings readings_;
   int reviewed_count_ = 0;
   int miss_count_ = 0;
   int gems_earned_ = 0;

@@ -8,6 +8,7 @@
 #include "facade_review_core.h"
 #include "qt_review_feedback.h"
 #include "review/logic/answer_duration.h"
+#include "review/logic/life_drain_rules.h"
 #include "review_keys.h"
 #include "review_session_recovery.h"
 #include "review_session_support.h"
@@ -70,10 +71,25 @@ ReviewSessionViewModel::ReviewSessionViewModel(Parts parts, QObject* parent)
 }
 
 void ReviewSessionViewModel::make_parts() {
-  card_ = new ReviewSessionCard(*this);
-  summary_ = new ReviewSessionSummary(*this);
-  feedback_ = new ReviewSessionFeedback(*this);
-  life_drain_ = new ReviewSessionLifeDrain(*this);
+  ReviewSessionFrame& frame = *this;
+  card_ = new ReviewSessionCard(frame, this);
+  feedback_ = new ReviewSessionFeedback(frame, this);
+  summary_ = new ReviewSessionSummary(
+      frame,
+      {.card_count = [this] { return card_->card_count(); }, .best_run = [this] { return feedback_->best_run(); }},
+      this);
+  life_drain_ = new ReviewSessionLifeDrain(frame, this);
+  connect_parts();
+}
+
+void ReviewSessionViewModel::connect_parts() {
+  connect(card_, &ReviewSessionCard::shownCardRemoved, this, [this] {
+    summary_->publish_counts();  // the progress counts one card fewer
+    continue_after_card_change();
+  });
+  connect(life_drain_, &ReviewSessionLifeDrain::runMomentumChanged, feedback_, &ReviewSessionFeedback::follow_run);
+  connect(life_drain_, &ReviewSessionLifeDrain::runEnded, this, &ReviewSessionViewModel::end_session);
+  connect(life_drain_, &ReviewSessionLifeDrain::runRestarted, this, &ReviewSessionViewModel::play_new_run);
 }
 
 void ReviewSessionViewModel::use_settings_file(const QString& file) {
@@ -136,8 +152,6 @@ app::TravikLogger* ReviewSessionViewModel::logger() const {
   return logger_ ? logger_ : (services() ? services()->logger() : nullptr);
 }
 
-QDateTime ReviewSessionViewModel::now() const { return clock_.now_utc(); }
-
 QString ReviewSessionViewModel::media_dir() const { return core_ ? q(core_->media_dir()) : QString(); }
 
 void ReviewSessionViewModel::set_loading(bool on) {
@@ -152,14 +166,18 @@ void ReviewSessionViewModel::set_submitting(bool on) {
   emit sessionChanged();
 }
 
-void ReviewSessionViewModel::play(rv::ReviewSound sound) {
-  if (sounds_) sounds_->play(sound);
-}
-
 // The application's ordered worker outlives every screen, and the
 // application waits for it when it ends, so a session closed by quitting
 // still pays what it owes.
 QThreadPool* ReviewSessionViewModel::close_pool() const { return services() ? services()->ordered_worker() : nullptr; }
+
+void ReviewSessionViewModel::run_part(app::PartWork work, QThreadPool* pool) {
+  run_action<app::PartWork::Boxed>(std::move(work.work), std::move(work.apply), std::move(work.failed), pool);
+}
+
+void ReviewSessionViewModel::run_preview_part(app::PartWork work) {
+  run_load<app::PartWork::Boxed>(preview_load_, std::move(work.work), std::move(work.apply), std::move(work.failed));
+}
 
 // ---- loading ----
 
@@ -206,7 +224,7 @@ void ReviewSessionViewModel::apply_load(LoadResult& result) {
   if (!result.cards_error.isEmpty()) {
     // The bonuses and replays above are settled; the session shows the error.
     set_error(result.cards_error);
-    emit summary_->countsChanged();
+    summary_->publish_counts();
     set_loading(false);
     return;
   }
@@ -220,9 +238,8 @@ void ReviewSessionViewModel::apply_load(LoadResult& result) {
   }
   is_loading_ = false;
   emit sessionChanged();
-  emit card_->cardChanged();
-  emit card_->previewChanged();
-  emit summary_->countsChanged();
+  card_->publish_cards();
+  summary_->publish_counts();
   if (auto* music = feedback_->music()) music->begin_review_session();
   if (has_cards) feedback_->react(QStringLiteral("wave"));
   card_->fetch_preview_ahead();
@@ -285,7 +302,7 @@ void ReviewSessionViewModel::rating_refused() {
 void ReviewSessionViewModel::apply_rating(const QString& text, Rating rating, int gems) {
   summary_->count_rating(text == QStringLiteral("again"), gems);
   if (!life_drain_mode_) feedback_->update_momentum(rating, summary_->reviewed_count(), card_->card_count());
-  emit summary_->countsChanged();
+  summary_->publish_counts();
   if (life_drain_mode_ && !life_drain_->is_game_over() && life_drain_->apply_rating(rating)) {
     set_submitting(false);
     return;
@@ -304,14 +321,8 @@ void ReviewSessionViewModel::move_to_next_card() {
 }
 
 void ReviewSessionViewModel::continue_after_card_change() {
-  if (card_->current()) {
-    card_->start_card_clock();
-    emit card_->cardChanged();
-    card_->fetch_preview_ahead();
-    return;
-  }
-  card_->stop_card_clock();
-  emit card_->cardChanged();
+  card_->present_shown_card();
+  if (card_->current()) return;
   if (life_drain_mode_) {
     if (!life_drain_->is_game_over()) life_drain_->game_over();
     return;
@@ -319,7 +330,25 @@ void ReviewSessionViewModel::continue_after_card_change() {
   is_session_complete_ = true;
   emit sessionChanged();
   play(rv::ReviewSound::SessionComplete);
+  end_session();
+}
+
+void ReviewSessionViewModel::end_session() {
+  if (auto* music = feedback_->music()) music->end_review_session();
   summary_->complete_session();
+}
+
+void ReviewSessionViewModel::play_new_run() {
+  feedback_->reset_momentum();
+  if (travik::review::life_drain_restart(card_->current_index(), card_->card_count()) ==
+      travik::review::LifeDrainRestart::ReloadDueCards) {
+    // No card left to play on: a run needs the due cards loaded again.
+    loadSession();
+    return;
+  }
+  card_->show_question_again();
+  card_->start_card_clock();
+  life_drain_->start_drain();
 }
 
 // ---- keys and leaving ----

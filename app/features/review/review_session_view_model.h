@@ -9,10 +9,16 @@
 //   feedback  momentum, reactions, the quiet session and the music
 //   lifeDrain the life-drain run: health, game over, the friends' bests
 //
-// The parts are children of this object and run their work through it, so
-// an outcome that arrives after the screen is gone changes nothing. Core
-// calls run on a worker; every field changes on the main thread. A failed
-// rating leaves the card as it was before and shows the error.
+// The parts are children of this object. Each works in the session's frame
+// (`ReviewSessionFrame`, which this object implements: the core, the clock,
+// the sounds, the worker), so an outcome that arrives after the screen is
+// gone changes nothing; none calls another. What one part means for another
+// goes through this object: the session reads a part and tells another
+// (the rating, the advance), the summary reads the cards and the momentum
+// through the readings it is given, and a part's own signals (a suspended
+// card, the run's combo, its end, a new run) are connected here. Core calls
+// run on a worker; every field changes on the main thread. A failed rating
+// leaves the card as it was before and shows the error.
 #pragma once
 
 #include <QDateTime>
@@ -32,12 +38,13 @@
 #include "review_feedback.h"
 #include "review_session_card.h"
 #include "review_session_feedback.h"
+#include "review_session_frame.h"
 #include "review_session_life_drain.h"
 #include "review_session_summary.h"
 
 namespace travik::features {
 
-class ReviewSessionViewModel : public app::AsyncViewModel {
+class ReviewSessionViewModel : public app::AsyncViewModel, private ReviewSessionFrame {
   Q_OBJECT
   QML_ELEMENT
   // Set before loadSession().
@@ -78,14 +85,14 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   ReviewSessionViewModel(Parts parts, QObject* parent = nullptr);
   ~ReviewSessionViewModel() override;
 
-  QString deck_id() const { return deck_id_; }
+  QString deck_id() const override { return deck_id_; }
   void set_deck_id(const QString& id);
-  bool life_drain_mode() const { return life_drain_mode_; }
+  bool life_drain_mode() const override { return life_drain_mode_; }
   void set_life_drain_mode(bool on);
 
   bool is_loading() const { return is_loading_; }
   bool is_session_complete() const { return is_session_complete_; }
-  bool is_submitting() const { return is_submitting_; }
+  bool is_submitting() const override { return is_submitting_; }
   QString media_dir() const;
   bool show_timer() const { return show_timer_; }
 
@@ -106,49 +113,6 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   // a session left before its end counts its studied day (the streak).
   Q_INVOKABLE void leave();
 
-  // ---- for the parts ----
-  // The core, or null before the services are given.
-  const std::shared_ptr<review::ReviewCore>& core() const { return core_; }
-  travik::review::BlobStore* settings() const { return settings_; }
-  review::CardSpeaker* speaker() const { return speaker_; }
-  review::ReviewSounds* sounds() const { return sounds_; }
-  review::ReviewBackend* backend() const { return backend_; }
-  // The window's state (gems, streak), or null.
-  app::AppState* app_state() const;
-  // Where failures are logged; null without services or a log of its own.
-  app::TravikLogger* logger() const;
-  // Whose session this is, read on the UI thread per call.
-  std::string user_id() const { return app::current_user_id_of(services()); }
-  QDateTime now() const;  // UTC
-  const app::AppClock& clock() const { return clock_; }
-  void play(review::ReviewSound sound);
-  // Whether double gems were active as the session loaded.
-  bool is_double_gems_active() const { return is_double_gems_active_; }
-  void set_submitting(bool on);
-  void show_error(const QString& text) { set_error(text); }
-  // The shown card changed (a rating, a suspension): the next card, or the
-  // session's end.
-  void continue_after_card_change();
-  // The application's ordered worker, where the close writes go.
-  QThreadPool* close_pool() const;
-  // Runs `work` on a worker (on `pool` when given); a failure's text becomes
-  // `error`; nothing is applied once the session is gone.
-  template <class T>
-  void run(std::function<app::Outcome<T>()> work, std::function<void(T&)> apply,
-           std::function<void(const QString&)> failed = {}, QThreadPool* pool = nullptr) {
-    run_action<T>(std::move(work), std::move(apply), std::move(failed), pool);
-  }
-  // The card's previews fetched ahead: a newer fetch, or drop_preview(),
-  // makes this one's outcome change nothing.
-  template <class T>
-  void run_preview(std::function<app::Outcome<T>()> work, std::function<void(T&)> apply) {
-    run_load<T>(preview_load_, std::move(work), std::move(apply));
-  }
-  void drop_preview() { supersede(preview_load_); }
-  bool preview_loading() const { return loading(preview_load_); }
-  // Work whose outcome nobody applies (the close of a session going away).
-  void start_unheard(std::function<void()> task, QThreadPool* pool) { start_on_worker(std::move(task), pool); }
-
  signals:
   void configChanged();
   void sessionChanged();
@@ -167,14 +131,43 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   };
 
   void make_parts();
+  void connect_parts();
   void apply_load(LoadResult& result);
   void apply_rating(const QString& text, travik::review::Rating rating, int gems);
   void rating_refused();
   void move_to_next_card();
+  // The shown card changed (a rating, a suspension): the next card, or the
+  // session's end.
+  void continue_after_card_change();
+  // The last card is done, or the run is over: the music ends and the
+  // summary closes the session.
+  void end_session();
+  // A new life-drain run: on the shown card, or on the due cards loaded again.
+  void play_new_run();
   // The session's own store over `file`, and the sounds that read it.
   void use_settings_file(const QString& file);
   void stop_running();  // the drain, the heartbeat and speech
   void set_loading(bool on);
+
+  // ---- the frame the parts work in ----
+  const std::shared_ptr<review::ReviewCore>& core() const override { return core_; }
+  std::string user_id() const override { return app::current_user_id_of(services()); }
+  const app::AppClock& clock() const override { return clock_; }
+  travik::review::BlobStore* settings() const override { return settings_; }
+  review::ReviewSounds* sounds() const override { return sounds_; }
+  review::CardSpeaker* speaker() const override { return speaker_; }
+  review::ReviewBackend* backend() const override { return backend_; }
+  app::AppState* app_state() const override;
+  app::TravikLogger* logger() const override;
+  bool is_double_gems_active() const override { return is_double_gems_active_; }
+  void set_submitting(bool on) override;
+  void show_error(const QString& text) override { set_error(text); }
+  void drop_preview() override { supersede(preview_load_); }
+  bool preview_loading() const override { return loading(preview_load_); }
+  QThreadPool* close_pool() const override;
+  void start_unheard(std::function<void()> task, QThreadPool* pool) override { start_on_worker(std::move(task), pool); }
+  void run_part(app::PartWork work, QThreadPool* pool) override;
+  void run_preview_part(app::PartWork work) override;
 
   std::shared_ptr<review::ReviewCore> core_;
   std::unique_ptr<travik::review::BlobStore> own_settings_;

@@ -50,6 +50,7 @@ QString SyncError::user_text() const {
     case Kind::backupMissing: return QStringLiteral("The backup file wasn't created. Try again.");
     case Kind::backupEmpty: return QStringLiteral("The backup file is empty. Try again.");
     case Kind::storeFailed: return detail;
+    case Kind::stopped: return QStringLiteral("The sync stopped because Travik quit.");
   }
   return detail;
 }

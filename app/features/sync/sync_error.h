@@ -20,6 +20,7 @@ struct SyncError {
     backupMissing,
     backupEmpty,
     storeFailed,  // a facade call failed (its text in `detail`)
+    stopped,      // the application quit: the run ended between two requests
   };
 
   Kind kind = Kind::dbUnavailable;

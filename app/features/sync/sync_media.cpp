@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "media_references.h"
+#include "backed_up_media.h"
 #include "sync_steps.h"
 
 namespace travik::features::sync {

@@ -11,7 +11,7 @@
 #include <QUrlQuery>
 #include <map>
 
-#include "media_references.h"
+#include "backed_up_media.h"
 #include "sync_payloads.h"
 #include "sync_steps.h"
 #include "app/ui/text/core_text.h"

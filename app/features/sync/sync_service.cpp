@@ -3,6 +3,7 @@
 #include "app/features/sync/account_sync_session.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QNetworkInformation>
@@ -13,6 +14,7 @@
 
 #include "app/shell/account/age_bracket.h"
 #include "app/shell/backend/clock_notice.h"
+#include "app/shell/frame/app_quit.h"
 #include "app/shell/travik_logger.h"
 #include "sync_run.h"
 #include "sync_service_actions.h"
@@ -25,7 +27,23 @@ constexpr qint64 kBackgroundSpacingSecs = 120;
 // Waits before the offline retries: doubling, then every 30 s.
 constexpr int kOfflineRetryMs[] = {5'000, 10'000, 20'000, 30'000};
 
-void real_pause(int ms, std::function<void()> next) { QTimer::singleShot(ms, std::move(next)); }
+// Waits `ms` on real timers, ending early once `stopped` says so, then runs
+// `next` on the calling thread.
+std::function<void(int, std::function<void()>)> real_pause(std::function<bool()> stopped) {
+  return [stopped = std::move(stopped)](int ms, std::function<void()> next) {
+    auto* timer = new QTimer;  // deletes itself once `next` has run
+    QElapsedTimer waited;
+    waited.start();
+    timer->setInterval(kSyncStopCheckMs);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, waited, ms, stopped, next = std::move(next)] {
+      if (!waited.hasExpired(ms) && !stopped()) return;
+      timer->stop();
+      timer->deleteLater();
+      next();
+    });
+    timer->start();
+  };
+}
 
 // The system's word that the network is back, when it has a reachability backend.
 QNetworkInformation* network_information() {
@@ -70,6 +88,8 @@ SyncService::~SyncService() {
   delete worker_;
 }
 
+void SyncService::stop_for_quit() { quitting_->store(true); }
+
 SyncService* SyncService::of(app::AppServices& services) {
   const QString settings_file = services.settings_file();
   if (auto* existing = services.findChild<SyncService*>(QString(), Qt::FindDirectChildrenOnly)) return existing;
@@ -86,6 +106,8 @@ SyncService* SyncService::of(app::AppServices& services) {
       .server_clock = services.backend() ? services.backend()->server_clock() : nullptr,
   };
   auto* service = new SyncService(std::move(setup), &services);
+  connect(services.quit(), &app::AppQuit::began, service, &SyncService::stop_for_quit);
+  if (services.quit()->begun()) service->stop_for_quit();
   if (auto* account = services.account_session()) service->set_session(new AccountSyncSession(*account, service));
   service->serve_slot(services.sync_slot());
   return service;
@@ -135,19 +157,28 @@ QString SyncService::renew_on_main_thread() {
         session_->renew([promise](QString token) { promise->set_value(token); });
       },
       Qt::QueuedConnection);
-  if (answer.wait_for(std::chrono::seconds(30)) != std::future_status::ready) return {};
-  return answer.get();
+  // A quit gives the renewal up: the main thread is leaving its loop.
+  constexpr auto kWait = std::chrono::seconds(30);
+  constexpr auto kStopCheck = std::chrono::milliseconds(kSyncStopCheckMs);
+  for (auto waited = std::chrono::milliseconds(0); waited < kWait; waited += kStopCheck) {
+    if (answer.wait_for(kStopCheck) == std::future_status::ready) return answer.get();
+    if (quitting_->load()) return {};
+  }
+  return {};
 }
 
 SyncTransportHooks SyncService::transport_hooks() {
+  auto stopped = [quitting = quitting_] { return quitting->load(); };
   return {
       .renew_token = [this] { return renew_on_main_thread(); },
-      .pause = setup_.pause ? setup_.pause : real_pause,
+      .pause = setup_.pause ? setup_.pause : real_pause(stopped),
       .log = app::error_line_writer(setup_.logger, "SyncTransport::failed"),
+      .stopped = stopped,
   };
 }
 
 void SyncService::run(std::optional<bool> user_initiated) {
+  if (quitting_->load()) return;
   if (setup_.is_under13 && setup_.is_under13()) return;
   if (worker_ || !session_) return;
   const QString user = session_->user_id();
@@ -266,7 +297,7 @@ void SyncService::send_review_marker(const QJsonObject& row, const QString& toke
   // refused token is renewed here, once, and the marker sent again.
   const SyncTransportHooks hooks{
       .renew_token = [] { return QString(); },
-      .pause = setup_.pause ? setup_.pause : real_pause,
+      .pause = setup_.pause ? setup_.pause : real_pause([] { return false; }),
       .log = app::error_line_writer(setup_.logger, "SyncTransport::failed"),
   };
   auto& upload =
@@ -286,8 +317,8 @@ void SyncService::send_review_marker(const QJsonObject& row, const QString& toke
                    if (self && !token.isEmpty() && self->signed_in_as(user)) self->send_review_marker(row, token, true);
                  });
                } else if (!outcome && logger) {
-                 logger->error("SyncService: daily_review_marker emit failed: " + outcome.error().detail,
-                               "SyncService::send_review_marker");
+                 logger->info("SyncService: daily_review_marker emit failed: " + outcome.error().detail,
+                              "SyncService::send_review_marker");
                }
                // Not from inside its own call: the transport goes once this returns.
                QMetaObject::invokeMethod(

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QtQml/qqmlregistration.h>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -106,6 +107,10 @@ class SyncService : public QObject {
   // Word that the server can be reached again: a run owed since one ended
   // offline starts now.
   void server_reachable();
+  // The application quits: the run under way ends at once, its request
+  // under way closed and no other sent (what it stored stays), and no run
+  // starts any more. `of()` connects it to the services' quit.
+  void stop_for_quit();
 
   const SyncProgress& progress() const { return progress_; }
   QString phase() const { return phase_name(progress_.phase); }
@@ -166,6 +171,8 @@ class SyncService : public QObject {
   // older wait that ends finds it changed and starts nothing).
   int offline_retries_ = 0;
   int retry_generation_ = 0;
+  // Set by stop_for_quit(); read by the run's worker too.
+  std::shared_ptr<std::atomic<bool>> quitting_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace travik::features::sync

@@ -12,6 +12,8 @@ using app::BackendResult;
 namespace {
 constexpr int kAttempts = 4;
 constexpr int kPausesMs[] = {500, 1000, 2000};
+
+SyncTransport::Outcome stopped_outcome() { return std::unexpected(SyncError::of(SyncError::Kind::stopped)); }
 }  // namespace
 
 struct SyncTransport::Attempt {
@@ -31,6 +33,7 @@ SyncTransport::SyncTransport(app::BackendConfig config, QString token, SyncTrans
 SyncTransport::~SyncTransport() { alive_.reset(); }
 
 void SyncTransport::start(std::shared_ptr<Attempt> attempt) {
+  if (stopping()) return attempt->done(stopped_outcome());
   attempt->call.request(*client_, [this, alive = std::weak_ptr(alive_), attempt](BackendResult result) {
     if (alive.expired()) return;
     if (!result) return failed(attempt, result.error());
@@ -47,6 +50,7 @@ void SyncTransport::log_failure(const QString& line) const {
 }
 
 void SyncTransport::failed(std::shared_ptr<Attempt> attempt, const BackendFailure& failure) {
+  if (stopping()) return attempt->done(stopped_outcome());
   const QString label = attempt->call.label;
   if (failure.kind == BackendFailure::Kind::http && failure.status == 401 && !attempt->renewed) {
     attempt->renewed = true;
@@ -76,9 +80,19 @@ void SyncTransport::failed(std::shared_ptr<Attempt> attempt, const BackendFailur
   });
 }
 
+void SyncTransport::watch_for_stop(QTimer& timer) {
+  if (!hooks_.stopped) return;
+  QObject::connect(&timer, &QTimer::timeout, client_.get(), [this] {
+    if (stopping()) client_->abort_calls();
+  });
+  timer.start(kSyncStopCheckMs);
+}
+
 SyncTransport::Outcome SyncTransport::call(Call call) {
   std::optional<Outcome> outcome;
   QEventLoop loop;
+  QTimer stop_check;
+  watch_for_stop(stop_check);
   auto attempt = std::make_shared<Attempt>();
   attempt->call = std::move(call);
   attempt->done = [&](Outcome o) {
@@ -103,6 +117,8 @@ std::optional<SyncError> SyncTransport::run_chains(std::vector<Chain> chains, in
   for (size_t i = 0; i < chains.size(); ++i) waiting.push_back(i);
   int running = 0;
   QEventLoop loop;
+  QTimer stop_check;
+  watch_for_stop(stop_check);
 
   // Runs call `step` of chain `index`; on its end, the next call or the next chain.
   std::function<void(size_t, size_t)> run_step;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QString>
+#include <QTimer>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -18,6 +19,9 @@
 
 namespace travik::features::sync {
 
+// How often a run that waits looks whether it is to stop.
+inline constexpr int kSyncStopCheckMs = 50;
+
 struct SyncTransportHooks {
   // A fresh access token for the signed-in user, empty when there is none
   // any more; called on the worker thread, may block it.
@@ -26,6 +30,10 @@ struct SyncTransportHooks {
   std::function<void(int ms, std::function<void()> next)> pause;
   // A failure line for the log ("[SyncService] ..."); none: not logged.
   std::function<void(const QString&)> log;
+  // True once the run is to end (the application quits), asked from any
+  // thread: the call under way ends at once and no other starts, each
+  // failing as `stopped`. None: never.
+  std::function<bool()> stopped;
 };
 
 class SyncTransport {
@@ -70,6 +78,9 @@ class SyncTransport {
   void start(std::shared_ptr<Attempt> attempt);
   void failed(std::shared_ptr<Attempt> attempt, const app::BackendFailure& failure);
   void log_failure(const QString& line) const;
+  bool stopping() const { return hooks_.stopped && hooks_.stopped(); }
+  // While `timer` runs, the calls under way end as soon as `stopped` says so.
+  void watch_for_stop(QTimer& timer);
 
   std::unique_ptr<app::BackendClient> client_;
   SyncTransportHooks hooks_;

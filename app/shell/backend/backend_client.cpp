@@ -92,6 +92,10 @@ std::expected<QJsonDocument, BackendFailure> json_of(const BackendResult& result
 
 BackendClient::BackendClient(BackendConfig config, QObject* parent) : QObject(parent), config_(std::move(config)) {}
 
+void BackendClient::abort_calls() {
+  for (QNetworkReply* reply : network_.findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly)) reply->abort();
+}
+
 QNetworkRequest BackendClient::request_for(const QString& path, const QString& user_token) const {
   QNetworkRequest request(QUrl(config_.backend_url(path)));
   request.setRawHeader("apikey", config_.supabase_anon_key.toUtf8());

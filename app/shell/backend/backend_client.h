@@ -105,6 +105,9 @@ class BackendClient : public QObject {
   void delete_object(const QString& bucket, const QString& name, Done done);
 
   const BackendConfig& config() const { return config_; }
+  // Ends every call under way at once, each answering as offline (on this
+  // object's thread).
+  void abort_calls();
 
   // ---- earlier forms, answering only the body of a success ----
   void select(const QString& table, const QUrlQuery& query, Reply reply, ReplyLimits limits = {});

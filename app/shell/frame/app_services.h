@@ -38,6 +38,8 @@
 //     the order they were made, also across screens (C++ only): a leaving
 //     screen's last save before the next screen's load of the same rows.
 //     Short calls only: each one waits for all before it.
+//   - `quit()`: the application's quit (C++ only): what keeps work waiting
+//     on a thread of its own ends it when `began` comes (app_quit.h).
 #pragma once
 
 #include <QObject>
@@ -53,6 +55,7 @@
 #include "app/shell/app_state.h"
 #include "app/shell/backend/backend_client.h"
 #include "app/shell/sound/background_music_service.h"
+#include "app/shell/frame/app_quit.h"
 #include "app/shell/frame/deeplink_consumer.h"
 #include "app/shell/frame/feature_catalog.h"
 #include "app/shell/frame/work_pools.h"
@@ -105,6 +108,8 @@ class AppServices : public QObject {
     SyncActionsSlot* sync_slot = nullptr;
     // Null: the services keep pools of their own.
     WorkPools* pools = nullptr;
+    // Null: the services keep a quit of their own, which nothing begins.
+    AppQuit* quit = nullptr;
     // Empty: the standard file, <config>/Travik/settings.ini.
     QString settings_file;
   };
@@ -115,6 +120,7 @@ class AppServices : public QObject {
       own_pools_ = std::make_unique<WorkPools>();
       parts_.pools = own_pools_.get();
     }
+    if (!parts_.quit) parts_.quit = &own_quit_;
   }
 
   const CoreSource& core_source() const { return parts_.core; }
@@ -137,6 +143,7 @@ class AppServices : public QObject {
   }
   QThreadPool* waiting_pool() const { return parts_.pools->waiting(); }
   QThreadPool* ordered_worker() const { return parts_.pools->ordered(); }
+  AppQuit* quit() const { return parts_.quit; }
   std::string current_user_id() const {
     return parts_.account_session ? parts_.account_session->user_id() : std::string(kLocalUserId);
   }
@@ -145,6 +152,7 @@ class AppServices : public QObject {
 
  private:
   Parts parts_;
+  AppQuit own_quit_;
   // Last: its destruction waits for the calls still queued (a last save).
   std::unique_ptr<WorkPools> own_pools_;
 };

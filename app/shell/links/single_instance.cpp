@@ -1,6 +1,11 @@
 #include "app/shell/links/single_instance.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QStandardPaths>
@@ -8,6 +13,11 @@
 namespace travik::app {
 namespace {
 constexpr int kConnectMilliseconds = 500;
+// How long a running instance's event loop may take to greet: far more
+// than an answering loop needs, short enough for a start to go on.
+constexpr int kGreetingMilliseconds = 1000;
+// The running instance's first words on every connection.
+constexpr char kGreeting[] = "travik-here\n";
 constexpr qint64 kMaxMessageBytes = 64 * 1024;  // a few URLs, never more
 // Starts every message, so a start with nothing to open still says
 // something and a message cut short is told from a complete one.
@@ -21,10 +31,40 @@ constexpr char kReminderTap[] = "travik-reminder-tapped\n";
 constexpr char kLockQuestion[] = "travik-lock?\n";
 constexpr char kLockOpen[] = "open\n";
 constexpr char kLockShut[] = "shut\n";
+
+// Reads from `socket` until `buffer` holds at least `wanted` bytes, or the
+// socket stays silent for `milliseconds`.
+void read_up_to(QLocalSocket& socket, QByteArray& buffer, qsizetype wanted, int milliseconds) {
+  buffer += socket.readAll();
+  while (buffer.size() < wanted && socket.waitForReadyRead(milliseconds)) buffer += socket.readAll();
+}
+
+// Connects to the running instance and waits for its greeting: `nobody`
+// when nothing listens, `unanswered` when no greeting came (the socket
+// stays open, for a Travik from before the greeting).
+SingleInstance::Handover greeted(QLocalSocket& socket, const QString& server_name) {
+  socket.connectToServer(server_name);
+  if (!socket.waitForConnected(kConnectMilliseconds)) return SingleInstance::Handover::nobody;
+  QByteArray first;
+  read_up_to(socket, first, sizeof(kGreeting) - 1, kGreetingMilliseconds);
+  return first == kGreeting ? SingleInstance::Handover::taken : SingleInstance::Handover::unanswered;
+}
+
+void write_and_leave(QLocalSocket& socket, const QByteArray& message) {
+  socket.write(message);
+  socket.flush();
+  socket.waitForBytesWritten(kConnectMilliseconds);
+  socket.disconnectFromServer();
+}
+
 }  // namespace
 
 SingleInstance::SingleInstance(QString server_name, QObject* parent)
     : QObject(parent), server_name_(std::move(server_name)) {}
+
+SingleInstance::~SingleInstance() {
+  if (lock_fd_ >= 0) ::close(lock_fd_);  // the lock goes with it
+}
 
 QString SingleInstance::default_server_name() {
   QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -40,18 +80,31 @@ void SingleInstance::bring_to_front(QWindow* window) {
   window->requestActivate();
 }
 
-bool SingleInstance::forward_to_running(const QStringList& items) const {
-  return send(QByteArray(kHello) + items.join('\n').toUtf8());
+namespace {
+
+QByteArray open_message(const QStringList& items) { return QByteArray(kHello) + items.join('\n').toUtf8(); }
+
+}  // namespace
+
+SingleInstance::Handover SingleInstance::hand_over(const QStringList& items) const { return send(open_message(items)); }
+
+bool SingleInstance::hand_over_unanswered(const QStringList& items) const {
+  QLocalSocket socket;
+  socket.connectToServer(server_name_);
+  if (!socket.waitForConnected(kConnectMilliseconds)) return false;
+  write_and_leave(socket, open_message(items));
+  return true;
 }
 
-bool SingleInstance::forward_reminder(const QString& id) const { return send(QByteArray(kReminder) + id.toUtf8()); }
+bool SingleInstance::forward_reminder(const QString& id) const {
+  return send(QByteArray(kReminder) + id.toUtf8()) == Handover::taken;
+}
 
-bool SingleInstance::forward_reminder_tap() const { return send(kReminderTap); }
+bool SingleInstance::forward_reminder_tap() const { return send(kReminderTap) == Handover::taken; }
 
 std::optional<bool> SingleInstance::ask_unlocked() const {
   QLocalSocket socket;
-  socket.connectToServer(server_name_);
-  if (!socket.waitForConnected(kConnectMilliseconds)) return std::nullopt;
+  if (greeted(socket, server_name_) != Handover::taken) return std::nullopt;
   socket.write(kLockQuestion);
   socket.flush();
   QByteArray answer;
@@ -67,21 +120,36 @@ bool open_in_travik(const SingleInstance& instance, const QStringList& items, co
   return instance.forward_to_running(items) || QProcess::startDetached(program, items);
 }
 
-bool SingleInstance::send(const QByteArray& message) const {
+SingleInstance::Handover SingleInstance::send(const QByteArray& message) const {
   QLocalSocket socket;
-  socket.connectToServer(server_name_);
-  if (!socket.waitForConnected(kConnectMilliseconds)) return false;
-  socket.write(message);
-  socket.flush();
-  socket.waitForBytesWritten(kConnectMilliseconds);
-  socket.disconnectFromServer();
+  const Handover greeting = greeted(socket, server_name_);
+  if (greeting == Handover::taken) write_and_leave(socket, message);
+  return greeting;
+}
+
+bool SingleInstance::take_lock() {
+  if (lock_fd_ >= 0) return true;
+  const QByteArray path = QFile::encodeName(server_name_ + ".lock");
+  const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return true;  // no place for a lock: nothing to wait for either
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return false;
+  }
+  lock_fd_ = fd;
   return true;
 }
+
+void SingleInstance::stop_listening() { server_.close(); }
 
 bool SingleInstance::listen() {
   server_.setSocketOptions(QLocalServer::UserAccessOption);
   connect(&server_, &QLocalServer::newConnection, this, [this] {
-    while (QLocalSocket* socket = server_.nextPendingConnection()) read_connection(socket);
+    while (QLocalSocket* socket = server_.nextPendingConnection()) {
+      socket->write(kGreeting);
+      socket->flush();
+      read_connection(socket);
+    }
   });
   if (server_.listen(server_name_)) return true;
   // A socket left behind by an instance that crashed.

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/packages/html_cleaner.h"
 #include "core/packages/regex_passes.h"
 #include "core/store/types/text_replace.h"
+#include "core/store/types/media_file_name.h"
 
 namespace travik::packages {
 

@@ -4,6 +4,7 @@
 // indexed in one statement. A rollback restores the trigger with the rest.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,19 +17,22 @@ namespace travik::packages {
 
 class DeferredCardIndex {
  public:
-  // Call inside the transaction. Without the trigger (a store without the
-  // search index) nothing is deferred and finish() does nothing.
+  // Call inside the transaction, before the first card is written. Without
+  // the trigger (a store without the search index) nothing is deferred and
+  // finish() does nothing.
   static Result<DeferredCardIndex> begin(store::Connection conn);
 
-  // Indexes the cards of `deck_id` and puts the trigger back. The deck must
-  // hold only cards written since begin().
-  Status finish(std::string_view deck_id);
+  // Indexes every card written since begin() and puts the trigger back. No
+  // card written since begin() may have its texts changed before this.
+  Status finish();
 
  private:
-  DeferredCardIndex(store::Connection conn, SetAsideTrigger trigger) : conn_(conn), trigger_(std::move(trigger)) {}
+  DeferredCardIndex(store::Connection conn, std::optional<SetAsideTrigger> trigger, std::int64_t last_rowid)
+      : conn_(conn), trigger_(std::move(trigger)), last_rowid_(last_rowid) {}
 
   store::Connection conn_;
-  SetAsideTrigger trigger_;
+  std::optional<SetAsideTrigger> trigger_;  // none: nothing deferred
+  std::int64_t last_rowid_;                 // the highest card row before begin(): new rows come after it
 };
 
 }  // namespace travik::packages

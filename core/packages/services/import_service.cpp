@@ -12,6 +12,8 @@
 #include "core/packages/services/ahead_pipeline.h"
 #include "core/packages/services/card_batch.h"
 #include "core/packages/services/deferred_answer_totals.h"
+#include "core/packages/services/deferred_card_index.h"
+#include "core/packages/services/fresh_card_writes.h"
 #include "core/packages/services/history_replay.h"
 #include "core/packages/services/import_state.h"
 #include "core/packages/services/media_mentions.h"
@@ -122,7 +124,15 @@ Result<ImportResult> ImportService::persist_apkg(ParsedApkg parsed, const std::s
   const std::set<std::string> decks_before = existing_deck_names(conn_, user_id);
   maps.anki_cards_per_note = anki_cards_per_note(parsed);
   if (auto created = import_note_types(context); !created) return fail(created.error());
+  // The new cards are searchable once all are written: one index write
+  // instead of one per insert.
+  auto search_index = DeferredCardIndex::begin(conn_);
+  if (!search_index) return fail(search_index.error());
+  auto fresh_cards = begin_fresh_card_writes(conn_);
+  if (!fresh_cards) return fail(fresh_cards.error());
   import_notes(context, progress);
+  if (auto restored = fresh_cards->restore(); !restored) return fail(restored.error());
+  if (auto indexed = search_index->finish(); !indexed) return fail(indexed.error());
   std::ranges::move(mentions.warnings(), std::back_inserter(result.warnings));
   if (!parsed.revlog.empty()) {
     // Counted once per card at the end rather than once per review.

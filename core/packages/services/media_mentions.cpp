@@ -1,7 +1,7 @@
 #include "core/packages/services/media_mentions.h"
 
 #include "core/packages/media_names.h"
-#include "core/packages/services/shared_media.h"
+#include "core/store/types/media_references.h"
 
 namespace travik::packages {
 
@@ -15,12 +15,12 @@ MediaMentions::MediaMentions(std::filesystem::path media_dir, const std::vector<
 
 void MediaMentions::card(const std::string& card_id, std::string_view front, std::string_view back,
                          std::string_view front_start) {
-  auto visit = [&](std::string name) {
-    note(card_id, front_start, name);
-    named_.insert(std::move(name));
+  auto visit = [&](const MediaReference& reference) {
+    note(card_id, front_start, reference.name);
+    named_.insert(reference.name);
   };
-  for_each_media_reference(front, visit);
-  for_each_media_reference(back, visit);
+  for_each_media_reference(front, {}, visit);
+  for_each_media_reference(back, {}, visit);
 }
 
 const MediaLeftOut* MediaMentions::left_out_reason(const std::string& name) const {

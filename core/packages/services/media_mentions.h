@@ -24,7 +24,7 @@ class MediaMentions {
   MediaMentions(std::filesystem::path media_dir, const std::vector<LeftOutFile>& left_out);
 
   // A card as it is written (`front_start` names it, empty when its front
-  // is no text): every file its sides name (for_each_media_reference) joins
+  // is no text): every file its sides name (travik::for_each_media_reference) joins
   // named(), and one that was left out, or is not in the media folder, is
   // noted with the card.
   void card(const std::string& card_id, std::string_view front, std::string_view back, std::string_view front_start);

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/packages/html_cleaner.h"
 #include "core/packages/media_names.h"
 #include "core/packages/regex_passes.h"
 #include "core/store/types/bounded_json.h"
 #include "core/store/types/html_escape.h"
+#include "core/store/types/media_file_name.h"
 
 namespace travik::packages {
 

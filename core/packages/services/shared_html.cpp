@@ -11,6 +11,7 @@
 #include "core/packages/regex_passes.h"
 #include "core/packages/utf8_text.h"
 #include "core/store/types/text_replace.h"
+#include "core/store/types/media_file_name.h"
 
 namespace travik::packages {
 

@@ -16,6 +16,7 @@
 #include "core/packages/services/card_writes.h"
 #include "core/packages/services/deck_chain.h"
 #include "core/packages/services/deferred_card_index.h"
+#include "core/packages/services/fresh_card_writes.h"
 #include "core/packages/services/card_front_start.h"
 #include "core/packages/services/imported_schedule.h"
 #include "core/packages/services/media_mentions.h"
@@ -28,6 +29,7 @@
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/deck_repo.h"
 #include "core/store/types/calendar.h"
+#include "core/store/types/media_references.h"
 #include "core/store/types/uuid.h"
 
 namespace travik::packages {
@@ -132,7 +134,7 @@ std::string shared_side(std::string_view text, const std::string& deck_id, std::
                         const std::map<std::string, std::string>& media_renames) {
   std::string_view kept = cut_to_field_limit(text);
   if (kept.size() < text.size()) warn(deck_id, position, "card text longer than 1 MiB was cut");
-  return rewrite_media_references(sanitize_shared_html(kept), media_renames);
+  return rename_media_references(sanitize_shared_html(kept), media_renames);
 }
 
 Card card_from_share(const ShareCard& shared, std::string id, const std::string& deck_id, const std::string& now,
@@ -211,15 +213,6 @@ void remove_unnamed_media(const std::vector<PlacedMediaFile>& placed, const std:
     if (file.created && !named.contains(file.stored_name)) unnamed.push_back(file);
   }
   if (!unnamed.empty()) remove_placed_media(unnamed, media_dir);
-}
-
-// The files that arrived under another name than the archive's.
-std::map<std::string, std::string> renamed_media(const std::vector<PlacedMediaFile>& media) {
-  std::map<std::string, std::string> renames;
-  for (const PlacedMediaFile& file : media) {
-    if (file.stored_name != file.name) renames[file.name] = file.stored_name;
-  }
-  return renames;
 }
 
 }  // namespace
@@ -333,10 +326,13 @@ Result<ImportedArchive> SharingService::create_deck(std::string_view deck_name, 
   if (auto created = store::DeckRepo(conn_).create(deck); !created) return fail(created.error());
   auto search_index = DeferredCardIndex::begin(conn_);
   if (!search_index) return fail(search_index.error());
+  auto fresh_cards = begin_fresh_card_writes(conn_);
+  if (!fresh_cards) return fail(fresh_cards.error());
   if (auto written = write_shared_cards(conn_, shared, deck, now, media_renames, cuts, mentions); !written) {
     return fail(written.error());
   }
-  if (auto indexed = search_index->finish(deck.id); !indexed) return fail(indexed.error());
+  if (auto restored = fresh_cards->restore(); !restored) return fail(restored.error());
+  if (auto indexed = search_index->finish(); !indexed) return fail(indexed.error());
   if (auto committed = commit_import_transaction(*transaction); !committed) return fail(committed.error());
   return ImportedArchive{std::move(deck.id), std::move(deck.name), shared.size(), std::move(cuts.warnings)};
 }

@@ -1,5 +1,9 @@
 #include "core/plugins/wasm/reader.h"
 
+#include <string_view>
+
+#include "core/store/types/utf8_encode.h"
+
 namespace travik::plugins::wasm {
 
 std::unexpected<Error> malformed(std::string message) { return wasm_error(ErrorKind::Malformed, std::move(message)); }
@@ -102,41 +106,9 @@ Expected<std::string> Reader::name() {
   if (!length) return std::unexpected(length.error());
   auto raw = bytes(*length);
   if (!raw) return std::unexpected(raw.error());
-  if (!is_valid_utf8(*raw)) return malformed("malformed UTF-8 encoding");
+  if (!is_valid_utf8(std::string_view(reinterpret_cast<const char*>(raw->data()), raw->size())))
+    return malformed("malformed UTF-8 encoding");
   return std::string(raw->begin(), raw->end());
-}
-
-bool is_valid_utf8(std::span<const uint8_t> s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const uint8_t c = s[i];
-    size_t extra = 0;
-    uint32_t cp = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1;
-      cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2;
-      cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + extra >= s.size()) return false;
-    for (size_t k = 1; k <= extra; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (s[i + k] & 0x3F);
-    }
-    if (extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) return false;
-    if (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) return false;
-    i += extra + 1;
-  }
-  return true;
 }
 
 }  // namespace travik::plugins::wasm

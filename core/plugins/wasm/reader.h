@@ -39,6 +39,5 @@ class Reader {
 };
 
 std::unexpected<Error> malformed(std::string message);
-bool is_valid_utf8(std::span<const uint8_t> bytes);
 
 }  // namespace travik::plugins::wasm

@@ -23,33 +23,34 @@ std::string make_insert_sql(std::size_t rows) {
   return fmt::format("INSERT INTO cards ({}) VALUES {}", CARD_COLUMNS, values_rows(rows, CARD_COLUMN_NAMES.size()));
 }
 
-// Binds the card's 25 columns from parameter `first` on.
+// Binds the card's 25 columns from parameter `first` on. The texts are
+// borrowed: `card` outlives the statement's run in every caller.
 void bind_card(Statement& st, int first, const Card& card) {
-  st.bind(first, card.id)
-      .bind(first + 1, card.deck_id)
-      .bind(first + 2, card.front_content)
-      .bind(first + 3, card.back_content)
-      .bind(first + 4, card.card_type)
+  st.bind_borrowed(first, card.id)
+      .bind_borrowed(first + 1, card.deck_id)
+      .bind_borrowed(first + 2, card.front_content)
+      .bind_borrowed(first + 3, card.back_content)
+      .bind_borrowed(first + 4, card.card_type)
       .bind(first + 5, card.ease_factor)
       .bind(first + 6, card.interval)
       .bind(first + 7, card.repetitions)
-      .bind(first + 8, card.due_date)
-      .bind(first + 9, card.note_id)
+      .bind_borrowed(first + 8, card.due_date)
+      .bind_borrowed(first + 9, card.note_id)
       .bind(first + 10, card.template_index)
-      .bind(first + 11, card.card_state)
+      .bind_borrowed(first + 11, card.card_state)
       .bind(first + 12, card.learning_step)
-      .bind(first + 13, card.due_timestamp)
+      .bind_borrowed(first + 13, card.due_timestamp)
       .bind(first + 14, card.stability)
       .bind(first + 15, card.difficulty)
-      .bind(first + 16, card.last_review)
+      .bind_borrowed(first + 16, card.last_review)
       .bind(first + 17, card.lapses)
       .bind(first + 18, card.suspended)
       .bind(first + 19, card.is_leech)
       .bind(first + 20, card.flag)
       .bind(first + 21, card.buried)
       .bind(first + 22, card.bookmarked)
-      .bind(first + 23, card.created_at)
-      .bind(first + 24, card.updated_at);
+      .bind_borrowed(first + 23, card.created_at)
+      .bind_borrowed(first + 24, card.updated_at);
 }
 
 // The texts of the statements an answer runs, built once: they go to the

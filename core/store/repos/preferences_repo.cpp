@@ -65,7 +65,12 @@ std::string column_list() {
   return list;
 }
 
-std::string select_sql() { return "SELECT " + column_list() + " FROM user_preferences WHERE user_id = ?1"; }
+// Every answer reads the preferences: the text is built once, and its
+// statement kept by the connection.
+const std::string& select_sql() {
+  static const std::string sql = "SELECT " + column_list() + " FROM user_preferences WHERE user_id = ?1";
+  return sql;
+}
 
 // Inserts the row, or on an existing row overwrites exactly the record's
 // columns, so display_name (kept by its own queries) survives a save.
@@ -147,7 +152,7 @@ UserPreferences default_preferences(std::string_view user_id) {
 }
 
 Result<std::optional<UserPreferences>> PrefsRepo::find_by_user(std::string_view user_id) const {
-  auto st = conn_.prepare(select_sql());
+  auto st = conn_.prepare_cached(select_sql());
   if (!st) return fail(st.error());
   st->bind(1, user_id);
   return st->first<UserPreferences>(preferences_from_row);

@@ -38,18 +38,19 @@ const std::string& insert_many_sql(std::size_t rows) {
   return texts[rows];
 }
 
-// Binds the review's ten columns from parameter `first` on.
+// Binds the review's ten columns from parameter `first` on. The texts are
+// borrowed: `review` outlives the statement's run in every caller.
 void bind_review(Statement& st, int first, const Review& review) {
-  st.bind(first, review.id)
-      .bind(first + 1, review.card_id)
-      .bind(first + 2, review.user_id)
-      .bind(first + 3, review.rating)
+  st.bind_borrowed(first, review.id)
+      .bind_borrowed(first + 1, review.card_id)
+      .bind_borrowed(first + 2, review.user_id)
+      .bind_borrowed(first + 3, review.rating)
       .bind(first + 4, review.ease_factor_before)
       .bind(first + 5, review.ease_factor_after)
       .bind(first + 6, review.interval_before)
       .bind(first + 7, review.interval_after)
       .bind(first + 8, review.duration_ms)
-      .bind(first + 9, review.reviewed_at);
+      .bind_borrowed(first + 9, review.reviewed_at);
 }
 
 // The same columns taken from the review side of a join with cards.

@@ -38,16 +38,6 @@ bool consume_char(std::string_view& text, char expected) {
 
 int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-bool read_fixed_digits(std::string_view text, size_t at, size_t width, int32_t& value) {
-  value = 0;
-  for (size_t i = at; i < at + width; ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  return true;
-}
-
 // Howard Hinnant's days-from-civil algorithm.
 int64_t days_from_civil(const CivilDate& date) {
   int64_t y = date.year - (date.month <= 2 ? 1 : 0);

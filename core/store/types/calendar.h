@@ -34,8 +34,17 @@ struct CivilDateTime {
 int64_t floor_div(int64_t a, int64_t b);
 
 // `width` decimal digits of `text` starting at `at` (which the caller has
-// checked are there); false if any is not a digit.
-bool read_fixed_digits(std::string_view text, size_t at, size_t width, int32_t& value);
+// checked are there); false if any is not a digit. Inline: every answer
+// reads its times with it.
+inline bool read_fixed_digits(std::string_view text, size_t at, size_t width, int32_t& value) {
+  value = 0;
+  for (size_t i = at; i < at + width; ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
 
 // Days since 1970-01-01 for a valid date (negative before it).
 int64_t days_from_civil(const CivilDate& date);

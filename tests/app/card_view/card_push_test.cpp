@@ -21,6 +21,9 @@ TEST(MediaRewrite, OnlyTheSixSpellingsAreRewritten) {
       {"<img src=/media/a.png>", "<img src=/media/a.png>"},
       {R"({"image": "/media/occ.png"})", R"({"image": "/media/occ.png"})"},
       {R"(<img SRC="/media/a.png">)", R"(<img SRC="/media/a.png">)"},
+      // No plain file name of the media folder: nothing the page may load.
+      {R"(<img src="/media/sub/a.png"> <img src="/media/.hidden">)",
+       R"(<img src="/media/sub/a.png"> <img src="/media/.hidden">)"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(rewrite_media_references(QString::fromUtf8(c.stored)), QString::fromUtf8(c.shown)) << c.stored;

@@ -45,6 +45,7 @@
 #include "app/ui/design_system.h"
 #include "app/ui/settings_file.h"
 #include "tests/app/quick_test_run.h"
+#include "tests/app/shell/links/as_later_start.h"
 #include "tests/support/llm_test_server.h"
 #include "tests/app/shell/first_hour_starter_server.h"
 #include "tests/support/local_backend.h"
@@ -559,8 +560,8 @@ class FirstHour : public QObject {
   // socket of this folder's own, so a Travik running on the machine is
   // never reached.
   Q_INVOKABLE void takeLaterStarts() {
-    instance_ = std::make_unique<travik::app::SingleInstance>(
-        QString("travik-walk-%1.sock").arg(QUuid::createUuid().toString(QUuid::Id128)));
+    instance_name_ = QString("travik-walk-%1.sock").arg(QUuid::createUuid().toString(QUuid::Id128));
+    instance_ = std::make_unique<travik::app::SingleInstance>(instance_name_);
     instance_->listen();
     if (app_) travik::app::take_later_starts(*instance_, *app_);
   }
@@ -596,7 +597,11 @@ class FirstHour : public QObject {
   Q_INVOKABLE bool chooseSearchResult(const QString& result_id) const {
     bool handed = false;
     search_provider([&](const QStringList& items) {
-      handed = instance_ && travik::app::open_in_travik(*instance_, items, QString());
+      if (!instance_) return;
+      // As from the provider's process: the application greets from this
+      // thread's loop.
+      handed = travik::app::test::as_later_start(
+          [&] { return travik::app::open_in_travik(travik::app::SingleInstance(instance_name_), items, QString()); });
     })->activate(result_id);
     return handed;
   }
@@ -706,6 +711,7 @@ class FirstHour : public QObject {
   std::unique_ptr<StandInFingerprint> fingerprint_;  // outlives the application that uses it
   std::unique_ptr<travik::app::TravikApp> app_;
   std::unique_ptr<travik::app::SingleInstance> instance_;
+  QString instance_name_;
   std::unique_ptr<travik::testing::LlmTestServer> model_server_;
   std::unique_ptr<travik::testing::LlmTestServer> gateway_models_;
   std::unique_ptr<travik::testing::LlmTestServer> media_server_;

@@ -20,6 +20,7 @@
 #include "app/shell/updates/revocation_cache.h"
 #include "tests/app/shell/app_paths_in.h"
 #include "tests/app/shell/frame/wait_until.h"
+#include "tests/app/shell/links/as_later_start.h"
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/llm_test_server.h"
 #include "tests/support/plugins/test_plugins.h"
@@ -300,12 +301,11 @@ TEST_F(AppFixture, LaterStartsHandTheirLinksAndTapsToTheRunningApplication) {
   QStringList posted;
   QObject::connect(app->notifications(), &NotificationCenter::posted,
                    [&](const QString& name, const QVariantMap&) { posted << name; });
-
-  ASSERT_TRUE(later.forward_to_running({open_deck_url("d1").toString()}));
+  ASSERT_TRUE(test::as_later_start([&] { return later.forward_to_running({open_deck_url("d1").toString()}); }));
   ASSERT_TRUE(test::wait_until([&] { return !app->deeplinks().queued().empty(); }));
   EXPECT_EQ(app->deeplinks().queued().back().payload, "d1");
 
-  ASSERT_TRUE(later.forward_reminder_tap());
+  ASSERT_TRUE(test::as_later_start([&] { return later.forward_reminder_tap(); }));
   EXPECT_TRUE(test::wait_until([&] { return posted.contains("travik.notificationTapped"); }));
 }
 

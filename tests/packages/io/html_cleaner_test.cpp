@@ -1,4 +1,5 @@
 #include "core/packages/html_cleaner.h"
+#include "core/store/types/media_file_name.h"
 
 #include <gtest/gtest.h>
 

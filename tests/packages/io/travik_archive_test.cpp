@@ -7,6 +7,7 @@
 #include "core/clock/wall_clock.h"
 #include "core/packages/zip_reader.h"
 #include "core/packages/zip_writer.h"
+#include "core/store/types/media_references.h"
 #include "tests/packages/io/zip_builder.h"
 #include "tests/support/temp_dir.h"
 
@@ -196,9 +197,10 @@ TEST(TravikArchive, StreamsMediaToDiskWithoutOverwriting) {
   EXPECT_EQ(imported->media[2].stored_name, "c-1.png");
   std::ifstream mine(dir.path() / "a b.png");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(mine), {}), "mine");
-  EXPECT_EQ(rewrite_media_references(
-                "![image](/media/a%20b.png) <a href=\"/media/c.png\">c</a> ![image](/media/same.png)", imported->media),
-            "![image](/media/a%20b-1.png) <a href=\"/media/c-1.png\">c</a> ![image](/media/same.png)");
+  EXPECT_EQ(
+      rename_media_references("![image](/media/a%20b.png) <a href=\"/media/c.png\">c</a> ![image](/media/same.png)",
+                              renamed_media(imported->media)),
+      "![image](/media/a%20b-1.png) <a href=\"/media/c-1.png\">c</a> ![image](/media/same.png)");
 }
 
 TEST(TravikArchive, OverLongMediaNameIsSkippedNotFatal) {

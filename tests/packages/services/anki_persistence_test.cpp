@@ -92,6 +92,17 @@ TEST_F(AnkiPersistenceTest, DecksNotesCardsAndTags) {
   EXPECT_EQ(result->cards_failed, 0u);
   EXPECT_EQ(result->tags_imported, 3u);  // verb and French on note 10, verb on note 12
   EXPECT_TRUE(result->errors.empty());
+  // The cards are searchable, by what a reader sees of them, once all are
+  // written; and what their writes set aside is back, so later cards are
+  // indexed as they are written and a synced card pulled again takes back
+  // its reviews.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards_fts WHERE cards_fts MATCH 'hola'"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards_fts WHERE cards_fts MATCH 'paris'"), 1);
+  for (const char* trigger : {"cards_fts_ai", "cards_take_reviews_back"}) {
+    EXPECT_EQ(
+        count(std::string("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name = '") + trigger + "'"), 1)
+        << trigger;
+  }
 
   // Decks: the chain Lang, Lang::French, Lang::French::Verbs (the second
   // reused by note 11) and Default; parents that only received children

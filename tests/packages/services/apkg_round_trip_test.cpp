@@ -14,7 +14,6 @@
 #include <sstream>
 
 #include "core/clock/wall_clock.h"
-#include "core/packages/html_cleaner.h"
 #include "core/packages/regex_passes.h"
 #include "core/packages/services/export_service.h"
 #include "core/packages/services/import_service.h"
@@ -23,6 +22,7 @@
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/deck_repo.h"
 #include "core/store/types/uuid.h"
+#include "core/store/types/media_file_name.h"
 #include "tests/packages/services/anki_package_builder.h"
 #include "tests/packages/services/apkg_collection_rows.h"
 #include "tests/support/temp_dir.h"

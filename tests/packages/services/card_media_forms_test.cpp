@@ -11,7 +11,6 @@
 
 #include "core/clock/wall_clock.h"
 #include "core/packages/anki_package_reader.h"
-#include "core/packages/html_cleaner.h"
 #include "core/packages/services/export_service.h"
 #include "core/packages/services/import_service.h"
 #include "core/packages/services/shared_media.h"
@@ -21,6 +20,7 @@
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/deck_repo.h"
 #include "core/store/types/uuid.h"
+#include "core/store/types/media_file_name.h"
 #include "tests/support/temp_dir.h"
 
 namespace travik::packages {
@@ -54,6 +54,8 @@ const std::vector<Form>& forms() {
       {"sound marker", "Hear [sound:four.mp3]", "basic", "four.mp3", "[sound:four.mp3]"},
       {"audio element", R"(<audio controls src="/media/five.mp3"></audio>)", "basic", "five.mp3", "[sound:five.mp3]"},
       {"occlusion picture", occlusion_front("/media/six.png"), "image_occlusion", "six.png", R"("imageSrc":"six.png")"},
+      {"occlusion picture by bare name", occlusion_front("seven.png"), "image_occlusion", "seven.png",
+       R"("imageSrc":"seven.png")"},
   };
   return all;
 }

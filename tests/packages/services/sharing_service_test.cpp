@@ -24,6 +24,7 @@
 #include "core/store/repos/note_repo.h"
 #include "core/store/repos/note_type_repo.h"
 #include "core/store/repos/tag_repo.h"
+#include "core/store/types/media_references.h"
 #include "core/store/types/uuid.h"
 #include "tests/support/store_fixture.h"
 
@@ -570,11 +571,32 @@ TEST_F(SharingServiceTest, ADeckOfSeveralWriteBatchesArrivesWhole) {
   // as they are written again.
   add_card(*deck, "later", "x");
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards_fts WHERE cards_fts MATCH 'later'"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name = 'cards_take_reviews_back'"), 1);
   // The shared order is the deck's order: ids ascend with it.
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards a JOIN cards b ON a.deck_id = b.deck_id AND a.rowid < b.rowid "
                   "WHERE a.deck_id = '" +
                   *deck + "' AND a.id > b.id AND b.front_content <> 'later'"),
             0);
+}
+
+// The search index holds what a reader sees of an imported card, as it does
+// of a card written one at a time, so editing or deleting the card later
+// takes out exactly the entries it put in.
+TEST_F(SharingServiceTest, ImportedCardsAreSearchedByTheirReadableText) {
+  SharePayload payload{"Marked", "", {}};
+  payload.cards.push_back({"basic", "<b>capital</b> of <i>France</i>", "Paris &amp; more", 2.5, 0, "new", "", 0, 0});
+  auto deck = service().create_deck_from_share(payload, "u2", system_clock()->utc_now());
+  ASSERT_TRUE(deck.has_value()) << deck.error().display();
+  auto matches = [&](const char* term) {
+    return count(std::string("SELECT COUNT(*) FROM cards_fts WHERE cards_fts MATCH '") + term + "'");
+  };
+  EXPECT_EQ(matches("capital"), 1);
+  EXPECT_EQ(matches("paris"), 1);
+  EXPECT_EQ(matches("b"), 0);    // the markup's element names are not text
+  EXPECT_EQ(matches("amp"), 0);  // nor an entity's name
+
+  exec("DELETE FROM cards WHERE deck_id = '" + *deck + "'");
+  for (const char* term : {"capital", "france", "paris", "b", "amp"}) EXPECT_EQ(matches(term), 0) << term;
 }
 
 TEST_F(SharingServiceTest, AFailingCardLeavesNoDeck) {
@@ -590,8 +612,13 @@ TEST_F(SharingServiceTest, AFailingCardLeavesNoDeck) {
   EXPECT_EQ(imported.error(), TravikError::database("refused"));
   EXPECT_EQ(count("SELECT COUNT(*) FROM decks"), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards"), 0);
-  // The search index's trigger, set aside during the write, is back.
-  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name = 'cards_fts_ai'"), 1);
+  // The search index's trigger and the one that takes back a card's set
+  // aside reviews, both set aside during the write, are back.
+  for (const char* trigger : {"cards_fts_ai", "cards_take_reviews_back"}) {
+    EXPECT_EQ(
+        count(std::string("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name = '") + trigger + "'"), 1)
+        << trigger;
+  }
 }
 
 TEST_F(SharingServiceTest, ErrorsOfMissingDecksAndBadInput) {
@@ -713,9 +740,9 @@ TEST_F(SharingServiceTest, MediaNames) {
   both.front_content = "![i](/media/e.png) [sound:x.mp3]";
   both.back_content = "<img src=\"/media/f.png\"> [sound:x.mp3]";
   EXPECT_EQ(collect_media_names({both}), (std::vector<std::string>{"e.png", "x.mp3", "f.png"}));
-  EXPECT_EQ(rewrite_media_references("![image](/media/c%20d.png) <a href=\"/media/c d.png\">x</a> /media/f.png "
-                                     "[sound:c d.png] <img src='/media/c%20d.png'>",
-                                     std::map<std::string, std::string>{{"c d.png", "c d-1.png"}}),
+  EXPECT_EQ(rename_media_references("![image](/media/c%20d.png) <a href=\"/media/c d.png\">x</a> /media/f.png "
+                                    "[sound:c d.png] <img src='/media/c%20d.png'>",
+                                    std::map<std::string, std::string>{{"c d.png", "c d-1.png"}}),
             "![image](/media/c%20d-1.png) <a href=\"/media/c%20d-1.png\">x</a> /media/f.png "
             "[sound:c d-1.png] <img src='/media/c%20d-1.png'>");
 }

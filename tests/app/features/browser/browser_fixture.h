@@ -170,6 +170,9 @@ class FakeRoute : public browser::BrowserRoute {
   void log_error(const QString& message, const QString& context) const override {
     logged.push_back(context + ": " + message);
   }
+  void log_info(const QString& message, const QString& context) const override {
+    logged.push_back(context + ": " + message);
+  }
 
   size_t waiting() const { return queue_.size(); }
   // Runs the work waiting now, in the order it came, and applies each
@@ -190,25 +193,16 @@ class FakeRoute : public browser::BrowserRoute {
 
   // The failures the screen would show in its `error`, oldest first.
   std::vector<QString> shown_errors;
-  // "context: message" of each logged failure.
+  // "context: message" of each line logged, a failure or a note.
   mutable std::vector<QString> logged;
 
  protected:
-  void start_action(ErasedWork work, ErasedApply apply) override {
-    queue_.push_back({std::move(work), std::move(apply), {}});
-  }
-  void start_load(ErasedWork work, ErasedApply apply, LoadFailed failed) override {
-    queue_.push_back({std::move(work), std::move(apply), std::move(failed)});
-  }
+  void start_action(app::PartWork work) override { queue_.push_back(std::move(work)); }
+  void start_load(app::PartWork work) override { queue_.push_back(std::move(work)); }
 
  private:
-  struct Job {
-    ErasedWork work;
-    ErasedApply apply;
-    LoadFailed failed;
-  };
   std::shared_ptr<browser::BrowserCore> core_;
-  std::vector<Job> queue_;
+  std::vector<app::PartWork> queue_;
 };
 
 // The rows a search of `cards` shows, every card in deck D1 "Spanish".

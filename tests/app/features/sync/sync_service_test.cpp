@@ -310,18 +310,42 @@ TEST_F(SyncService_, QuittingDuringTheReviewMarkerUploadCancelsIt) {
   ASSERT_TRUE(held());
   m->service.reset();  // quitting: the upload is still held at the server
 
-  set_switch("[]");
-  const auto answered = [&] {
-    return std::ranges::any_of(requests("/rest/v1/daily_review_marker", "POST"),
-                               [](const LoggedRequest& r) { return r.event.isEmpty(); });
-  };
-  wait_until(answered);
-  EXPECT_TRUE(answered());
+  EXPECT_TRUE(let_held_requests_go("/rest/v1/daily_review_marker", "POST"));
   // Room for anything still running to act on the answer (under the
   // sanitizer, a touch of the gone service ends the program here).
   QElapsedTimer settle;
   settle.start();
   while (settle.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Quitting while a run's request waits at the server: the run ends at once,
+// its request given up and no other sent, so the service goes without
+// waiting for the server; no run starts after the quit.
+TEST_F(SyncService_, QuittingDuringARunEndsItAtOnce) {
+  const Account a = sign_up();
+  auto session = session_for(a);
+  auto m = machine("a");
+  fill(*m, 2, 3);
+  m->service->set_session(session.get());
+  set_switch(R"([{"method": "POST", "path": "/rest/v1/decks", "action": "hold"}])");
+  m->service->run(true);
+  wait_until([&] { return held(); });
+  ASSERT_TRUE(held());
+
+  QElapsedTimer quitting;
+  quitting.start();
+  m->service->stop_for_quit();
+  m->service->run(true);
+  m->service.reset();  // waits for the run's worker to end
+  EXPECT_LT(quitting.elapsed(), 2000) << "the run waited for the held request";
+
+  // Once the server lets the held request go, nothing of the run follows it.
+  EXPECT_TRUE(let_held_requests_go("/rest/v1/decks", "POST"));
+  EXPECT_TRUE(requests("/rest/v1/cards").empty());
+  EXPECT_EQ(std::ranges::count_if(requests("/rest/v1/decks", "POST"),
+                                  [](const LoggedRequest& r) { return r.event.isEmpty(); }),
+            1)
+      << "the decks were sent again";
 }
 
 // The banner promises a backup once the learner is back online: a run that

@@ -163,6 +163,17 @@ class SyncStack : public BackendStack {
     return std::ranges::any_of(requests(), [](const LoggedRequest& r) { return r.event == "held"; });
   }
 
+  // Lets every held request go, and whether a `method` request to `path`
+  // was then answered (waiting for one).
+  bool let_held_requests_go(const QString& path, const QString& method) {
+    set_switch("[]");
+    const auto answered = [&] {
+      return std::ranges::any_of(requests(path, method), [](const LoggedRequest& r) { return r.event.isEmpty(); });
+    };
+    wait_until(answered);
+    return answered();
+  }
+
   void clear_log() { std::filesystem::remove(log_path()); }
 
   std::vector<LoggedRequest> requests(const QString& path_prefix = {}, const QString& method = {}) const {

@@ -11,10 +11,13 @@
 #include <thread>
 
 #include "app/shell/links/opened_items.h"
+#include "tests/app/shell/links/as_later_start.h"
 #include "tests/app/shell/qt_application.h"
 
 namespace travik::app {
 namespace {
+
+using test::as_later_start;
 
 class SingleInstanceTest : public ::testing::Test {
  protected:
@@ -23,6 +26,7 @@ class SingleInstanceTest : public ::testing::Test {
     ASSERT_TRUE(dir_.isValid());
     ASSERT_TRUE(first_.listen());
   }
+  QString socket() const { return dir_.filePath("travik.sock"); }
 
   QTemporaryDir dir_;
   SingleInstance first_{dir_.filePath("travik.sock")};
@@ -31,8 +35,7 @@ class SingleInstanceTest : public ::testing::Test {
 TEST_F(SingleInstanceTest, ASecondStartWithNothingToOpenStillRaisesTheWindow) {
   QSignalSpy raised(&first_, &SingleInstance::activationRequested);
   QSignalSpy received(&first_, &SingleInstance::argumentsReceived);
-  SingleInstance second(dir_.filePath("travik.sock"));
-  ASSERT_TRUE(second.forward_to_running({}));
+  ASSERT_TRUE(as_later_start([&] { return SingleInstance(socket()).forward_to_running({}); }));
   ASSERT_TRUE(raised.wait(5000));
   ASSERT_EQ(received.size(), 1);
   EXPECT_TRUE(received[0][0].toStringList().isEmpty());
@@ -40,9 +43,8 @@ TEST_F(SingleInstanceTest, ASecondStartWithNothingToOpenStillRaisesTheWindow) {
 
 TEST_F(SingleInstanceTest, ItemsArriveWholeAndInOrder) {
   QSignalSpy received(&first_, &SingleInstance::argumentsReceived);
-  SingleInstance second(dir_.filePath("travik.sock"));
   const QStringList items{"file:///home/a/My%20Deck.apkg", "travik://add-friend?handle=amy"};
-  ASSERT_TRUE(second.forward_to_running(items));
+  ASSERT_TRUE(as_later_start([&] { return SingleInstance(socket()).forward_to_running(items); }));
   ASSERT_TRUE(received.wait(5000));
   EXPECT_EQ(received[0][0].toStringList(), items);
 }
@@ -51,8 +53,7 @@ TEST_F(SingleInstanceTest, AReminderReachesTheRunningInstanceWithoutRaisingIt) {
   QSignalSpy raised(&first_, &SingleInstance::activationRequested);
   QSignalSpy received(&first_, &SingleInstance::argumentsReceived);
   QSignalSpy due(&first_, &SingleInstance::reminderDue);
-  SingleInstance timer(dir_.filePath("travik.sock"));
-  ASSERT_TRUE(timer.forward_reminder("travik.notif.dailyReminder"));
+  ASSERT_TRUE(as_later_start([&] { return SingleInstance(socket()).forward_reminder("travik.notif.dailyReminder"); }));
   ASSERT_TRUE(due.wait(5000));
   EXPECT_EQ(due[0][0].toString(), "travik.notif.dailyReminder");
   EXPECT_EQ(raised.size(), 0);
@@ -64,7 +65,7 @@ TEST_F(SingleInstanceTest, AClickOnAReminderShownByATimerReachesTheRunningInstan
   QSignalSpy tapped(&first_, &SingleInstance::reminderTapped);
   QSignalSpy due(&first_, &SingleInstance::reminderDue);
   QSignalSpy received(&first_, &SingleInstance::argumentsReceived);
-  ASSERT_TRUE(SingleInstance(dir_.filePath("travik.sock")).forward_reminder_tap());
+  ASSERT_TRUE(as_later_start([&] { return SingleInstance(socket()).forward_reminder_tap(); }));
   ASSERT_TRUE(tapped.wait(5000));
   EXPECT_EQ(due.size(), 0);
   EXPECT_EQ(received.size(), 0);
@@ -74,7 +75,7 @@ TEST_F(SingleInstanceTest, AClickOnAReminderShownByATimerReachesTheRunningInstan
 TEST_F(SingleInstanceTest, OpeningInTravikHandsItemsToTheRunningInstanceElseStartsTheProgram) {
   QSignalSpy received(&first_, &SingleInstance::argumentsReceived);
   const QStringList items{"travik://open-deck?id=d1"};
-  ASSERT_TRUE(open_in_travik(SingleInstance(dir_.filePath("travik.sock")), items, "/nonexistent/travik"));
+  ASSERT_TRUE(as_later_start([&] { return open_in_travik(SingleInstance(socket()), items, "/nonexistent/travik"); }));
   ASSERT_TRUE(received.wait(5000));
   EXPECT_EQ(received[0][0].toStringList(), items);
   // No instance: the program starts with the items (here one that writes them down).
@@ -96,16 +97,8 @@ TEST_F(SingleInstanceTest, OpeningInTravikHandsItemsToTheRunningInstanceElseStar
 // The desktop search's process asks whether the app lock is open; it blocks
 // while it asks, so it asks from a thread of its own here.
 TEST_F(SingleInstanceTest, TheRunningInstanceTellsWhetherItsLockIsOpen) {
-  const auto ask = [this](const QString& name) {
-    std::optional<bool> answer = false;
-    std::atomic<bool> done = false;
-    std::thread asker([&] {
-      answer = SingleInstance(name).ask_unlocked();
-      done = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 5000));
-    asker.join();
-    return answer;
+  const auto ask = [](const QString& name) {
+    return as_later_start([&] { return SingleInstance(name).ask_unlocked(); });
   };
   EXPECT_EQ(ask(dir_.filePath("travik.sock")), false) << "shut until the application says how to answer";
   bool unlocked = false;

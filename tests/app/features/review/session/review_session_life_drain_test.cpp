@@ -33,6 +33,27 @@ TEST_F(ReviewSessionTest, EachFeverStreakOfARunIsCelebratedOnce) {
   EXPECT_EQ(sounds.played, (std::vector<ReviewSound>{ReviewSound::StreakMilestone, ReviewSound::StreakMilestone}));
 }
 
+// The run counts its own combo; the feedback shows it as it moves: a
+// growing combo pulses, a miss and the run's end set it back.
+TEST_F(ReviewSessionTest, TheFeedbackShowsTheRunsComboAsItMoves) {
+  auto& model = loaded(cards(5), true);
+  struct Step {
+    const char* rating;
+    int combo;
+    int pulse;
+  };
+  const std::vector<Step> steps = {
+      {"good", 1, 1}, {"easy", 2, 2}, {"again", 0, 2},
+      {"good", 1, 3}, {"good", 0, 4},  // the last card: the run is over
+  };
+  for (const Step& step : steps) {
+    answer(step.rating);
+    EXPECT_EQ(model.feedback()->combo(), step.combo) << step.rating;
+    EXPECT_EQ(model.feedback()->combo_pulse(), step.pulse) << step.rating;
+  }
+  EXPECT_TRUE(model.life_drain()->is_game_over());
+}
+
 TEST_F(ReviewSessionTest, LifeDrainMissesEndTheRunOnTheCardAndScoreIt) {
   auto& model = loaded(cards(20), true);
   EXPECT_TRUE(model.life_drain()->is_drain_running());

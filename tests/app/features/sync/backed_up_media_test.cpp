@@ -2,7 +2,7 @@
 // what the importer writes (a Markdown image line, a sound as an audio
 // element, names percent-encoded), what the card editor writes (src=),
 // CSS backgrounds and the image of an occlusion card.
-#include "app/features/sync/media_references.h"
+#include "app/features/sync/backed_up_media.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +34,12 @@ TEST(MediaReferences, EveryFormTheRendererLoadsIsFound) {
       {R"({"imageSrc":"/media/occ.png","regions":[]})", {"occ.png"}},
       {R"({"imageSrc":"/media/occ%20x.png"})", {"occ%20x.png", "occ x.png"}},
       {"![image](/media/cat.png) and again <img src=\"/media/cat.png\">", {"cat.png"}},
-      // Forms the renderer does not load from the media folder.
-      {"![image](media/cat.png) <img src=/media/bare.png> ![x](https://example.com/a.png)", {}},
+      // Not loaded by the renderer, but an export carries it, so it backs up.
+      {"<img src=/media/bare.png>", {"bare.png"}},
+      // No file of the media folder: a relative path, a web address.
+      {"![image](media/cat.png) ![x](https://example.com/a.png)", {}},
       {R"({"imageSrc":""})", {}},
+      {R"({"imageSrc":"https://example.com/pics/a.png"})", {}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(joined(referenced_media_names(QString::fromUtf8(c.text))), joined(c.names)) << c.text;
@@ -55,10 +58,8 @@ TEST(MediaReferences, OnlyPlainFileNamesAreSafe) {
   for (const char* name : {"cat.png", "my cat.png", "\u00e9t\u00e9.jpg"}) EXPECT_TRUE(is_safe_media_name(name)) << name;
   for (const char* name : {"", ".hidden", "../x.png", "a/b.png", "a\\b.png", "/etc/passwd"})
     EXPECT_FALSE(is_safe_media_name(name)) << name;
-  // A slash smuggled in encoded is a slash once decoded.
-  const Names names = referenced_media_names("![image](/media/..%2Fsecret.png)");
-  ASSERT_EQ(names.size(), 1u);
-  EXPECT_FALSE(is_safe_media_name(*names.begin()));
+  // A slash smuggled in encoded is a slash once decoded: no file is named.
+  EXPECT_EQ(joined(referenced_media_names("![image](/media/..%2Fsecret.png)")), "");
 }
 
 }  // namespace
