@@ -137,6 +137,7 @@ Item {
         anchors.fill: parent
 
         DashboardSplitLayout {
+            id: split
             visible: view.useSplitView && view.showsColumns
             opacity: view.arrangementOpacity
             anchors.fill: parent
@@ -149,6 +150,7 @@ Item {
             showsFriendsCard: view.showsFriendsCard
             arrangement: arrangement
             showsDeckBeside: view.showsDeckBeside
+            deckBesideStop: deckBeside.backStop
             Component.onCompleted: view.relayRequests(this)
         }
 
@@ -162,7 +164,13 @@ Item {
             width: parent.width - x
             height: parent.height
             backTitle: view.title
-            onBackRequested: view.selectedDeckId = ""
+            onBackRequested: {
+                const focused = Window.activeFocusItem
+                const left = view.selectedDeckId
+                view.selectedDeckId = ""
+                // A keyboard on the way back would go nowhere with it.
+                if (focused && !focused.visible && split.visible) split.focusAfterDeckBeside(left, focused.focusReason)
+            }
         }
 
         DashboardSingleLayout {
