@@ -93,7 +93,7 @@ Item {
     readonly property bool streakAtRisk: viewModel.streak > 0 && viewModel.studiedToday === 0
     readonly property bool showsFriendsCard: account !== null && account.signedIn && viewModel.friendsThisWeek.length > 0
     // The hour decides how urgent the streak warning sounds.
-    property date now: new Date()
+    property date now: TravikClock.now()
 
     signal studyRequested(string deckId)
     signal deckSelected(string deckId)

@@ -10,8 +10,8 @@
 #include "app/features/dashboard/facade_dashboard_core.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/work_pools.h"
-#include "app/shell/local_day_timer.h"
-#include "tests/app/shell/frame/running_clock.h"
+#include "app/clock/local_day_timer.h"
+#include "tests/app/clock/running_clock.h"
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/time_zone.h"
@@ -75,7 +75,7 @@ struct NewDayFixture : ::testing::Test {
   std::shared_ptr<facade::TravikDatabase> db;
   std::vector<facade::FfiCard> cards;
   app::NotificationCenter events;
-  app::AppServices services{app::AppServices::Parts{.events = &events}};
+  app::AppServices services{app::AppServices::Parts{.clock = app::AppClock::system(), .events = &events}};
   app::WaitingPool pool;
   DashboardViewModel model{std::make_shared<dashboard::FacadeDashboardCore>([this] { return db; }), &pool};
   app::LocalDayTimer day_timer{time->app_clock()};

@@ -36,7 +36,7 @@ class TokenRenewal : public SyncStack {
     m = machine("a");
     client_ = client();
     account = std::make_unique<app::AccountService>(*client_, secrets_, settings_,
-                                                    app::AccountService::Hooks{.core = [this] { return m->db; }});
+                                                    app::AccountService::Hooks{.core = [this] { return m->db; }, .clock = app::AppClock::system()});
   }
 
   void TearDown() override {

@@ -42,7 +42,7 @@ class GatewayRenewal : public BackendStack {
     db_ = *opened;
     client_ = client();
     account_ = std::make_unique<AccountService>(*client_, secrets_, settings_,
-                                                AccountService::Hooks{.core = [this] { return db_; }});
+                                                AccountService::Hooks{.core = [this] { return db_; }, .clock = AppClock::system()});
 
     const QString email = QUuid::createUuid().toString(QUuid::WithoutBraces) + "@example.org";
     std::optional<AccountOutcome<bool>> outcome;
