@@ -39,7 +39,6 @@ class ServiceParts {
                                         AccountSession* account_session = nullptr,
                                         DeeplinkIntents* deeplinks = nullptr) {
     return std::make_unique<AppServices>(AppServices::Parts{
-        .clock = app::AppClock::system(),
         .clock = clock_,
         .core = std::move(core),
         .events = &events_,
