@@ -71,7 +71,6 @@ class GenerateViewModel : public app::AsyncViewModel, private GenerateFrame {
   GenerateViewModel(std::shared_ptr<GenerationCore> core, QThreadPool* pool, Chime chime, Announce announce,
                     QObject* parent = nullptr);
 
-
   QVariantList available_decks() const;
   QString selected_deck_id() const override { return selected_deck_id_; }
   void set_selected_deck_id(const QString& id);

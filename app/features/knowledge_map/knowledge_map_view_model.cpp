@@ -49,9 +49,7 @@ KnowledgeMapViewModel::KnowledgeMapViewModel(std::shared_ptr<km::MapCore> core, 
                                              app::NotificationCenter* events, app::AppClock clock,
                                              km::ReloadDebouncer::TimerFactory timers, SettingsPort settings,
                                              QObject* parent)
-    : AsyncViewModel(parent, pool),
-      core_([core = std::move(core)] { return core; }),
-      settings_(std::move(settings)) {
+    : AsyncViewModel(parent, pool), core_([core = std::move(core)] { return core; }), settings_(std::move(settings)) {
   set_clock(std::move(clock));
   init_reloads(std::move(timers));
   listen(events);

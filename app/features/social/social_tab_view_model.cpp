@@ -160,8 +160,7 @@ int SocialTabViewModel::chart_max() const {
 
 QVariantList SocialTabViewModel::recent() const {
   if (!setup_.graph || !setup_.stats) return {};
-  return variants_of(
-      recent_activity(setup_.graph->friends(), setup_.stats->friend_counts(), clock().today_local()));
+  return variants_of(recent_activity(setup_.graph->friends(), setup_.stats->friend_counts(), clock().today_local()));
 }
 
 }  // namespace travik::features::social

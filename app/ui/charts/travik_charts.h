@@ -22,8 +22,7 @@ class TravikCharts : public QObject {
 
  public:
   // `clock`'s local day is the one a chart without a date range ends on.
-  explicit TravikCharts(app::AppClock clock, QObject* parent = nullptr)
-      : QObject(parent), clock_(std::move(clock)) {}
+  explicit TravikCharts(app::AppClock clock, QObject* parent = nullptr) : QObject(parent), clock_(std::move(clock)) {}
   // The engine's instance, on the engine's clock (TravikClock); null when
   // the engine was given none.
   static TravikCharts* create(QQmlEngine* engine, QJSEngine*);

@@ -107,7 +107,7 @@ struct RefreshFixture : SettingsFixture {
     settings->setValue(kTrustedPublisherKeysKey, QStringList{QString::fromStdString(publisher.public_b64())});
     core = std::make_unique<TravikCore>(*settings, &logger);
     core->adopt(TravikCore::open(dir.filePath("travik.db"), dir.filePath("media"), AppClock::system(),
-                                core->open_settings(), &logger));
+                                 core->open_settings(), &logger));
     ASSERT_NE(core->db(), nullptr) << core->initialization_error().toStdString();
   }
 

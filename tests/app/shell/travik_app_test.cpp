@@ -40,7 +40,9 @@ struct AppFixture : ::testing::Test {
     ASSERT_TRUE(root.isValid());
     paths = test::app_paths_in(root);
   }
-  std::unique_ptr<TravikApp> make() { return std::make_unique<TravikApp>(paths, UiScreenRequest{}, AppClock::system()); }
+  std::unique_ptr<TravikApp> make() {
+    return std::make_unique<TravikApp>(paths, UiScreenRequest{}, AppClock::system());
+  }
   // The start-up task (or a retry) to its end: the loading screen gone.
   static void start(TravikApp& app) {
     app.run_startup();

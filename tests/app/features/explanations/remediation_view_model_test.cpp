@@ -182,7 +182,8 @@ TEST_F(RemediationTest, AfterASwitchOfAccountTheSheetWorksOnTheNewAccountsCard) 
 
   app::test::SwitchableSession session;
   session.sign_in(first);
-  app::AppServices services({.clock = app::AppClock::system(), .core = [db = db_] { return db; }, .account_session = &session});
+  app::AppServices services(
+      {.clock = app::AppClock::system(), .core = [db = db_] { return db; }, .account_session = &session});
   RemediationViewModel fix;
   fix.set_services(&services);
   fix.setProperty("cardId", "second-leech");

@@ -61,7 +61,8 @@ class AccountServiceTest : public BackendStack {
                              ? settings_file
                              : QString::fromStdString(dir.file("settings-" + std::to_string(instances++) + ".ini"));
     made->settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
-    AccountService::Hooks hooks{.clock = AppClock([this] { return QDateTime::currentDateTimeUtc().addSecs(clock_offset); })};
+    AccountService::Hooks hooks{.clock =
+                                    AppClock([this] { return QDateTime::currentDateTimeUtc().addSecs(clock_offset); })};
     hooks.core = [this, on_this_computer] { return on_this_computer ? db : nullptr; };
     hooks.events = &events;
     hooks.open_url = [this](const QUrl& url) { opened = url; };

@@ -133,8 +133,12 @@ TEST_F(ReviewSessionTest, SettingsTheLoadCannotReadCountAsOffAndAreLogged) {
   core->double_gems_error = "double gems: database is locked";
   core->show_timer_error = "timer: database is locked";
   core->due = cards(1);
-  vm = std::make_unique<ReviewSessionViewModel>(ReviewSessionViewModel::Parts{
-      .core = core, .settings = &settings, .sounds = &sounds, .logger = &logger, .clock = app::AppClock::system(), .pool = &pool});
+  vm = std::make_unique<ReviewSessionViewModel>(ReviewSessionViewModel::Parts{.core = core,
+                                                                              .settings = &settings,
+                                                                              .sounds = &sounds,
+                                                                              .logger = &logger,
+                                                                              .clock = app::AppClock::system(),
+                                                                              .pool = &pool});
   vm->loadSession();
   ASSERT_TRUE(wait_until([&] { return !vm->is_loading() && logger.entries().size() == 2; }));
   EXPECT_FALSE(vm->show_timer());
