@@ -553,12 +553,7 @@ TEST_F(ImportFixture, APackageThatImportedNothingButFailuresIsAFailure) {
 // a failure as an error with its reason, a success as a note.
 TEST_F(ImportFixture, EveryImportsEndIsLogged) {
   app::TravikLogger logger{app::AppClock::system()};
-  app::AppServices services({.clock = app::AppClock::system(),
-                             .core = {},
-                             .events = nullptr,
-                             .deeplinks = nullptr,
-                             .catalog = nullptr,
-                             .logger = &logger});
+  app::AppServices services({.clock = app::AppClock::system(), .logger = &logger});
   model.set_services(&services);
   struct Case {
     const char* name;

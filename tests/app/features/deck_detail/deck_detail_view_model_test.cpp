@@ -247,12 +247,7 @@ TEST_F(DeckDetailFixture, FailuresAndAMissingDatabaseAreReported) {
 // errors under the function that ran them.
 TEST_F(DeckDetailFixture, ReadsTheScreenDoesWithoutAreLoggedAsErrors) {
   app::TravikLogger logger{app::AppClock::system()};
-  app::AppServices services({.clock = app::AppClock::system(),
-                             .core = {},
-                             .events = nullptr,
-                             .deeplinks = nullptr,
-                             .catalog = nullptr,
-                             .logger = &logger});
+  app::AppServices services({.clock = app::AppClock::system(), .logger = &logger});
   model.set_services(&services);
   core->total = 2;
   core->decks = std::unexpected(std::string("Database error: dashboard locked"));
