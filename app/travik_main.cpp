@@ -74,12 +74,12 @@ int run(QGuiApplication& application, const QElapsedTimer& since_start,
   travik::app::QtMessageCapture warnings_to_log(*app.logger());
   travik::app::TravikLogger* logger = app.logger();
   const travik::card_view::CardLogSink card_log({
-      .error = [logger](const QString& message, const QString& context) { logger->error(message, context); },
-      .info = [logger](const QString& message, const QString& context) { logger->info(message, context); },
+      .error = travik::app::log_writer(logger, travik::app::LogLevel::error),
+      .info = travik::app::log_writer(logger, travik::app::LogLevel::info),
   });
   fetches_in_flight = app.core().revocation_fetches_in_flight();
-  app.logger()->info(scene_graph.reason, "main");
-  if (!sandbox.enabled) app.logger()->info(sandbox.log_line, "main");
+  app.logger()->info(scene_graph.reason, "run");
+  if (!sandbox.enabled) app.logger()->info(sandbox.log_line, "run");
   travik::app::take_later_starts(instance, app);
 
   QQmlApplicationEngine engine;

@@ -30,13 +30,14 @@ bool four_ascii_digits(const QString& pin) {
 }  // namespace
 
 LockScreenViewModel::LockScreenViewModel(PinKeychain& keychain, QSettings& settings, DatabaseSource database,
-                                         const LockClock& clock, Log log, QObject* parent, QThreadPool* pool)
+                                         const LockClock& clock, LogWriter log_error, QObject* parent,
+                                         QThreadPool* pool)
     : AsyncViewModel(parent, pool),
       keychain_(keychain),
       settings_(settings),
       database_(std::move(database)),
       lockout_(clock),
-      log_(std::move(log)) {
+      log_error_(std::move(log_error)) {
   writes_.setMaxThreadCount(1);
   countdown_.setInterval(1000);
   connect(&countdown_, &QTimer::timeout, this, &LockScreenViewModel::refresh_lockout);
@@ -53,8 +54,8 @@ QString LockScreenViewModel::lockout_message() const {
   return QStringLiteral("Too many attempts. Try again in %1s.").arg(left);
 }
 
-void LockScreenViewModel::log(const QString& problem) const {
-  if (log_) log_(problem);
+void LockScreenViewModel::log_error(const QString& problem, const char* context) const {
+  if (log_error_) log_error_(problem, context);
 }
 
 // ---- loading ----
@@ -81,12 +82,14 @@ void LockScreenViewModel::load_state() {
       [this](facade::FfiAppLockState& stored) { load_hash(stamp(state_load_), stored); },
       [this](const QString& problem) {
         set_error({});
-        log("The app lock's state could not be read from the database (" + problem + ").");
+        log_error("The app lock's state could not be read from the database (" + problem + ").",
+                  "LockScreenViewModel::load_state");
         load_hash(stamp(state_load_), std::nullopt);
       });
 }
 
 void LockScreenViewModel::load_hash(LoadStamp load, std::optional<facade::FfiAppLockState> stored) {
+  static constexpr const char* kLoadHash = "LockScreenViewModel::load_hash";
   QPointer<LockScreenViewModel> self(this);
   keychain_.read(pin_item::hash, [self, load, stored](KeychainRead read) {
     if (!self || !still_newest(self->state_load_, load)) return;
@@ -100,22 +103,24 @@ void LockScreenViewModel::load_hash(LoadStamp load, std::optional<facade::FfiApp
       case KeychainRead::Status::found:
         self->hash_ = hash_text(read.data);
         if (!self->hash_) {
-          self->log("The stored PIN hash is not text of a readable size; the app lock stays closed.");
+          self->log_error("The stored PIN hash is not text of a readable size; the app lock stays closed.", kLoadHash);
         }
         self->restore_counters(failures, remaining, stored);
         self->finish_load(load, true, self->hash_ ? QString() : QString(kUnreadableKeychain));
         return;
       case KeychainRead::Status::missing:
         self->hash_.reset();
-        if (marked) self->log("A PIN is set, but its keychain item is missing; the app lock stays closed.");
+        if (marked)
+          self->log_error("A PIN is set, but its keychain item is missing; the app lock stays closed.", kLoadHash);
         if (marked) self->restore_counters(failures, remaining, stored);
         self->finish_load(load, marked, marked ? kUnreadableKeychain : QString());
         return;
       case KeychainRead::Status::failed:
         self->hash_.reset();
-        self->log(marked
-                      ? "The PIN could not be read from the keychain (" + read.problem + "); the app lock stays closed."
-                      : "No keychain could be read (" + read.problem + "); no app-lock PIN is set.");
+        self->log_error(
+            marked ? "The PIN could not be read from the keychain (" + read.problem + "); the app lock stays closed."
+                   : "No keychain could be read (" + read.problem + "); no app-lock PIN is set.",
+            kLoadHash);
         if (marked) self->restore_counters(failures, remaining, stored);
         self->finish_load(load, marked, marked ? kUnreadableKeychain : QString());
         return;
@@ -171,7 +176,10 @@ void LockScreenViewModel::persist_state(bool configured) {
     if (stored) return;
     const QString problem = QString::fromStdString(stored.error().display());
     QMetaObject::invokeMethod(
-        self, [self, problem] { self->log("The app lock's state could not be stored: " + problem); },
+        self,
+        [self, problem] {
+          self->log_error("The app lock's state could not be stored: " + problem, "LockScreenViewModel::persist_state");
+        },
         Qt::QueuedConnection);
   });
 }
@@ -234,7 +242,8 @@ void LockScreenViewModel::check(const QString& pin, Matched matched, Refused ref
       [this, refused](const QString& problem) {
         // The stored hash is no hash: the lock stays shut, nothing counted.
         set_error({});
-        log("The stored PIN hash cannot be checked (" + problem + "); the app lock stays closed.");
+        log_error("The stored PIN hash cannot be checked (" + problem + "); the app lock stays closed.",
+                  "LockScreenViewModel::check");
         set_keychain_problem(kUnreadableKeychain);
         refused(kUnreadableKeychain);
       });
@@ -260,7 +269,7 @@ void LockScreenViewModel::store_new_hash(const std::string& hash) {
   keychain_.write(pin_item::hash, text.toUtf8(), [self, text](const QString& problem) {
     if (!self) return;
     if (!problem.isEmpty()) {
-      self->log("The PIN hash could not be upgraded: " + problem);
+      self->log_error("The PIN hash could not be upgraded: " + problem, "LockScreenViewModel::store_new_hash");
       return;
     }
     self->hash_ = text;
@@ -423,7 +432,7 @@ void LockScreenViewModel::savePin(const QString& pin) {
         keychain_.write(pin_item::hash, text.toUtf8(), [self, text](const QString& problem) {
           if (!self) return;
           if (!problem.isEmpty()) {
-            self->log("The PIN could not be stored in the keychain: " + problem);
+            self->log_error("The PIN could not be stored in the keychain: " + problem, "LockScreenViewModel::savePin");
             emit self->pinSaveAnswered("Failed to save PIN: no keychain could store it (" + problem + ")");
             return;
           }

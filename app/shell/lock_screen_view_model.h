@@ -38,6 +38,7 @@
 #include "app/shell/frame/async_view_model.h"
 #include "app/shell/lock/pin_keychain.h"
 #include "app/shell/lock/pin_lockout.h"
+#include "app/shell/log_writer.h"
 #include "core/facade/travik_database.h"
 
 namespace travik::app {
@@ -82,7 +83,6 @@ class LockScreenViewModel : public AsyncViewModel {
 
  public:
   using DatabaseSource = std::function<std::shared_ptr<facade::TravikDatabase>()>;
-  using Log = std::function<void(const QString& problem)>;
 
   static constexpr const char* kIncorrectPin = "Incorrect PIN. Try again.";
   static constexpr const char* kUnreadableKeychain = "Travik can't read its PIN from the keychain.";
@@ -91,9 +91,10 @@ class LockScreenViewModel : public AsyncViewModel {
   // `keychain`, `settings` and `clock` must outlive the model. The model
   // reads the database's state and the keychain right away; the
   // application asks again once it has opened the database. Its core
-  // calls run on `pool` (see AsyncViewModel).
+  // calls run on `pool` (see AsyncViewModel). `log_error` takes the
+  // failures the lock does without showing them.
   LockScreenViewModel(PinKeychain& keychain, QSettings& settings, DatabaseSource database, const LockClock& clock,
-                      Log log = {}, QObject* parent = nullptr, QThreadPool* pool = nullptr);
+                      LogWriter log_error = {}, QObject* parent = nullptr, QThreadPool* pool = nullptr);
   // Ends a biometric check still waiting.
   ~LockScreenViewModel() override;
 
@@ -192,13 +193,13 @@ class LockScreenViewModel : public AsyncViewModel {
   void set_pin_error(const QString& error);
   void set_keychain_problem(const QString& problem);
   void follow_lockout();
-  void log(const QString& problem) const;
+  void log_error(const QString& problem, const char* context) const;
 
   PinKeychain& keychain_;
   QSettings& settings_;
   DatabaseSource database_;
   PinLockout lockout_;
-  Log log_;
+  LogWriter log_error_;
   QTimer countdown_;
   QThreadPool writes_;  // one thread: the state's writes land in order
   // The state and the keychain's hash, read again by each refresh.

@@ -9,7 +9,7 @@ namespace travik::app {
 
 MascotViewModel::MascotViewModel(QObject* parent) : AsyncViewModel(parent) {}
 
-void MascotViewModel::connect_core(DatabaseSource database, ErrorLog log_error, QString app_version,
+void MascotViewModel::connect_core(DatabaseSource database, LogWriter log_error, QString app_version,
                                    QThreadPool* pool) {
   database_ = std::move(database);
   pool_ = pool;
@@ -69,7 +69,7 @@ void MascotViewModel::refresh(const QString& context) {
       [this](facade::FfiMascotState& state) { apply_state(state); },
       [this, hour](const QString& problem) {
         set_error({});  // the hour's mood stands in; nothing to show
-        if (log_error_) log_error_("get_mascot_state_v2 failed: " + problem);
+        if (log_error_) log_error_("get_mascot_state_v2 failed: " + problem, "MascotViewModel::refresh");
         apply_fallback(hour);
       },
       pool_);
@@ -94,7 +94,7 @@ void MascotViewModel::loadEquippedAccessories() {
       [this](Items& items) { apply_items(items); },
       [this](const QString& problem) {
         set_error({});  // the mascot shows nothing worn; nothing to show
-        if (log_error_) log_error_("get_equipped_items failed: " + problem);
+        if (log_error_) log_error_("get_equipped_items failed: " + problem, "MascotViewModel::loadEquippedAccessories");
         apply_items({});
       },
       pool_);

@@ -17,6 +17,7 @@
 #include "app/shell/account/account_session.h"
 #include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/async_view_model.h"
+#include "app/shell/log_writer.h"
 #include "core/facade/travik_database.h"
 
 class QThreadPool;
@@ -41,7 +42,6 @@ class MascotViewModel : public AsyncViewModel {
 
  public:
   using DatabaseSource = std::function<std::shared_ptr<facade::TravikDatabase>()>;
-  using ErrorLog = std::function<void(const QString& message)>;
 
   static constexpr const char* kDefaultMood = "happy";
 
@@ -49,7 +49,7 @@ class MascotViewModel : public AsyncViewModel {
 
   // Until connected, refresh applies the hour's fallback. The loads run on
   // `pool`, which must outlive them.
-  void connect_core(DatabaseSource database, ErrorLog log_error, QString app_version, QThreadPool* pool);
+  void connect_core(DatabaseSource database, LogWriter log_error, QString app_version, QThreadPool* pool);
   // Whose stats and items the mascot reads; "local" until one is given.
   void set_user_source(std::function<std::string()> source) { user_source_ = std::move(source); }
   // The hour and the day the mascot speaks of are its local ones.
@@ -92,7 +92,7 @@ class MascotViewModel : public AsyncViewModel {
 
   DatabaseSource database_;
   QThreadPool* pool_ = nullptr;
-  ErrorLog log_error_;
+  LogWriter log_error_;
   QString app_version_;
   AppClock clock_;
   LoadKind refresh_load_;

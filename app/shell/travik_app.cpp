@@ -84,8 +84,8 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       lock_clock_(lock_clock ? std::move(lock_clock) : std::make_unique<SystemLockClock>()),
       biometrics_(std::make_unique<FprintdBiometrics>(QDBusConnection::systemBus())),
       lock_(std::make_unique<LockScreenViewModel>(
-          *pin_keychain_, settings_, [this] { return core_.db(); }, *lock_clock_,
-          [this](const QString& problem) { logger_.info(problem, "LockScreenViewModel"); }, nullptr, pools_.waiting())),
+          *pin_keychain_, settings_, [this] { return core_.db(); }, *lock_clock_, log_writer(&logger_, LogLevel::error),
+          nullptr, pools_.waiting())),
       music_(BackgroundMusicService::Parts{.player = std::make_unique<system::PcmLoopPlayer>(),
                                            .log = error_line_writer(&logger_, "BackgroundMusicService::play")}),
       deeplinks_([this] { return ready_for_deeplinks(); }),
@@ -107,7 +107,7 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       system::WidgetSnapshotWriter({
           .clock = AppClock(),
           .message = mascot_widget_line(paths_.settings_file, AppClock()),
-          .log_error = [this](const QString& message, const QString& context) { logger_.error(message, context); },
+          .log_error = log_writer(&logger_, LogLevel::error),
           .refresh = &system::send_widget_refresh,
       }),
       system::DeckSearchIndex(QDir(paths_.data_dir).filePath("deck-search-index.json")));
@@ -158,13 +158,11 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
   connect(&state_, &AppState::errorChanged, this, &TravikApp::databaseErrorChanged);
   connect(lock_.get(), &LockScreenViewModel::isUnlockedChanged, this, [this] { deeplinks_.flush(); });
   connect_opened_copies();
-  state_.mascot()->connect_core([this] { return core_.db(); },
-                                [this](const QString& message) { logger_.error(message, "MascotViewModel::refresh"); },
+  state_.mascot()->connect_core([this] { return core_.db(); }, log_writer(&logger_, LogLevel::error),
                                 QCoreApplication::applicationVersion(), pools_.waiting());
   state_.mascot()->set_user_source([this] { return account_->user_id(); });
   bar_figures_ = std::make_unique<BarFigures>(
-      state_, *account_, [this] { return core_.db(); },
-      [this](const QString& line) { logger_.error(line, "BarFigures"); });
+      state_, *account_, [this] { return core_.db(); }, log_writer(&logger_, LogLevel::error));
   connect(&local_day_, &LocalDayTimer::dayChanged, this,
           [this] { notifications_.post(notification_name::localDayChanged); });
   run_one_time_steps();
@@ -182,7 +180,7 @@ void TravikApp::load_music_settings() { music_.use_settings_file(paths_.settings
 void TravikApp::start_reminders() {
   notifier_ = std::make_unique<system::DesktopNotifier>();
   const ReminderLines lines = mascot_reminder_lines(paths_.settings_file, AppClock());
-  auto log_error = [this](const QString& message, const QString& context) { logger_.error(message, context); };
+  const LogWriter log_error = log_writer(&logger_, LogLevel::error);
   std::shared_ptr<system::ReminderTimers> timers;
   if (!paths_.reminder_units_dir.isEmpty()) {
     auto* systemctl = new system::SystemctlQueue(log_error, this);
@@ -209,7 +207,7 @@ void TravikApp::start_reminders() {
   connect(reminders_.get(), &system::ReminderService::tapped, this,
           [this] { notifications_.post(notification_name::notificationTapped); });
   if (!notifier_->available())
-    logger_.info("No desktop notification server: reminders are not shown", "TravikNotifications");
+    logger_.info("No desktop notification server: reminders are not shown", "TravikApp::start_reminders");
 }
 
 void TravikApp::deliver_reminder(const QString& id) { reminders_->deliver(id); }
@@ -315,16 +313,16 @@ void TravikApp::make_account() {
   AccountService::Hooks hooks;
   hooks.core = [this] { return core_.db(); };
   hooks.events = &notifications_;
-  hooks.log_info = [this](const QString& line) { logger_.info(line, "AccountService"); };
-  hooks.log_error = [this](const QString& line) { logger_.error(line, "AccountService"); };
+  hooks.log_info = log_writer(&logger_, LogLevel::info);
+  hooks.log_error = log_writer(&logger_, LogLevel::error);
   hooks.open_url = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   review_deck_seeder_ = std::make_unique<ReviewDeckSeeder>(
       config_.review_deck_account_id, config_.review_deck_sha256, backend_, settings_,
       ReviewDeckSeeder::Hooks{
           .core = [this] { return core_.db(); },
           .current_user = [this] { return QString::fromStdString(account_->user_id()); },
-          .log_info = [this](const QString& line) { logger_.info(line, "ReviewDeckSeeder"); },
-          .log_error = [this](const QString& line) { logger_.error(line, "ReviewDeckSeeder"); },
+          .log_info = log_writer(&logger_, LogLevel::info),
+          .log_error = log_writer(&logger_, LogLevel::error),
           .temp_dir = paths_.temp_dir,
       });
   hooks.after_session = [this](const QString& user_id) { review_deck_seeder_->seed_if_needed(user_id); };
@@ -343,7 +341,7 @@ void TravikApp::make_account() {
       .settings = &settings_,
       .sign_in = &sign_in_,
       .clock = &account_clock_,
-      .log = [this](const QString& line) { logger_.info(line, "AccountViewModel"); },
+      .log_error = log_writer(&logger_, LogLevel::error),
       .web_domain = config_.web_domain,
       .open_url = [](const QUrl& url) { QDesktopServices::openUrl(url); },
       .server_clock = backend_.server_clock().get(),
@@ -454,7 +452,7 @@ void TravikApp::connect_opened_copies() {
   });
   connect(&opened_copies_, &OpenedFileCopy::failed, this, [this](std::uint64_t request, const QString& reason) {
     opened_names_.remove(request);
-    logger_.error(reason, "OpenedFileCopy");
+    logger_.error(reason, "OpenedFileCopy::copy");
     state_.report_opened_file_failure();
   });
 }

@@ -29,14 +29,33 @@ QString message_source(const QMessageLogContext& context) {
   return QString::fromUtf8(context.category ? context.category : "default");
 }
 
+// QML's console writes under these categories ("js" in a plain JavaScript
+// engine); console.log and console.debug are debug messages there.
+bool from_qml_console(const QMessageLogContext& context) {
+  return qstrcmp(context.category, "qml") == 0 || qstrcmp(context.category, "js") == 0;
+}
+
+// The level a message is kept at, or none when it is not taken in: every
+// warning and critical message, and QML's console lines at their own level.
+std::optional<LogLevel> captured_level(QtMsgType type, const QMessageLogContext& context) {
+  if (qstrcmp(context.category, travikLog().categoryName()) == 0) return std::nullopt;
+  switch (type) {
+    case QtWarningMsg:
+    case QtCriticalMsg: return LogLevel::error;
+    case QtInfoMsg: return from_qml_console(context) ? std::optional(LogLevel::info) : std::nullopt;
+    case QtDebugMsg: return from_qml_console(context) ? std::optional(LogLevel::debug) : std::nullopt;
+    case QtFatalMsg: break;
+  }
+  return std::nullopt;
+}
+
 void capture_message(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  const bool wanted = (type == QtWarningMsg || type == QtCriticalMsg) && !making_entry &&
-                      qstrcmp(context.category, travikLog().categoryName()) != 0;
-  if (wanted) {
+  const std::optional<LogLevel> level = making_entry ? std::nullopt : captured_level(type, context);
+  if (level) {
     making_entry = true;
     {
       std::lock_guard lock(capture_mutex);
-      if (capture_target) capture_target->error(message, message_source(context));
+      if (capture_target) capture_target->add(*level, message, message_source(context));
     }
     making_entry = false;
   }
@@ -79,15 +98,16 @@ std::optional<LogLevel> log_level_from_raw(const QString& raw) {
   return std::nullopt;
 }
 
-void TravikLogger::error(const QString& message, const QString& context) { append(LogLevel::error, message, context); }
+void TravikLogger::error(const QString& message, const QString& context) { add(LogLevel::error, message, context); }
 
-void TravikLogger::info(const QString& message, const QString& context) { append(LogLevel::info, message, context); }
+void TravikLogger::info(const QString& message, const QString& context) { add(LogLevel::info, message, context); }
 
-void TravikLogger::append(LogLevel level, const QString& message, const QString& context) {
-  if (level == LogLevel::error) {
-    qCWarning(travikLog).noquote() << QStringLiteral("[%1] %2").arg(context, message);
-  } else {
-    qCInfo(travikLog).noquote() << QStringLiteral("[%1] %2").arg(context, message);
+void TravikLogger::add(LogLevel level, const QString& message, const QString& context) {
+  const QString line = QStringLiteral("[%1] %2").arg(context, message);
+  switch (level) {
+    case LogLevel::error: qCWarning(travikLog).noquote() << line; break;
+    case LogLevel::info: qCInfo(travikLog).noquote() << line; break;
+    case LogLevel::debug: qCDebug(travikLog).noquote() << line; break;
   }
   LogEntry entry{QUuid::createUuid(), AppClock().now_local(), level, context, message};
   if (QThread::currentThread() == thread()) {
@@ -136,6 +156,11 @@ QString TravikLogger::copy_text(const QString& short_version, const QString& bui
                  .arg(it->date.toString("HH:mm:ss.zzz"), level_raw_text(it->level), it->context, it->message);
   }
   return text + lines.join('\n');
+}
+
+LogWriter log_writer(TravikLogger* logger, LogLevel level) {
+  if (!logger) return {};
+  return [logger, level](const QString& message, const QString& context) { logger->add(level, message, context); };
 }
 
 std::function<void(const QString&)> error_line_writer(TravikLogger* logger, QString context) {

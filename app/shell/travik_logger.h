@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 
+#include "app/shell/log_writer.h"
+
 namespace travik::app {
 
 enum class LogLevel { debug, info, error };
@@ -45,6 +47,9 @@ class TravikLogger : public QObject {
   // Callable from any thread.
   Q_INVOKABLE void error(const QString& message, const QString& context);
   Q_INVOKABLE void info(const QString& message, const QString& context);
+  // The same at any level (the debug level is QML's console.log and
+  // console.debug, taken in by QtMessageCapture).
+  void add(LogLevel level, const QString& message, const QString& context);
 
   Q_INVOKABLE void clear();
   // The whole log as text for the clipboard, newest first, under the
@@ -59,11 +64,14 @@ class TravikLogger : public QObject {
   void entriesChanged();
 
  private:
-  void append(LogLevel level, const QString& message, const QString& context);
   void store(LogEntry entry);
 
   std::deque<LogEntry> entries_;
 };
+
+// A writer of `logger`'s entries at `level`; empty without a logger.
+// Callable from any thread; the logger must outlive it.
+LogWriter log_writer(TravikLogger* logger, LogLevel level);
 
 // A writer of failure lines for code that takes one (`std::function<void(const
 // QString&)>`): each line becomes an error entry of `logger` under `context`,
@@ -72,8 +80,10 @@ class TravikLogger : public QObject {
 std::function<void(const QString&)> error_line_writer(TravikLogger* logger, QString context);
 
 // While it exists, Qt's warnings and critical messages (QML's included)
-// become error entries of `logger`, the context being the message's source
-// file and line, or else its category. Every message still goes on to the
+// become error entries of `logger`, and QML's console lines entries at their
+// own level (console.info an info entry, console.log and console.debug debug
+// entries); the context is the message's source file and line, or else its
+// category. Every message still goes on to the
 // handler installed before (Qt's own prints it to stderr). The logger's own
 // lines and what is printed while an entry is being made are not taken in
 // again. One at a time; it must not outlive the logger.

@@ -12,7 +12,6 @@ namespace {
 
 constexpr ReminderKind kAllKinds[] = {ReminderKind::daily_reminder, ReminderKind::streak_at_risk,
                                       ReminderKind::pile_up};
-constexpr const char* kContext = "SystemdReminderTimers.install";
 constexpr int kSystemctlTimeoutMs = 15 * 1000;
 
 // A word of an ExecStart line: quoted, with systemd's own specifiers and
@@ -108,7 +107,8 @@ bool SystemdReminderTimers::write_units(const RepeatingReminder& reminder) {
   const QString name = parts_.units_dir + "/" + reminder_unit_name(reminder.kind);
   const QString service = reminder_service_unit(reminder, parts_.program);
   const auto fail = [&](const QString& what) {
-    if (parts_.log_error) parts_.log_error("Reminder timer not installed: " + what, kContext);
+    if (parts_.log_error)
+      parts_.log_error("Reminder timer not installed: " + what, "SystemdReminderTimers::write_units");
     return false;
   };
   if (service.isEmpty()) return fail("the program's path cannot be written into a unit");
@@ -147,7 +147,8 @@ void SystemctlQueue::start_next() {
   QProcess* process = running_.get();
   auto done = [this, process, arguments](const QString& problem) {
     if (running_.get() != process) return;
-    if (!problem.isEmpty() && log_error_) log_error_("systemctl " + arguments.join(' ') + ": " + problem, kContext);
+    if (!problem.isEmpty() && log_error_)
+      log_error_("systemctl " + arguments.join(' ') + ": " + problem, "SystemctlQueue::start_next");
     running_.release()->deleteLater();
     start_next();
   };

@@ -5,6 +5,7 @@
 #include "core/ai/http_status.h"
 #include "core/ai/json_record.h"
 #include "core/ai/provider_support.h"
+#include "core/ai/url_rules.h"
 
 namespace travik::ai {
 namespace {

@@ -1,6 +1,8 @@
 // The HTTP client of the providers, over libcurl. A plain request reads the
-// whole answer on the calling thread; a streamed request runs its transfer
-// on a thread of its own and hands the body over as a BodySource.
+// whole answer on the calling thread (plain_transfer.h); a streamed request
+// runs its transfer on a thread of its own and hands the body over as a
+// BodySource (streaming_transfer.h). Neither sends anything to a URL the
+// client refuses (url_rules.h).
 #pragma once
 
 #include <atomic>
@@ -133,14 +135,5 @@ class HttpClient {
  private:
   HttpClientOptions options_;
 };
-
-// Whether a secret may be sent to this URL: only over https, or over http
-// to a loopback address. A URL that does not parse gives true (sending it
-// fails before anything leaves the machine).
-bool secret_may_travel_to(const std::string& url);
-
-// "scheme://host[:port]" of a URL, for messages; the URL itself when it
-// does not parse.
-std::string url_origin(const std::string& url);
 
 }  // namespace travik::ai

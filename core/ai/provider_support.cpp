@@ -2,6 +2,7 @@
 
 #include "core/ai/ai_failure.h"
 #include "core/ai/http_status.h"
+#include "core/ai/url_rules.h"
 #include "core/store/types/bounded_json.h"
 
 namespace travik::ai {

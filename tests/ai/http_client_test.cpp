@@ -15,26 +15,6 @@ namespace {
 
 using testing::ScriptedReply;
 
-TEST(SecretTransport, OnlyHttpsOrLoopback) {
-  struct Case {
-    const char* url;
-    bool allowed;
-  } cases[] = {
-      {"https://api.openai.com/v1/chat/completions", true},
-      {"http://localhost:11434/api/chat", true},
-      {"http://LOCALHOST/x", true},
-      {"http://127.0.0.1:8080", true},
-      {"http://127.1.2.3", true},
-      {"http://[::1]:9000/", true},
-      {"http://example.com/v1", false},
-      {"http://127.0.0.1.example.com/", false},
-      {"http://10.0.0.2:11434", false},
-      {"ftp://example.com/", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(secret_may_travel_to(c.url), c.allowed) << c.url;
-  EXPECT_EQ(url_origin("http://example.com:8080/a/b?c"), "http://example.com:8080");
-}
-
 TEST(HttpStatus, NumberAndReasonPhrase) {
   EXPECT_EQ(status_text(401), "401 Unauthorized");
   EXPECT_EQ(status_text(503), "503 Service Unavailable");

@@ -38,8 +38,8 @@ void BrowserLookupsViewModel::loadTagsIfNeeded() {
        user = route_.user_id()]() -> app::Outcome<CoreResult<std::vector<facade::FfiTag>>> { return core->tags(user); },
       [this](CoreResult<std::vector<facade::FfiTag>>& tags) {
         if (!tags) {
-          route_.log_error("[browser] loadTagsIfNeeded failed: " + q(tags.error()),
-                           "BrowserLookupsViewModel::loadTagsIfNeeded");
+          route_.log_info("[browser] loadTagsIfNeeded failed: " + q(tags.error()),
+                          "BrowserLookupsViewModel::loadTagsIfNeeded");
           return;
         }
         sort_by_name(*tags);
@@ -62,8 +62,8 @@ void BrowserLookupsViewModel::loadKbStatusIfNeeded() {
       },
       [this](CoreResult<IndexNames>& names) {
         if (!names) {
-          route_.log_error("[browser] loadKbStatusIfNeeded failed: " + q(names.error()),
-                           "BrowserLookupsViewModel::loadKbStatusIfNeeded");
+          route_.log_info("[browser] loadKbStatusIfNeeded failed: " + q(names.error()),
+                          "BrowserLookupsViewModel::loadKbStatusIfNeeded");
           return;
         }
         index_ = std::move(*names);

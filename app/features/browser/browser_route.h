@@ -30,6 +30,8 @@ class BrowserRoute {
   virtual std::string user_id() const = 0;
   // A failure nobody is shown; `context` names the function that failed.
   virtual void log_error(const QString& message, const QString& context) const = 0;
+  // The same for a failure the screen goes on without (a one-time lookup).
+  virtual void log_info(const QString& message, const QString& context) const = 0;
 
   // Runs `work` on a worker as one of the screen's actions: `busy` holds
   // while it runs, `error` clears as it starts and a failure's text becomes

@@ -78,4 +78,8 @@ void BrowserViewModel::log_error(const QString& message, const QString& context)
   if (services() && services()->logger()) services()->logger()->error(message, context);
 }
 
+void BrowserViewModel::log_info(const QString& message, const QString& context) const {
+  if (services() && services()->logger()) services()->logger()->info(message, context);
+}
+
 }  // namespace travik::features

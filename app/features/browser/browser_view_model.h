@@ -78,6 +78,7 @@ class BrowserViewModel : public app::AsyncViewModel, public browser::BrowserRout
   std::shared_ptr<browser::BrowserCore> pinned_core() const override { return core_ ? core_() : nullptr; }
   std::string user_id() const override { return app::current_user_id_of(services()); }
   void log_error(const QString& message, const QString& context) const override;
+  void log_info(const QString& message, const QString& context) const override;
 
  signals:
   // A bulk action or a save stored its change.

@@ -28,6 +28,8 @@ struct EditorNoteType {
 struct EditorSetup {
   std::vector<EditorNoteType> note_types;  // the user's, in the store's order; empty on failure
   std::vector<std::string> tag_names;      // the user's tag names; empty on failure
+  // One line per read that failed, "<operation> failed: <why>", for the log.
+  std::vector<std::string> failures;
 };
 
 // A stored card as the sheet edits it.
@@ -73,7 +75,8 @@ class CardEditorStore {
 
   // Note types and tag names of `user_id`, the built-in note types made
   // first when the user has none; a list that fails to load is left empty
-  // (the sheet works without them). Fails only without a database.
+  // (the sheet works without them) and its failure listed in `failures`.
+  // Fails only without a database.
   virtual StoreResult<EditorSetup> load_setup(const std::string& user_id) = 0;
   virtual StoreResult<StoredCard> load_card(const std::string& card_id) = 0;
   virtual CardSaveOutcome save_card(const CardSave& save) = 0;

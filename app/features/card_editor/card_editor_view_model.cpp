@@ -73,6 +73,7 @@ void CardEditorViewModel::adopt_services(app::AppServices* services, app::AppSer
     own_dictionary_ = std::make_unique<NetworkDictionaryClient>(kDictionaryTimeoutMs, logic::kMaxDictionaryAnswerBytes);
     dictionary_ = own_dictionary_.get();
     events_ = services->events();
+    logger_ = services->logger();
     pins_ = logic::parse_pin_map(s(settings_->pin_map_json()));
     emit pinsChanged();
   }
@@ -107,7 +108,10 @@ void CardEditorViewModel::load() {
   run_load<Loaded>(
       [store, user, card_id]() -> app::Outcome<Loaded> {
         Loaded loaded;
-        if (auto setup = store->load_setup(user)) loaded.setup = std::move(*setup);
+        if (auto setup = store->load_setup(user))
+          loaded.setup = std::move(*setup);
+        else
+          loaded.setup.failures.push_back("load_setup failed: " + setup.error());
         if (card_id.empty()) return loaded;
         auto card = store->load_card(card_id);
         if (!card) return std::unexpected(q(card.error()));
@@ -126,6 +130,10 @@ std::string CardEditorViewModel::editable_field(const std::string& stored) const
 }
 
 void CardEditorViewModel::apply_loaded(Loaded& loaded) {
+  // The sheet works without what failed; the log says why it is missing.
+  if (logger_) {
+    for (const auto& failure : loaded.setup.failures) logger_->error(q(failure), "CardEditorViewModel::load");
+  }
   note_types_ = std::move(loaded.setup.note_types);
   available_tags_ = to_q(loaded.setup.tag_names);
   if (loaded.card) {

@@ -82,6 +82,9 @@ class CardEditorViewModel : public app::AsyncViewModel {
   QString card_id() const { return card_id_; }
   void set_card_id(const QString& id);
   bool is_editing() const { return !card_id_.isEmpty(); }
+  // Where the setup's failed reads are logged (the application's log; none
+  // in tests).
+  void set_logger(app::TravikLogger* logger) { logger_ = logger; }
   QString title() const { return is_editing() ? "Edit Card" : "New Card"; }
   bool loaded() const { return loaded_; }
 
@@ -189,6 +192,7 @@ class CardEditorViewModel : public app::AsyncViewModel {
   EditorSettings* settings_ = nullptr;
   DictionaryClient* dictionary_ = nullptr;
   QPointer<app::NotificationCenter> events_;
+  QPointer<app::TravikLogger> logger_;
   QString user_id_;
 
   QString deck_id_;

@@ -61,16 +61,24 @@ StoreResult<EditorSetup> FacadeCardEditorStore::load_setup(const std::string& us
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(kNoDatabaseMessage);
   EditorSetup setup;
+  const auto failed = [&setup](const char* operation, const facade::FfiError& error) {
+    setup.failures.push_back(std::string(operation) + " failed: " + error.display());
+  };
   // Without them the picker would offer only imported types; should making
   // them fail, the sheet still offers what is there.
-  (void)db->ensure_builtin_note_types(user_id);
+  if (const auto made = db->ensure_builtin_note_types(user_id); !made)
+    failed("ensure_builtin_note_types", made.error());
   if (const auto types = db->get_note_types(user_id)) {
     for (const auto& type : *types)
       setup.note_types.push_back(
           {type.id, type.name, ::travik::card_editor::note_type_field_names(type.fields_json), type.is_cloze});
+  } else {
+    failed("get_note_types", types.error());
   }
   if (const auto tags = db->get_tags(user_id)) {
     for (const auto& tag : *tags) setup.tag_names.push_back(tag.name);
+  } else {
+    failed("get_tags", tags.error());
   }
   return setup;
 }

@@ -1,23 +1,31 @@
 // The activity cards: the streak, the year's heatmap and the review
 // forecast; the last two open the insights tab.
 //
-//   view  the DashboardView
+//   viewModel  the screen's DashboardViewModel (its figures)
 import QtQuick
 import Travik.UI
+import Travik.Features.Dashboard
 
 Column {
     id: cards
 
-    required property Item view
+    required property DashboardViewModel viewModel
+
+    signal statsRequested()
+
+    // A streak that today has not kept yet.
+    readonly property bool streakAtRisk: viewModel.streak > 0 && viewModel.studiedToday === 0
 
     spacing: TravikSpacing.xl
     StreakCard {
         width: parent.width
-        streak: cards.view.viewModel.streak
-        longestStreak: cards.view.viewModel.longestStreak
-        info: { cards.view.viewModel.streak; cards.view.viewModel.longestStreak; cards.view.viewModel.heatmapCounts
-                return cards.view.viewModel.streakCard() }
-        atRisk: cards.view.streakAtRisk
+        streak: cards.viewModel.streak
+        longestStreak: cards.viewModel.longestStreak
+        // Follows each load: the cards show only with activity, and the
+        // figures the card reads change with it (a read whose value went
+        // unused would be compiled away, and with it the dependency).
+        info: cards.viewModel.hasActivity ? cards.viewModel.streakCard() : ({})
+        atRisk: cards.streakAtRisk
     }
     // Both cards shrink and glow while pressed and tilt towards the
     // pointer; their own clicks still open the insights tab.
@@ -31,8 +39,8 @@ Column {
             ActivityHeatmapCard {
                 id: heatmapCard
                 anchors.fill: parent
-                counts: cards.view.viewModel.heatmapCounts
-                onClicked: cards.view.statsRequested()
+                counts: cards.viewModel.heatmapCounts
+                onClicked: cards.statsRequested()
             }
         }
     }
@@ -46,8 +54,8 @@ Column {
             ReviewForecastCard {
                 id: forecastCard
                 anchors.fill: parent
-                days: cards.view.viewModel.forecast
-                onClicked: cards.view.statsRequested()
+                days: cards.viewModel.forecast
+                onClicked: cards.statsRequested()
             }
         }
     }

@@ -3,20 +3,22 @@
 // up and after each streak update, and the number of days the freeze banner
 // shows. Draws nothing itself: the screen places the banner.
 //
-//   screen     the dashboard screen (its visibility starts a check)
+//   shown      the dashboard screen is shown (each showing starts a check)
 //   viewModel  the screen's DashboardViewModel
 //   services   the application's services (the mascot's facts)
 //   overlays   the overlay host; null: nothing opens
 import QtQuick
 import Travik.UI
 import Travik.Mascot
+import Travik.Shell
+import Travik.Features.Dashboard
 
 Item {
     id: celebrations
 
-    required property Item screen
-    required property var viewModel
-    required property var services
+    required property bool shown
+    required property DashboardViewModel viewModel
+    required property AppServices services
     property var overlays: null
 
     property bool checked: false
@@ -36,7 +38,8 @@ Item {
         if (alreadyWaiting && !replaces) return
         queuedCelebration = { component: component, properties: properties }
         if (alreadyWaiting) return
-        overlays.whenFree(screen, function() {
+        // Asked for here, so none opens once the screen is gone.
+        overlays.whenFree(celebrations, function() {
             const next = celebrations.queuedCelebration
             celebrations.queuedCelebration = null
             if (!next || celebrations.celebration) return
@@ -90,13 +93,7 @@ Item {
         viewModel.consumeStreakCelebration()
     }
 
-    Connections {
-        target: celebrations.screen
-        function onVisibleChanged() {
-            if (celebrations.screen.visible && celebrations.viewModel.hasLoadedOnce && celebrations.mascotRefreshed)
-                celebrations.check()
-        }
-    }
+    onShownChanged: if (shown && viewModel.hasLoadedOnce && mascotRefreshed) check()
     Connections {
         target: celebrations.services ? celebrations.services.appState.mascot : null
         function onRefreshed() {

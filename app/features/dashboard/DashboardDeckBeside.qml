@@ -2,7 +2,7 @@
 // overview, under a bar whose back returns to the overview. The screen
 // builds the deck's screen into `slot`.
 //
-//   view  the DashboardView
+//   backTitle  what the back button says it returns to
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
@@ -10,8 +10,10 @@ import Travik.UI
 Item {
     id: beside
 
-    required property Item view
+    required property string backTitle
     readonly property Item slot: detailContent
+
+    signal backRequested()
 
     objectName: "deckDetailColumn"
 
@@ -29,7 +31,7 @@ Item {
             padding: 6
             opacity: pressed ? 0.6 : (hovered ? 0.85 : 1.0)
             Accessible.name: "Back to decks"
-            onClicked: beside.view.selectedDeckId = ""
+            onClicked: beside.backRequested()
             contentItem: Row {
                 spacing: TravikSpacing.xs
                 SymbolIcon {
@@ -41,7 +43,7 @@ Item {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: beside.view.title
+                    text: beside.backTitle
                     textFormat: Text.PlainText
                     font: TravikFont.bodySemibold
                     color: TravikColor.accent

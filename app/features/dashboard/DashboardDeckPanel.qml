@@ -1,15 +1,25 @@
-// The deck list on its glass panel, reporting the learner's choices
-// through the view's signals.
+// The deck list on its glass panel. Folding a folder is the view model's;
+// the rest of the learner's choices are reported.
 //
-//   view  the DashboardView
+//   viewModel  the screen's DashboardViewModel (its rows and count texts)
+//   compact    the compact rows
 import QtQuick
 import Travik.UI
+import Travik.Features.Dashboard
 
 GlassPanel {
     id: panel
 
-    required property Item view
+    required property DashboardViewModel viewModel
     property bool compact: false
+
+    signal studyRequested(string deckId)
+    signal deckSelected(string deckId)
+    signal deleteRequested(var deck)
+    signal shareRequested(var deck)
+    signal folderRequested()
+    signal moveRequested(var deck)
+    signal deckDropped(string draggedId, string targetId)
 
     tier: "light"
     implicitHeight: deckList.implicitHeight
@@ -17,16 +27,16 @@ GlassPanel {
     DeckList {
         id: deckList
         width: panel.width
-        rows: panel.view.viewModel.deckRows
+        rows: panel.viewModel.deckRows
         compact: panel.compact
-        formatter: panel.view.viewModel
-        onToggleCollapse: function(id) { panel.view.viewModel.toggleCollapsed(id) }
-        onStudy: function(id) { panel.view.studyRequested(id) }
-        onSelected: function(id) { panel.view.deckSelected(id) }
-        onDeleteRequested: function(deck) { panel.view.deleteRequested(deck) }
-        onShare: function(deck) { panel.view.shareRequested(deck) }
-        onNewFolder: panel.view.createRequested("folder")
-        onMoveRequested: function(deck) { panel.view.moveRequested(deck) }
-        onDropped: function(dragged, target) { panel.view.deckDropped(dragged, target) }
+        formatter: panel.viewModel
+        onToggleCollapse: function(id) { panel.viewModel.toggleCollapsed(id) }
+        onStudy: function(id) { panel.studyRequested(id) }
+        onSelected: function(id) { panel.deckSelected(id) }
+        onDeleteRequested: function(deck) { panel.deleteRequested(deck) }
+        onShare: function(deck) { panel.shareRequested(deck) }
+        onNewFolder: panel.folderRequested()
+        onMoveRequested: function(deck) { panel.moveRequested(deck) }
+        onDropped: function(dragged, target) { panel.deckDropped(dragged, target) }
     }
 }

@@ -53,13 +53,33 @@ DashboardView {
 
     DashboardCelebrations {
         id: celebrations
-        screen: screen
+        shown: screen.visible
         viewModel: screen.viewModel
         services: screen.services
         overlays: screen.overlays
     }
-    DeckPlacement { id: placement; screen: screen }
-    DeckFileActions { id: fileActions; screen: screen; viewModel: screen.viewModel }
+    DeckPlacement {
+        id: placement
+        screen: screen
+        services: screen.services
+        viewModel: screen.viewModel
+        navigation: screen.navigation
+        overlays: screen.overlays
+        chosenDeckId: screen.selectedDeckId
+        split: screen.useSplitView
+        showsColumns: screen.showsColumns
+        slot: screen.deckDetailSlot
+        onChoiceCleared: screen.selectedDeckId = ""
+    }
+    deckShownBeside: placement.shownBeside
+    DeckFileActions {
+        id: fileActions
+        services: screen.services
+        viewModel: screen.viewModel
+        overlays: screen.overlays
+        navigation: screen.navigation
+        onWarning: function(message) { screen.toast(message) }
+    }
     // The chosen deck's screen; null while none is chosen.
     readonly property alias deckScreen: placement.deckScreen
 

@@ -1,19 +1,21 @@
 // The home screen's arrangement below 1160 points wide: one scrolling
 // column with the tiles, the streak warning, the friends card, the hero
 // panel and the deck list (the compact tier lists the decks first) and the
-// activity cards.
+// activity cards. What it is given and asks for besides: DashboardLayout.
 //
-//   view             the DashboardView
+//   compact          the compact layout tier
+//   now              the hour decides how urgent the streak warning sounds
 //   bottomClearance  the room the floating button takes at the bottom
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
 import Travik.Features.Account
 
-Item {
+DashboardLayout {
     id: single
 
-    required property Item view
+    required property bool compact
+    required property date now
     property real bottomClearance: 0
 
     objectName: "singleColumn"
@@ -21,19 +23,25 @@ Item {
     DashboardStateBlock {
         anchors.centerIn: parent
         width: Math.min(parent.width - 32, 680)
-        view: single.view
-        visible: single.view.state_ !== "content"
+        viewModel: single.viewModel
+        phase: single.phase
+        visible: single.phase !== "content"
     }
     DashboardNoDecks {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 560)
-        view: single.view
+        showsWelcome: single.showsWelcome
+        showsKeychainWait: single.showsKeychainWait
+        onStarterDecksRequested: single.starterDecksRequested()
+        onCreateDeckRequested: single.createRequested("deck")
+        onImportFileRequested: single.importFileRequested()
+        onKeychainReadRequested: single.keychainReadRequested()
     }
 
     ScrollView {
         id: column
         objectName: "singleColumnScroll"
-        visible: single.view.state_ === "content"
+        visible: single.phase === "content"
         anchors.fill: parent
         contentWidth: availableWidth
         Column {
@@ -48,23 +56,23 @@ Item {
                 objectName: "singleColumnBackupPrompt"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: sections.itemWidth
-                visible: single.view.account !== null && single.view.account.backupPromptVisible
-                onSignIn: single.view.account.showAuthSheet = true
-                onDismiss: single.view.account.dismissBackupCTA()
+                visible: single.showsBackupPrompt
+                onSignIn: single.signInRequested()
+                onDismiss: single.backupPromptDismissed()
             }
             StatTiles {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: sections.itemWidth
-                compact: single.view.compactTier
-                viewModel: single.view.viewModel
-                onStatsRequested: single.view.statsRequested()
-                onStudyRequested: single.view.startNextStudyDeck()
+                compact: single.compact
+                viewModel: single.viewModel
+                onStatsRequested: single.statsRequested()
+                onStudyRequested: single.nextStudyRequested()
             }
             // Shrinks and glows while pressed and tilts towards the
             // pointer; its study and close buttons keep their clicks.
             TiltOnHover {
                 objectName: "streakAtRiskTilt"
-                visible: single.view.viewModel.streakAtRiskMessage !== ""
+                visible: single.viewModel.streakAtRiskMessage !== ""
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: sections.itemWidth
                 height: streakAlert.implicitHeight
@@ -74,10 +82,10 @@ Item {
                     StreakAtRiskCard {
                         id: streakAlert
                         anchors.fill: parent
-                        message: single.view.viewModel.streakAtRiskMessage
-                        urgent: single.view.now.getHours() > 17
-                        onDismissRequested: single.view.viewModel.dismissStreakAlert()
-                        onStudyRequested: single.view.startNextStudyDeck()
+                        message: single.viewModel.streakAtRiskMessage
+                        urgent: single.now.getHours() > 17
+                        onDismissRequested: single.viewModel.dismissStreakAlert()
+                        onStudyRequested: single.nextStudyRequested()
                     }
                 }
             }
@@ -85,10 +93,10 @@ Item {
                 objectName: "singleColumnFriendsCard"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: sections.itemWidth
-                visible: single.view.showsFriendsCard
-                stats: single.view.viewModel.friendsThisWeek
-                onFriendsRequested: single.view.friendsRequested()
-                onFriendRequested: function(userId) { single.view.friendProfileRequested(userId) }
+                visible: single.showsFriendsCard
+                stats: single.viewModel.friendsThisWeek
+                onFriendsRequested: single.friendsRequested()
+                onFriendRequested: function(userId) { single.friendProfileRequested(userId) }
             }
             // The compact tier lists the decks first, the others the hero.
             Column {
@@ -96,29 +104,31 @@ Item {
                 width: sections.itemWidth
                 spacing: TravikSpacing.xl
                 HeroPanel {
-                    visible: !single.view.compactTier
+                    visible: !single.compact
                     width: parent.width
-                    viewModel: single.view.viewModel
-                    mascotModel: single.view.mascotModel
-                    onStudyRequested: single.view.startNextStudyDeck()
+                    viewModel: single.viewModel
+                    mascotModel: single.mascotModel
+                    onStudyRequested: single.nextStudyRequested()
                 }
                 DashboardDeckPanel {
                     width: parent.width
-                    view: single.view
-                    compact: single.view.compactTier
+                    viewModel: single.viewModel
+                    compact: single.compact
+                    Component.onCompleted: single.relayDeckPanel(this)
                 }
                 HeroPanel {
-                    visible: single.view.compactTier
+                    visible: single.compact
                     width: parent.width
                     compact: true
-                    viewModel: single.view.viewModel
-                    mascotModel: single.view.mascotModel
-                    onStudyRequested: single.view.startNextStudyDeck()
+                    viewModel: single.viewModel
+                    mascotModel: single.mascotModel
+                    onStudyRequested: single.nextStudyRequested()
                 }
             }
             DashboardActivityCards {
-                view: single.view
-                visible: single.view.viewModel.hasActivity
+                viewModel: single.viewModel
+                onStatsRequested: single.statsRequested()
+                visible: single.viewModel.hasActivity
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: sections.itemWidth
             }

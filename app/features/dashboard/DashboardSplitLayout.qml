@@ -1,28 +1,32 @@
 // The home screen's arrangement from 1160 points wide: the deck column
 // (which can be hidden, sliding out to the left) beside the overview pane
 // with the tiles, the hero panel and the activity cards. The chosen deck's
-// own screen takes the overview's place (DashboardDeckBeside).
+// own screen takes the overview's place (DashboardDeckBeside). What it is
+// given and asks for besides: DashboardLayout.
 //
-//   view  the DashboardView
+//   arrangement      the DashboardArrangement: the deck column's place,
+//                    width and hiding
+//   showsDeckBeside  the chosen deck's screen takes the overview's place
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
 import Travik.Features.Account
 
-Item {
+DashboardLayout {
     id: split
 
-    required property Item view
+    required property DashboardArrangement arrangement
+    required property bool showsDeckBeside
 
     objectName: "splitArrangement"
 
     Rectangle {
         id: deckColumn
         objectName: "deckColumn"
-        visible: split.view.deckColumnShown > 0
-        x: split.view.deckColumnX
+        visible: split.arrangement.deckColumnShown > 0
+        x: split.arrangement.deckColumnX
         y: 10
-        width: split.view.deckColumnWidth
+        width: split.arrangement.deckColumnWidth
         height: parent.height - 20
         radius: TravikRadius.xl
         color: Qt.rgba(TravikColor.backgroundIndigo.r, TravikColor.backgroundIndigo.g, TravikColor.backgroundIndigo.b, 0.55)
@@ -41,31 +45,38 @@ Item {
                     x: 16
                     width: parent.width - 32
                     height: 36
-                    deckColumnHidden: split.view.deckColumnHidden
-                    onToggleRequested: split.view.toggleDeckColumn()
-                    onImportFileChosen: split.view.importFileRequested()
-                    onImportCodeChosen: split.view.importCodeRequested()
-                    onCreateChosen: function(kind) { split.view.createRequested(kind) }
+                    deckColumnHidden: split.arrangement.deckColumnHidden
+                    onToggleRequested: split.arrangement.toggleDeckColumn()
+                    onImportFileChosen: split.importFileRequested()
+                    onImportCodeChosen: split.importCodeRequested()
+                    onCreateChosen: function(kind) { split.createRequested(kind) }
                 }
                 DashboardStateBlock {
                     x: 16
                     width: parent.width - 32
-                    view: split.view
-                    visible: split.view.state_ !== "content"
+                    viewModel: split.viewModel
+                    phase: split.phase
+                    visible: split.phase !== "content"
                 }
                 Item { visible: noDecks.visible; width: 1; height: 16 }
                 DashboardNoDecks {
                     id: noDecks
                     x: 16
                     width: parent.width - 32
-                    view: split.view
+                    showsWelcome: split.showsWelcome
+                    showsKeychainWait: split.showsKeychainWait
+                    onStarterDecksRequested: split.starterDecksRequested()
+                    onCreateDeckRequested: split.createRequested("deck")
+                    onImportFileRequested: split.importFileRequested()
+                    onKeychainReadRequested: split.keychainReadRequested()
                 }
                 DashboardDeckPanel {
                     x: 16
                     width: parent.width - 32
-                    view: split.view
-                    visible: split.view.state_ === "content"
+                    viewModel: split.viewModel
+                    visible: split.phase === "content"
                     compact: true
+                    Component.onCompleted: split.relayDeckPanel(this)
                 }
                 Item { width: 1; height: 16 }
             }
@@ -76,7 +87,7 @@ Item {
     ScrollView {
         id: overview
         objectName: "overviewPane"
-        visible: !split.view.showsDeckBeside
+        visible: !split.showsDeckBeside
         anchors.left: deckColumn.right
         anchors.right: parent.right
         anchors.top: parent.top
@@ -93,17 +104,17 @@ Item {
             BackupPromptCard {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: overviewColumn.itemWidth
-                visible: split.view.account !== null && split.view.account.backupPromptVisible
-                onSignIn: split.view.account.showAuthSheet = true
-                onDismiss: split.view.account.dismissBackupCTA()
+                visible: split.showsBackupPrompt
+                onSignIn: split.signInRequested()
+                onDismiss: split.backupPromptDismissed()
             }
             SocialFriendsCard {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: overviewColumn.itemWidth
-                visible: split.view.showsFriendsCard
-                stats: split.view.viewModel.friendsThisWeek
-                onFriendsRequested: split.view.friendsRequested()
-                onFriendRequested: function(userId) { split.view.friendProfileRequested(userId) }
+                visible: split.showsFriendsCard
+                stats: split.viewModel.friendsThisWeek
+                onFriendsRequested: split.friendsRequested()
+                onFriendRequested: function(userId) { split.friendProfileRequested(userId) }
             }
 
             DeckListHeader {
@@ -111,43 +122,43 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: overviewColumn.itemWidth
                 height: 28
-                deckColumnHidden: split.view.deckColumnHidden
-                showsCreateMenu: split.view.deckColumnHidden
-                onToggleRequested: split.view.toggleDeckColumn()
-                onImportFileChosen: split.view.importFileRequested()
-                onImportCodeChosen: split.view.importCodeRequested()
-                onCreateChosen: function(kind) { split.view.createRequested(kind) }
+                deckColumnHidden: split.arrangement.deckColumnHidden
+                showsCreateMenu: split.arrangement.deckColumnHidden
+                onToggleRequested: split.arrangement.toggleDeckColumn()
+                onImportFileChosen: split.importFileRequested()
+                onImportCodeChosen: split.importCodeRequested()
+                onCreateChosen: function(kind) { split.createRequested(kind) }
             }
             IndeterminateBar {
-                visible: split.view.viewModel.isLoading
+                visible: split.viewModel.isLoading
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: overviewColumn.itemWidth
             }
             StatTiles {
-                visible: !split.view.viewModel.isLoading
+                visible: !split.viewModel.isLoading
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: overviewColumn.itemWidth
-                viewModel: split.view.viewModel
-                onStatsRequested: split.view.statsRequested()
-                onStudyRequested: split.view.startNextStudyDeck()
+                viewModel: split.viewModel
+                onStatsRequested: split.statsRequested()
+                onStudyRequested: split.nextStudyRequested()
             }
             HeroPanel {
-                visible: !split.view.viewModel.isLoading
+                visible: !split.viewModel.isLoading
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: overviewColumn.itemWidth
-                viewModel: split.view.viewModel
-                mascotModel: split.view.mascotModel
-                onStudyRequested: split.view.startNextStudyDeck()
+                viewModel: split.viewModel
+                mascotModel: split.mascotModel
+                onStudyRequested: split.nextStudyRequested()
             }
             // Comes in from the leading edge as the deck column goes.
             DashboardDeckPanel {
                 id: overviewDecks
                 objectName: "overviewDeckList"
-                view: split.view
-                visible: !split.view.viewModel.isLoading && split.view.deckColumnHidden && split.view.state_ === "content"
+                viewModel: split.viewModel
+                visible: !split.viewModel.isLoading && split.arrangement.deckColumnHidden && split.phase === "content"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: overviewColumn.itemWidth
-                compact: split.view.compactTier
+                compact: split.arrangement.compact
                 transformOrigin: Item.Left
                 transform: Translate { id: overviewDecksShift }
                 ParallelAnimation {
@@ -157,13 +168,15 @@ Item {
                     MotionAnimation { target: overviewDecksShift; property: "x"; from: -48; to: 0; token: "bouncySpring" }
                 }
                 Connections {
-                    target: split.view
-                    function onDeckColumnHiddenChanged() { if (split.view.deckColumnHidden) overviewDecksEntrance.restart() }
+                    target: split.arrangement
+                    function onDeckColumnHiddenChanged() { if (split.arrangement.deckColumnHidden) overviewDecksEntrance.restart() }
                 }
+                Component.onCompleted: split.relayDeckPanel(this)
             }
             DashboardActivityCards {
-                view: split.view
-                visible: !split.view.viewModel.isLoading && split.view.viewModel.hasActivity
+                viewModel: split.viewModel
+                onStatsRequested: split.statsRequested()
+                visible: !split.viewModel.isLoading && split.viewModel.hasActivity
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: overviewColumn.itemWidth
             }

@@ -1,26 +1,28 @@
 // Where the decks would be: the loading bar while the dashboard loads, or
 // the failure with its retry; nothing once the decks are there.
 //
-//   view  the DashboardView
+//   viewModel  the screen's DashboardViewModel (its error, its load)
+//   phase      "loading", "error", "content" or "empty"
 import QtQuick
 import Travik.UI
+import Travik.Features.Dashboard
 
 Item {
     id: block
 
-    required property Item view
+    required property DashboardViewModel viewModel
+    required property string phase
 
-    implicitHeight: view.state_ === "loading" ? 64 : view.state_ === "error" ? errorColumn.implicitHeight + 32
-                  : 0
+    implicitHeight: phase === "loading" ? 64 : phase === "error" ? errorColumn.implicitHeight + 32 : 0
     IndeterminateBar {
         objectName: "dashboardLoading"
-        visible: block.view.state_ === "loading"
+        visible: block.phase === "loading"
         anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: TravikSpacing.xxl }
     }
     Column {
         id: errorColumn
         objectName: "dashboardError"
-        visible: block.view.state_ === "error"
+        visible: block.phase === "error"
         anchors.centerIn: parent
         width: Math.min(parent.width - 32, 440)
         spacing: TravikSpacing.lg
@@ -46,7 +48,7 @@ Item {
             width: parent.width - 64
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: block.view.viewModel.error
+            text: block.viewModel.error
             textFormat: Text.PlainText
             font: TravikFont.body
             color: TravikColor.textSecondary
@@ -55,7 +57,7 @@ Item {
             objectName: "dashboardRetry"
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Try Again"
-            onClicked: block.view.viewModel.load(true)
+            onClicked: block.viewModel.load(true)
         }
     }
 }

@@ -12,7 +12,8 @@
 // dialogs and other screens. Deck names, messages and error texts are
 // outside text: plain text. Each arrangement has its own file
 // (DashboardSplitLayout, DashboardSingleLayout, DashboardDeckBeside); this
-// one holds the state they share and their parts' signals.
+// one decides what shows, hands each its values, and turns what they ask
+// for into its own signals.
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
@@ -27,8 +28,13 @@ Item {
     // The application's mascot model for the hero's mascot (may be null).
     property var mascotModel: null
     readonly property string title: "Decks"
-    // Before the first measurement the split arrangement is assumed.
-    readonly property bool useSplitView: width <= 0 || width >= 1160
+    // Which arrangement shows, and where the split's deck column stands.
+    DashboardArrangement {
+        id: arrangement
+        width: view.width
+    }
+    readonly property bool useSplitView: arrangement.split
+    property alias deckColumnHidden: arrangement.deckColumnHidden
     // The deck whose own screen is open: beside the deck column in the
     // split arrangement, pushed over the single column. Empty: none.
     property string selectedDeckId: ""
@@ -48,8 +54,8 @@ Item {
     // After the skip: the welcome card with its ways to a first deck, in
     // the deck column or the single column; the keychain's card instead
     // while it holds the account's decks.
-    readonly property bool showsEmptyDashboard: state_ === "empty" && !showsStarterPanel && !keychainHoldsDecks
-    readonly property bool showsKeychainLocked: state_ === "empty" && keychainHoldsDecks && !showsStarterPanel
+    readonly property bool showsEmptyDashboard: phase === "empty" && !showsStarterPanel && !keychainHoldsDecks
+    readonly property bool showsKeychainLocked: phase === "empty" && keychainHoldsDecks && !showsStarterPanel
     readonly property bool showsColumns: !showsStarterPanel
     // Where the screen puts the starter panel and the deck beside the column.
     readonly property Item starterPanelSlot: starterSlot
@@ -57,19 +63,6 @@ Item {
     // The chosen deck's screen is in the slot (the screen decides).
     property bool deckShownBeside: false
     readonly property bool showsDeckBeside: deckShownBeside && selectedDeckId !== ""
-    // The deck column grows with the window, from 300 points at the split's
-    // threshold to its widest, 460, at 1440.
-    readonly property real deckColumnWidth: Math.max(300, Math.min(460, width * 0.32))
-    property bool deckColumnHidden: false
-    // 1 while the deck column shows, 0 while it is hidden; it springs
-    // between the two, at once with reduced motion.
-    property real deckColumnShown: deckColumnHidden ? 0 : 1
-    Behavior on deckColumnShown {
-        enabled: !TravikAccessibility.reduceMotion
-        MotionAnimation { token: "standardSpring" }
-    }
-    // The deck column's left edge: it slides out to the left as it hides.
-    readonly property real deckColumnX: 10 - (1 - deckColumnShown) * (deckColumnWidth + 10)
     // The arrangement after the starter panel's skip fades in.
     property real arrangementOpacity: 1
     MotionAnimation {
@@ -84,13 +77,11 @@ Item {
         starterPanelSkipped = true
         if (!TravikAccessibility.reduceMotion) skipFade.restart()
     }
-    // Hides the deck column when it shows, shows it when hidden.
-    function toggleDeckColumn() { deckColumnHidden = !deckColumnHidden }
-    readonly property string state_: viewModel.isLoading ? "loading"
-                                   : viewModel.error !== "" ? "error"
-                                   : viewModel.deckCount > 0 ? "content" : "empty"
-    readonly property bool compactTier: TravikLayout.layoutTier === "compact"
-    readonly property bool streakAtRisk: viewModel.streak > 0 && viewModel.studiedToday === 0
+    // Where the decks would be, in this order of precedence.
+    readonly property string phase: viewModel.isLoading ? "loading"
+                                  : viewModel.error !== "" ? "error"
+                                  : viewModel.deckCount > 0 ? "content" : "empty"
+    readonly property bool showsBackupPrompt: account !== null && account.backupPromptVisible
     readonly property bool showsFriendsCard: account !== null && account.signedIn && viewModel.friendsThisWeek.length > 0
     // The hour decides how urgent the streak warning sounds.
     property date now: new Date()
@@ -115,6 +106,28 @@ Item {
         if (viewModel.nextStudyDeckId !== "") studyRequested(viewModel.nextStudyDeckId)
     }
 
+    // What either arrangement asks for becomes this view's signal, or, for
+    // the account's prompts, goes to the account.
+    function relayRequests(layout: DashboardLayout) {
+        layout.studyRequested.connect(studyRequested)
+        layout.nextStudyRequested.connect(startNextStudyDeck)
+        layout.deckSelected.connect(deckSelected)
+        layout.createRequested.connect(createRequested)
+        layout.importFileRequested.connect(importFileRequested)
+        layout.importCodeRequested.connect(importCodeRequested)
+        layout.deleteRequested.connect(deleteRequested)
+        layout.shareRequested.connect(shareRequested)
+        layout.moveRequested.connect(moveRequested)
+        layout.deckDropped.connect(deckDropped)
+        layout.statsRequested.connect(statsRequested)
+        layout.starterDecksRequested.connect(starterDecksRequested)
+        layout.friendsRequested.connect(friendsRequested)
+        layout.friendProfileRequested.connect(friendProfileRequested)
+        layout.signInRequested.connect(function() { view.account.showAuthSheet = true })
+        layout.backupPromptDismissed.connect(function() { view.account.dismissBackupCTA() })
+        layout.keychainReadRequested.connect(function() { view.account.readKeychainAgain() })
+    }
+
     // The screen fades and rises into place each time it is shown, unless
     // the tab's host says its own slide brings it in.
     property alias transitionOwnsEntrance: entrance.transitionOwnsEntrance
@@ -124,31 +137,50 @@ Item {
         anchors.fill: parent
 
         DashboardSplitLayout {
-            view: view
             visible: view.useSplitView && view.showsColumns
             opacity: view.arrangementOpacity
             anchors.fill: parent
+            viewModel: view.viewModel
+            mascotModel: view.mascotModel
+            phase: view.phase
+            showsWelcome: view.showsEmptyDashboard
+            showsKeychainWait: view.showsKeychainLocked
+            showsBackupPrompt: view.showsBackupPrompt
+            showsFriendsCard: view.showsFriendsCard
+            arrangement: arrangement
+            showsDeckBeside: view.showsDeckBeside
+            Component.onCompleted: view.relayRequests(this)
         }
 
         // Outside the split so that the deck's screen stays shown while it
         // moves to or from the single column.
         DashboardDeckBeside {
             id: deckBeside
-            view: view
             visible: view.showsDeckBeside
             opacity: view.arrangementOpacity
-            x: view.deckColumnX + view.deckColumnWidth
+            x: arrangement.deckColumnX + arrangement.deckColumnWidth
             width: parent.width - x
             height: parent.height
+            backTitle: view.title
+            onBackRequested: view.selectedDeckId = ""
         }
 
         DashboardSingleLayout {
             id: single
-            view: view
             visible: !view.useSplitView && view.showsColumns
             opacity: view.arrangementOpacity
             anchors.fill: parent
             bottomClearance: fab.height + fab.anchors.bottomMargin + 16
+            viewModel: view.viewModel
+            mascotModel: view.mascotModel
+            phase: view.phase
+            showsWelcome: view.showsEmptyDashboard
+            showsKeychainWait: view.showsKeychainLocked
+            showsBackupPrompt: view.showsBackupPrompt
+            showsFriendsCard: view.showsFriendsCard
+            compact: arrangement.compact
+            now: view.now
+            Component.onCompleted: view.relayRequests(this)
         }
 
         // ---- no decks yet ------------------------------------------------------
@@ -167,7 +199,7 @@ Item {
             id: fab
             // The one "+" on screen carries the name "addMenuButton".
             objectName: visible ? "addMenuButton" : "floatingCreateButton"
-            visible: single.visible && view.state_ === "content"
+            visible: single.visible && view.phase === "content"
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             anchors.rightMargin: TravikSpacing.xl

@@ -4,19 +4,27 @@
 // report), the share and share-code sheets of other features by route, the
 // move sheet and the delete confirmation.
 //
-//   screen     the dashboard screen (services, navigation, overlays, toast)
-//   viewModel  the screen's DashboardViewModel
+//   services    the application's services (the routes of other features)
+//   viewModel   the screen's DashboardViewModel
+//   overlays    the overlay host; null: no sheet or dialog opens
+//   navigation  the tab's host, handed to the import sheet (may be null)
 import QtQuick
 import QtQuick.Dialogs
 import Travik.UI
+import Travik.Shell
+import Travik.Features.Dashboard
 
 Item {
     id: actions
 
-    required property Item screen
-    required property var viewModel
-    readonly property var services: screen.services
-    readonly property var overlays: screen.overlays
+    required property AppServices services
+    required property DashboardViewModel viewModel
+    property var overlays: null
+    property var navigation: null
+
+    // What could not be done, for the learner to read (a failed move, a
+    // feature that is not there).
+    signal warning(string message)
 
     // The move sheet waiting for the outcome of its move.
     property var pendingMoveSheet: null
@@ -33,18 +41,18 @@ Item {
     function importFile(url) {
         const text = url.toString()
         const path = text.startsWith("file:") ? decodeURIComponent(text.replace(/^file:\/\//, "")) : text
-        if (openRouteSheet("importShare", { services: services, filePath: path, navigation: screen.navigation })) return
+        if (openRouteSheet("importShare", { services: services, filePath: path, navigation: navigation })) return
         viewModel.importFile(url)
     }
 
     function importCode() {
-        if (!openRouteSheet("importShare", { services: services, filePath: "", navigation: screen.navigation }))
-            screen.toast("Importing from a share code is not available yet.")
+        if (!openRouteSheet("importShare", { services: services, filePath: "", navigation: navigation }))
+            warning("Importing from a share code is not available yet.")
     }
 
     function share(deck) {
         if (!openRouteSheet("shareDeck", { services: services, deckId: deck.id, deckName: deck.displayName }))
-            screen.toast("Sharing is not available yet.")
+            warning("Sharing is not available yet.")
     }
 
     function create(kind) {
@@ -84,7 +92,7 @@ Item {
     Connections {
         target: actions.viewModel
         function onMoveFinished(error) {
-            if (error !== "") actions.screen.toast(error)
+            if (error !== "") actions.warning(error)
             if (actions.pendingMoveSheet) {
                 actions.pendingMoveSheet.finish(error)
                 actions.pendingMoveSheet = null

@@ -3,26 +3,47 @@
 // the view's detail slot; over the single column it sits on a page pushed
 // in the tab. Crossing the split's width moves the same screen, with all it
 // shows, from one place to the other. Going back from the pushed page, or
-// the deck screen's own back, clears the choice.
+// the deck screen's own back, clears the choice (choiceCleared).
 //
-//   screen      the dashboard screen: its choice (selectedDeckId), layout
-//               (showsColumns, useSplitView), detail slot and navigation
-//   deckScreen  the chosen deck's screen; null while none is chosen
+//   screen        the dashboard screen: the tab's screen a page is pushed
+//                 over, and the owner of the deck screens built here
+//   services      the application's services (the deck screen's route)
+//   viewModel     the screen's DashboardViewModel (the decks' names)
+//   navigation    the tab's host (push, back, its screens); may be null
+//   overlays      the overlay host the deck screen opens its sheets on
+//   chosenDeckId  the chosen deck; empty: none
+//   split         the split arrangement shows
+//   showsColumns  an arrangement shows (not the starter panel)
+//   slot          where the deck screen sits beside the deck column
+//   shownBeside   the deck screen is in the slot
+//   deckScreen    the chosen deck's screen; null while none is chosen
 import QtQuick
 import QtQuick.Window
+import Travik.Shell
+import Travik.Features.Dashboard
 
 Item {
     id: placement
 
     required property Item screen
-    readonly property var navigation: screen.navigation
-    readonly property var services: screen.services
+    required property AppServices services
+    required property DashboardViewModel viewModel
+    property var navigation: null
+    property var overlays: null
+    required property string chosenDeckId
+    required property bool split
+    required property bool showsColumns
+    required property Item slot
 
+    property bool shownBeside: false
     property Item deckScreen: null
     property Item deckPage: null
 
+    // The learner went back from the deck's screen: no deck is chosen.
+    signal choiceCleared()
+
     function deckName(deckId) {
-        for (const deck of screen.viewModel.allDecks) if (deck.id === deckId) return deck.name
+        for (const deck of viewModel.allDecks) if (deck.id === deckId) return deck.name
         return ""
     }
     function navigationScreens() {
@@ -62,37 +83,37 @@ Item {
     // keyboard focus where it was (in a sheet over it, for one): the tab
     // hands focus to the screens it shows.
     function presentSelectedDeck() {
-        const moving = deckScreen !== null && deckScreen.deckId === screen.selectedDeckId
-        const focused = moving ? screen.Window.activeFocusItem : null
+        const moving = deckScreen !== null && deckScreen.deckId === chosenDeckId
+        const focused = moving ? placement.Window.activeFocusItem : null
         placeSelectedDeck()
-        if (focused && screen.Window.activeFocusItem !== focused && typeof focused.forceActiveFocus === "function")
+        if (focused && placement.Window.activeFocusItem !== focused && typeof focused.forceActiveFocus === "function")
             focused.forceActiveFocus()
     }
     function placeSelectedDeck() {
-        if (deckScreen !== null && deckScreen.deckId !== screen.selectedDeckId) {
+        if (deckScreen !== null && deckScreen.deckId !== chosenDeckId) {
             if (!closeDeckPage()) return
             const old = deckScreen
             deckScreen = null
             old.visible = false
             old.destroy()
         }
-        if (screen.selectedDeckId === "") {
-            screen.deckShownBeside = false
+        if (chosenDeckId === "") {
+            shownBeside = false
             closeDeckPage()
             return
         }
-        if (deckScreen === null) deckScreen = buildDeckScreen(screen.selectedDeckId)
+        if (deckScreen === null) deckScreen = buildDeckScreen(chosenDeckId)
         if (deckScreen === null) return
-        if (!screen.showsColumns) {
-            screen.deckShownBeside = false
+        if (!showsColumns) {
+            shownBeside = false
             if (closeDeckPage()) deckScreen.visible = false
-        } else if (screen.useSplitView) {
+        } else if (split) {
             // The page goes and the slot shows first, so that the screen
             // stays shown while it moves (shown again, it would reload its
             // deck).
             if (!closeDeckPage()) return
-            screen.deckShownBeside = true
-            deckScreen.parent = screen.deckDetailSlot
+            shownBeside = true
+            deckScreen.parent = slot
             deckScreen.visible = true
         } else if (deckPage === null) {
             // A page is pushed only while the dashboard is the tab's top
@@ -102,15 +123,12 @@ Item {
                 && (screens === null || navigation.currentScreen === screen))
                 deckPage = navigation.pushComponent(deckPageComponent, {})
             if (deckPage !== null) takeDeckScreen(deckPage)
-            screen.deckShownBeside = false
+            shownBeside = false
         }
     }
-    Connections {
-        target: placement.screen
-        function onSelectedDeckIdChanged() { Qt.callLater(placement.presentSelectedDeck) }
-        function onUseSplitViewChanged() { Qt.callLater(placement.presentSelectedDeck) }
-        function onShowsColumnsChanged() { Qt.callLater(placement.presentSelectedDeck) }
-    }
+    onChosenDeckIdChanged: Qt.callLater(presentSelectedDeck)
+    onSplitChanged: Qt.callLater(presentSelectedDeck)
+    onShowsColumnsChanged: Qt.callLater(presentSelectedDeck)
     Connections {
         target: placement.navigation
         ignoreUnknownSignals: true
@@ -119,7 +137,7 @@ Item {
             // The learner went back from the pushed page.
             if (placement.deckPage !== null && screens !== null && screens.indexOf(placement.deckPage) < 0) {
                 placement.deckPage = null
-                placement.screen.selectedDeckId = ""
+                placement.choiceCleared()
             }
             Qt.callLater(placement.presentSelectedDeck)
         }
@@ -140,11 +158,11 @@ Item {
     // the whole tab; its back clears the choice.
     QtObject {
         id: besideNavigation
-        readonly property var overlays: placement.screen.overlays
+        readonly property var overlays: placement.overlays
         function push(route, properties) {
             return placement.navigation ? placement.navigation.push(route, properties) : null
         }
-        function back() { placement.screen.selectedDeckId = "" }
+        function back() { placement.choiceCleared() }
     }
     Component.onDestruction: if (deckScreen) deckScreen.destroy()
 }

@@ -8,7 +8,7 @@ namespace travik::features::dashboard {
 
 namespace {
 
-constexpr char kImportContext[] = "importFile";
+constexpr char kImportContext[] = "DashboardViewModel::importFile";
 constexpr char kImportFailed[] = "Import failed: ";
 
 QVariantList left_out_list(const std::vector<ui::LeftOutMediaText>& lines) {
@@ -85,7 +85,8 @@ void DashboardImport::start(const std::shared_ptr<DashboardCore>& core, const st
       [this, file_name](DeckFileImport& imported) {
         if (imported.package) {
           if (const auto failure = package_failure_text(*imported.package)) {
-            hooks_.show_error(QString::fromStdString(*failure));
+            const QString message = QString::fromStdString(*failure);
+            failed(message, message.mid(int(std::char_traits<char>::length(kImportFailed))));
             hooks_.importing(-1);
             return;
           }

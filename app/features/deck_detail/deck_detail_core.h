@@ -24,9 +24,9 @@ using CoreResult = std::expected<T, std::string>;
 struct DeckLoad {
   std::int64_t card_count = 0;  // the deck's own cards
   CardPage first_page;
-  // Every deck of the user with its counts; none when that query failed
-  // (the screen does without its overview numbers then).
-  std::optional<std::vector<DeckSummary>> decks;
+  // Every deck of the user with its counts, or why that query failed (the
+  // screen does without its overview numbers then).
+  CoreResult<std::vector<DeckSummary>> decks;
 };
 
 class DeckDetailCore {

@@ -123,8 +123,8 @@ void DeckDetailViewModel::post(const QString& name) const {
   if (services() && services()->events()) services()->events()->post(name);
 }
 
-void DeckDetailViewModel::log(const QString& message) const {
-  if (services() && services()->logger()) services()->logger()->info(message, "DeckDetail");
+void DeckDetailViewModel::log_error(const QString& message, const char* context) const {
+  if (services() && services()->logger()) services()->logger()->error(message, context);
 }
 
 void DeckDetailViewModel::load() {
@@ -161,7 +161,9 @@ void DeckDetailViewModel::apply_load(LoadOutcome& outcome) {
   fetching_page_ = false;
 
   own_ = DeckSummary{};
-  if (loaded.decks) {
+  if (!loaded.decks) {
+    log_error("get_dashboard_data failed: " + q(loaded.decks.error()), "DeckDetailViewModel::load");
+  } else {
     decks_ = std::move(*loaded.decks);
     const std::string id = deck_id_.toStdString();
     const auto found = std::find_if(decks_.begin(), decks_.end(), [&](const DeckSummary& d) { return d.id == id; });
@@ -172,7 +174,8 @@ void DeckDetailViewModel::apply_load(LoadOutcome& outcome) {
     }
   }
   profile_ = std::move(outcome.profile);
-  if (!outcome.profile_error.empty()) log("getDeckStruggleProfile failed: " + q(outcome.profile_error));
+  if (!outcome.profile_error.empty())
+    log_error("get_deck_struggle_profile failed: " + q(outcome.profile_error), "DeckDetailViewModel::load");
 
   const bool expanded_gone =
       std::none_of(cards_.begin(), cards_.end(), [&](const DeckCard& c) { return q(c.id) == expanded_card_id_; });
@@ -269,7 +272,8 @@ void DeckDetailViewModel::toggleExpanded(const QString& cardId) {
         return ReviewsOutcome{std::move(*reviews), {}};
       },
       [this](ReviewsOutcome& outcome) {
-        if (!outcome.error.empty()) log("getCardReviews failed: " + q(outcome.error));
+        if (!outcome.error.empty())
+          log_error("get_card_reviews failed: " + q(outcome.error), "DeckDetailViewModel::toggleExpanded");
         reviews_ = std::move(outcome.reviews);
         summary_ = review_summary(reviews_, local_day_of_);
         is_loading_reviews_ = false;

@@ -158,7 +158,8 @@ class DeckDetailViewModel : public app::AsyncViewModel {
   void rebuild_page();
   void collapse();
   void post(const QString& name) const;
-  void log(const QString& message) const;
+  // The reads the screen does without (overview, tutor focus, a history).
+  void log_error(const QString& message, const char* context) const;
   void on_event(const QString& name);
 
   deck_detail::DeckDetailCoreSource source_;

@@ -57,14 +57,15 @@ class FacadeDeckDetailCore final : public DeckDetailCore {
     if (!count) return failure(count);
     auto page = db_->get_deck_cards_page(deck_id, std::nullopt, kCardsPerPage);
     if (!page) return failure(page);
-    DeckLoad load{*count, page_from(std::move(*page)), std::nullopt};
     // The overview numbers are optional: the screen does without them.
-    if (auto dashboard = db_->get_dashboard_data(user_id)) {
-      std::vector<DeckSummary> decks;
-      decks.reserve(dashboard->decks.size());
-      for (const auto& d : dashboard->decks) decks.push_back(summary_from(d));
-      load.decks = std::move(decks);
+    DeckLoad load{*count, page_from(std::move(*page)), std::vector<DeckSummary>{}};
+    auto dashboard = db_->get_dashboard_data(user_id);
+    if (!dashboard) {
+      load.decks = failure(dashboard);
+      return load;
     }
+    load.decks->reserve(dashboard->decks.size());
+    for (const auto& d : dashboard->decks) load.decks->push_back(summary_from(d));
     return load;
   }
 

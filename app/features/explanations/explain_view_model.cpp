@@ -267,7 +267,7 @@ void ExplainViewModel::record_cost(std::uint32_t input_tokens, std::uint32_t out
     if (!failure) return;
     post([logger, card, failure = *failure] {
       if (logger) {
-        logger->info(QStringLiteral("[explain] recordCostEvent failed cardId=%1 err=%2").arg(card, failure),
+        logger->info(QStringLiteral("[explain] record_cost_event failed cardId=%1 err=%2").arg(card, failure),
                      "ExplainViewModel::record_cost");
       }
     });

@@ -81,7 +81,7 @@ void KbIndexBuild::step_finished(quint64 run, const facade::FfiAiProviderConfig&
   if (run != run_id_ || !running_) return;
   if (!step) {
     if (setup_.log)
-      setup_.log("[insights] kbIndexRunStep failed: " + QString::fromStdString(step.error()),
+      setup_.log("[insights] kb_index_run_step failed: " + QString::fromStdString(step.error()),
                  "KbIndexBuild::step_finished");
     halt_ = KbIndexHaltState::transientError;
     end_run();

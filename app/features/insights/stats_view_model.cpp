@@ -136,7 +136,7 @@ void StatsViewModel::fetch_weak_spots() {
         if (has_external_weak_spots_) return;
         if (!fetched) {
           if (services() && services()->logger()) {
-            services()->logger()->info("[stats] getWeakSpots failed: " + q(fetched.error()),
+            services()->logger()->info("[stats] get_weak_spots failed: " + q(fetched.error()),
                                        "StatsViewModel::fetch_weak_spots");
           }
           return;

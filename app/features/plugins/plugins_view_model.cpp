@@ -58,10 +58,7 @@ void PluginsViewModel::adopt_services(app::AppServices* services, app::AppServic
     parts.catalog_fetcher = backend_fetcher(services->backend(), this);
     parts.artifact_downloader = parts.catalog_fetcher;
     parts.has_trusted_keys = has_trusted_keys_in(services->settings_file());
-    QPointer<app::AppServices> guarded(services);
-    parts.log = [guarded](const QString& line) {
-      if (guarded && guarded->logger()) guarded->logger()->info(line, "plugins");
-    };
+    parts.log = app::error_line_writer(services->logger(), "PluginsViewModel::loadCatalog");
   }
   use_parts(std::move(parts));
 }

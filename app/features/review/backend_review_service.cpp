@@ -24,8 +24,8 @@ void BackendReviewService::submit_best(const LifeDrainBest& best) {
   client_.upsert("life_drain_scores", QJsonArray{row}, "user_id", user->access_token,
                  [logger](std::optional<QByteArray> body) {
                    if (body || !logger) return;
-                   logger->error("LifeDrainLeaderboardService: submitBest unavailable: the backend refused the score",
-                                 "BackendReviewService::submit_best");
+                   logger->info("BackendReviewService: submit_best unavailable: the backend refused the score",
+                                "BackendReviewService::submit_best");
                  });
 }
 
@@ -40,8 +40,8 @@ void BackendReviewService::write_review_marker(const QString& user_id, const QSt
   client_.upsert("daily_review_marker", QJsonArray{row}, "user_id,review_date", user->access_token,
                  [logger](std::optional<QByteArray> body) {
                    if (body || !logger) return;
-                   logger->error("SyncService: daily_review_marker emit failed: the backend refused the marker",
-                                 "BackendReviewService::write_review_marker");
+                   logger->info("SyncService: daily_review_marker emit failed: the backend refused the marker",
+                                "BackendReviewService::write_review_marker");
                  });
 }
 
@@ -55,8 +55,8 @@ void BackendReviewService::fetch_friend_leaderboard(
   QPointer<app::TravikLogger> logger = logger_;
   const auto unavailable = [logger](const QString& why) {
     if (logger) {
-      logger->error("LifeDrainLeaderboardService: get_friend_life_drain_scores unavailable: " + why,
-                    "BackendReviewService::fetch_friend_leaderboard");
+      logger->info("BackendReviewService: get_friend_life_drain_scores unavailable: " + why,
+                   "BackendReviewService::fetch_friend_leaderboard");
     }
   };
   client_.rpc("get_friend_life_drain_scores", QJsonObject{},

@@ -1,7 +1,8 @@
 // ReviewBackend over the shell's backend client, for the signed-in user the
 // account source names. Signed out, or with no backend configured, nothing
 // is sent and nothing is logged; a refused or failed request goes to the
-// application log only.
+// application log only, as a note (the leaderboard and the marker are
+// extras).
 #pragma once
 
 #include <QPointer>

@@ -14,7 +14,17 @@ using app::BackendResult;
 
 namespace {
 
-constexpr char kLogContext[] = "friendGraph";
+// The function that makes the read, for the log.
+const char* read_function(GraphRead read) {
+  switch (read) {
+    case GraphRead::my_handle: return "FriendGraphService::load_my_handle";
+    case GraphRead::friends: return "FriendGraphService::load_friends";
+    case GraphRead::incoming_requests: return "FriendGraphService::load_incoming_requests";
+    case GraphRead::blocked_users: return "FriendGraphService::load_blocked_users";
+    case GraphRead::incoming_nudges: return "FriendGraphService::fetch_incoming_nudges";
+  }
+  return "FriendGraphService::report_read";
+}
 
 QString read_name(GraphRead read) {
   switch (read) {
@@ -121,7 +131,7 @@ void FriendGraphService::report_read(GraphRead read, const QString& user,
                      : failure->kind == BackendFailure::Kind::decode ? QStringLiteral("unreadable answer")
                                                                      : QStringLiteral("no answer");
     setup_.logger->error(QStringLiteral("Loading the %1 failed (%2): %3").arg(read_name(read), detail, error.text()),
-                         kLogContext);
+                         read_function(read));
   }
   read_failures_[read] = error;
   emit readFailuresChanged();

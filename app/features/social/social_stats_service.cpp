@@ -30,8 +30,7 @@ SocialStatsService* SocialStatsService::of(app::AppServices& services) {
   setup.session = services.account_session();
   setup.core = services.core_source();
   setup.pool = services.waiting_pool();
-  if (auto* logger = services.logger())
-    setup.log_error = [logger](const QString& message, const QString& context) { logger->error(message, context); };
+  setup.log_info = app::log_writer(services.logger(), app::LogLevel::info);
   if (!setup.client) setup.client = new app::BackendClient(app::BackendConfig{}, &services);
   return new SocialStatsService(std::move(setup), &services);
 }
@@ -124,10 +123,10 @@ void SocialStatsService::refresh_local(int days, std::function<void()> then) {
     poster([self, stats = std::move(stats), then] {
       if (!self) return;
       if (!stats) {
-        if (self->setup_.log_error)
-          self->setup_.log_error(
-              "SocialStatsService: getReviewStats unavailable: " + QString::fromStdString(stats.error().message()),
-              "SocialStatsService::refresh_local");
+        if (self->setup_.log_info)
+          self->setup_.log_info("SocialStatsService: get_review_stats_scoped unavailable: " +
+                                    QString::fromStdString(stats.error().message()),
+                                "SocialStatsService::refresh_local");
       } else {
         QList<LocalDayCount> counts;
         for (const auto& day : *stats) counts.push_back({QString::fromStdString(day.date), day.count});
@@ -157,9 +156,9 @@ void SocialStatsService::refresh_friends(int days, std::function<void()> then) {
     if (!counts) {
       QString why = "the answer could not be read";
       if (!result) why = result.error().message.isEmpty() ? "no answer" : result.error().message;
-      if (self->setup_.log_error)
-        self->setup_.log_error("SocialStatsService: get_friend_review_counts unavailable: " + why,
-                               "SocialStatsService::refresh_friends");
+      if (self->setup_.log_info)
+        self->setup_.log_info("SocialStatsService: get_friend_review_counts unavailable: " + why,
+                              "SocialStatsService::refresh_friends");
     } else if (*counts != self->friend_counts_) {
       self->friend_counts_ = *counts;
       emit self->friendCountsChanged();

@@ -20,6 +20,7 @@
 #include "app/shell/account/account_session.h"
 #include "app/shell/backend/backend_client.h"
 #include "app/shell/frame/app_clock.h"
+#include "app/shell/log_writer.h"
 #include "app/shell/main_thread_post.h"
 #include "core/facade/travik_database.h"
 #include "social_rows.h"
@@ -41,8 +42,9 @@ struct SocialStatsSetup {
   app::BackendClient* client = nullptr;                           // must outlive the service
   app::AccountSession* session = nullptr;                         // null: never signed in
   std::function<std::shared_ptr<facade::TravikDatabase>()> core;  // null result while closed
-  // A failed refresh, and the function that failed (null: not logged).
-  std::function<void(const QString& message, const QString& context)> log_error;
+  // A failed refresh, and the function that failed: a note, as the
+  // counts are an extra (empty: not logged).
+  app::LogWriter log_info;
   // The clock: the local day and the time of the last refresh follow it.
   app::AppClock clock;
   QThreadPool* pool = nullptr;  // runs the local counts' read; must outlive it

@@ -317,8 +317,8 @@ void SyncService::send_review_marker(const QJsonObject& row, const QString& toke
                    if (self && !token.isEmpty() && self->signed_in_as(user)) self->send_review_marker(row, token, true);
                  });
                } else if (!outcome && logger) {
-                 logger->error("SyncService: daily_review_marker emit failed: " + outcome.error().detail,
-                               "SyncService::send_review_marker");
+                 logger->info("SyncService: daily_review_marker emit failed: " + outcome.error().detail,
+                              "SyncService::send_review_marker");
                }
                // Not from inside its own call: the transport goes once this returns.
                QMetaObject::invokeMethod(

@@ -79,7 +79,7 @@ AccountService::AccountService(BackendClient& client, SecretStore& secrets, QSet
                                QObject* parent)
     : AccountSession(parent),
       client_(client),
-      sessions_(secrets, [this](const QString& line) { log_error(line); }),
+      sessions_(secrets, [this](const QString& line, const QString& context) { log_error(line, context); }),
       settings_(settings),
       hooks_(std::move(hooks)) {
   core_pool_.setMaxThreadCount(1);
@@ -104,12 +104,12 @@ std::optional<AccountSessionData> AccountService::session_of(const QJsonObject& 
   return session_from_json(answer, now(), server_ahead);
 }
 
-void AccountService::log_info(const QString& line) const {
-  if (hooks_.log_info) hooks_.log_info(line);
+void AccountService::log_info(const QString& line, const QString& context) const {
+  if (hooks_.log_info) hooks_.log_info(line, context);
 }
 
-void AccountService::log_error(const QString& line) const {
-  if (hooks_.log_error) hooks_.log_error(line);
+void AccountService::log_error(const QString& line, const QString& context) const {
+  if (hooks_.log_error) hooks_.log_error(line, context);
 }
 
 std::string AccountService::user_id() const {
@@ -135,7 +135,8 @@ void AccountService::load_stored_session(AuthEvent event) {
     if (session_) return;  // signed in meanwhile
     if (read.status == KeychainRead::Status::failed) {
       log_error("[AccountService] the keychain could not be read (" + read.problem +
-                "); the stored sign-in waits until it can be");
+                    "); the stored sign-in waits until it can be",
+                "AccountService::load_stored_session");
       set_keychain_locked(true);
       emit authEvent(event, false);
       return;
@@ -242,10 +243,12 @@ void AccountService::adopt_local_data() {
       [this, report] {
         adopting_ = false;
         if (!*report) {
-          log_error("[adoptLocalData] link failed: " + QString::fromStdString(report->error().message()));
+          log_error("[AccountService] link failed: " + QString::fromStdString(report->error().message()),
+                    "AccountService::adopt_local_data");
         } else if (report->value().total > 0) {
           log_info(
-              QStringLiteral("[adoptLocalData] adopted %1 local rows into cloud identity").arg(report->value().total));
+              QStringLiteral("[AccountService] adopted %1 local rows into cloud identity").arg(report->value().total),
+              "AccountService::adopt_local_data");
           if (hooks_.events) hooks_.events->post(notification_name::localDataAdopted);
         }
         if (adopt_again_ && session_) {
@@ -289,15 +292,16 @@ void AccountService::refresh(TokenDone done) {
       if (is_refused_refresh(failure)) {
         // The backend no longer knows this session (signed out elsewhere,
         // password changed, user deleted): it ends here too.
-        log_info("[AccountService] session ended by the backend");
+        log_info("[AccountService] session ended by the backend", "AccountService::refresh");
         finish_refresh(std::nullopt);
         end_session(failure.status == 410 ? AuthEvent::user_deleted : AuthEvent::signed_out, [](auto) {});
         return;
       }
       // No answer, too many requests, a server fault: the session stays.
-      log_info(QStringLiteral("[AccountService] the session could not be renewed now (%1 %2); trying again later")
-                   .arg(failure.status)
-                   .arg(failure.code));
+      log_error(QStringLiteral("[AccountService] the session could not be renewed now (%1 %2); trying again later")
+                    .arg(failure.status)
+                    .arg(failure.code),
+                "AccountService::refresh");
       retry_refresh_later();
       return finish_refresh(std::nullopt);
     }
@@ -482,8 +486,9 @@ void AccountService::revoke_on_backend(std::function<void()> then) {
   sign_out_scope("global", [self, then = std::move(then)](AccountOutcome<void> global) {
     if (!self) return;
     if (!global) {
-      self->log_info("[AccountService.signOut] the backend could not be told (" + global.error().message +
-                     "); signed out on this computer");
+      self->log_error("[AccountService] the backend could not be told of the sign-out (" + global.error().message +
+                          "); signed out on this computer",
+                      "AccountService::revoke_on_backend");
     }
     then();
   });
@@ -506,7 +511,8 @@ void AccountService::end_session(AuthEvent event, Done done, bool tell_backend) 
       },
       [this, report, event, tell_backend, done = std::move(done)]() mutable {
         if (!*report)
-          log_error("[AccountService.signOut] unlink failed: " + QString::fromStdString(report->error().message()));
+          log_error("[AccountService] unlink failed: " + QString::fromStdString(report->error().message()),
+                    "AccountService::end_session");
         else
           settings_.remove(kAccountRowsKey);
         const bool adopted = *report && report->value().total > 0;
@@ -539,8 +545,9 @@ void AccountService::delete_account(Done done) {
           // A stale session whose user can no longer be authenticated: it
           // is cleared here as if the deletion had gone through.
           log_info(
-              "[AccountService.deleteAccount] function 401 (user unauthenticatable) \u2014 clearing stale local "
-              "session and signing out");
+              "[AccountService] delete-account answered 401 (user unauthenticatable) \u2014 clearing stale local "
+              "session and signing out",
+              "AccountService::delete_account");
           return sign_out([done](AccountOutcome<void>) { done({}); });
         }
         const AccountFailure failure = account_failure_of(result.error());

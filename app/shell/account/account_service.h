@@ -23,6 +23,7 @@
 #include "app/shell/app_notifications.h"
 #include "app/shell/backend/backend_client.h"
 #include "app/shell/frame/app_clock.h"
+#include "app/shell/log_writer.h"
 #include "app/shell/main_thread_post.h"
 #include "core/facade/travik_database.h"
 
@@ -42,8 +43,8 @@ class AccountService : public AccountSession, public AccountActions {
   struct Hooks {
     std::function<std::shared_ptr<facade::TravikDatabase>()> core;  // null while the database is closed
     NotificationCenter* events = nullptr;
-    std::function<void(const QString& line)> log_info;
-    std::function<void(const QString& line)> log_error;
+    LogWriter log_info;                         // notes
+    LogWriter log_error;                        // failures
     AppClock clock;                             // session expiries and the terms' acceptance
     std::function<void(const QUrl&)> open_url;  // the system browser
     // Runs after each session-bearing event with the user id (review-deck seeding).
@@ -121,8 +122,8 @@ class AccountService : public AccountSession, public AccountActions {
   qint64 now() const;
   // The session of an answer, its expiry counted on this computer's clock.
   std::optional<AccountSessionData> session_of(const QJsonObject& answer) const;
-  void log_info(const QString& line) const;
-  void log_error(const QString& line) const;
+  void log_info(const QString& line, const QString& context) const;
+  void log_error(const QString& line, const QString& context) const;
   void adopt_session(AccountSessionData session, AuthEvent event);
   void apply_session(std::optional<AccountSessionData> session, AuthEvent event);
   void after_session_event();

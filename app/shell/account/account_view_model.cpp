@@ -211,8 +211,8 @@ void AccountViewModel::end_attempt(int attempt, const AccountOutcome<void>& outc
     return;
   }
   if (outcome.error().kind == AccountFailure::Kind::cancelled) return conclude_attempt({});
-  if (parts_.log && !failure_text.isEmpty())
-    parts_.log("[AccountViewModel] sign-in failed: " + outcome.error().message);
+  if (parts_.log_error && !failure_text.isEmpty())
+    parts_.log_error("[AccountViewModel] sign-in failed: " + outcome.error().message, "AccountViewModel::end_attempt");
   conclude_attempt(failure_text.isEmpty() ? outcome.error().message : failure_text);
 }
 
@@ -319,8 +319,9 @@ void AccountViewModel::saveBirthYear() {
   QPointer<AccountViewModel> self(this);
   parts_.actions->save_birth_year(birth_year_, [self](AccountOutcome<void> outcome) {
     if (!self) return;
-    if (!outcome && self->parts_.log)
-      self->parts_.log("[AccountViewModel] Birth year save failed: " + outcome.error().message);
+    if (!outcome && self->parts_.log_error)
+      self->parts_.log_error("[AccountViewModel] Birth year save failed: " + outcome.error().message,
+                             "AccountViewModel::saveBirthYear");
     self->set_state(AuthState::SignedIn, self->parts_.session->email());
     self->start_background_sync();
   });
@@ -356,7 +357,9 @@ void AccountViewModel::signOut() {
     if (!self) return;
     self->set_signing_out(false);
     if (!outcome) {
-      if (self->parts_.log) self->parts_.log("[AccountViewModel.signOut] FAILED: " + outcome.error().message);
+      if (self->parts_.log_error)
+        self->parts_.log_error("[AccountViewModel.signOut] FAILED: " + outcome.error().message,
+                               "AccountViewModel::signOut");
       return self->set_error(kSignOutFailed);
     }
     self->reset_local_account_state();
@@ -371,7 +374,9 @@ void AccountViewModel::deleteAccount() {
     if (!self) return;
     self->set_deleting(false);
     if (!outcome) {
-      if (self->parts_.log) self->parts_.log("[AccountViewModel.deleteAccount] FAILED: " + outcome.error().message);
+      if (self->parts_.log_error)
+        self->parts_.log_error("[AccountViewModel.deleteAccount] FAILED: " + outcome.error().message,
+                               "AccountViewModel::deleteAccount");
       return self->set_error(deletion_error_text(outcome.error()));
     }
     self->reset_local_account_state();

@@ -21,6 +21,7 @@
 #include "app/shell/account/account_session.h"
 #include "app/shell/account/sign_in_state.h"
 #include "app/shell/backend/server_clock.h"
+#include "app/shell/log_writer.h"
 
 namespace travik::app {
 
@@ -90,7 +91,7 @@ class AccountViewModel : public QObject {
     QSettings* settings = nullptr;
     SignInState* sign_in = nullptr;  // the window's sign-in panel flag and the web sign-in's wait
     const AccountClock* clock = nullptr;
-    std::function<void(const QString&)> log;
+    LogWriter log_error;                        // the failures the screen does not show in full
     QString web_domain;                         // travik.json's "WebDomain"
     std::function<void(const QUrl&)> open_url;  // the system browser
     ServerClock* server_clock = nullptr;        // the backend's measured clock; null: none

@@ -9,6 +9,8 @@ namespace travik::app {
 namespace {
 
 constexpr const char* kLinePrefix = "[ReviewDeckSeeder] ";
+constexpr const char* kOnDownload = "ReviewDeckSeeder::on_download";
+constexpr const char* kImportFile = "ReviewDeckSeeder::import_file";
 
 // What the worker found: seeded, or the line that says why not.
 struct SeedOutcome {
@@ -80,23 +82,25 @@ void ReviewDeckSeeder::on_download(const QString& user_id, const BackendResult& 
     const BackendFailure& failure = result.error();
     if (failure.kind == BackendFailure::Kind::http) {
       if (hooks_.log_error)
-        hooks_.log_error(QStringLiteral("%1download failed (HTTP %2)").arg(kLinePrefix).arg(failure.status));
+        hooks_.log_error(QStringLiteral("%1download failed (HTTP %2)").arg(kLinePrefix).arg(failure.status),
+                         kOnDownload);
     } else if (hooks_.log_error) {
       hooks_.log_error(kLinePrefix + QStringLiteral("seed failed: ") +
-                       (failure.message.isEmpty() ? QStringLiteral("no answer") : failure.message));
+                           (failure.message.isEmpty() ? QStringLiteral("no answer") : failure.message),
+                       kOnDownload);
     }
     return finish(user_id, false);
   }
   if (result->status != 200) {
     if (hooks_.log_error)
-      hooks_.log_error(QStringLiteral("%1download failed (HTTP %2)").arg(kLinePrefix).arg(result->status));
+      hooks_.log_error(QStringLiteral("%1download failed (HTTP %2)").arg(kLinePrefix).arg(result->status), kOnDownload);
     return finish(user_id, false);
   }
   const QString current = hooks_.current_user ? hooks_.current_user() : user_id;
   if (current.compare(user_id, Qt::CaseInsensitive) != 0) {
     // Signed out (or someone else signed in) while it downloaded.
     if (hooks_.log_info)
-      hooks_.log_info(kLinePrefix + QStringLiteral("the account left before the import; skipping seed"));
+      hooks_.log_info(kLinePrefix + QStringLiteral("the account left before the import; skipping seed"), kOnDownload);
     return finish(user_id, false);
   }
   import_file(user_id, result->body);
@@ -109,11 +113,12 @@ void ReviewDeckSeeder::import_file(const QString& user_id, const QByteArray& bod
     SeedOutcome outcome = check_and_import(body, expected, path, db, user_id.toStdString());
     post([this, outcome, user_id] {
       if (!outcome.seeded) {
-        if (hooks_.log_error) hooks_.log_error(kLinePrefix + outcome.problem);
+        if (hooks_.log_error) hooks_.log_error(kLinePrefix + outcome.problem, kImportFile);
         return finish(user_id, false);
       }
       settings_.setValue(kReviewDeckSeededKeyPrefix + user_id, true);
-      if (hooks_.log_info) hooks_.log_info(kLinePrefix + QStringLiteral("seeded review deck for <private>"));
+      if (hooks_.log_info)
+        hooks_.log_info(kLinePrefix + QStringLiteral("seeded review deck for <private>"), kImportFile);
       finish(user_id, true);
     });
   });

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "app/shell/backend/backend_client.h"
+#include "app/shell/log_writer.h"
 #include "app/shell/main_thread_post.h"
 #include "core/facade/travik_database.h"
 
@@ -34,8 +35,8 @@ class ReviewDeckSeeder : public QObject {
     // The signed-in user right now: a download that ends after its user
     // left imports nothing.
     std::function<QString()> current_user;
-    std::function<void(const QString& line)> log_info;
-    std::function<void(const QString& line)> log_error;
+    LogWriter log_info;   // notes
+    LogWriter log_error;  // failures
     QString temp_dir;  // the system's temporary folder when empty
   };
   static constexpr qint64 kMaxDeckBytes = 64 * 1024 * 1024;

@@ -22,7 +22,7 @@ void SessionStore::save(const QString& key, const QByteArray& value, Done done) 
     store_.add(target, value, [this, done](const QString& problem) {
       if (!problem.isEmpty()) {
         const QString failure = QStringLiteral("Failed to store auth session (status %1)").arg(problem);
-        log_(failure);
+        if (log_error_) log_error_(failure, "SessionStore::save");
         return done(failure);
       }
       done({});
@@ -53,9 +53,12 @@ void SessionStore::migrate(const SecretKey& from, const QByteArray& value, Found
   save(from.account, value, [this, alive = weak(), from, value, done = std::move(done)](const QString& problem) {
     if (alive.expired()) return;
     if (!problem.isEmpty()) {
-      log_(QStringLiteral("Keychain session migration to data-protection keychain failed (%1); keeping legacy "
-                          "item, will retry next launch")
-               .arg(problem));
+      if (log_error_) {
+        log_error_(QStringLiteral("Keychain session migration to data-protection keychain failed (%1); keeping legacy "
+                                  "item, will retry next launch")
+                       .arg(problem),
+                   "SessionStore::migrate");
+      }
       return done({KeychainRead::Status::found, value, {}});
     }
     store_.remove(from, [value, done](const QString&) { done({KeychainRead::Status::found, value, {}}); });

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "app/shell/account/secret_store.h"
+#include "app/shell/log_writer.h"
 
 namespace travik::app {
 
@@ -21,14 +22,13 @@ inline constexpr const char* kLegacyAccountSecretService = "com.travik.app";
 
 class SessionStore {
  public:
-  using Log = std::function<void(const QString&)>;
   using Done = std::function<void(QString problem)>;  // empty on success
   // found with the bytes, missing when no place holds one, failed when a
   // place could not be read and none held one.
   using Found = std::function<void(KeychainRead)>;
 
-  // `store` must outlive this object; `log` receives error lines.
-  SessionStore(SecretStore& store, Log log) : store_(store), log_(std::move(log)) {}
+  // `store` must outlive this object; `log_error` receives its failures.
+  SessionStore(SecretStore& store, LogWriter log_error) : store_(store), log_error_(std::move(log_error)) {}
 
   void save(const QString& key, const QByteArray& value, Done done);
   void load(const QString& key, Found done);
@@ -43,7 +43,7 @@ class SessionStore {
   std::weak_ptr<int> weak() const { return alive_; }
 
   SecretStore& store_;
-  Log log_;
+  LogWriter log_error_;
   // Answers that arrive after this object is gone end their chain there.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

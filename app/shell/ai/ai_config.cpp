@@ -4,12 +4,11 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QSettings>
-#include <QThread>
 #include <QUrl>
-#include <future>
 #include <memory>
 
 #include "app/shell/account/account_session.h"
+#include "app/shell/account/account_token_link.h"
 #include "app/shell/account/age_bracket.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/travik_logger.h"
@@ -31,6 +30,23 @@ facade::FfiAiProviderConfig with_install_id(facade::FfiAiProviderConfig config, 
   return config;
 }
 
+QString text_of(AccountTokenLink::NoAnswer why) {
+  switch (why) {
+    case AccountTokenLink::NoAnswer::account_gone: return signed_out_session().error();
+    case AccountTokenLink::NoAnswer::not_at_once: return QStringLiteral("the session is being refreshed");
+    case AccountTokenLink::NoAnswer::timed_out: return QStringLiteral("no answer from the session");
+  }
+  return {};
+}
+
+// The token the account gave, or the text of why there is none (`no_token`
+// when the account answered without one).
+std::expected<QString, QString> token_of(const AccountTokenLink::Outcome& outcome, const QString& no_token) {
+  if (!outcome) return std::unexpected(text_of(outcome.error()));
+  if (!*outcome || (*outcome)->isEmpty()) return std::unexpected(no_token);
+  return **outcome;
+}
+
 }  // namespace
 
 bool is_loopback_host(const QString& host) {
@@ -41,62 +57,26 @@ bool is_loopback_host(const QString& host) {
 
 std::expected<QString, QString> signed_out_session() { return std::unexpected(QStringLiteral("not signed in")); }
 
-namespace {
-
-// Asks `ask` on the account's thread for a token and waits for it: another
-// thread at most kSessionWait; the account's own thread takes only an answer
-// given at once, since waiting there would stall the window.
-using TokenAsk = std::function<void(AccountSession&, AccountSession::TokenDone)>;
-std::expected<std::optional<QString>, QString> token_from(const QPointer<AccountSession>& account, TokenAsk ask) {
-  auto answer = std::make_shared<std::promise<std::optional<QString>>>();
-  auto future = answer->get_future();
-  const auto run = [account, answer, ask = std::move(ask)] {
-    if (!account) return answer->set_value(std::nullopt);
-    ask(*account, [answer](std::optional<QString> token) { answer->set_value(std::move(token)); });
-  };
-  if (QThread::currentThread() == account->thread()) {
-    run();
-    if (future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-      return std::unexpected(QStringLiteral("the session is being refreshed"));
-    }
-  } else {
-    QMetaObject::invokeMethod(account.data(), run, Qt::QueuedConnection);
-    if (future.wait_for(kSessionWait) != std::future_status::ready) {
-      return std::unexpected(QStringLiteral("no answer from the session"));
-    }
-  }
-  return future.get();
-}
-
-}  // namespace
-
 SessionLookup session_of(AccountSession* account) {
-  return [account = QPointer<AccountSession>(account)]() -> std::expected<QString, QString> {
-    if (!account) return signed_out_session();
+  return [link = AccountTokenLink::to(account)]() -> std::expected<QString, QString> {
     // At once while the token is fresh, later when it must be refreshed first
     // (a refresh under way on the account's own thread sends this call to
     // the local model server).
-    auto token = token_from(
-        account, [](AccountSession& a, AccountSession::TokenDone done) { a.fresh_access_token(std::move(done)); });
-    if (!token) return std::unexpected(token.error());
-    if (!*token || (*token)->isEmpty()) return signed_out_session();
-    return **token;
+    const auto fresh = [](AccountSession& a, AccountSession::TokenDone done) { a.fresh_access_token(std::move(done)); };
+    return token_of(link->ask(fresh, kSessionWait), signed_out_session().error());
   };
 }
 
 SessionRenewal renewal_of(AccountSession* account) {
-  return [account = QPointer<AccountSession>(account)](const QString& refused) -> std::expected<QString, QString> {
-    if (!account) return signed_out_session();
-    auto token = token_from(account, [refused, account](AccountSession& a, AccountSession::TokenDone done) {
-      a.fresh_access_token([refused, account, done = std::move(done)](std::optional<QString> current) {
+  return [link = AccountTokenLink::to(account)](const QString& refused) -> std::expected<QString, QString> {
+    const auto renew = [refused](AccountSession& a, AccountSession::TokenDone done) {
+      a.fresh_access_token([refused, account = QPointer(&a), done = std::move(done)](std::optional<QString> current) {
         // Another request renewed it already, or signed out: no second refresh.
         if (!current || *current != refused || !account) return done(std::move(current));
         account->renew_access_token(done);
       });
-    });
-    if (!token) return std::unexpected(token.error());
-    if (!*token || (*token)->isEmpty()) return std::unexpected(QStringLiteral("the session could not be renewed"));
-    return **token;
+    };
+    return token_of(link->ask(renew, kSessionWait), QStringLiteral("the session could not be renewed"));
   };
 }
 

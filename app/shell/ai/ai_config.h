@@ -47,7 +47,8 @@ bool is_loopback_host(const QString& host);
 // Nobody signed in.
 std::expected<QString, QString> signed_out_session();
 // The access token of whoever is signed in to `account` (kept weakly), for
-// any thread: another thread waits at most kSessionWait for a refresh; the
+// any thread: another thread waits at most kSessionWait for a refresh, and
+// hears "not signed in" the moment the account is destroyed (a quit); the
 // account's own thread takes only a token that is fresh now.
 inline constexpr std::chrono::seconds kSessionWait{20};
 SessionLookup session_of(AccountSession* account);

@@ -2,7 +2,7 @@
 
 namespace travik::app {
 
-BarFigures::BarFigures(AppState& state, AccountSession& session, CoreSource core, Log log_error, QObject* parent)
+BarFigures::BarFigures(AppState& state, AccountSession& session, CoreSource core, LogWriter log_error, QObject* parent)
     : QObject(parent),
       state_(state),
       session_(session),
@@ -35,7 +35,7 @@ void BarFigures::refresh() {
     if (!read) {
       const QString problem = QString::fromStdString(read.error().message());
       post([this, problem] {
-        if (log_error_) log_error_("the signed-in user's figures were not read: " + problem);
+        if (log_error_) log_error_("the signed-in user's figures were not read: " + problem, "BarFigures::refresh");
       });
       return;
     }

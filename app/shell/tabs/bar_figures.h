@@ -16,6 +16,7 @@
 #include "app/shell/app_state.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/main_thread_post.h"
+#include "app/shell/log_writer.h"
 
 namespace travik::app {
 
@@ -23,11 +24,9 @@ class BarFigures : public QObject {
   Q_OBJECT
 
  public:
-  using Log = std::function<void(const QString&)>;
-
   // `state` and `session` must outlive this object. Its destruction waits
-  // for a reading under way.
-  BarFigures(AppState& state, AccountSession& session, CoreSource core, Log log_error, QObject* parent = nullptr);
+  // for a reading under way. `log_error` takes a reading that failed.
+  BarFigures(AppState& state, AccountSession& session, CoreSource core, LogWriter log_error, QObject* parent = nullptr);
 
   // Reads the signed-in user's figures again; the bar keeps the present
   // ones until the reading lands.
@@ -45,7 +44,7 @@ class BarFigures : public QObject {
   AppState& state_;
   AccountSession& session_;
   CoreSource core_;
-  Log log_error_;
+  LogWriter log_error_;
   MainThreadPost post_;
   std::string user_id_;
   quint64 generation_ = 0;

@@ -27,7 +27,7 @@ constexpr std::string_view kChunks =
     "JOIN ai_documents d ON d.id = c.document_id WHERE c.document_id = ?1 AND d.user_id = ?2 "
     "ORDER BY c.chunk_index ASC";
 
-AiDocument read_document(store::Row& row) {
+AiDocument document_from_row(store::Row& row) {
   return AiDocument{row.text(0),  row.text(1),  row.text(2), row.text(3),
                     row.int64(4), row.int32(5), row.text(6), row.int32(7)};
 }
@@ -75,7 +75,7 @@ Result<std::optional<AiDocument>> AiRepo::get_document(std::string_view id, std:
   auto st = conn_.prepare(std::string(kDocumentColumns) + "WHERE d.id = ?1 AND d.user_id = ?2");
   if (!st) return fail(st.error());
   st->bind(1, id).bind(2, user_id);
-  return st->first<AiDocument>(read_document);
+  return st->first<AiDocument>(document_from_row);
 }
 
 Result<std::vector<AiDocument>> AiRepo::get_documents_by_user(std::string_view user_id) const {
@@ -83,7 +83,7 @@ Result<std::vector<AiDocument>> AiRepo::get_documents_by_user(std::string_view u
       conn_.prepare(std::string(kDocumentColumns) + "WHERE d.user_id = ?1 ORDER BY d.created_at DESC, d.rowid DESC");
   if (!st) return fail(st.error());
   st->bind(1, user_id);
-  return st->collect<AiDocument>(read_document);
+  return st->collect<AiDocument>(document_from_row);
 }
 
 Status AiRepo::delete_document(std::string_view id, std::string_view user_id) const {

@@ -30,7 +30,11 @@ struct LockFixture : ::testing::Test {
   test::FakePinKeychain keychain;
   test::ManualLockClock clock;
   std::unique_ptr<QSettings> settings;
-  QStringList logged;
+  struct Logged {
+    QString context;
+    QString message;
+  };
+  std::vector<Logged> logged;
 
   void SetUp() override {
     test::ensure_qt_application();
@@ -55,7 +59,9 @@ struct LockFixture : ::testing::Test {
   std::unique_ptr<LockScreenViewModel> launch() {
     auto lock = std::make_unique<LockScreenViewModel>(
         keychain, *settings, [this] { return database_open ? db : nullptr; }, clock,
-        [this](const QString& line) { logged << line; });
+        [this](const QString& message, const QString& context) {
+          logged.push_back({context, message});
+        });
     EXPECT_TRUE(test::wait_until([&] { return lock->pin_checked(); }));
     return lock;
   }
@@ -122,6 +128,64 @@ TEST_F(LockFixture, AStoredHashThatIsNoHashShutsTheLockWithoutCounting) {
   EXPECT_FALSE(lock->unlocking());
   test::process_events();
   EXPECT_EQ(stored().failed_attempts, 0);
+}
+
+// What the lock does without showing is logged under the function that met
+// it, so a lock that stays shut can be explained.
+TEST_F(LockFixture, FailuresTheLockKeepsToItselfAreLoggedUnderTheirFunction) {
+  constexpr const char* kLoadHash = "LockScreenViewModel::load_hash";
+  struct Case {
+    const char* name;
+    std::function<void(LockFixture&)> arrange;      // before the launch
+    std::function<void(LockScreenViewModel&)> act;  // after it
+    std::vector<Logged> expected;                   // contexts and the messages' beginnings
+  };
+  const Case cases[] = {
+      {"keychain unreachable",
+       [](LockFixture& f) {
+         f.set_pin("4821");
+         f.keychain.available = false;
+       },
+       [](LockScreenViewModel&) {},
+       {{kLoadHash, "The PIN could not be read from the keychain (no keychain service)"}}},
+      {"hash item missing",
+       [](LockFixture& f) {
+         f.set_pin("4821");
+         f.keychain.items.remove(pin_item::hash);
+       },
+       [](LockScreenViewModel&) {},
+       {{kLoadHash, "A PIN is set, but its keychain item is missing"}}},
+      {"a hash that is no hash",
+       [](LockFixture& f) {
+         f.set_pin("4821");
+         f.keychain.items.insert(pin_item::hash, "0011$zz");
+       },
+       [](LockScreenViewModel& lock) { enter(lock, "4821"); },
+       {{"LockScreenViewModel::check", "The stored PIN hash cannot be checked"}}},
+      {"no keychain to keep a new PIN",
+       [](LockFixture& f) { f.keychain.available = false; },
+       [](LockScreenViewModel& lock) {
+         QSignalSpy answered(&lock, &LockScreenViewModel::pinSaveAnswered);
+         lock.savePin("2580");
+         ASSERT_TRUE(test::wait_until([&] { return answered.count() == 1; }));
+       },
+       {{kLoadHash, "No keychain could be read (no keychain service)"},
+        {"LockScreenViewModel::savePin", "The PIN could not be stored in the keychain: no keychain service"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    keychain = {};
+    ASSERT_TRUE(db->set_app_lock_state({false, 0, 0}).has_value());
+    logged.clear();
+    c.arrange(*this);
+    auto lock = launch();
+    c.act(*lock);
+    ASSERT_EQ(logged.size(), c.expected.size());
+    for (std::size_t i = 0; i < logged.size(); ++i) {
+      EXPECT_EQ(logged[i].context, c.expected[i].context) << i;
+      EXPECT_TRUE(logged[i].message.startsWith(c.expected[i].message)) << logged[i].message.toStdString();
+    }
+  }
 }
 
 // The lock's state lives with the data: losing the settings file, the

@@ -19,6 +19,7 @@ struct MascotFixture : ::testing::Test {
   QTemporaryDir dir;
   std::shared_ptr<facade::TravikDatabase> db;
   QStringList errors;
+  QStringList error_contexts;  // of `errors`
   travik::app::WaitingPool pool;
   MascotViewModel mascot;
   QDateTime now = QDateTime(QDate(2026, 5, 10), QTime(15, 0));
@@ -29,7 +30,12 @@ struct MascotFixture : ::testing::Test {
         facade::TravikDatabase::open(dir.filePath("travik.db").toStdString(), dir.filePath("media").toStdString());
     ASSERT_TRUE(opened.has_value());
     db = std::move(*opened);
-    mascot.connect_core([this] { return db; }, [this](const QString& message) { errors << message; }, "0.1.0", &pool);
+    mascot.connect_core([this] { return db; },
+                        [this](const QString& message, const QString& context) {
+                          errors << message;
+                          error_contexts << context;
+                        },
+                        "0.1.0", &pool);
     mascot.set_clock(AppClock([this] { return now; }));
   }
 
@@ -123,6 +129,21 @@ TEST_F(MascotFixture, WornCosmeticsBecomeAccessoriesAndConsumablesDoNot) {
 
   db.reset();
   mascot.loadEquippedAccessories();
+  EXPECT_TRUE(mascot.equipped_accessories().isEmpty());
+}
+
+// A worn cosmetic that cannot be read leaves the mascot bare and tells the
+// log why, under the function that read it.
+TEST_F(MascotFixture, AFailedReadOfTheCosmeticsIsLoggedUnderItsFunction) {
+  ASSERT_NO_FATAL_FAILURE(wear_party_hat());
+  auto broken = db->with_store([](store::Connection conn) {
+    return facade::lift(conn.execute_batch("ALTER TABLE user_items RENAME TO user_items_gone"));
+  });
+  ASSERT_TRUE(broken.has_value()) << broken.error().display();
+  mascot.loadEquippedAccessories();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, 5000));
+  EXPECT_EQ(error_contexts, QStringList{"MascotViewModel::loadEquippedAccessories"});
+  EXPECT_TRUE(errors[0].startsWith("get_equipped_items failed: ")) << errors[0].toStdString();
   EXPECT_TRUE(mascot.equipped_accessories().isEmpty());
 }
 

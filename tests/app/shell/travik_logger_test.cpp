@@ -105,7 +105,9 @@ TEST(QtMessageCaptureTest, WarningsBecomeErrorEntriesAndStillReachStderr) {
                                   "[importFile] import failed", "after the capture"}));
 }
 
-TEST(QtMessageCaptureTest, QmlWarningsReachTheLog) {
+// QML's warnings and every console line reach the log at their own level,
+// under the line of the QML file that wrote them.
+TEST(QtMessageCaptureTest, QmlWarningsAndConsoleLinesReachTheLogAtTheirLevel) {
   test::ensure_qt_application();
   const QtMessageHandler before = qInstallMessageHandler(record_printed);
   TravikLogger logger;
@@ -117,7 +119,13 @@ TEST(QtMessageCaptureTest, QmlWarningsReachTheLog) {
         "import QtQml\n"
         "QtObject {\n"
         "  property int size: missingValue\n"
-        "  Component.onCompleted: console.warn('no deck to show')\n"
+        "  Component.onCompleted: {\n"
+        "    console.log('deck list drawn')\n"
+        "    console.debug('3 rows shown')\n"
+        "    console.info('deck imported')\n"
+        "    console.warn('no deck to show')\n"
+        "    console.error('the deck could not be read')\n"
+        "  }\n"
         "}\n",
         QUrl("qrc:/travik/shell/Probe.qml"));
     std::unique_ptr<QObject> object(component.create());
@@ -125,12 +133,28 @@ TEST(QtMessageCaptureTest, QmlWarningsReachTheLog) {
   }
   qInstallMessageHandler(before);
 
-  const auto messages = messages_of(logger);
-  auto has = [&](const char* text) {
-    return std::any_of(messages.begin(), messages.end(), [&](const QString& m) { return m.contains(text); });
+  struct Case {
+    const char* message;  // what the entry's message holds
+    LogLevel level;
   };
-  EXPECT_TRUE(has("missingValue is not defined")) << logger.copy_text("", "").toStdString();
-  EXPECT_TRUE(has("no deck to show")) << logger.copy_text("", "").toStdString();
+  const Case cases[] = {
+      {"missingValue is not defined", LogLevel::error},
+      {"deck list drawn", LogLevel::debug},
+      {"3 rows shown", LogLevel::debug},
+      {"deck imported", LogLevel::info},
+      {"no deck to show", LogLevel::error},
+      {"the deck could not be read", LogLevel::error},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const auto& entries = logger.entries();
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [&](const LogEntry& entry) { return entry.message.contains(c.message); });
+    ASSERT_NE(found, entries.end()) << logger.copy_text("", "").toStdString();
+    EXPECT_EQ(found->level, c.level);
+    EXPECT_TRUE(found->context.startsWith("Probe.qml:")) << found->context.toStdString();
+  }
+  EXPECT_EQ(logger.entries().size(), std::size(cases)) << logger.copy_text("", "").toStdString();
 }
 
 }  // namespace

@@ -62,6 +62,27 @@ TEST_F(TimersFixture, AKindSwitchedOffIsStoppedAndItsUnitsRemoved) {
   EXPECT_TRUE(QDir(dir.filePath("systemd/user")).entryList(QDir::Files).isEmpty());
 }
 
+// A timer that cannot be written is logged under the function that wrote it.
+TEST(ReminderTimersLogTest, AUnitThatCannotBeWrittenIsLoggedUnderItsFunction) {
+  QTemporaryDir dir;
+  QFile blocker(dir.filePath("blocked"));  // a file where the units' folder would go
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  QStringList errors, contexts;
+  SystemdReminderTimers timers{{.units_dir = dir.filePath("blocked/user"),
+                                .program = "/opt/travik/travik",
+                                .systemctl = [](const QStringList&) {},
+                                .log_error =
+                                    [&](const QString& m, const QString& c) {
+                                      errors << m;
+                                      contexts << c;
+                                    }}};
+  timers.install({{ReminderKind::daily_reminder, kDailyReminderId, 7}});
+  EXPECT_EQ(contexts, QStringList{"SystemdReminderTimers::write_units"});
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].startsWith("Reminder timer not installed: ")) << errors[0].toStdString();
+}
+
 TEST(ReminderServiceUnitTest, ProgramPathsAreQuotedAndALineBreakIsRefused) {
   const RepeatingReminder daily{ReminderKind::daily_reminder, kDailyReminderId, 19};
   struct Case {

@@ -367,8 +367,11 @@ void OcclusionEditorViewModel::autoDetect() {
         const auto answer = store->propose_occlusion_regions(picture->toStdString(), width, height);
         if (!answer && answer.error().no_database) return DetectResult{{}, kNoDatabase, {}};
         if (!answer) return DetectResult{{}, {}, QString::fromStdString(answer.error().text)};
-        return DetectResult{
-            logic::decode_occlusion_regions(*answer).value_or(std::vector<logic::OcclusionRegion>{}), {}, {}};
+        // The core writes the answer itself: one that does not read is a
+        // failure, not an image without regions.
+        auto proposals = logic::decode_occlusion_regions(*answer);
+        if (!proposals) return DetectResult{{}, {}, "the answer is not a list of regions"};
+        return DetectResult{std::move(*proposals), {}, {}};
       },
       [this](DetectResult& result) { finish_detect(result); });
 }
@@ -378,7 +381,7 @@ void OcclusionEditorViewModel::finish_detect(const DetectResult& result) {
   if (!result.error.isEmpty()) return set_error(result.error);
   if (!result.failure.isEmpty()) {
     if (logger_)
-      logger_->error("[Occlusion] auto-detect failed: " + result.failure, "OcclusionEditorViewModel::autoDetect");
+      logger_->info("[Occlusion] auto-detect failed: " + result.failure, "OcclusionEditorViewModel::autoDetect");
     return set_notice("Auto-detect didn't work — draw the regions manually.");
   }
   if (result.proposals.empty()) return set_notice("No regions detected — draw them manually.");

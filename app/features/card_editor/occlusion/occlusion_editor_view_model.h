@@ -132,7 +132,7 @@ class OcclusionEditorViewModel : public app::AsyncViewModel {
   struct DetectResult {
     std::vector<::travik::card_editor::OcclusionRegion> proposals;  // decoded answer; empty for none
     QString error;                                                  // refused before the AI was asked
-    QString failure;                                                // the AI call failed: why (logged, never shown)
+    QString failure;  // the AI call failed or its answer did not read: why (logged, never shown)
   };
   struct CreateResult {
     QStringList ids;  // of the cards this run created, in order

@@ -170,6 +170,9 @@ class FakeRoute : public browser::BrowserRoute {
   void log_error(const QString& message, const QString& context) const override {
     logged.push_back(context + ": " + message);
   }
+  void log_info(const QString& message, const QString& context) const override {
+    logged.push_back(context + ": " + message);
+  }
 
   size_t waiting() const { return queue_.size(); }
   // Runs the work waiting now, in the order it came, and applies each
@@ -190,7 +193,7 @@ class FakeRoute : public browser::BrowserRoute {
 
   // The failures the screen would show in its `error`, oldest first.
   std::vector<QString> shown_errors;
-  // "context: message" of each logged failure.
+  // "context: message" of each line logged, a failure or a note.
   mutable std::vector<QString> logged;
 
  protected:

@@ -7,7 +7,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
-#include <set>
+#include <map>
 
 #include "app/shell/travik_logger.h"
 #include "tests/app/features/browser/browser_fixture.h"
@@ -61,8 +61,8 @@ TEST_F(BrowserViewModelTest, ABusNoticeSearchesAgainAndADeckChangeRereadsTheDeck
 }
 
 // Lookups show nothing when they fail; the application log says which
-// function failed, at the error level.
-TEST_F(BrowserViewModelTest, FailedLookupsAreLoggedAsErrorsNamingTheirFunctions) {
+// function failed: the one-time lookups as notes, the deck list as an error.
+TEST_F(BrowserViewModelTest, FailedLookupsAreLoggedAtTheirLevelNamingTheirFunctions) {
   app::TravikLogger logger;
   auto services = std::make_unique<app::AppServices>(app::AppServices::Parts{
       .core = [] { return std::shared_ptr<facade::TravikDatabase>(); }, .events = &events_, .logger = &logger});
@@ -72,15 +72,16 @@ TEST_F(BrowserViewModelTest, FailedLookupsAreLoggedAsErrorsNamingTheirFunctions)
   vm.lookups()->loadKbStatusIfNeeded();
   vm.lookups()->loadDecks();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !vm.busy(); }, 30000));
-  std::set<QString> contexts;
+  std::map<QString, app::LogLevel> levels;
   for (const auto& entry : logger.entries()) {
-    EXPECT_EQ(entry.level, app::LogLevel::error) << entry.context.toStdString();
     EXPECT_TRUE(entry.message.contains(browser::kNoDatabase)) << entry.message.toStdString();
-    contexts.insert(entry.context);
+    levels[entry.context] = entry.level;
   }
-  EXPECT_EQ(contexts,
-            (std::set<QString>{"BrowserLookupsViewModel::loadTagsIfNeeded",
-                               "BrowserLookupsViewModel::loadKbStatusIfNeeded", "BrowserLookupsViewModel::loadDecks"}));
+  EXPECT_EQ(levels, (std::map<QString, app::LogLevel>{
+                        {"BrowserLookupsViewModel::loadTagsIfNeeded", app::LogLevel::info},
+                        {"BrowserLookupsViewModel::loadKbStatusIfNeeded", app::LogLevel::info},
+                        {"BrowserLookupsViewModel::loadDecks", app::LogLevel::error},
+                    }));
   EXPECT_EQ(vm.error(), "");  // a lookup is not the search
 }
 

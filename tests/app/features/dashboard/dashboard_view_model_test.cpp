@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "app/shell/frame/work_pools.h"
+#include "app/shell/travik_logger.h"
 #include "tests/app/shell/account/switchable_session.h"
 #include "tests/app/shell/qt_application.h"
 
@@ -76,6 +77,7 @@ class FakeCore : public dashboard::DashboardCore {
   CoreResult<dashboard::ArchiveImport> import_deck_archive(const std::string&, const std::string& bytes) override {
     std::lock_guard lock(mutex);
     archives.push_back(bytes);
+    if (!archive_error.empty()) return std::unexpected(archive_error);
     return dashboard::ArchiveImport{};
   }
   CoreResult<dashboard::PackageImport> import_package(const std::string&, const std::string& path) override {
@@ -92,7 +94,7 @@ class FakeCore : public dashboard::DashboardCore {
   std::vector<std::string> created, deleted;
   std::vector<std::string> loaded_for, created_for;  // the user of each load and each new deck
   std::vector<std::pair<std::string, std::string>> moves;
-  std::string move_error, delete_error;
+  std::string move_error, delete_error, archive_error;
   bool open = true;
   std::vector<std::string> archives, package_paths;
   std::vector<bool> package_was_readable;
@@ -545,6 +547,51 @@ TEST_F(ImportFixture, APackageThatImportedNothingButFailuresIsAFailure) {
   EXPECT_FALSE(model.show_diff_report());
   EXPECT_TRUE(model.last_import_report().isEmpty());
   EXPECT_EQ(core->loads, 1);
+}
+
+// Each import's end reaches the log under the function the screen calls:
+// a failure as an error with its reason, a success as a note.
+TEST_F(ImportFixture, EveryImportsEndIsLogged) {
+  app::TravikLogger logger;
+  app::AppServices services(
+      {.core = {}, .events = nullptr, .deeplinks = nullptr, .catalog = nullptr, .logger = &logger});
+  model.set_services(&services);
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string archive_error;
+    dashboard::PackageImport package;
+    app::LogLevel level;
+    QString message;
+  };
+  const Case cases[] = {
+      {"archive refused",
+       "a.travik",
+       "Invalid archive: no manifest",
+       {},
+       app::LogLevel::error,
+       "Invalid archive: no manifest"},
+      {"package without one card imported",
+       "b.apkg",
+       "",
+       {.cards_imported = 0, .cards_failed = 2, .errors = {"x", "y"}},
+       app::LogLevel::error,
+       "x; y"},
+      {"package imported", "c.apkg", "", {.cards_imported = 4}, app::LogLevel::info, "Import completed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    logger.clear();
+    core->archive_error = c.archive_error;
+    core->package_answer = c.package;
+    model.importFile(file(c.file));
+    ASSERT_TRUE(imported());
+    ASSERT_EQ(logger.entries().size(), 1u);
+    EXPECT_EQ(logger.entries()[0].level, c.level);
+    EXPECT_EQ(logger.entries()[0].context, "DashboardViewModel::importFile");
+    EXPECT_EQ(logger.entries()[0].message, c.message);
+    model.dismissImportReport();
+  }
 }
 
 TEST_F(ImportFixture, OnlyARegularFileIsRead) {

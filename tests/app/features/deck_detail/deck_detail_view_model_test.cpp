@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "app/shell/frame/work_pools.h"
+#include "app/shell/travik_logger.h"
 #include "tests/app/shell/qt_application.h"
 
 QT_BEGIN_NAMESPACE
@@ -125,7 +126,7 @@ class FakeCore : public DeckDetailCore {
   std::shared_future<void> page_gate;
   std::string second_front;  // the front of card c1 when set  // holds page fetches until set
   std::int64_t total = 0;
-  std::optional<std::vector<DeckSummary>> decks;
+  CoreResult<std::vector<DeckSummary>> decks = std::vector<DeckSummary>{};
   StruggleProfile profile;
   std::map<std::string, std::vector<CardReview>> reviews;
   std::string gated_reviews_card;  // its history waits for reviews_gate
@@ -217,7 +218,7 @@ TEST_F(DeckDetailFixture, RowsCarryTheCardsPictureAndTheMediaFolder) {
 TEST_F(DeckDetailFixture, AGivenNameIsKeptAndMissingNumbersAreZero) {
   core->total = 1;
   model.set_deck_name("Mine");
-  core->decks = std::nullopt;  // the dashboard query failed
+  core->decks = std::unexpected(std::string("Database error: locked"));
   core->profile_error = "profile broke";
   model.load();
   ASSERT_TRUE(settled());
@@ -240,6 +241,41 @@ TEST_F(DeckDetailFixture, FailuresAndAMissingDatabaseAreReported) {
   ASSERT_TRUE(settled());
   EXPECT_EQ(model.error(), "Database error: disk I/O error");
   EXPECT_FALSE(model.is_loading());
+}
+
+// The reads the screen does without still tell the log why they failed, as
+// errors under the function that ran them.
+TEST_F(DeckDetailFixture, ReadsTheScreenDoesWithoutAreLoggedAsErrors) {
+  app::TravikLogger logger;
+  app::AppServices services(
+      {.core = {}, .events = nullptr, .deeplinks = nullptr, .catalog = nullptr, .logger = &logger});
+  model.set_services(&services);
+  core->total = 2;
+  core->decks = std::unexpected(std::string("Database error: dashboard locked"));
+  core->profile_error = "Database error: profile locked";
+  core->reviews_error = "Database error: reviews locked";
+  model.load();
+  ASSERT_TRUE(settled());
+  model.toggleExpanded("c1");
+  ASSERT_TRUE(settled());
+
+  struct Line {
+    QString context;
+    QString message;
+  };
+  const Line expected[] = {
+      {"DeckDetailViewModel::load", "get_dashboard_data failed: Database error: dashboard locked"},
+      {"DeckDetailViewModel::load", "get_deck_struggle_profile failed: Database error: profile locked"},
+      {"DeckDetailViewModel::toggleExpanded", "get_card_reviews failed: Database error: reviews locked"},
+  };
+  ASSERT_EQ(logger.entries().size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const app::LogEntry& entry = logger.entries()[i];
+    EXPECT_EQ(entry.level, app::LogLevel::error) << i;
+    EXPECT_EQ(entry.context, expected[i].context) << i;
+    EXPECT_EQ(entry.message, expected[i].message) << i;
+  }
+  EXPECT_EQ(model.error(), "");  // none of them is the screen's failure
 }
 
 TEST_F(DeckDetailFixture, PagesAreFetchedOnceEachAsTheUserMovesForward) {

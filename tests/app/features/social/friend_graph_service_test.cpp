@@ -95,6 +95,7 @@ TEST_F(FriendGraphLoads, AFailedReadKeepsTheListAndIsReportedUntilALoadSucceeds)
   ASSERT_EQ(errors_logged(), 1);
   EXPECT_TRUE(logger.entries().front().message.contains("friends")) << logger.entries().front().message.toStdString();
   EXPECT_TRUE(logger.entries().front().message.contains("HTTP 500"));
+  EXPECT_EQ(logger.entries().front().context, "FriendGraphService::load_friends");
   EXPECT_FALSE(graph->read_failure(GraphRead::incoming_requests));
 
   failing.clear();

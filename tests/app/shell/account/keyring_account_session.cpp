@@ -60,7 +60,7 @@ TEST(KeyringAccountSession, TheSessionLivesOnlyInTheKeychain) {
   QStringList log;
   {
     KeychainSecretStore store;
-    SessionStore sessions(store, [&](const QString& line) { log << line; });
+    SessionStore sessions(store, [&](const QString& line, const QString&) { log << line; });
     const QString problem = save(sessions);
     if (keyring_absent()) {
       EXPECT_TRUE(problem.startsWith("Failed to store auth session (status ")) << problem.toStdString();
@@ -72,7 +72,7 @@ TEST(KeyringAccountSession, TheSessionLivesOnlyInTheKeychain) {
   {
     // A new start reads it back (or nothing, without a keychain).
     KeychainSecretStore store;
-    SessionStore sessions(store, [&](const QString& line) { log << line; });
+    SessionStore sessions(store, [&](const QString& line, const QString&) { log << line; });
     EXPECT_EQ(load(sessions), keyring_absent() ? std::nullopt : std::optional(kSession));
     bool removed = false;
     sessions.remove("travik.auth.session", [&] { removed = true; });
@@ -101,7 +101,7 @@ TEST(KeyringAccountSession, ALockedKeyringWhosePromptIsCancelledIsNoEmptyOne) {
   test::ensure_qt_application();
   qDBusRegisterMetaType<QList<QDBusObjectPath>>();
   KeychainSecretStore store;
-  SessionStore sessions(store, [](const QString&) {});
+  SessionStore sessions(store, [](const QString&, const QString&) {});
   ASSERT_EQ(save(sessions), "");
   ASSERT_TRUE(lock_default_collection());
 

@@ -89,8 +89,11 @@ class ReviewDeckSeederTest : public ::testing::Test {
     ReviewDeckSeeder::Hooks hooks;
     hooks.core = [this, with_database] { return with_database ? db : nullptr; };
     hooks.current_user = [this] { return current_user; };
-    hooks.log_info = [this](const QString& line) { lines << line; };
-    hooks.log_error = [this](const QString& line) { lines << line; };
+    hooks.log_info = [this](const QString& line, const QString&) { lines << line; };
+    hooks.log_error = [this](const QString& line, const QString& context) {
+      lines << line;
+      error_contexts << context;
+    };
     hooks.temp_dir = temp_dir();
     auto made = std::make_unique<ReviewDeckSeeder>(kAccount, digest, *client, *settings, hooks);
     QObject::connect(made.get(), &ReviewDeckSeeder::finished,
@@ -119,6 +122,7 @@ class ReviewDeckSeederTest : public ::testing::Test {
   std::unique_ptr<QSettings> settings;
   QString current_user = QString(kAccount).toUpper();
   QStringList lines;
+  QStringList error_contexts;  // of the failures among `lines`
   QList<bool> outcomes;
 };
 
@@ -168,6 +172,7 @@ TEST_F(ReviewDeckSeederTest, AFailureImportsNothingAndLeavesTheFlagUnset) {
     QString digest;
     bool with_database;
     const char* line;
+    const char* context;  // the function that logged it, as an error
   };
   const std::string deck = server.body;
   std::string wrong_digest = kDeckDigest;
@@ -176,11 +181,14 @@ TEST_F(ReviewDeckSeederTest, AFailureImportsNothingAndLeavesTheFlagUnset) {
   const QString not_a_package_digest =
       QCryptographicHash::hash(QByteArray::fromStdString(not_a_package), QCryptographicHash::Sha256).toHex();
   const Case cases[] = {
-      {"missing object", 404, "{}", kDeckDigest, true, "[ReviewDeckSeeder] download failed (HTTP 404)"},
+      {"missing object", 404, "{}", kDeckDigest, true, "[ReviewDeckSeeder] download failed (HTTP 404)",
+       "ReviewDeckSeeder::on_download"},
       {"digest one digit off", 200, deck, QString::fromStdString(wrong_digest), true,
-       "[ReviewDeckSeeder] SHA256 mismatch — skipping seed"},
-      {"database closed", 200, deck, kDeckDigest, false, "[ReviewDeckSeeder] DB unavailable — skipping seed"},
-      {"import refused", 200, not_a_package, not_a_package_digest, true, "[ReviewDeckSeeder] seed failed: "},
+       "[ReviewDeckSeeder] SHA256 mismatch — skipping seed", "ReviewDeckSeeder::import_file"},
+      {"database closed", 200, deck, kDeckDigest, false, "[ReviewDeckSeeder] DB unavailable — skipping seed",
+       "ReviewDeckSeeder::import_file"},
+      {"import refused", 200, not_a_package, not_a_package_digest, true,
+       "[ReviewDeckSeeder] seed failed: ", "ReviewDeckSeeder::import_file"},
   };
   const QString user = QString(kAccount).toUpper();
   for (const Case& c : cases) {
@@ -188,6 +196,7 @@ TEST_F(ReviewDeckSeederTest, AFailureImportsNothingAndLeavesTheFlagUnset) {
     server.status = c.status;
     server.body = c.body;
     lines.clear();
+    error_contexts.clear();
     outcomes.clear();
     auto s = seeder(c.digest, c.with_database);
     s->seed_if_needed(user);
@@ -195,6 +204,7 @@ TEST_F(ReviewDeckSeederTest, AFailureImportsNothingAndLeavesTheFlagUnset) {
     EXPECT_FALSE(outcomes[0]);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith(QString::fromUtf8(c.line))) << lines[0].toStdString();
+    EXPECT_EQ(error_contexts, QStringList{c.context});
     EXPECT_FALSE(flag_of(user));
     EXPECT_EQ(decks_of(user), 0u);
     EXPECT_EQ(files_left(), 0);

@@ -41,7 +41,11 @@ class SessionStoreTest : public ::testing::Test {
 
   InMemorySecretStore store;
   QStringList log;
-  SessionStore sessions{store, [this](const QString& line) { log << line; }};
+  QStringList contexts;  // of the lines in `log`
+  SessionStore sessions{store, [this](const QString& line, const QString& context) {
+                          log << line;
+                          contexts << context;
+                        }};
 };
 
 TEST_F(SessionStoreTest, SavingTwiceLeavesOneItemWithTheNewValue) {
@@ -93,6 +97,8 @@ TEST_F(SessionStoreTest, AFailedMoveKeepsTheLegacyItemAndStillAnswers) {
   ASSERT_EQ(log.size(), 2);
   EXPECT_TRUE(log[1].startsWith("Keychain session migration to data-protection keychain failed"))
       << log[1].toStdString();
+  // The failed write of the move, then the move that kept the old item.
+  EXPECT_EQ(contexts, (QStringList{"SessionStore::save", "SessionStore::migrate"}));
 }
 
 // A locked keychain holds a session we cannot see: that is a failure to

@@ -4,6 +4,7 @@
 
 #include <QSettings>
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "app/shell/account/account_session.h"
@@ -275,6 +276,62 @@ TEST_F(AIConfigTest, ARefusedTokenIsRenewedOnTheAccountsThreadOnlyWhenStillHeld)
   // Sources without a renewal give a route without one.
   EXPECT_FALSE(
       ai_config::current({"https://x.example", [] { return QString("t"); }, nullptr, file_.path()}).renew_api_key);
+}
+
+// A session whose token must be refreshed first, the refresh still away:
+// it holds every answer it owes, as the account service holds its refresh's
+// waiters, until it is destroyed.
+class RefreshingSession final : public AccountSession {
+ public:
+  std::string user_id() const override { return "U1"; }
+  QString email() const override { return {}; }
+  void fresh_access_token(TokenDone done) override { owed.push_back(std::move(done)); }
+  std::vector<TokenDone> owed;
+};
+
+// A quit destroys the account at any moment of a worker's ask for its
+// token: while the account's refresh is still away, or as the ask begins
+// (before, while or after it is posted to the account's thread). The worker
+// never reaches the destroyed account, and its wait ends with it, as signed
+// out, rather than running on to the session's wait.
+TEST_F(AIConfigTest, AWorkerAskingForTheTokenHearsNoSessionWhenTheAccountGoes) {
+  struct Case {
+    const char* name;
+    bool renewal;  // else the token for a request
+    bool held;     // destroyed once the account holds the ask, else as the ask begins
+    int rounds;    // as the ask begins, each round meets it at another point
+  } cases[] = {
+      {"a request's token, its refresh away", false, true, 1},
+      {"a renewal, its refresh away", true, true, 1},
+      {"a request's token, as it is asked", false, false, 100},
+      {"a renewal, as it is asked", true, false, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int round = 0; round < c.rounds; ++round) {
+      auto session = std::make_unique<RefreshingSession>();
+      const SessionLookup lookup = session_of(session.get());
+      const SessionRenewal renewal = renewal_of(session.get());
+      std::expected<QString, QString> token;
+      std::atomic<bool> asking{false};
+      std::atomic<bool> done{false};
+      std::thread worker([&] {
+        asking = true;
+        token = c.renewal ? renewal("jwt-held") : lookup();
+        done = true;
+      });
+      if (c.held) {
+        ASSERT_TRUE(test::wait_until([&] { return !session->owed.empty(); }));
+      } else {
+        while (!asking) std::this_thread::yield();
+      }
+      session.reset();
+      ASSERT_TRUE(test::wait_until([&] { return done.load(); }, 30'000));
+      worker.join();
+      ASSERT_FALSE(token.has_value()) << "round " << round;
+      ASSERT_EQ(token.error().toStdString(), signed_out_session().error().toStdString()) << "round " << round;
+    }
+  }
 }
 
 TEST(GatewayUrlTest, OnlyAddressesThatKeepTheTokenPrivate) {

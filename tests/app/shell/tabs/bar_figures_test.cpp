@@ -24,6 +24,7 @@ struct BarFiguresFixture : ::testing::Test {
   AppState state;
   test::SwitchableSession session;
   QStringList errors;
+  QStringList error_contexts;
   std::unique_ptr<BarFigures> figures;
 
   void SetUp() override {
@@ -33,7 +34,11 @@ struct BarFiguresFixture : ::testing::Test {
     ASSERT_TRUE(opened.has_value());
     db = std::move(*opened);
     figures = std::make_unique<BarFigures>(
-        state, session, [this] { return db; }, [this](const QString& line) { errors << line; });
+        state, session, [this] { return db; },
+        [this](const QString& line, const QString& context) {
+          errors << line;
+          error_contexts << context;
+        });
   }
 
   // A learner who studied today (a streak of 1) and earned some gems.
@@ -75,6 +80,20 @@ TEST_F(BarFiguresFixture, ANewUserNeverSeesTheLastUsersFigures) {
   session.sign_in(kLearnerA);
   EXPECT_TRUE(bar_shows(1, gems_a));
   EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+}
+
+// A reading that fails leaves the bar as it is and tells the log why,
+// under the function that read.
+TEST_F(BarFiguresFixture, AFailedReadingIsLoggedUnderItsFunction) {
+  auto broken = db->with_store([](store::Connection conn) {
+    return facade::lift(conn.execute_batch("ALTER TABLE decks RENAME TO decks_gone"));
+  });
+  ASSERT_TRUE(broken.has_value()) << broken.error().display();
+  session.sign_in(kLearnerA);
+  ASSERT_TRUE(test::wait_until([&] { return !errors.isEmpty(); }, 5000));
+  EXPECT_EQ(error_contexts, QStringList{"BarFigures::refresh"});
+  EXPECT_TRUE(errors[0].startsWith("the signed-in user's figures were not read: ")) << errors[0].toStdString();
+  EXPECT_EQ(state.streak(), 0);
 }
 
 TEST_F(BarFiguresFixture, TheNewUsersOwnFiguresReplaceTheOldOnes) {

@@ -11,6 +11,7 @@
 
 #include "fake_card_editor_store.h"
 #include "app/shell/frame/work_pools.h"
+#include "app/shell/travik_logger.h"
 #include "tests/app/shell/qt_application.h"
 
 namespace travik::features::card_editor {
@@ -101,6 +102,44 @@ TEST_F(EditorFixture, NewCardStoresEveryFieldTagsAndCssForTheCurrentUser) {
   EXPECT_FALSE(saved[0][1].toBool());
   ASSERT_TRUE(QTest::qWaitFor([&] { return posted.count() == 1; }, 2000));
   EXPECT_EQ(posted[0][0].toString(), "travik.cardMutated");
+}
+
+// The sheet opens without the lists it could not read; the log says which
+// read failed and why, as an error of the load.
+TEST_F(EditorFixture, FailedSetupReadsAreLoggedAndTheSheetStillOpens) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> failures;  // as the store lists them
+    std::string setup_error;            // the whole setup failed
+    QStringList logged;
+  };
+  const Case cases[] = {
+      {"no tags", {"get_tags failed: Database error: locked"}, "", {"get_tags failed: Database error: locked"}},
+      {"neither list",
+       {"get_note_types failed: Database error: locked", "get_tags failed: Database error: locked"},
+       "",
+       {"get_note_types failed: Database error: locked", "get_tags failed: Database error: locked"}},
+      {"no database", {}, "Database not initialized", {"load_setup failed: Database not initialized"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store->setup.failures = c.failures;
+    store->setup_error = c.setup_error;
+    auto model = std::make_unique<CardEditorViewModel>(store, &settings, &dictionary, &events, "user-7", &pool);
+    app::TravikLogger logger;
+    model->set_logger(&logger);
+    model->set_deck_id("deck-1");
+    model->load();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->loaded(); }, 5000));
+    EXPECT_EQ(model->error(), "");
+    QStringList logged;
+    for (const app::LogEntry& entry : logger.entries()) {
+      EXPECT_EQ(entry.level, app::LogLevel::error);
+      EXPECT_EQ(entry.context, "CardEditorViewModel::load");
+      logged << entry.message;
+    }
+    EXPECT_EQ(logged, c.logged);
+  }
 }
 
 TEST_F(EditorFixture, FailedSaveKeepsEverythingAndReportsNothingSaved) {

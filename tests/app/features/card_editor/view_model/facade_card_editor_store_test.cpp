@@ -67,6 +67,7 @@ TEST_F(StoreFixture, SavesAndReadsBackTextsTypeAndTags) {
   EXPECT_EQ(std::count(setup->tag_names.begin(), setup->tag_names.end(), "Heart"), 1);
   ASSERT_EQ(setup->note_types.size(), 3u);  // the user's own and the two built-ins
   EXPECT_EQ(setup->note_types[0].fields, (std::vector<std::string>{"Front", "Back"}));
+  EXPECT_TRUE(setup->failures.empty());
 
   // The store folds the case of tag names: typing "heart" for "Heart" keeps
   // the tag rather than unlinking it.
@@ -94,6 +95,24 @@ TEST_F(StoreFixture, TheFirstCardOfAFreshDatabaseKeepsItsTags) {
     EXPECT_EQ(setup->note_types[1].name, "Travik Cloze");
     EXPECT_TRUE(setup->note_types[1].is_cloze);
     EXPECT_EQ(setup->note_types[1].fields, (std::vector<std::string>{"Text", "Back Extra"}));
+  }
+}
+
+// Lists that cannot be read leave the sheet without them; the setup says
+// which operation failed, so the sheet can log it.
+TEST_F(StoreFixture, SetupReadsThatFailAreListedByOperation) {
+  exec("ALTER TABLE note_types RENAME TO note_types_gone");
+  exec("ALTER TABLE tags RENAME TO tags_gone");
+  const auto setup = store.load_setup("local");
+  ASSERT_TRUE(setup.has_value()) << setup.error();
+  EXPECT_TRUE(setup->note_types.empty());
+  EXPECT_TRUE(setup->tag_names.empty());
+  const std::vector<std::string> operations{
+      "ensure_builtin_note_types failed: ", "get_note_types failed: ", "get_tags failed: "};
+  ASSERT_EQ(setup->failures.size(), operations.size());
+  for (std::size_t i = 0; i < operations.size(); ++i) {
+    EXPECT_EQ(setup->failures[i].rfind(operations[i], 0), 0u) << setup->failures[i];
+    EXPECT_NE(setup->failures[i].find("no such table"), std::string::npos) << setup->failures[i];
   }
 }
 

@@ -14,6 +14,7 @@ class FakeCardEditorStore : public CardEditorStore {
   StoreResult<EditorSetup> load_setup(const std::string& user_id) override {
     std::lock_guard lock(mutex);
     setup_users.push_back(user_id);
+    if (!setup_error.empty()) return std::unexpected(setup_error);
     return setup;
   }
   StoreResult<StoredCard> load_card(const std::string& card_id) override {
@@ -65,6 +66,7 @@ class FakeCardEditorStore : public CardEditorStore {
 
   std::mutex mutex;
   EditorSetup setup;
+  std::string setup_error;  // the whole setup fails with it when set
   std::optional<StoredCard> card;
   std::vector<CardSaveOutcome> outcomes;  // answered in order, then success
   std::shared_future<void> gate;

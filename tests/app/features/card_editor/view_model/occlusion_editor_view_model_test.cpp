@@ -327,38 +327,51 @@ TEST_F(OcclusionFixture, ProposalsAreAddedAfterTheDrawnBoxesAndTheLastIsSelected
   EXPECT_EQ(reader.size(), QSize(1536, 1024));
 }
 
+// An answer without usable boxes leaves a notice; one that fails, or that
+// cannot be read, says auto-detect did not work and tells the log why, as a
+// note under the function that ran it.
 TEST_F(OcclusionFixture, AnswersWithoutUsableBoxesLeaveANoticeAndDrawingStillWorks) {
-  app::TravikLogger logger;
-  model.set_logger(&logger);
   stage();
+  constexpr const char* kDidNotWork = "Auto-detect didn't work — draw the regions manually.";
   struct Case {
     const char* name;
     std::expected<std::string, ProposalFailure> answer;
     QString notice;
     QString error;
+    QString logged;  // empty: nothing logged
   };
   const Case cases[] = {
-      {"empty list", std::string("[]"), "No regions detected — draw them manually.", ""},
-      {"not JSON", std::string("Sorry, I can't see any labels."), "No regions detected — draw them manually.", ""},
-      {"a box without a width", std::string(R"([{"x":1,"y":2,"height":3}])"),
-       "No regions detected — draw them manually.", ""},
+      {"empty list", std::string("[]"), "No regions detected — draw them manually.", "", ""},
       {"every box beside the image",
        std::string(R"([{"x":900,"y":0,"width":10,"height":10},{"x":-50,"y":0,"width":40,"height":10}])"),
-       "No usable regions detected — draw them manually.", ""},
+       "No usable regions detected — draw them manually.", "", ""},
+      {"not JSON", std::string("Sorry, I can't see any labels."), kDidNotWork, "",
+       "[Occlusion] auto-detect failed: the answer is not a list of regions"},
+      {"a box without a width", std::string(R"([{"x":1,"y":2,"height":3}])"), kDidNotWork, "",
+       "[Occlusion] auto-detect failed: the answer is not a list of regions"},
       {"the AI call failed", std::unexpected(ProposalFailure{false, "AI provider error: connection refused"}),
-       "Auto-detect didn't work — draw the regions manually.", ""},
-      {"no database", std::unexpected(ProposalFailure{true, "Database not initialized"}), "",
-       "Database not available."},
+       kDidNotWork, "", "[Occlusion] auto-detect failed: AI provider error: connection refused"},
+      {"no database", std::unexpected(ProposalFailure{true, "Database not initialized"}), "", "Database not available.",
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    app::TravikLogger logger;
+    model.set_logger(&logger);
     detect(c.answer);
     EXPECT_EQ(model.notice(), c.notice);
     EXPECT_EQ(model.error(), c.error);
     EXPECT_TRUE(model.regions().isEmpty());
+    if (c.logged.isEmpty()) {
+      EXPECT_TRUE(logger.entries().empty());
+    } else {
+      ASSERT_EQ(logger.entries().size(), 1u);
+      EXPECT_EQ(logger.entries()[0].level, app::LogLevel::info);
+      EXPECT_EQ(logger.entries()[0].context, "OcclusionEditorViewModel::autoDetect");
+      EXPECT_EQ(logger.entries()[0].message, c.logged);
+    }
+    model.set_logger(nullptr);
   }
-  ASSERT_EQ(logger.entries().size(), 1u);
-  EXPECT_EQ(logger.entries()[0].message, "[Occlusion] auto-detect failed: AI provider error: connection refused");
 
   EXPECT_FALSE(model.addRegion(10, 10, 20, 20).isEmpty());
   model.clearRegions();

@@ -535,6 +535,40 @@ TestCase {
         compare(spy.count, 1)
     }
 
+    // Each of the three deck lists hands every choice on a deck to the
+    // screen, naming the deck: the deck column's, the overview's while the
+    // column is hidden, and the single column's.
+    Component { id: requestSpy; SignalSpy {} }
+    function test_p_every_deck_list_hands_its_choices_to_the_screen_data() {
+        return [{ tag: "deck column", width: 1440, columnHidden: false, place: "deckColumn" },
+                { tag: "overview", width: 1440, columnHidden: true, place: "overviewDeckList" },
+                { tag: "single column", width: 800, columnHidden: false, place: "singleColumn" }]
+    }
+    function test_p_every_deck_list_hands_its_choices_to_the_screen(data) {
+        const h = loaded()
+        h.width = data.width
+        h.screen.deckColumnHidden = data.columnHidden
+        const list = findVisible(findChild(h.screen, data.place), "deckList")
+        verify(list !== null, "no deck list shows in " + data.place)
+        const deck = rowNamed(h, "Default")
+        // The choice of a deck comes last: its screen then takes the overview's place.
+        const choices = [
+            { signal: "studyRequested", make: () => list.study(deck.id), args: [deck.id] },
+            { signal: "deleteRequested", make: () => list.deleteRequested(deck), args: [deck] },
+            { signal: "shareRequested", make: () => list.share(deck), args: [deck] },
+            { signal: "createRequested", make: () => list.newFolder(), args: ["folder"] },
+            { signal: "moveRequested", make: () => list.moveRequested(deck), args: [deck] },
+            { signal: "deckDropped", make: () => list.dropped("no-such-deck", deck.id), args: ["no-such-deck", deck.id] },
+            { signal: "deckSelected", make: () => list.selected(deck.id), args: [deck.id] }
+        ]
+        for (const choice of choices) {
+            const spy = createTemporaryObject(requestSpy, testCase, { target: h.screen, signalName: choice.signal })
+            choice.make()
+            compare(spy.count, 1, choice.signal)
+            compare(Array.from(spy.signalArguments[0]), choice.args, choice.signal)
+        }
+    }
+
     // A failure stands in for the content: the warning, "Something went
     // wrong" over the error itself, and "Try Again", which loads again.
     function test_z_a_failure_shows_the_error_block_until_try_again() {

@@ -174,6 +174,11 @@ TEST_F(BackendReviewServiceTest, ARefusalOnlyReachesTheLog) {
   timer.start();
   while (logger.entries().empty() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   ASSERT_EQ(logger.entries().size(), 1u);
+  // A note, not an error: the leaderboard is an extra the game goes on without.
+  const app::LogEntry& entry = logger.entries().front();
+  EXPECT_EQ(entry.level, app::LogLevel::info);
+  EXPECT_EQ(entry.context, "BackendReviewService::submit_best");
+  EXPECT_EQ(entry.message, "BackendReviewService: submit_best unavailable: the backend refused the score");
 }
 
 // Fetches the friends' rows from a server that answers `reply`; waits for
@@ -213,7 +218,9 @@ TEST_F(BackendReviewServiceTest, FriendsRowsAreReadOneByOneAndBadOnesLeftOut) {
   EXPECT_EQ(request.target, "/rest/v1/rpc/get_friend_life_drain_scores");
   EXPECT_EQ(request.header("Authorization").value_or(""), "Bearer user-token");
   EXPECT_EQ(request.body, "{}");
-  EXPECT_EQ(logger.entries().size(), 1u);  // the five left out, in one line
+  ASSERT_EQ(logger.entries().size(), 1u);  // the five left out, in one line
+  EXPECT_EQ(logger.entries().front().level, app::LogLevel::info);
+  EXPECT_EQ(logger.entries().front().context, "BackendReviewService::fetch_friend_leaderboard");
 }
 
 TEST_F(BackendReviewServiceTest, AHostileLeaderboardReplyIsBoundedOrRefused) {
