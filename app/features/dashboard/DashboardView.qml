@@ -84,7 +84,7 @@ Item {
     readonly property bool showsBackupPrompt: account !== null && account.backupPromptVisible
     readonly property bool showsFriendsCard: account !== null && account.signedIn && viewModel.friendsThisWeek.length > 0
     // The hour decides how urgent the streak warning sounds.
-    property date now: new Date()
+    property date now: TravikClock.now()
 
     signal studyRequested(string deckId)
     signal deckSelected(string deckId)
