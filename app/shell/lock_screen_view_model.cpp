@@ -30,14 +30,13 @@ bool four_ascii_digits(const QString& pin) {
 }  // namespace
 
 LockScreenViewModel::LockScreenViewModel(PinKeychain& keychain, QSettings& settings, DatabaseSource database,
-                                         const LockClock& clock, LogWriter log_error, QObject* parent,
-                                         QThreadPool* pool)
+                                         const LockClock& clock, LockLog log, QObject* parent, QThreadPool* pool)
     : AsyncViewModel(parent, pool),
       keychain_(keychain),
       settings_(settings),
       database_(std::move(database)),
       lockout_(clock),
-      log_error_(std::move(log_error)) {
+      log_(std::move(log)) {
   writes_.setMaxThreadCount(1);
   countdown_.setInterval(1000);
   connect(&countdown_, &QTimer::timeout, this, &LockScreenViewModel::refresh_lockout);
@@ -55,7 +54,13 @@ QString LockScreenViewModel::lockout_message() const {
 }
 
 void LockScreenViewModel::log_error(const QString& problem, const char* context) const {
-  if (log_error_) log_error_(problem, context);
+  if (log_.error) log_.error(problem, context);
+}
+
+void LockScreenViewModel::note_no_keychain(const QString& problem, const char* context) {
+  if (no_keychain_noted_) return;
+  no_keychain_noted_ = true;
+  if (log_.note) log_.note("No keychain could be read (" + problem + "); no app-lock PIN is set.", context);
 }
 
 // ---- loading ----
@@ -117,10 +122,13 @@ void LockScreenViewModel::load_hash(LoadStamp load, std::optional<facade::FfiApp
         return;
       case KeychainRead::Status::failed:
         self->hash_.reset();
-        self->log_error(
-            marked ? "The PIN could not be read from the keychain (" + read.problem + "); the app lock stays closed."
-                   : "No keychain could be read (" + read.problem + "); no app-lock PIN is set.",
-            kLoadHash);
+        if (marked) {
+          self->log_error(
+              "The PIN could not be read from the keychain (" + read.problem + "); the app lock stays closed.",
+              kLoadHash);
+        } else {
+          self->note_no_keychain(read.problem, kLoadHash);
+        }
         if (marked) self->restore_counters(failures, remaining, stored);
         self->finish_load(load, marked, marked ? kUnreadableKeychain : QString());
         return;

@@ -46,6 +46,14 @@ namespace travik::app {
 inline constexpr const char* kPinConfiguredKey = "travik.pin.configured";
 inline constexpr const char* kBiometricEnabledKey = "travik_biometric_enabled";
 
+// Where the lock writes what it does without showing: its failures at
+// error level, and at info level that no keychain answered on a computer
+// where no PIN is set (nothing is locked then, so nothing failed).
+struct LockLog {
+  LogWriter error;
+  LogWriter note;
+};
+
 class LockScreenViewModel : public AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
@@ -91,10 +99,9 @@ class LockScreenViewModel : public AsyncViewModel {
   // `keychain`, `settings` and `clock` must outlive the model. The model
   // reads the database's state and the keychain right away; the
   // application asks again once it has opened the database. Its core
-  // calls run on `pool` (see AsyncViewModel). `log_error` takes the
-  // failures the lock does without showing them.
+  // calls run on `pool` (see AsyncViewModel).
   LockScreenViewModel(PinKeychain& keychain, QSettings& settings, DatabaseSource database, const LockClock& clock,
-                      LogWriter log_error = {}, QObject* parent = nullptr, QThreadPool* pool = nullptr);
+                      LockLog log = {}, QObject* parent = nullptr, QThreadPool* pool = nullptr);
   // Ends a biometric check still waiting.
   ~LockScreenViewModel() override;
 
@@ -194,12 +201,15 @@ class LockScreenViewModel : public AsyncViewModel {
   void set_keychain_problem(const QString& problem);
   void follow_lockout();
   void log_error(const QString& problem, const char* context) const;
+  // Once a run: the same missing keychain is met again by every later read.
+  void note_no_keychain(const QString& problem, const char* context);
 
   PinKeychain& keychain_;
   QSettings& settings_;
   DatabaseSource database_;
   PinLockout lockout_;
-  LogWriter log_error_;
+  LockLog log_;
+  bool no_keychain_noted_ = false;
   QTimer countdown_;
   QThreadPool writes_;  // one thread: the state's writes land in order
   // The state and the keychain's hash, read again by each refresh.

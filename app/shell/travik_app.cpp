@@ -88,7 +88,8 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, AppClock clo
       lock_clock_(lock_clock ? std::move(lock_clock) : std::make_unique<SystemLockClock>()),
       biometrics_(std::make_unique<FprintdBiometrics>(QDBusConnection::systemBus())),
       lock_(std::make_unique<LockScreenViewModel>(
-          *pin_keychain_, settings_, [this] { return core_.db(); }, *lock_clock_, log_writer(&logger_, LogLevel::error),
+          *pin_keychain_, settings_, [this] { return core_.db(); }, *lock_clock_,
+          LockLog{.error = log_writer(&logger_, LogLevel::error), .note = log_writer(&logger_, LogLevel::info)},
           nullptr, pools_.waiting())),
       music_(BackgroundMusicService::Parts{.player = std::make_unique<system::PcmLoopPlayer>(),
                                            .log = error_line_writer(&logger_, "BackgroundMusicService::play")}),

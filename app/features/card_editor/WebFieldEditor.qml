@@ -25,8 +25,11 @@ Item {
     // the card's pictures. Read once, before the page loads.
     property WebEngineProfile profile: null
     property string mediaDir: ""
-    readonly property bool ready: loaded
+    // The page shows `text`, and keys typed now land in it (before that,
+    // the page's first content would replace them).
+    readonly property bool ready: loaded && contentShown
     property bool loaded: false
+    property bool contentShown: false
     signal edited(string text)
     signal mediaRequested(string tempId, string dataUrl, string extension)
     // The page has loaded and shows `text`.
@@ -73,7 +76,10 @@ Item {
     }
     onTextChanged: push()
     // Another page is coming: nothing is sent until it has loaded.
-    onKindChanged: loaded = false
+    onKindChanged: {
+        loaded = false
+        contentShown = false
+    }
 
     FieldEditorBridge {
         id: bridge
@@ -111,7 +117,10 @@ Item {
         // letters land in the field.
         onActiveFocusChanged: if (activeFocus && root.loaded) runJavaScript("typeof focusEditor === 'function' && focusEditor()")
         onLoadingChanged: function(request) {
-            if (request.status === WebEngineView.LoadStartedStatus) root.loaded = false
+            if (request.status === WebEngineView.LoadStartedStatus) {
+                root.loaded = false
+                root.contentShown = false
+            }
             // A load of the page this view showed before the switch is over.
             if (request.status !== WebEngineView.LoadSucceededStatus || !bridge.acceptsNavigation(request.url)) return
             if (root.kind === "code") {
@@ -122,14 +131,21 @@ Item {
             const initial = root.text
             const shown = root.kind
             bridge.pushed(initial)
+            // The keyboard asked for while the page loaded goes into its
+            // editor in the same call, so that once the content shows, keys
+            // land in the field.
+            const focus = root.focusPending
+            root.focusPending = false
+            if (focus) forceActiveFocus()
+            const content = shown === "code" ? "setContent(" + JSON.stringify(initial) + ",0)"
+                                             : "setContent(" + JSON.stringify(initial) + ")"
             // Reported only if the view still shows this page when it answers.
-            runJavaScript(shown === "code" ? "setContent(" + JSON.stringify(initial) + ",0)"
-                                           : "setContent(" + JSON.stringify(initial) + ")",
-                          function() { if (root.loaded && root.kind === shown) root.contentApplied() })
-            if (root.focusPending) {
-                root.focusPending = false
-                root.focusEditor()
-            }
+            runJavaScript(focus ? content + ";typeof focusEditor === 'function' && focusEditor()" : content,
+                          function() {
+                              if (!root.loaded || root.kind !== shown) return
+                              root.contentShown = true
+                              root.contentApplied()
+                          })
         }
     }
     Component.onCompleted: {

@@ -6,11 +6,12 @@
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
+import Travik.Features.Dashboard
 
 FocusScope {
     id: sheet
 
-    required property var viewModel
+    required property DashboardViewModel viewModel
     property string kind: "deck"
     property bool creating: false
     signal closeRequested()

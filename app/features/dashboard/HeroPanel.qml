@@ -4,12 +4,13 @@
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
+import Travik.Features.Dashboard
 import Travik.Mascot
 
 GlassPanel {
     id: hero
 
-    required property var viewModel
+    required property DashboardViewModel viewModel
     // The application's mascot model (mood, line, what it wears); without
     // one the mascot follows the daily goal.
     property var mascotModel: null
@@ -17,13 +18,6 @@ GlassPanel {
     signal studyRequested()
 
     readonly property bool canStudy: viewModel.totalDue > 0 && viewModel.nextStudyDeckId !== ""
-    // Re-read whenever the numbers or the goal change.
-    readonly property var texts: {
-        viewModel.studiedToday; viewModel.totalDue; viewModel.totalNew; viewModel.streak; viewModel.dailyGoalTarget
-        viewModel.widgetPromptDone
-        return { headline: viewModel.heroHeadline(), subtitle: viewModel.heroSubtitle(), met: viewModel.dailyGoalMet(),
-                 widgetPrompt: viewModel.showsWidgetPrompt() }
-    }
 
     tier: "medium"
     implicitHeight: content.implicitHeight + 32 + (prompt.visible ? prompt.implicitHeight + 17 : 0)
@@ -41,7 +35,7 @@ GlassPanel {
             id: mascot
             objectName: "heroMascot"
             size: hero.compact ? 88 : 104
-            mood: hero.mascotModel ? hero.mascotModel.mood : (hero.texts.met ? "celebrating" : "happy")
+            mood: hero.mascotModel ? hero.mascotModel.mood : (hero.viewModel.dailyGoalMet ? "celebrating" : "happy")
             showDialogue: hero.mascotModel !== null && hero.mascotModel.dialogue !== ""
             dialogue: hero.mascotModel ? hero.mascotModel.dialogue : ""
             equippedAccessories: hero.mascotModel ? hero.mascotModel.equippedAccessories : []
@@ -56,7 +50,7 @@ GlassPanel {
             Text {
                 objectName: "heroHeadline"
                 width: parent.width
-                text: hero.texts.headline
+                text: hero.viewModel.heroHeadline
                 wrapMode: Text.Wrap
                 font: TravikFont.title3Bold
                 color: TravikColor.textPrimary
@@ -64,7 +58,7 @@ GlassPanel {
             Text {
                 objectName: "heroSubtitle"
                 width: parent.width
-                text: hero.texts.subtitle
+                text: hero.viewModel.heroSubtitle
                 wrapMode: Text.Wrap
                 font: TravikFont.body
                 color: TravikColor.textSecondary
@@ -85,7 +79,7 @@ GlassPanel {
             anchors.verticalCenter: parent.verticalCenter
             studied: hero.viewModel.studiedToday
             target: hero.viewModel.dailyGoalTarget
-            met: hero.texts.met
+            met: hero.viewModel.dailyGoalMet
             onTargetChosen: function(cards) { hero.viewModel.dailyGoalTarget = cards }
         }
     }
@@ -94,7 +88,7 @@ GlassPanel {
     Column {
         id: prompt
         objectName: "widgetPrompt"
-        visible: hero.texts.widgetPrompt
+        visible: hero.viewModel.showsWidgetPrompt
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

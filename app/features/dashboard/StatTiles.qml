@@ -4,17 +4,18 @@
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
+import Travik.Features.Dashboard
 
 Row {
     id: tiles
 
-    required property var viewModel
+    required property DashboardViewModel viewModel
     property bool compact: false
     signal statsRequested()
     signal studyRequested()
 
-    readonly property var retention: { viewModel.retentionPct; viewModel.studiedToday; return viewModel.retentionTile() }
-    readonly property var due: { viewModel.totalDue; return viewModel.dueTile() }
+    readonly property var retention: viewModel.retentionTile
+    readonly property var due: viewModel.dueTile
     readonly property var toneColors: ({
         success: TravikColor.success, warning: TravikColor.warning, primary: TravikColor.textPrimary,
         destructive: TravikColor.destructive, muted: TravikColor.textMuted

@@ -78,13 +78,24 @@ bool reloads_on(const QString& name) {
 }  // namespace
 
 DashboardViewModel::DashboardViewModel(QObject* parent)
-    : AsyncViewModel(parent), neighbours_(std::make_shared<dashboard::LocalNeighbours>()) {}
+    : AsyncViewModel(parent), neighbours_(std::make_shared<dashboard::LocalNeighbours>()) {
+  relay_hero_changes();
+}
 
 DashboardViewModel::DashboardViewModel(std::shared_ptr<dashboard::DashboardCore> core, QThreadPool* pool,
                                        QObject* parent)
     : AsyncViewModel(parent, pool),
       core_(std::move(core)),
-      neighbours_(std::make_shared<dashboard::LocalNeighbours>()) {}
+      neighbours_(std::make_shared<dashboard::LocalNeighbours>()) {
+  relay_hero_changes();
+}
+
+// The hero reads the numbers, the goal and the prompt's dismissal.
+void DashboardViewModel::relay_hero_changes() {
+  connect(this, &DashboardViewModel::statsChanged, this, &DashboardViewModel::heroChanged);
+  connect(this, &DashboardViewModel::dailyGoalTargetChanged, this, &DashboardViewModel::heroChanged);
+  connect(this, &DashboardViewModel::widgetPromptDoneChanged, this, &DashboardViewModel::heroChanged);
+}
 
 void DashboardViewModel::adopt_services(app::AppServices* services, app::AppServices* previous) {
   if (previous && previous->events()) disconnect(previous->events(), nullptr, this, nullptr);
@@ -454,22 +465,22 @@ QVariantMap DashboardViewModel::deleteDialogTexts(const QString& id) const {
           {"cancel", q(texts.cancel)}};
 }
 
-QVariantMap DashboardViewModel::retentionTile() const {
+QVariantMap DashboardViewModel::retention_tile() const {
   const auto tile = dashboard::retention_tile(stats_);
   return {{"value", q(tile.value_text)}, {"tone", tone_name(tile.tone)}, {"spoken", q(tile.spoken)}};
 }
 
-QVariantMap DashboardViewModel::dueTile() const {
+QVariantMap DashboardViewModel::due_tile() const {
   const auto tile = dashboard::due_tile(stats_);
   return {{"value", q(tile.value_text)}, {"enabled", tile.enabled}, {"spoken", q(tile.spoken)}, {"hint", q(tile.hint)}};
 }
 
-bool DashboardViewModel::dailyGoalMet() const { return dashboard::daily_goal_met(stats_, daily_goal_target()); }
-bool DashboardViewModel::showsWidgetPrompt() const {
+bool DashboardViewModel::daily_goal_met() const { return dashboard::daily_goal_met(stats_, daily_goal_target()); }
+bool DashboardViewModel::shows_widget_prompt() const {
   return dashboard::shows_widget_prompt(stats_, daily_goal_target(), widget_prompt_done());
 }
-QString DashboardViewModel::heroHeadline() const { return q(dashboard::hero_headline(stats_, daily_goal_target())); }
-QString DashboardViewModel::heroSubtitle() const { return q(dashboard::hero_subtitle(stats_, daily_goal_target())); }
+QString DashboardViewModel::hero_headline() const { return q(dashboard::hero_headline(stats_, daily_goal_target())); }
+QString DashboardViewModel::hero_subtitle() const { return q(dashboard::hero_subtitle(stats_, daily_goal_target())); }
 
 QVariantMap DashboardViewModel::streakCard() const {
   return dashboard::streak_card_info(stats_.streak, stats_.longest_streak, heatmap_, ymd(clock().today_local()));

@@ -71,6 +71,18 @@ class DashboardViewModel : public app::AsyncViewModel {
   Q_PROPERTY(int dailyGoalTarget READ daily_goal_target WRITE set_daily_goal_target NOTIFY dailyGoalTargetChanged)
   // The add-widget prompt was dismissed ("widgetPromptDone").
   Q_PROPERTY(bool widgetPromptDone READ widget_prompt_done WRITE set_widget_prompt_done NOTIFY widgetPromptDoneChanged)
+  // The hero panel for the stored daily goal; they change with the numbers,
+  // the goal and the prompt's dismissal. The add-widget prompt shows once
+  // the goal is met on a streak of two days or more, until dismissed.
+  Q_PROPERTY(QString heroHeadline READ hero_headline NOTIFY heroChanged)
+  Q_PROPERTY(QString heroSubtitle READ hero_subtitle NOTIFY heroChanged)
+  Q_PROPERTY(bool dailyGoalMet READ daily_goal_met NOTIFY heroChanged)
+  Q_PROPERTY(bool showsWidgetPrompt READ shows_widget_prompt NOTIFY heroChanged)
+  // The stat tiles: { value, tone, spoken } and { value, enabled, spoken,
+  // hint }; tone is one of "success", "warning", "primary", "destructive",
+  // "muted".
+  Q_PROPERTY(QVariantMap retentionTile READ retention_tile NOTIFY statsChanged)
+  Q_PROPERTY(QVariantMap dueTile READ due_tile NOTIFY statsChanged)
   // { freezeUsed, milestone, bonusGems } after a streak update; empty once
   // the screen consumed it (consumeStreakCelebration).
   Q_PROPERTY(QVariantMap streakCelebration READ streak_celebration NOTIFY streakCelebrationChanged)
@@ -120,6 +132,12 @@ class DashboardViewModel : public app::AsyncViewModel {
   bool show_diff_report() const { return import_.report_shown(); }
   QVariantList friends_this_week() const;
   void set_show_diff_report(bool show);
+  QString hero_headline() const;
+  QString hero_subtitle() const;
+  bool daily_goal_met() const;
+  bool shows_widget_prompt() const;
+  QVariantMap retention_tile() const;
+  QVariantMap due_tile() const;
 
   const std::vector<dashboard::DashboardDeck>& decks() const { return decks_; }
   const dashboard::DashboardStats& stats() const { return stats_; }
@@ -162,16 +180,6 @@ class DashboardViewModel : public app::AsyncViewModel {
   Q_INVOKABLE QString minutesText(qint64 minutes) const;
   // { title, message, confirm, cancel } of the delete confirmation.
   Q_INVOKABLE QVariantMap deleteDialogTexts(const QString& id) const;
-  // The stat tiles: { value, tone, spoken, enabled, hint }; tone is one of
-  // "success", "warning", "primary", "destructive", "muted".
-  Q_INVOKABLE QVariantMap retentionTile() const;
-  Q_INVOKABLE QVariantMap dueTile() const;
-  // The hero panel for the stored daily goal.
-  Q_INVOKABLE bool dailyGoalMet() const;
-  // Goal met on a streak of two days or more, and the prompt not dismissed.
-  Q_INVOKABLE bool showsWidgetPrompt() const;
-  Q_INVOKABLE QString heroHeadline() const;
-  Q_INVOKABLE QString heroSubtitle() const;
   // The streak card: { tier, tierName, hint, unit, days (30 booleans,
   // oldest first), fullWeek, caption, summary }.
   Q_INVOKABLE QVariantMap streakCard() const;
@@ -182,6 +190,7 @@ class DashboardViewModel : public app::AsyncViewModel {
   void statsChanged();
   void dailyGoalTargetChanged();
   void widgetPromptDoneChanged();
+  void heroChanged();
   void streakCelebrationChanged();
   void importReportChanged();
   void moveFinished(const QString& error);
@@ -206,6 +215,7 @@ class DashboardViewModel : public app::AsyncViewModel {
   // Follows the neighbours' friends; each change rebuilds the week's list
   // once, on a later turn of the event loop.
   void watch_friends();
+  void relay_hero_changes();
   void rebuild_friends_this_week();
   QString settings_file() const;
 

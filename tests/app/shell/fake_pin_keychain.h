@@ -14,9 +14,11 @@ class FakePinKeychain : public PinKeychain {
  public:
   QHash<QString, QByteArray> items;
   bool available = true;
+  int reads = 0;
   int writes = 0;
 
   void read(const QString& item, ReadDone done) override {
+    ++reads;
     KeychainRead read;
     if (!available) {
       read = {KeychainRead::Status::failed, {}, "no keychain service"};

@@ -34,7 +34,8 @@ struct LockFixture : ::testing::Test {
     QString context;
     QString message;
   };
-  std::vector<Logged> logged;
+  std::vector<Logged> logged;  // errors
+  std::vector<Logged> noted;   // notes
 
   void SetUp() override {
     test::ensure_qt_application();
@@ -59,9 +60,14 @@ struct LockFixture : ::testing::Test {
   std::unique_ptr<LockScreenViewModel> launch() {
     auto lock = std::make_unique<LockScreenViewModel>(
         keychain, *settings, [this] { return database_open ? db : nullptr; }, clock,
-        [this](const QString& message, const QString& context) {
-          logged.push_back({context, message});
-        });
+        LockLog{.error =
+                    [this](const QString& message, const QString& context) {
+                      logged.push_back({context, message});
+                    },
+                .note =
+                    [this](const QString& message, const QString& context) {
+                      noted.push_back({context, message});
+                    }});
     EXPECT_TRUE(test::wait_until([&] { return lock->pin_checked(); }));
     return lock;
   }
@@ -169,8 +175,7 @@ TEST_F(LockFixture, FailuresTheLockKeepsToItselfAreLoggedUnderTheirFunction) {
          lock.savePin("2580");
          ASSERT_TRUE(test::wait_until([&] { return answered.count() == 1; }));
        },
-       {{kLoadHash, "No keychain could be read (no keychain service)"},
-        {"LockScreenViewModel::savePin", "The PIN could not be stored in the keychain: no keychain service"}}},
+       {{"LockScreenViewModel::savePin", "The PIN could not be stored in the keychain: no keychain service"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -186,6 +191,27 @@ TEST_F(LockFixture, FailuresTheLockKeepsToItselfAreLoggedUnderTheirFunction) {
       EXPECT_TRUE(logged[i].message.startsWith(c.expected[i].message)) << logged[i].message.toStdString();
     }
   }
+}
+
+// A computer without a keychain service, where no PIN is set, has nothing
+// locked and nothing failed: a note says so once a run, however often the
+// lock reads again (at launch, once the database is open, on a retry).
+TEST_F(LockFixture, NoKeychainWithoutAPinIsNotedOnceARun) {
+  keychain.available = false;
+  database_open = false;
+  auto lock = launch();
+  database_open = true;
+  for (int refresh = 0; refresh < 2; ++refresh) {
+    const int reads = keychain.reads;
+    lock->refreshPinConfigured();
+    ASSERT_TRUE(test::wait_until([&] { return keychain.reads > reads; }));
+    test::process_events();  // the keychain's answer
+  }
+  EXPECT_TRUE(lock->is_unlocked());
+  EXPECT_TRUE(logged.empty()) << logged.front().message.toStdString();
+  ASSERT_EQ(noted.size(), 1u);
+  EXPECT_EQ(noted[0].context, "LockScreenViewModel::load_hash");
+  EXPECT_EQ(noted[0].message, "No keychain could be read (no keychain service); no app-lock PIN is set.");
 }
 
 // The lock's state lives with the data: losing the settings file, the

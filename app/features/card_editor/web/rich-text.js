@@ -94,7 +94,13 @@ window.setContent = (html) => {
   reportHeight();
 };
 window.getStorageHTML = () => storageHTML();
-window.focusEditor = () => editor.commands.focus("end");
+// The caret at the end, and the editor focused at once rather than on the
+// next frame as the focus command does, so the very next key lands in it.
+function focusAtEnd() {
+  editor.commands.focus("end");
+  editor.view.focus();
+}
+window.focusEditor = focusAtEnd;
 window.updateImageSrc = (tempId, src) => {
   pendingImages.delete(tempId);
   editor.state.doc.descendants((node, pos) => {
@@ -128,10 +134,5 @@ window.insertCloze = () => {
 };
 
 passEscapeOut();
-// The caret at the end, and the editor focused at once rather than on the
-// next frame as the focus command does, so the very next key lands in it.
-focusEditorWithPage(() => {
-  editor.commands.focus("end");
-  editor.view.focus();
-});
+focusEditorWithPage(focusAtEnd);
 connectHost(() => reportHeight());

@@ -60,10 +60,10 @@ struct NewDayFixture : ::testing::Test {
     time->set(session);
     study(3);
     ASSERT_TRUE(studied_becomes(3)) << "the session's answers";
-    EXPECT_EQ(model.heroSubtitle(), "17 to go for today's goal");
+    EXPECT_EQ(model.hero_subtitle(), "17 to go for today's goal");
     if (then) time->set(*then);
     EXPECT_TRUE(studied_becomes(0)) << "still the session's day";
-    EXPECT_EQ(model.heroHeadline(), "Let's study together!");
+    EXPECT_EQ(model.hero_headline(), "Let's study together!");
   }
 
   // First: the timer below starts in its constructor.

@@ -323,8 +323,8 @@ TestCase {
     function typeIntoField(fieldName, parts, editor) {
         const field = waitFor(fieldName, editor)
         const page = waitFor("fieldWebView", field)
-        // The page shows the field's text once loaded: typing starts then.
-        tryVerify(function() { return page.parent.loaded }, slow, fieldName + " never loads")
+        // Typing starts once the page shows the field's text.
+        tryVerify(function() { return page.parent.ready }, slow, fieldName + " never loads")
         waitForRendering(page)
         settle(page)
         mouseClick(page, 30, 20)

@@ -203,7 +203,7 @@ WholeAppWalk {
         const editor = waitFor("cardEditorSheet")
         const front = waitFor("field_Front", editor)
         const page = waitFor("fieldWebView", front)
-        tryVerify(function() { return page.parent.loaded && focusWithin(front) }, slow,
+        tryVerify(function() { return page.parent.ready && focusWithin(front) }, slow,
                   "the New Card sheet does not start in Front")
         // Add Card is a stop once the card has a front.
         type("Nile")

@@ -14,6 +14,13 @@ WholeAppWalk {
     function assistantText(bubble) {
         return bubble.Accessible.name
     }
+    // Waits until the model server has taken a question after the `before`
+    // it had: a turn given up before then would leave its scripted reply
+    // for the next question.
+    function waitUntilAsked(before) {
+        tryVerify(function() { return firstHour.modelRequests().length > before }, slow,
+                  "the question never reached the model server")
+    }
 
     function test_the_tutor_tab() {
         openFreshWindow()
@@ -80,7 +87,7 @@ WholeAppWalk {
         type("One more")
         keyClick(Qt.Key_Return)
         waitFor("chatWorkingRow", screen)
-        tryVerify(function() { return firstHour.modelRequests().length > asked }, slow)
+        waitUntilAsked(asked)
         keyClick(Qt.Key_K, Qt.ControlModifier)
         waitFor("chatEmptyState", screen)
         compare(find("chatWorkingRow", screen), null)
@@ -103,18 +110,22 @@ WholeAppWalk {
         // A reply that keeps the learner waiting can be given up: Escape in
         // the field, or Stop in the working row. The question stays.
         firstHour.queueModelStream(["Slowly ", "thinking"], 8000)
+        let before = firstHour.modelRequests().length
         click("chatInput", screen)
         type("Take your time")
         keyClick(Qt.Key_Return)
         waitFor("chatWorkingRow", screen)
+        waitUntilAsked(before)
         keyClick(Qt.Key_Escape)
         tryVerify(function() { return find("chatWorkingRow", screen) === null }, slow)
         compare(find("chatMessageList", screen).count, 1)
         firstHour.queueModelStream(["Slowly ", "again"], 8000)
+        before = firstHour.modelRequests().length
         click("chatInput", screen)
         type("And again")
         keyClick(Qt.Key_Return)
         shot("tutor-chat-waiting")
+        waitUntilAsked(before)
         click("chatStopButton", screen)
         tryVerify(function() { return find("chatWorkingRow", screen) === null }, slow)
         compare(find("chatMessageList", screen).count, 2)

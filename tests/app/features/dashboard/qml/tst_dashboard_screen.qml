@@ -626,6 +626,34 @@ TestCase {
         }
     }
 
+    // The hero and the tiles show what the latest load found: four more
+    // cards studied today reach a goal of ten, and four fewer are due.
+    function test_y_the_hero_and_the_tiles_follow_a_reload() {
+        const h = loaded()
+        const model = h.screen.viewModel
+        const goal = model.dailyGoalTarget
+        model.dailyGoalTarget = 10
+        const hero = findVisible(h.screen, "heroPanel")
+        const tiles = findVisible(h.screen, "statTiles")
+        const shown = () => ({
+            headline: findChild(hero, "heroHeadline").text,
+            subtitle: findChild(hero, "heroSubtitle").text,
+            studied: findChild(findChild(tiles, "studiedTile"), "tileValue").text,
+            due: findChild(findChild(tiles, "dueTile"), "tileValue").text
+        })
+        const before = shown()
+        compare([before.headline, before.subtitle, before.studied],
+                ["Nice pace \u2014 keep it rolling!", "4 to go for today's goal", "6"])
+        const due = Number(before.due)
+        compare(fixtureStudy.studyToday("Default", 4), "")
+        model.load(true)
+        tryVerify(() => shown().studied === "10", 10000, "the tiles keep " + JSON.stringify(shown()))
+        compare(JSON.stringify(shown()),
+                JSON.stringify({ headline: "Daily goal complete!", subtitle: (due - 4) + " more due if you're feeling it",
+                                 studied: "10", due: String(due - 4) }))
+        model.dailyGoalTarget = goal
+    }
+
     // A failure stands in for the content: the warning, "Something went
     // wrong" over the error itself, and "Try Again", which loads again.
     function test_z_a_failure_shows_the_error_block_until_try_again() {
