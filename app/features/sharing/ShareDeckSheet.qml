@@ -190,7 +190,7 @@ FocusScope {
                     model.exportFile()
                 }
             }
-            PrimaryCTAButton {
+            PrimaryCtaButton {
                 id: shareFileButton
                 objectName: "shareFileButton"
                 visible: !model.isExporting && model.exportedFileUrl.toString() !== ""

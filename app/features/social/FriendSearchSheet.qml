@@ -93,7 +93,7 @@ FocusScope {
                             color: TravikColor.textSecondary
                         }
                     }
-                    PrimaryCTAButton {
+                    PrimaryCtaButton {
                         objectName: "addFriend_" + hit.modelData.handle
                         anchors.right: parent.right
                         anchors.rightMargin: TravikSpacing.lg

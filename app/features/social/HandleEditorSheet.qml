@@ -129,7 +129,7 @@ FocusScope {
             onDismissed: sheet.graph.clearBanner()
         }
 
-        PrimaryCTAButton {
+        PrimaryCtaButton {
             id: save
             objectName: "saveHandle"
             width: parent.width
