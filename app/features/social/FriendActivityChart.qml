@@ -29,7 +29,13 @@ Item {
 
     Item {
         id: plot
-        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: legend.top; bottomMargin: 8 }
+        anchors {
+            left: parent.left
+            right: parent.right
+            top: parent.top
+            bottom: legend.top
+            bottomMargin: TravikSpacing.sm
+        }
         visible: root.total > 0
         Repeater {
             model: root.series
