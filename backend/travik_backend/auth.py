@@ -153,22 +153,29 @@ _LIVE_LINK = ("token_hash = %s AND kind = %s AND used_at IS NULL"
 
 async def _use_link(conn, token, kind, spend=True):
     """The user a mailed link of `kind` serves, using it up (it serves once)
-    unless `spend` is false; refuses a link that is used, expired or unknown."""
+    unless `spend` is false; none for a link that is used, expired or unknown."""
     values = (tokens.digest(token or ""), kind, LINK_SECONDS)
     if spend:
         statement = f"UPDATE auth.one_time_tokens SET used_at = now() WHERE {_LIVE_LINK} RETURNING user_id"
     else:
         statement = f"SELECT user_id FROM auth.one_time_tokens WHERE {_LIVE_LINK}"
     row = await (await conn.execute(statement, values)).fetchone()
-    if row is None:
-        raise _refuse(403, "otp_expired", "the link is invalid or has expired")
-    return row[0]
+    return None if row is None else row[0]
 
 
-def _page(title, text, form=""):
-    return web.Response(text=f"<!doctype html><meta charset=utf-8><title>{html.escape(title)}</title>"
+def _page(title, text, form="", status=200):
+    return web.Response(status=status,
+                        text=f"<!doctype html><meta charset=utf-8><title>{html.escape(title)}</title>"
                              f"<h1>{html.escape(title)}</h1><p>{html.escape(text)}</p>{form}",
                         content_type="text/html", headers={"Content-Security-Policy": "default-src 'none'"})
+
+
+def _link_gone():
+    """The answer to a mailed link that no longer works, read by a person in a
+    browser: a plain page, refused (403) as before."""
+    return _page("This link no longer works",
+                 "It was already used, or it has expired. Sign in to Travik, or ask it to send you a new link.",
+                 status=403)
 
 
 async def verify(request):
@@ -178,6 +185,9 @@ async def verify(request):
     query = request.rel_url.query
     kind, token = query.get("type"), query.get("token", "")
     if kind == "recovery":
+        async with service_transaction(app["pool"]) as conn:
+            if await _use_link(conn, token, "recovery", spend=False) is None:
+                return _link_gone()
         form = ('<form method=post action="reset"><input type=hidden name=token value="%s">'
                 '<label>New password <input type=password name=password minlength=8 required></label>'
                 '<button>Set password</button></form>' % html.escape(token, quote=True))
@@ -187,10 +197,13 @@ async def verify(request):
     redirect_to = _allowed_redirect(app, query.get("redirect_to"))
     if only_looks(request):
         async with service_transaction(app["pool"]) as conn:
-            await _use_link(conn, token, "signup", spend=False)
+            if await _use_link(conn, token, "signup", spend=False) is None:
+                return _link_gone()
         return _page("Confirm your Travik account", "Open this link in your browser to confirm your account.")
     async with service_transaction(app["pool"]) as conn:
         user_id = await _use_link(conn, token, "signup")
+        if user_id is None:
+            return _link_gone()
         await conn.execute("UPDATE auth.users SET email_confirmed_at = coalesce(email_confirmed_at, now()),"
                            " email_confirmed_by = 'link' WHERE id = %s", (user_id,))
         session = await issue_session(app, conn, await _user(conn, user_id))
@@ -207,6 +220,8 @@ async def reset(request):
     password = _password_of({"password": form.get("password")})
     async with service_transaction(app["pool"]) as conn:
         user_id = await _use_link(conn, form.get("token", ""), "recovery")
+        if user_id is None:
+            return _link_gone()
         # The mailed link proves the address, and the new password is its owner's.
         await conn.execute("UPDATE auth.users SET encrypted_password = %s, password_set_by_owner = true,"
                            " email_confirmed_at = coalesce(email_confirmed_at, now()), email_confirmed_by = 'link'"

@@ -14,7 +14,7 @@ FfiError FfiError::from(const TravikError& error) {
     case K::Internal: return database("Internal: " + error.message());
     case K::AiProvider: return database(std::string(kAiProviderMessagePrefix) + error.message());
     case K::DocumentProcessing: return database("Document processing: " + error.message());
-    case K::AiGeneration: return database("AI generation: " + error.message());
+    case K::AiGeneration: return database(std::string(kAiGenerationMessagePrefix) + error.message());
   }
   return database(error.message());
 }

@@ -12,6 +12,10 @@ namespace travik::facade {
 // How a failure of the core's AI provider kind begins its message once it is
 // a Database error: the application tells a failed model call by it.
 inline constexpr std::string_view kAiProviderMessagePrefix = "AI provider: ";
+// Likewise for a failure of card generation; one that a model call caused
+// names that call's failure after the step ("planner call failed: AI
+// provider error: ...").
+inline constexpr std::string_view kAiGenerationMessagePrefix = "AI generation: ";
 
 class FfiError {
  public:

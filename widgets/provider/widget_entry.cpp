@@ -82,7 +82,11 @@ TravikEntry entry_from(const QDateTime& date, const EntrySource& source) {
     entry.cards_due = snapshot->due_count;
     entry.last_review_date = snapshot->last_review_date;
     entry.updated_at = snapshot->updated_at;
-    if (!snapshot->motivational_message.isEmpty()) entry.motivational_message = snapshot->motivational_message;
+    // The line was picked for the streak as written: once that streak has
+    // lapsed it would cheer on a streak the widget shows as gone.
+    const bool lapsed_since = entry.streak < snapshot->streak;
+    if (!snapshot->motivational_message.isEmpty() && !lapsed_since)
+      entry.motivational_message = snapshot->motivational_message;
   }
   if (source.deck_due) entry.cards_due = *source.deck_due;
   entry.mood = mood_for_entry(entry.last_review_date, entry.streak, date);

@@ -43,6 +43,9 @@ struct EntrySource {
 
 // Reads the snapshot and, for a non-empty deck id, the deck list afresh.
 EntrySource read_entry_source(const std::optional<QString>& deck_id);
+// The snapshot's figures as they stand at `date` (a lapsed streak reads 0)
+// and its line, unless that streak has lapsed since it was written: then,
+// as without a line, kWaitingMessage.
 TravikEntry entry_from(const QDateTime& date, const EntrySource& source);
 // entry_from(date, read_entry_source(deck_id)).
 TravikEntry make_entry(const QDateTime& date, const std::optional<QString>& deck_id);

@@ -43,7 +43,14 @@ Rectangle {
             width: Math.min(480, scroller.width - 64)
             spacing: TravikSpacing.xl
 
+            AppMark {
+                objectName: "onboardingAppMark"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: 52
+                Layout.preferredHeight: 52
+            }
             Text {
+                objectName: "onboardingWelcome"
                 Layout.alignment: Qt.AlignHCenter
                 text: "Welcome to Travik"
                 textFormat: Text.PlainText

@@ -55,15 +55,10 @@ Rectangle {
             width: Math.min(440, authStep.width - 64)
             spacing: TravikSpacing.xl
 
-            // The app's mark above the welcome.
-            Image {
+            AppMark {
                 objectName: "signInAppMark"
-                source: "qrc:/qt/qml/Travik/UI/art/travik-mark.svg"
                 Layout.preferredWidth: 52
                 Layout.preferredHeight: 52
-                sourceSize: Qt.size(104, 104)
-                fillMode: Image.PreserveAspectFit
-                Accessible.ignored: true
             }
             ColumnLayout {
                 spacing: TravikSpacing.sm

@@ -12,6 +12,8 @@ Item {
 
     required property string backTitle
     readonly property Item slot: detailContent
+    // The bar's way back to the overview, the first stop.
+    readonly property Item backStop: backButton
 
     signal backRequested()
 
@@ -23,6 +25,7 @@ Item {
         anchors.right: parent.right
         height: 44
         KeyboardButton {
+            id: backButton
             objectName: "backButton"
             anchors.left: parent.left
             anchors.leftMargin: TravikSpacing.lg

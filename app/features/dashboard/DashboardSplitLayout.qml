@@ -7,6 +7,8 @@
 //   arrangement      the DashboardArrangement: the deck column's place,
 //                    width and hiding
 //   showsDeckBeside  the chosen deck's screen takes the overview's place
+//   deckBesideStop   that screen's first stop, where the keyboard goes
+//                    when the deck column hides from under it
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
@@ -17,8 +19,28 @@ DashboardLayout {
 
     required property DashboardArrangement arrangement
     required property bool showsDeckBeside
+    property Item deckBesideStop: null
 
     objectName: "splitArrangement"
+
+    // Whether `item` is in the deck column.
+    function holdsInDeckColumn(item) {
+        for (let node = item; node; node = node.parent) {
+            if (node === deckColumn) return true
+        }
+        return false
+    }
+    // Hides the deck column when it shows, shows it when hidden. Its stops
+    // go with it: a keyboard that was on one goes on to the toggle that
+    // shows it again or, with a deck beside, to that deck's way back.
+    function toggleDeckColumn() {
+        const focused = Window.activeFocusItem
+        const stranded = !arrangement.deckColumnHidden && holdsInDeckColumn(focused)
+        arrangement.toggleDeckColumn()
+        if (!stranded) return
+        const next = showsDeckBeside && deckBesideStop ? deckBesideStop : overviewHeader.toggleButton
+        next.forceActiveFocus(focused.focusReason)
+    }
 
     Rectangle {
         id: deckColumn
@@ -46,7 +68,7 @@ DashboardLayout {
                     width: parent.width - 32
                     height: 36
                     deckColumnHidden: split.arrangement.deckColumnHidden
-                    onToggleRequested: split.arrangement.toggleDeckColumn()
+                    onToggleRequested: split.toggleDeckColumn()
                     onImportFileChosen: split.importFileRequested()
                     onImportCodeChosen: split.importCodeRequested()
                     onCreateChosen: function(kind) { split.createRequested(kind) }
@@ -118,13 +140,14 @@ DashboardLayout {
             }
 
             DeckListHeader {
+                id: overviewHeader
                 objectName: "overviewHeader"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: overviewColumn.itemWidth
                 height: 28
                 deckColumnHidden: split.arrangement.deckColumnHidden
                 showsCreateMenu: split.arrangement.deckColumnHidden
-                onToggleRequested: split.arrangement.toggleDeckColumn()
+                onToggleRequested: split.toggleDeckColumn()
                 onImportFileChosen: split.importFileRequested()
                 onImportCodeChosen: split.importCodeRequested()
                 onCreateChosen: function(kind) { split.createRequested(kind) }

@@ -149,6 +149,7 @@ Item {
             showsFriendsCard: view.showsFriendsCard
             arrangement: arrangement
             showsDeckBeside: view.showsDeckBeside
+            deckBesideStop: deckBeside.backStop
             Component.onCompleted: view.relayRequests(this)
         }
 

@@ -10,6 +10,7 @@ Item {
 
     property bool deckColumnHidden: false
     property bool showsCreateMenu: true
+    readonly property Item toggleButton: toggle
     signal toggleRequested()
     signal importFileChosen()
     signal importCodeChosen()

@@ -297,8 +297,9 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 SymbolIcon {
+                    objectName: "fixThisCardSymbol"
                     visible: !panel.remediation.isLoading
-                    name: "wrench.and.screwdriver"
+                    name: "wand.and.stars"
                     size: 12
                     color: TravikColor.accent
                     anchors.verticalCenter: parent.verticalCenter

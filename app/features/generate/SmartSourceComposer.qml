@@ -76,6 +76,14 @@ ColumnLayout {
                         event.accepted = true
                         composer.submitSmartText()
                     }
+                    // Tab and Shift+Tab move on, as in any field that is no
+                    // code editor: a source has no use for a tab character.
+                    function moveFocus(forward) {
+                        const next = nextItemInFocusChain(forward)
+                        if (next) next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                    }
+                    Keys.onTabPressed: function(event) { moveFocus((event.modifiers & Qt.ShiftModifier) === 0) }
+                    Keys.onBacktabPressed: moveFocus(false)
                 }
                 FontMetrics { id: smartMetrics; font: smartField.font }
             }

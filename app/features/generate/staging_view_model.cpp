@@ -62,32 +62,51 @@ void StagingViewModel::updatePendingCard(const QString& id, const QString& front
   const auto staged = std::find_if(pending_.begin(), pending_.end(), [&](const auto& c) { return c.id == card_id; });
   const std::string deck_id = staged == pending_.end() ? std::string() : staged->deck_id;
   // The store cleans the edit; the row shows the draft as stored, read back.
-  using Saved = CoreResult<std::optional<facade::FfiPendingCard>>;
+  struct Saved {
+    QString save_failure;                         // nothing was stored
+    QString read_failure;                         // stored, but not read back
+    std::optional<facade::FfiPendingCard> draft;  // as stored; none when no longer staged
+  };
   screen_.run<Saved>(
       [core = screen_.core(), user = screen_.user_id(), card_id, deck_id, front_text, back_text,
        selected]() -> app::Outcome<Saved> {
+        Saved outcome;
         if (auto saved = core->update_pending_card(card_id, user, front_text, back_text, selected); !saved) {
-          return Saved(std::unexpected(saved.error()));
+          outcome.save_failure = saved.error();
+          return outcome;
         }
         auto drafts = core->get_pending_cards(deck_id, user);
-        if (!drafts) return Saved(std::unexpected(drafts.error()));
-        for (auto& draft : *drafts) {
-          if (draft.id == card_id) return Saved(std::move(draft));
+        if (!drafts) {
+          outcome.read_failure = drafts.error();
+          return outcome;
         }
-        return Saved(std::nullopt);
+        const auto it = std::ranges::find(*drafts, card_id, &facade::FfiPendingCard::id);
+        if (it != drafts->end()) outcome.draft = std::move(*it);
+        return outcome;
       },
-      [this, card_id](Saved& saved) {
-        if (!saved) {
-          screen_.show_error("Couldn't save card edit: " + saved.error());
+      [this, card_id, front_text, back_text, selected](Saved& saved) {
+        if (!saved.save_failure.isEmpty()) {
+          screen_.show_error("Couldn't save card edit: " + saved.save_failure);
           return;
         }
-        const auto it = std::find_if(pending_.begin(), pending_.end(), [&](const auto& c) { return c.id == card_id; });
-        if (it == pending_.end() || !*saved) return;
-        it->front_content = (*saved)->front_content;
-        it->back_content = (*saved)->back_content;
-        it->selected = (*saved)->selected;
-        emit pendingCardsChanged();
+        // Kept, though not read back: the row shows the edit as it was sent.
+        if (!saved.read_failure.isEmpty()) {
+          screen_.show_error("Card edit saved, but couldn't be reloaded: " + saved.read_failure);
+          patch_pending(card_id, front_text, back_text, selected);
+        } else if (saved.draft) {
+          patch_pending(card_id, saved.draft->front_content, saved.draft->back_content, saved.draft->selected);
+        }
       });
+}
+
+void StagingViewModel::patch_pending(const std::string& card_id, const std::string& front, const std::string& back,
+                                     bool selected) {
+  const auto it = std::find_if(pending_.begin(), pending_.end(), [&](const auto& c) { return c.id == card_id; });
+  if (it == pending_.end()) return;
+  it->front_content = front;
+  it->back_content = back;
+  it->selected = selected;
+  emit pendingCardsChanged();
 }
 
 void StagingViewModel::deletePendingCard(const QString& id) {

@@ -63,6 +63,9 @@ class StagingViewModel : public QObject, public StagedDrafts {
   void draftsCleared();
 
  private:
+  // The staged draft `card_id` now reads so; nothing when it is no longer staged.
+  void patch_pending(const std::string& card_id, const std::string& front, const std::string& back, bool selected);
+
   GenerateFrame& screen_;
   std::vector<facade::FfiPendingCard> pending_;
   StagedCardsModel* staged_ = nullptr;  // a child, kept in step with pending_

@@ -86,11 +86,14 @@ void TopicCardsViewModel::generateTopicCards() {
       [this](TopicReply& reply) { add_topic_cards(reply); }, [this](const QString&) { end_topic_run(); });
 }
 
+void TopicCardsViewModel::log_error(const QString& message, const QString& context) const {
+  if (auto* log = screen_.logger()) log->error(message, context);
+}
+
 void TopicCardsViewModel::add_topic_cards(TopicReply& reply) {
-  auto* log = screen_.logger();
-  if (!reply.model_failure.isEmpty() && log) {
-    log->error("Cards on a topic: the model call failed: " + reply.model_failure,
-               QStringLiteral("TopicCardsViewModel::generateTopicCards"));
+  if (!reply.model_failure.isEmpty()) {
+    log_error("Cards on a topic: the model call failed: " + reply.model_failure,
+              QStringLiteral("TopicCardsViewModel::generateTopicCards"));
   }
   if (!reply.cards) {
     screen_.show_error(reply.cards.error());
@@ -127,6 +130,7 @@ void TopicCardsViewModel::add_topic_cards(TopicReply& reply) {
       [this, deck_id](Added& added) {
         if (added.count > 0) screen_.announce(app::notification_name::cardMutated);
         if (!added.failure.isEmpty()) {
+          log_error(added.failure, QStringLiteral("TopicCardsViewModel::add_topic_cards"));
           screen_.show_error(added.failure);
           return end_topic_run();
         }

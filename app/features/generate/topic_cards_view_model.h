@@ -44,6 +44,8 @@ class TopicCardsViewModel : public QObject {
   struct TopicReply;
   void add_topic_cards(TopicReply& reply);
   void end_topic_run();
+  // To the application's log at error, when the screen has one.
+  void log_error(const QString& message, const QString& context) const;
 
   GenerateFrame& screen_;
   QString local_ai_topic_;

@@ -150,12 +150,11 @@ FocusScope {
                     }
                 }
             }
-            LiquidButton {
+            CapsuleActionButton {
                 objectName: "openDeckButton"
                 Layout.alignment: Qt.AlignHCenter
                 visible: view.viewModel.importedDeckId !== ""
-                variant: "primary"
-                systemImage: "folder"
+                symbol: "folder"
                 text: "Open Deck"
                 onClicked: view.openDeckRequested(view.viewModel.importedDeckId)
             }
@@ -203,10 +202,10 @@ FocusScope {
                 wrapMode: TextEdit.WrapAnywhere
                 textFormat: TextEdit.PlainText
             }
-            LiquidButton {
+            CapsuleActionButton {
                 objectName: "importCodeButton"
                 Layout.fillWidth: true
-                variant: "primary"
+                symbol: "square.and.arrow.down"
                 text: "Import Deck"
                 enabled: view.viewModel.shareCode !== ""
                 onClicked: view.viewModel.importCode()

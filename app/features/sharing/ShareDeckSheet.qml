@@ -174,13 +174,12 @@ FocusScope {
                     color: TravikColor.textSecondary
                 }
             }
-            LiquidButton {
+            CapsuleActionButton {
                 id: exportButton
                 objectName: "exportButton"
                 visible: !model.isExporting && model.exportedFileUrl.toString() === ""
                 Layout.fillWidth: true
-                variant: "primary"
-                systemImage: "tray"
+                symbol: "arrow.down.doc"
                 text: "Export .travik File"
                 Accessible.name: "Export deck as .travik file"
                 onClicked: {
@@ -190,37 +189,15 @@ FocusScope {
                     model.exportFile()
                 }
             }
-            PrimaryCtaButton {
+            CapsuleActionButton {
                 id: shareFileButton
                 objectName: "shareFileButton"
                 visible: !model.isExporting && model.exportedFileUrl.toString() !== ""
                 Layout.fillWidth: true
+                symbol: "square.and.arrow.up"
+                fill: TravikColor.success
                 text: "Share " + sheet.shownName + ".travik"
-                topPadding: TravikSpacing.lg
-                bottomPadding: TravikSpacing.lg
-                leftPadding: TravikSpacing.xl
-                rightPadding: TravikSpacing.xl
                 onClicked: sheet.openSaveDialog()
-                background: Rectangle { radius: height / 2; color: TravikColor.success }
-                contentItem: RowLayout {
-                    spacing: TravikSpacing.sm
-                    Item { Layout.fillWidth: true }
-                    SymbolIcon { name: "square.and.arrow.up"; size: 16; color: "black" }
-                    Text {
-                        objectName: "shareFileLabel"
-                        // One line, shortened in the middle so that ".travik" stays.
-                        Layout.maximumWidth: shareFileButton.availableWidth - 24
-                        text: shareFileButton.text
-                        textFormat: Text.PlainText
-                        elide: Text.ElideMiddle
-                        maximumLineCount: 1
-                        font.family: TravikFont.body.family
-                        font.pixelSize: TravikFont.body.pixelSize
-                        font.bold: true
-                        color: "black"
-                    }
-                    Item { Layout.fillWidth: true }
-                }
             }
             // What the exported file holds, when the learner should know it (no cards).
             Text {

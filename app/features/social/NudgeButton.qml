@@ -43,15 +43,10 @@ KeyboardButton {
     }
     onClicked: send("tap")
     onPressAndHold: openKinds(false)
+    onContextMenuRequested: openKinds(true)
     TapHandler {
         acceptedButtons: Qt.RightButton
         onTapped: root.openKinds(false)
-    }
-    Keys.onPressed: function(event) {
-        if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
-            root.openKinds(true)
-            event.accepted = true
-        }
     }
 
     Connections {

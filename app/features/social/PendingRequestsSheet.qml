@@ -18,13 +18,6 @@ FocusScope {
     Keys.onEscapePressed: closeRequested()
     Component.onCompleted: graph.refresh()
 
-    // Scrolls the list so that `item` is wholly in view.
-    function reveal(item) {
-        const top = item.mapToItem(list.contentItem, 0, 0).y
-        if (top + item.height > list.contentY + list.height) list.contentY = top + item.height - list.height
-        else if (top < list.contentY) list.contentY = top
-    }
-
     SheetHeader {
         id: header
         anchors { left: parent.left; right: parent.right; top: parent.top }
@@ -115,7 +108,6 @@ FocusScope {
                             color: TravikColor.success
                             enabled: !sheet.graph.isBusy
                             Accessible.name: "Accept request from @" + request.modelData.fromHandle
-                            onActiveFocusChanged: if (activeFocus) sheet.reveal(request)
                             onClicked: sheet.graph.respond(request.modelData.id, "accept")
                         }
                         GlassButton {
@@ -124,7 +116,6 @@ FocusScope {
                             color: TravikColor.slate
                             enabled: !sheet.graph.isBusy
                             Accessible.name: "Decline request from @" + request.modelData.fromHandle
-                            onActiveFocusChanged: if (activeFocus) sheet.reveal(request)
                             onClicked: sheet.graph.respond(request.modelData.id, "decline")
                         }
                     }
@@ -132,4 +123,5 @@ FocusScope {
             }
         }
     }
+    KeepFocusInView { flickable: list }
 }

@@ -28,11 +28,13 @@ void SocialTabViewModel::adopt_services(app::AppServices* services, app::AppServ
   attach();
 }
 
+namespace {
+
+QString snapshot_key(const QUuid& user) { return QString(kLeaderboardSnapshotKey) + '.' + id_text(user).toUpper(); }
+
+}  // namespace
+
 void SocialTabViewModel::attach() {
-  if (!setup_.settings_file.isEmpty()) {
-    const QSettings settings(setup_.settings_file, QSettings::IniFormat);
-    previous_ranks_ = ranks_from_snapshot(settings.value(kLeaderboardSnapshotKey).toMap());
-  }
   if (setup_.graph) {
     connect(setup_.graph, &FriendGraphService::friendsChanged, this, &SocialTabViewModel::schedule_rebuild);
     connect(setup_.graph, &FriendGraphService::myHandleChanged, this, &SocialTabViewModel::schedule_rebuild);
@@ -92,7 +94,7 @@ void SocialTabViewModel::rebuild() {
     input.local_counts = setup_.stats->local_counts();
     input.friend_counts = setup_.stats->friend_counts();
   }
-  input.previous_ranks = previous_ranks_;
+  if (input.user_id) input.previous_ranks = previous_ranks_of(*input.user_id);
   output_ = rebuild_social_tab(input);
   emit rowsChanged();
 }
@@ -104,15 +106,30 @@ void SocialTabViewModel::refresh() {
   QPointer<SocialTabViewModel> self(this);
   setup_.stats->refresh(window_days(), [self] {
     if (!self) return;
-    // The rows of the newly fetched counts, before the snapshot is taken.
+    // The rows of the newly fetched counts, before the snapshot is taken
+    // (the rebuild has read the account's earlier one).
     self->rebuild();
-    if (!self->snapshot_saved_ && self->output_.rows.size() >= 2 && !self->setup_.settings_file.isEmpty()) {
-      QSettings settings(self->setup_.settings_file, QSettings::IniFormat);
-      settings.setValue(kLeaderboardSnapshotKey, snapshot_of(self->output_.rows));
-      self->snapshot_saved_ = true;
-    }
+    if (const auto user = self->setup_.user_id ? self->setup_.user_id() : std::nullopt) self->save_snapshot(*user);
     if (--self->loading_ == 0) emit self->loadingChanged();
   });
+}
+
+const QHash<QUuid, int>& SocialTabViewModel::previous_ranks_of(const QUuid& user) {
+  auto it = previous_ranks_.find(user);
+  if (it != previous_ranks_.end()) return *it;
+  QHash<QUuid, int> ranks;
+  if (!setup_.settings_file.isEmpty()) {
+    const QSettings settings(setup_.settings_file, QSettings::IniFormat);
+    ranks = ranks_from_snapshot(settings.value(snapshot_key(user)).toMap());
+  }
+  return *previous_ranks_.insert(user, std::move(ranks));
+}
+
+void SocialTabViewModel::save_snapshot(const QUuid& user) {
+  if (snapshots_saved_.contains(user) || output_.rows.size() < 2 || setup_.settings_file.isEmpty()) return;
+  QSettings settings(setup_.settings_file, QSettings::IniFormat);
+  settings.setValue(snapshot_key(user), snapshot_of(output_.rows));
+  snapshots_saved_.insert(user);
 }
 
 QVariantList SocialTabViewModel::rows() const { return variants_of(output_.rows); }

@@ -1,14 +1,16 @@
 // The Friends tab: the leaderboard and the activity chart over the chosen
 // window (7 or 30 local days), rebuilt whenever the counts, the friends,
 // the window or the order change, and the rank snapshot that shows who
-// moved since the last visit (written once per instance, after the first
-// refresh that leaves two rows or more). Choosing another window asks the
-// statistics for that span.
+// moved since the account's last visit (one per account, under
+// kLeaderboardSnapshotKey + "." + the account's upper-case id; written once
+// per instance and account, after the first refresh that leaves two rows
+// or more). Choosing another window asks the statistics for that span.
 #pragma once
 
 #include <QDate>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -84,14 +86,18 @@ class SocialTabViewModel : public app::AsyncViewModel {
   void attach();
   void schedule_rebuild();
   void rebuild();
+  // The account's ranks as its snapshot held them when this instance first
+  // read it (its own later snapshot does not replace them).
+  const QHash<QUuid, int>& previous_ranks_of(const QUuid& user);
+  void save_snapshot(const QUuid& user);
 
   SocialTabSetup setup_;
   TimeWindow window_ = TimeWindow::seven_day;
   SortKey sort_ = SortKey::total_reviews_desc;
   QString search_text_;
   SocialTabOutput output_;
-  QHash<QUuid, int> previous_ranks_;
-  bool snapshot_saved_ = false;
+  QHash<QUuid, QHash<QUuid, int>> previous_ranks_;  // by account
+  QSet<QUuid> snapshots_saved_;                     // the accounts this instance wrote one for
   bool rebuild_pending_ = false;
   int loading_ = 0;
 };

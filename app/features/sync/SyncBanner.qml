@@ -72,6 +72,7 @@ Item {
                 Accessible.ignored: true
                 SymbolIcon {
                     id: icon
+                    objectName: "syncBannerIcon"
                     anchors.centerIn: parent
                     size: 20
                     name: banner.kind === "running" ? "arrow.triangle.2.circlepath"

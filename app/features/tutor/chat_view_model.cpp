@@ -128,7 +128,11 @@ void ChatViewModel::run_compaction(std::optional<facade::FfiAiProviderConfig> co
   run_action<std::vector<facade::FfiChatMessage>>(
       [core = core_, snapshot, config]() -> app::Outcome<std::vector<facade::FfiChatMessage>> {
         auto compacted = core->compact_chat_messages(snapshot, config ? *config : core->current_config());
-        if (!compacted) return std::unexpected("Couldn't compact chat history: " + compacted.error());
+        if (!compacted) {
+          // A failed model call in the shared words; any other failure as it came.
+          return std::unexpected("Couldn't compact chat history: " +
+                                 app::ai_call_failure_text(compacted.error()).value_or(compacted.error()));
+        }
         return std::move(*compacted);
       },
       [this, chat_id, snapshot, is_auto](std::vector<facade::FfiChatMessage>& compacted) {

@@ -11,16 +11,29 @@ namespace {
 
 QString from_view(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
+// The facade's message prefix `prefix`, and its display text in front of it.
+QString displayed(std::string_view prefix) {
+  return QString::fromStdString(facade::FfiError::database(std::string(prefix)).display());
+}
+
 // The provider's own text of a failed model call, after the facade's prefix
 // (and the display's in front of it) or, for a stream's failure, the core
-// error's display prefix; none for another failure.
+// error's display prefix; for a card generation step, after the core
+// error's display prefix that follows the step's words. None for another
+// failure.
 std::optional<QString> provider_text(const QString& error) {
   static const QString message = from_view(facade::kAiProviderMessagePrefix);
-  static const QString display =
-      QString::fromStdString(facade::FfiError::database(std::string(facade::kAiProviderMessagePrefix)).display());
+  static const QString display = displayed(facade::kAiProviderMessagePrefix);
   static const QString stream = QString::fromStdString(TravikError::ai_provider({}).display());
   for (const QString* prefix : {&display, &message, &stream}) {
     if (error.startsWith(*prefix)) return error.mid(prefix->size());
+  }
+  static const QString generation = from_view(facade::kAiGenerationMessagePrefix);
+  static const QString generation_display = displayed(facade::kAiGenerationMessagePrefix);
+  for (const QString* prefix : {&generation_display, &generation}) {
+    if (!error.startsWith(*prefix)) continue;
+    const qsizetype call = error.indexOf(stream, prefix->size());
+    if (call >= 0) return error.mid(call + stream.size());
   }
   return std::nullopt;
 }

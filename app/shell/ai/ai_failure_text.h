@@ -14,8 +14,10 @@ std::optional<QString> ai_failure_text(const QString& error);
 
 // The sentence for a model call the server refused with an HTTP error (the
 // facade's message for the core's AI provider failures, alone or in its
-// display text, or a stream's failure text, carrying the status): "The AI server answered with an error
-// (<status>). Try again in a moment.", none of the server's body quoted.
+// display text, a stream's failure text, or a card generation step's
+// failure naming its model call's, carrying the status): "The AI server
+// answered with an error (<status>). Try again in a moment.", none of the
+// server's body quoted.
 // None for any other failure.
 std::optional<QString> ai_refusal_text(const QString& error);
 

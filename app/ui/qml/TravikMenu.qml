@@ -7,7 +7,9 @@ import Travik.UI
 // opens it below the item where it fits in the window, else above it:
 // never over the item. A chosen entry hands the keyboard back to the
 // control that had it when the menu opened before the entry acts, so a
-// sheet or dialog the entry opens returns it there.
+// sheet or dialog the entry opens returns it there; a menu closed without
+// a choice (Escape, a click beside it) hands it back too, unless the
+// keyboard has found a place of its own meanwhile.
 Menu {
     id: control
     objectName: "travikMenu"
@@ -28,6 +30,21 @@ Menu {
     }
     function giveBackFocus() {
         if (opener && opener.visible && opener.enabled) opener.forceActiveFocus(openerReason)
+    }
+    // A control a click gave the keyboard to gets nothing back: the click
+    // is over.
+    onClosed: if (openerReason !== Qt.MouseFocusReason && !keyboardMovedOn()) giveBackFocus()
+    // On a stop, or in a sheet other than the one holding the opener.
+    function keyboardMovedOn() {
+        const current = opener ? opener.Window.activeFocusItem : null
+        if (!current || current === opener) return false
+        return current.activeFocusOnTab || (trapOf(current) !== null && trapOf(current) !== trapOf(opener))
+    }
+    function trapOf(item) {
+        for (let node = item; node; node = node.parent) {
+            if (node.holdsKeyboard === true) return node
+        }
+        return null
     }
     background: Rectangle {
         implicitWidth: 200

@@ -108,6 +108,24 @@ Dialog {
         nameField.forceActiveFocus()
     }
 
+    // Tab and Shift+Tab go through the entries in the order shown, whichever
+    // order the list made their rows in and whether or not they are made
+    // yet: on from the folder bar to the first, from the last to the name,
+    // and back the other way. False when there is no entry to go to.
+    function focusEntry(index, reason) {
+        if (index < 0 || index >= entries.count) return false
+        entries.positionViewAtIndex(index, ListView.Contain)
+        entries.forceLayout()
+        const row = entries.itemAtIndex(index)
+        if (row) row.forceActiveFocus(reason)
+        return row !== null
+    }
+    function stepFromEntry(index, backward) {
+        const reason = backward ? Qt.BacktabFocusReason : Qt.TabFocusReason
+        if (focusEntry(index + (backward ? -1 : 1), reason)) return
+        (backward ? folderField : nameField).forceActiveFocus(reason)
+    }
+
     Overlay.modal: Rectangle { color: TravikColor.black60 }
     // The title is drawn in the content, in the tokens' type.
     header: null
@@ -163,6 +181,10 @@ Dialog {
                     Layout.fillWidth: true
                     Accessible.name: "Folder"
                     onAccepted: dialog.goTo(text)
+                    Keys.onTabPressed: function(event) {
+                        event.accepted = (event.modifiers & Qt.ShiftModifier) === 0
+                                         && dialog.focusEntry(0, Qt.TabFocusReason)
+                    }
                 }
             }
             Rectangle {
@@ -191,6 +213,7 @@ Dialog {
                     }
                     delegate: KeyboardButton {
                         id: entry
+                        required property int index
                         required property string fileName
                         required property url fileUrl
                         required property bool fileIsDir
@@ -202,6 +225,10 @@ Dialog {
                         Accessible.role: Accessible.Button
                         Accessible.name: (fileIsDir ? "Folder " : "File ") + fileName
                         focusRingRadius: 6
+                        Keys.onTabPressed: function(event) {
+                            dialog.stepFromEntry(index, (event.modifiers & Qt.ShiftModifier) !== 0)
+                        }
+                        Keys.onBacktabPressed: dialog.stepFromEntry(index, true)
                         onClicked: {
                             if (fileIsDir) {
                                 dialog.openFolder(fileUrl)
@@ -255,6 +282,9 @@ Dialog {
                     objectName: "fileNameTextField"
                     Layout.fillWidth: true
                     Accessible.name: "File name"
+                    Keys.onBacktabPressed: function(event) {
+                        event.accepted = dialog.focusEntry(entries.count - 1, Qt.BacktabFocusReason)
+                    }
                     onTextEdited: {
                         dialog.problem = ""
                         dialog.confirmedReplace = ""

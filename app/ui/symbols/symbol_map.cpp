@@ -121,7 +121,7 @@ constexpr auto kSymbols = std::to_array<SymbolGlyph>({
     // Explanations: the tutor modes and the fix of a failing card.
     {"arrow.counterclockwise", "replay", 0xe042},
     {"figure.climbing", "hiking", 0xe50a},
-    {"wrench.and.screwdriver", "build", 0xe869},
+    {"wand.and.stars", "auto_fix_high", 0xe663},
     {"square.split.2x1.fill", "vertical_split", 0xe949},
     {"arrow.triangle.merge", "merge_type", 0xe252},
     {"questionmark.circle.fill", "help", 0xe887},
@@ -132,6 +132,9 @@ constexpr auto kSymbols = std::to_array<SymbolGlyph>({
     {"lock", "lock", 0xe897},
     {"key.fill", "vpn_key", 0xe0da},
     {"icloud.and.arrow.up", "cloud_upload", 0xe2c3},
+    // The sync banner's linked and offline rows.
+    {"link.icloud", "link", 0xe157},
+    {"wifi.slash", "wifi_off", 0xe648},
     {"rectangle.stack", "style", 0xe41d},
     {"point.3.connected.trianglepath.dotted", "device_hub", 0xe335},
     {"point.3.filled.connected.trianglepath.dotted", "device_hub", 0xe335},
@@ -146,6 +149,7 @@ constexpr auto kSymbols = std::to_array<SymbolGlyph>({
     {"at", "alternate_email", 0xe0e6},
     {"person.crop.circle.badge.plus", "group_add", 0xe7f0},
     {"square.and.arrow.up", "ios_share", 0xe6b8},
+    {"square.and.arrow.down", "download", 0xf090},
     {"chevron.up", "expand_less", 0xe5ce},
     {"photo.stack", "photo_library", 0xe413},
     {"photo.badge.plus", "add_photo_alternate", 0xe43e},

@@ -25,11 +25,18 @@ class Setup : public QObject {
                                               QString::fromLocal8Bit(qgetenv("TRAVIK_COMPONENT_SHOTS")));
     engine->rootContext()->setContextProperty(QStringLiteral("uiFixtureDir"), QStringLiteral(TRAVIK_UI_FIXTURE_DIR));
     // The save dialog's folders: "docs" holding a deck file and a folder,
-    // and an empty folder beside it.
+    // an empty folder beside it, and "many".
     QDir().mkpath(scratch_.filePath("docs/Lang"));
     QDir().mkpath(scratch_.filePath("empty"));
     QFile deck(scratch_.filePath("docs/old.travik"));
     if (deck.open(QIODevice::WriteOnly)) deck.write("an older deck");
+    // "many": more decks than the dialog's list shows at once, after two folders.
+    QDir().mkpath(scratch_.filePath("many/Archive"));
+    QDir().mkpath(scratch_.filePath("many/Backups"));
+    for (int i = 0; i < 40; ++i) {
+      QFile file(scratch_.filePath(QStringLiteral("many/deck-%1.travik").arg(i, 2, 10, QLatin1Char('0'))));
+      if (file.open(QIODevice::WriteOnly)) file.write("a deck");
+    }
     engine->rootContext()->setContextProperty(QStringLiteral("saveDialogScratch"), scratch_.path());
   }
 

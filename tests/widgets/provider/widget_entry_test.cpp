@@ -118,7 +118,8 @@ TEST(WidgetEntryTest, SnapshotAndDeckChoice) {
   EXPECT_EQ(entry.last_review_date, QString("2025-03-10"));
   EXPECT_EQ(entry.updated_at, "2025-03-10T08:00:00.000Z");
 
-  ASSERT_FALSE(write_snapshot({40, 7, 3, std::nullopt, "Go on", "u"}));
+  // A learner who never reviewed: the line is passed through.
+  ASSERT_FALSE(write_snapshot({40, 0, 3, std::nullopt, "Go on", "u"}));
   EXPECT_EQ(make_entry(at(10, 9), std::nullopt).motivational_message, "Go on");
 
   // A deck list that no longer decodes: the total.
@@ -128,8 +129,9 @@ TEST(WidgetEntryTest, SnapshotAndDeckChoice) {
 
 // The application last ran the day after the last review (a streak of 4
 // running, so it wrote yesterday as the last day) and not since: a week
-// later the widget reads the streak as lapsed, keeps the best, and the
-// mascot is the ghost of a learner gone for days.
+// later the widget reads the streak as lapsed, keeps the best, the mascot
+// is the ghost of a learner gone for days, and the line written for the
+// running streak gives way to the widget's own.
 TEST(WidgetEntryTest, ASnapshotEightDaysAfterTheLastReviewShowsTheStreakLapsed) {
   testing::ScopedDataHome home;
   ASSERT_FALSE(write_snapshot({.due_count = 40,
@@ -145,9 +147,19 @@ TEST(WidgetEntryTest, ASnapshotEightDaysAfterTheLastReviewShowsTheStreakLapsed) 
   EXPECT_EQ(entry.mood, "ghost");
   EXPECT_EQ(relative_updated_text(entry.updated_at, QDateTime(QDate(2025, 3, 10), QTime(10, 0), QTimeZone::utc())),
             "7d ago");
-  // On the evening it was written the streak still ran; the next day not.
-  EXPECT_EQ(make_entry(at(3, 23), std::nullopt).streak, 4);
-  EXPECT_EQ(make_entry(at(4, 9), std::nullopt).streak, 0);
+  EXPECT_EQ(entry.motivational_message, "Your cards are waiting!");
+  // On the evening it was written the streak still ran, and its line with
+  // it; the next day neither.
+  const struct {
+    QDateTime at;
+    int64_t streak;
+    QString line;
+  } days[] = {{at(3, 23), 4, "Keep going"}, {at(4, 9), 0, "Your cards are waiting!"}};
+  for (const auto& day : days) {
+    const auto later = make_entry(day.at, std::nullopt);
+    EXPECT_EQ(later.streak, day.streak) << day.at.toString().toStdString();
+    EXPECT_EQ(later.motivational_message, day.line) << day.at.toString().toStdString();
+  }
 }
 
 }  // namespace

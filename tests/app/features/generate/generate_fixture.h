@@ -93,12 +93,14 @@ class FakeGenerationCore final : public GenerationCore {
   void cancel_generation(const std::string&) override {}
   CoreResult<std::vector<FfiPendingCard>> get_pending_cards(const std::string&, const std::string&) override {
     std::lock_guard lock(mutex);
+    if (!pending_error.isEmpty()) return std::unexpected(pending_error);
     return inbox;
   }
   // Stored as the store stores an edit: cleaned.
   CoreResult<void> update_pending_card(const std::string& id, const std::string&, const std::string& front,
                                        const std::string& back, bool selected) override {
     std::lock_guard lock(mutex);
+    if (!update_error.isEmpty()) return std::unexpected(update_error);
     for (auto& card : inbox) {
       if (card.id != id) continue;
       card.front_content = ai::sanitize_card_html(front);
@@ -193,6 +195,8 @@ class FakeGenerationCore final : public GenerationCore {
   std::vector<std::pair<std::string, std::string>> generated;
   std::vector<std::string> batch_sources;
   std::vector<FfiPendingCard> inbox;
+  QString update_error;   // an edit is refused
+  QString pending_error;  // the drafts cannot be read
   std::vector<FfiDeck> decks;
   QString decks_error;
   QString fail_processing;

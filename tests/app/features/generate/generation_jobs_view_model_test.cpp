@@ -95,6 +95,10 @@ TEST_F(GenerationJobsTest, ACurrentFailureShowsTheJobsOwnText) {
       {"Database error: AI provider: Ollama error (500 Internal Server Error): <html><body>" + std::string(400, 'x') +
            "</body></html>",
        "The AI server answered with an error (500). Try again in a moment."},
+      // Through the gateway the refusal comes inside the planning step's failure.
+      {"Database error: AI generation: planner call failed: AI provider error: Gateway error 503 Service "
+       "Unavailable: busy",
+       "The AI server answered with an error (503). Try again in a moment."},
   };
   for (const auto& c : cases) {
     core_->jobs.push_back({nullptr, QString::fromStdString(c.error), {}});

@@ -95,6 +95,38 @@ TEST_F(StagingTest, EditsPatchTheirDraftByIdOnly) {
   EXPECT_EQ(model_.staging()->pending_records()[0].id, "c2");
 }
 
+// An edit the store refused changes nothing and says so; one it kept but
+// could not read back is no failure: the row shows the edit as sent.
+TEST_F(StagingTest, AnEditSaysWhetherItWasKept) {
+  const struct {
+    const char* what;
+    QString update_error;
+    QString pending_error;
+    QString shown;
+    std::string front;  // the row's front afterwards
+  } cases[] = {
+      {"refused", "database is locked", "", "Couldn't save card edit: database is locked", "front c1"},
+      {"kept, not read back", "", "disk I/O error", "Card edit saved, but couldn't be reloaded: disk I/O error",
+       "edited front"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    core_->update_error.clear();
+    core_->pending_error.clear();
+    load();
+    core_->jobs.push_back({nullptr, {}, {draft("c1")}});
+    model_.jobs()->generateCards();
+    ASSERT_TRUE(settle());
+    core_->update_error = c.update_error;
+    core_->pending_error = c.pending_error;
+    model_.staging()->updatePendingCard("c1", "edited front", "back c1", true);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(model_.error().toStdString(), c.shown.toStdString());
+    ASSERT_EQ(model_.staging()->pending_records().size(), 1u);
+    EXPECT_EQ(model_.staging()->pending_records()[0].front_content, c.front);
+  }
+}
+
 // The list changes row by row: an edit redraws its row, a deletion removes
 // its row, and only a new job's drafts replace the whole list.
 TEST_F(StagingTest, TheStagingListChangesOnlyTheRowsThatChanged) {

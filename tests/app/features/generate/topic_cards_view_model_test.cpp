@@ -192,6 +192,23 @@ TEST_F(TopicCardsOverTheFacadeTest, TheSettingsModelServerIsAskedOnceAndAFailure
   EXPECT_TRUE(entry.message.contains("500")) << entry.message.toStdString();
 }
 
+// The model answered, but the deck refused its cards: the learner reads
+// why, and the log holds it under the function that stores them.
+TEST_F(TopicCardsOverTheFacadeTest, CardsTheDeckRefusesAreShownAndLogged) {
+  exec("CREATE TRIGGER refuse_cards BEFORE INSERT ON cards BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+  server_.enqueue(ScriptedReply::json(
+      200, travik::testing::ollama_reply("TYPE: basic\nQ: What makes ATP?\nA: Mitochondria", "llama3", "stop")));
+  run("Cells");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards"), 0);
+  EXPECT_EQ(model_->error(), "Couldn't add cards: Database error: disk is full");
+  EXPECT_EQ(model_->topic_cards()->local_ai_topic(), "Cells");
+  ASSERT_EQ(logger_.entries().size(), 1u);
+  const app::LogEntry& entry = logger_.entries().front();
+  EXPECT_EQ(entry.level, app::LogLevel::error);
+  EXPECT_EQ(entry.context, "TopicCardsViewModel::add_topic_cards");
+  EXPECT_EQ(entry.message, "Couldn't add cards: Database error: disk is full");
+}
+
 // Drafting offline needs a route that answers without the internet and a
 // model to draft with; the gateway is never asked.
 TEST_F(TopicCardsOverTheFacadeTest, OnlyARunningLocalServerWithAModelAnswersOffline) {

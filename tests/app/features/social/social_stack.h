@@ -81,6 +81,20 @@ class SocialStack : public BackendStack {
   static std::optional<FriendGraphError> change(std::function<void(FriendGraphService::Done)> call) {
     return outcome_of<std::optional<FriendGraphError>>(std::move(call));
   }
+
+  // A asks B and B accepts; both lists hold the other afterwards.
+  static void befriend(Person& a, Person& b) {
+    ASSERT_EQ(change([&](auto done) { a.graph->send_request(b.id(), done); }), std::nullopt);
+    wait_until([&] { return !b.graph->incoming_requests().isEmpty(); });
+    ASSERT_EQ(b.graph->incoming_requests().size(), 1);
+    ASSERT_EQ(change([&](auto done) {
+                b.graph->respond(b.graph->incoming_requests()[0].id, FriendRequestResponse::accept, done);
+              }),
+              std::nullopt);
+    wait_until([&] { return a.graph->friends().size() == 1 && b.graph->friends().size() == 1; });
+    ASSERT_EQ(a.graph->friends().size(), 1);
+    ASSERT_EQ(b.graph->friends().size(), 1);
+  }
 };
 
 }  // namespace travik::features::social::test

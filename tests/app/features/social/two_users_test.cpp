@@ -26,20 +26,6 @@ class TwoUsers : public SocialStack {
     return found.value_or(QList<SearchResult>{});
   }
 
-  // A asks B and B accepts; both lists hold the other afterwards.
-  void befriend(Person& a, Person& b) {
-    ASSERT_EQ(change([&](auto done) { a.graph->send_request(b.id(), done); }), std::nullopt);
-    wait_until([&] { return !b.graph->incoming_requests().isEmpty(); });
-    ASSERT_EQ(b.graph->incoming_requests().size(), 1);
-    ASSERT_EQ(change([&](auto done) {
-                b.graph->respond(b.graph->incoming_requests()[0].id, FriendRequestResponse::accept, done);
-              }),
-              std::nullopt);
-    wait_until([&] { return a.graph->friends().size() == 1 && b.graph->friends().size() == 1; });
-    ASSERT_EQ(a.graph->friends().size(), 1);
-    ASSERT_EQ(b.graph->friends().size(), 1);
-  }
-
   static QString text_of(const std::optional<FriendGraphError>& error) { return error ? error->text() : "none"; }
 };
 

@@ -266,13 +266,25 @@ TEST_F(ChatViewModelTest, CompactingByHandTurnsTheWarningOffAndRunsOneAtATime) {
   EXPECT_FALSE(model_.show_compaction_warning());
   EXPECT_EQ(model_.message_count(), 1);
 
-  core_->compact_error = "Database error: busy";
-  model_.set_show_compaction_warning(true);
-  model_.compact();
-  ASSERT_TRUE(settle());
-  EXPECT_EQ(model_.error(), "Couldn't compact chat history: Database error: busy");
-  EXPECT_TRUE(model_.show_compaction_warning());
-  EXPECT_EQ(model_.message_count(), 1);
+  // A failed model call in the shared words, a database failure as it came.
+  const struct {
+    QString failure;
+    QString shown;
+  } failures[] = {
+      {"Database error: busy", "Couldn't compact chat history: Database error: busy"},
+      {"Database error: AI provider: Gateway error 502 Bad Gateway: <html>upstream</html>",
+       "Couldn't compact chat history: The AI server answered with an error (502). Try again in a moment."},
+  };
+  for (const auto& f : failures) {
+    SCOPED_TRACE(f.failure.toStdString());
+    core_->compact_error = f.failure;
+    model_.set_show_compaction_warning(true);
+    model_.compact();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(model_.error().toStdString(), f.shown.toStdString());
+    EXPECT_TRUE(model_.show_compaction_warning());
+    EXPECT_EQ(model_.message_count(), 1);
+  }
 }
 
 }  // namespace

@@ -24,6 +24,14 @@ TEST(AiCallFailureTextTest, AFailedModelCallGetsASentenceAndOtherFailuresNone) {
       {"AI provider: Failed to parse Ollama response: expected value at line 1", unusable},
       {"Database error: AI provider: The AI server stopped in the middle of its answer. Try again. (connection reset)",
        "The AI server stopped in the middle of its answer. Try again."},
+      // A card generation step whose model call was refused, or whose
+      // answer could not be used; a step that failed on its own has none.
+      {"Database error: AI generation: planner call failed: AI provider error: Gateway error 500 Internal Server "
+       "Error: <html>503 busy</html>",
+       refused.arg(500)},
+      {"Database error: AI generation: planner call failed: AI provider error: Gateway response parse error: x",
+       unusable},
+      {"Database error: AI generation: planner produced no usable plan: error 500 in the plan", std::nullopt},
       {"Database error: disk I/O error", std::nullopt},
       {"Database error: table ai_chat_messages has no column named error (500)", std::nullopt},
       {"Invalid input: AI provider: x", std::nullopt},

@@ -158,6 +158,77 @@ TEST_F(LinkScanners, ALookUsesNoLinkUpAndOnlyThePersonsRequestDoes) {
   }
 }
 
+// A mailed link opened once more, or after its day: the browser shows a
+// plain page saying so (still refused, 403), and neither it nor a look at
+// it changes anything.
+TEST_F(LinkScanners, AUsedOrExpiredMailedLinkAnswersAPageAPersonCanRead) {
+  const QString reset = QString::fromStdString(backend_->url()) + "/auth/v1/reset";
+  auto reset_link = [&](const QString& email) {
+    EXPECT_TRUE(sign_up_with(email, "correct horse").has_value());
+    auto c = client();
+    EXPECT_TRUE(run([&](auto d) { c->auth("recover", {{"email", email}}, d); }));
+    return mailed_link(email, "Reset");
+  };
+  auto reset_form = [](const QString& link) {
+    return QUrlQuery{{"token", QUrlQuery(QUrl(link)).queryItemValue("token")}, {"password", "a new horse staple"}};
+  };
+  using Again = std::function<LinkAnswer(const QByteArray& method)>;
+  // A sign-up's confirmation link, opened once (answered `first`), or,
+  // with `first` 0, left to be a day old.
+  auto confirmation = [&](const QString& email, const QString& path, int first) -> Again {
+    EXPECT_TRUE(sign_up_with(email, "correct horse", path).has_value());
+    const QString link = mailed_link(email, "Confirm");
+    if (first != 0)
+      EXPECT_EQ(send("GET", link).status, first);
+    else
+      sql("UPDATE auth.one_time_tokens SET created_at = now() - interval '25 hours'");
+    return [=](const QByteArray& method) { return send(method, link); };
+  };
+  const QString back_to_app = "signup?redirect_to=travik%3A%2F%2Fauth-callback";
+  const struct {
+    const char* what;
+    // Makes the link and spends it (or lets it expire); the request that
+    // tries it again, by GET (the form: POST) or HEAD.
+    std::function<Again()> spend;
+    int looked_status;  // a HEAD's answer: the form's address takes none
+  } links[] = {
+      {"sign-up confirmation opened twice", [&] { return confirmation("twice@example.org", "signup", 200); }, 403},
+      {"sign-up confirmation that returns to the app, opened twice",
+       [&] { return confirmation("again@example.org", back_to_app, 302); }, 403},
+      {"sign-up confirmation a day old", [&] { return confirmation("late@example.org", "signup", 0); }, 403},
+      {"password reset page of a reset done",
+       [&]() -> Again {
+         const QString link = reset_link("page@example.org");
+         EXPECT_EQ(send("POST", reset, reset_form(link)).status, 200);
+         return [=](const QByteArray& method) { return send(method, link); };
+       },
+       403},
+      {"password reset form sent twice",
+       [&]() -> Again {
+         const QUrlQuery form = reset_form(reset_link("form@example.org"));
+         EXPECT_EQ(send("POST", reset, form).status, 200);
+         return [=](const QByteArray& method) { return send(method == "GET" ? "POST" : method, reset, form); };
+       },
+       405},
+  };
+  for (const auto& link : links) {
+    SCOPED_TRACE(link.what);
+    const Again again = link.spend();
+    const std::string before = traces();
+    const LinkAnswer page = again("GET");
+    EXPECT_EQ(page.status, 403);
+    EXPECT_TRUE(page.head.contains("Content-Type: text/html")) << page.head.toStdString();
+    EXPECT_TRUE(page.body.contains("This link no longer works")) << page.body.toStdString();
+    EXPECT_FALSE(page.body.contains("otp_expired")) << page.body.toStdString();
+    EXPECT_EQ(page.location.toStdString(), "");
+    const LinkAnswer looked = again("HEAD");
+    EXPECT_EQ(looked.status, link.looked_status);
+    EXPECT_TRUE(looked.body.isEmpty());
+    EXPECT_EQ(traces(), before) << "a link that no longer works changed something";
+  }
+  EXPECT_FALSE(password_sign_in("late@example.org", "correct horse").has_value()) << "an expired link confirmed";
+}
+
 // Someone types the owner's address at sign-up with a password of their
 // own; the owner's mail scanner checks the confirmation link that sign-up
 // sent. The address stays unconfirmed, so that password opens nothing, and

@@ -4,8 +4,8 @@ import QtTest
 import Travik.UI
 
 // A new user with a backend that holds Apple's credentials and a web
-// domain: the first run's sign-in step offers Apple and links the legal
-// pages; put off, then a first deck, and a week later the dashboard asks
+// domain: the first run's sign-in step shows the app's mark, offers Apple
+// and links the legal pages; put off, then a first deck, and a week later the dashboard asks
 // to back it up, wide and on a narrow window. "Sign in" opens the panel (Apple there too),
 // "Not now" puts the card away.
 WholeAppWalk {
@@ -19,6 +19,11 @@ WholeAppWalk {
         click("ageContinueButton", waitFor("ageGate"))
         const step = waitFor("authStep")
         waitFor("appleSignInButton", step)
+        // The app's mark draws above the welcome, as on the sign-in panel.
+        const mark = waitFor("onboardingAppMark", step)
+        tryCompare(mark, "status", Image.Ready)
+        verify(mark.mapToItem(null, 0, mark.height).y <= find("onboardingWelcome", step).mapToItem(null, 0, 0).y,
+               "the mark is not above the welcome")
         const legal = waitFor("legalLine", step)
         verify(legal.linked, "the web domain's pages are linked")
         verify(legal.text.indexOf("<a href=\"terms\">Terms of Service</a>") > 0, legal.text)

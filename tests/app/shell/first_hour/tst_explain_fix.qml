@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Travik.UI
 
 // A learner with an account fixes a card that keeps failing: their old
 // collection in, a sign-up from Settings and the sign-in once its mailed
@@ -86,6 +87,10 @@ WholeAppWalk {
         mouseClick(find("rowToggle", hardest))
         const panel = waitFor("cardSummary", hardest)
         waitFor("fixThisCardButton", panel)
+        // The fix's wand, a glyph of the symbol font.
+        const wand = find("fixThisCardSymbol", panel)
+        compare(wand.name, "wand.and.stars")
+        verify(TravikSymbols.isKnown(wand.name), "the fix's symbol has no glyph")
         // The card's sides, whole, above its figures.
         const sideFront = find("text", waitFor("summaryFront", panel))
         verify(sideFront.text !== "" && !sideFront.truncated, "the summary's front is cut or empty")

@@ -301,9 +301,19 @@ WholeAppWalk {
         compare(smart.lineCount, 2)
         compare(screen.viewModel.sources.documentCount, sourcesBefore)
         compare(screen.viewModel.sources.isUploading, false)
+        // Tab types nothing: it moves on to the field's button, and
+        // Shift+Tab comes back.
+        const smartButton = findChild(screen, "smartSourceButton")  // shown or not
+        tryVerify(function() { return smartButton.visible })
+        keyClick(Qt.Key_Tab)
+        compare(smart.text, "two\nlines")
+        tryVerify(function() { return smartButton.activeFocus }, 2000, "Tab did not leave the field for its button")
+        shot("generate-smart-field-tabbed")
+        keyClick(Qt.Key_Backtab)
+        tryVerify(function() { return smart.activeFocus }, 2000, "Shift+Tab did not come back to the field")
+        compare(smart.text, "two\nlines")
         smart.clear()
         // Blank text offers no button and Return leaves it as it is.
-        const smartButton = findChild(screen, "smartSourceButton")  // shown or not
         type("  ")
         keyClick(Qt.Key_Return, Qt.ShiftModifier)
         tryCompare(smartButton, "visible", false)

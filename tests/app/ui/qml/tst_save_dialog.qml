@@ -57,6 +57,42 @@ TestCase {
         compare(nameField.selectedText, "Deck")
         return dialog
     }
+    // Tab goes down the folder's entries as they are shown, from the folder
+    // bar to the name, and Shift+Tab back up, also after the list has
+    // scrolled away and back (its rows made anew, out of order).
+    function test_tab_follows_the_entries_as_shown() {
+        const dialog = createTemporaryObject(dialogComponent, testCase)
+        dialog.currentFolder = "file://" + saveDialogScratch + "/many"
+        dialog.selectedFile = "file://" + saveDialogScratch + "/many/Deck.travik"
+        dialog.open()
+        tryVerify(function() { return dialog.opened })
+        const list = named(dialog.contentItem, "saveDialogEntries")
+        tryCompare(list, "count", 42)
+        list.positionViewAtEnd()
+        waitForItemPolished(list)
+        list.positionViewAtBeginning()
+        waitForItemPolished(list)
+        const shown = ["Archive", "Backups"]
+        for (let i = 0; i < 40; ++i) shown.push("deck-" + String(i).padStart(2, "0") + ".travik")
+        const focusedName = () => dialog.contentItem.Window.activeFocusItem.objectName
+        named(dialog.contentItem, "saveFolderField").forceActiveFocus(Qt.TabFocusReason)
+        for (const name of shown) {
+            keyClick(Qt.Key_Tab)
+            compare(focusedName(), "saveDialogEntry_" + name)
+        }
+        keyClick(Qt.Key_Tab)
+        compare(focusedName(), "fileNameTextField")
+        for (const name of shown.slice().reverse()) {
+            keyClick(Qt.Key_Backtab)
+            compare(focusedName(), "saveDialogEntry_" + name)
+            const row = dialog.contentItem.Window.activeFocusItem
+            const top = row.mapToItem(list, 0, 0).y
+            verify(top >= 0 && top + row.height <= list.height, name + " is out of view")
+        }
+        keyClick(Qt.Key_Backtab)
+        compare(focusedName(), "saveFolderField")
+    }
+
     function typeName(dialog, text) {
         const nameField = named(dialog.contentItem, "fileNameTextField")
         nameField.forceActiveFocus()

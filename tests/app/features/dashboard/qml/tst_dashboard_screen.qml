@@ -488,6 +488,35 @@ TestCase {
         verify(!findChild(h.screen, "overviewDeckList").visible)
     }
 
+    // Hidden by the keyboard, the deck column takes its toggle away: the
+    // keyboard goes on to the toggle that shows it again, or with a deck
+    // beside to that deck's way back to the list, ringed.
+    function test_m2_hiding_the_deck_column_by_keys_keeps_the_keyboard_data() {
+        return [{ tag: "overview", deck: "", lands: "overviewHeader" },
+                { tag: "deck beside", deck: "Anatomy", lands: "deckDetailColumn" }]
+    }
+    function test_m2_hiding_the_deck_column_by_keys_keeps_the_keyboard(data) {
+        const h = loaded()
+        if (data.deck !== "") {
+            openDeck(h, data.deck)
+            tryVerify(() => deckScreenIn(h, "beside") !== null)
+        }
+        const columnToggle = findChild(findChild(h.screen, "deckColumnHeader"), "deckColumnToggle")
+        columnToggle.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Return)
+        tryVerify(() => !findChild(h.screen, "deckColumn").visible)
+        const focused = h.Window.activeFocusItem
+        verify(focused !== null, "the keyboard went nowhere")
+        let inTarget = false
+        for (let node = focused; node; node = node.parent) if (node.objectName === data.lands) inTarget = true
+        verify(inTarget, "the keyboard is on " + focused + " (" + focused.objectName + ")")
+        verify(focused.activeFocusOnTab, "the keyboard is on no stop")
+        verify(findChild(focused, "focusRing").visible, "no ring where the keyboard went")
+        keyClick(Qt.Key_Return)
+        if (data.deck === "") tryVerify(() => findChild(h.screen, "deckColumn").visible)
+        else compare(h.screen.selectedDeckId, "")
+    }
+
     function cleanup() { TravikAccessibility.reduceMotion = false }
 
     // With reduced motion the column hides and shows, and the toggle turns,

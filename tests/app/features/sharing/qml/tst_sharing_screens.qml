@@ -357,16 +357,56 @@ Rectangle {
             tryVerify(function() { return visibleChild(sheet, "shareFileButton") }, 10000)
             const button = findChild(sheet, "shareFileButton")
             compare(button.text, "Share " + data.name + ".travik")
-            compare(button.background.color, TravikColor.success)
-            const parts = button.contentItem.children
-            let symbol = null
-            for (let i = 0; i < parts.length; ++i) if (parts[i].name === "square.and.arrow.up") symbol = parts[i]
-            verify(symbol !== null && symbol.visible, "no share symbol")
-            const label = findChild(button, "shareFileLabel")
+            const label = findChild(button, "capsuleLabel")
             compare(label.lineCount, 1)
             compare(label.truncated, data.cut)
             const right = label.mapToItem(button, label.width, 0).x
             verify(right <= button.width, "the label runs past the button: " + right + " of " + button.width)
+        }
+
+        // The wide actions: their symbol, drawn, before a bold black label,
+        // the two centred together on the capsule's colour.
+        function test_5d_the_wide_actions_data() {
+            return [
+                { tag: "Import Deck", sheet: importSheet, name: "importCodeButton", symbol: "square.and.arrow.down",
+                  fill: TravikColor.accent, label: "Import Deck",
+                  prepare: function(sheet) { findChild(sheet, "shareCodeField").text = fixtures.shareCode } },
+                { tag: "Open Deck", sheet: importSheet, name: "openDeckButton", symbol: "folder", fill: TravikColor.accent,
+                  label: "Open Deck",
+                  prepare: function(sheet) {
+                      findChild(sheet, "shareCodeField").text = fixtures.shareCode
+                      mouseClick(findChild(sheet, "importCodeButton"))
+                  } },
+                { tag: "Export", sheet: shareSheet, name: "exportButton", symbol: "arrow.down.doc", fill: TravikColor.accent,
+                  label: "Export .travik File", prepare: function(sheet) {} },
+                { tag: "Share", sheet: shareSheet, name: "shareFileButton", symbol: "square.and.arrow.up",
+                  fill: TravikColor.success, label: "Share Spanish Basics.travik",
+                  prepare: function(sheet) {
+                      tryVerify(function() { return visibleChild(sheet, "exportButton") }, 10000)
+                      sheet.viewModel.exportFile()
+                  } },
+            ]
+        }
+        function test_5d_the_wide_actions(data) {
+            const sheet = createTemporaryObject(data.sheet, root, data.sheet === shareSheet
+                                                ? { deckId: fixtures.shareDeckId, deckName: "Spanish Basics" } : {})
+            data.prepare(sheet)
+            tryVerify(function() { return visibleChild(sheet, data.name) }, 10000)
+            const button = findChild(sheet, data.name)
+            verify(button.enabled)
+            const symbol = findChild(button, "capsuleSymbol")
+            const label = findChild(button, "capsuleLabel")
+            compare(symbol.name, data.symbol)
+            verify(symbol.visible && TravikSymbols.isKnown(symbol.name), "the symbol " + symbol.name + " has no glyph")
+            compare(label.text, data.label)
+            verify(label.font.bold)
+            verify(Qt.colorEqual(label.color, "black") && Qt.colorEqual(symbol.color, "black"))
+            verify(Qt.colorEqual(button.background.color, data.fill))
+            waitForItemPolished(button.contentItem)
+            const left = symbol.mapToItem(button, 0, 0).x
+            const right = label.mapToItem(button, label.width, 0).x
+            fuzzyCompare((left + right) / 2, button.width / 2, 1)
+            verify(left < label.mapToItem(button, 0, 0).x, "the symbol is not before the label")
         }
 
         function test_5a_a_code_too_long_for_a_qr_code_offers_the_file_instead() {

@@ -317,7 +317,8 @@ Item {
 
         // The nudge's menu of the four kinds opens by a right click, the Menu
         // key or Shift+F10; from the keyboard its first entry is chosen, and
-        // Down and Return send a wave.
+        // Down and Return send a wave. Closed by Escape, it hands the
+        // keyboard back to the button.
         function test_5c_a_nudge_of_another_kind_from_its_menu() {
             const row = find("friendRow_dan_tab")
             const nudge = findChild(row, "nudgeButton")
@@ -338,6 +339,10 @@ Item {
                     keyClick(Qt.Key_Escape)
                     tryVerify(function() { return !menu.visible }, 2000, how)
                     compare(nudge.phase, "idle", how)
+                    if (how === "Menu key") {
+                        tryVerify(function() { return nudge.activeFocus }, 2000, "the keyboard is not back on the button")
+                        verify(findChild(nudge, "focusRing").visible, "no ring on the button the keyboard is back on")
+                    }
                 }
             }
             shot("nudge-kinds")

@@ -61,6 +61,11 @@ TestCase {
     }
 
     function title(h) { return findChild(h.screen, "syncBannerTitle").text }
+    // The row's symbol is one the symbol font draws, not the unknown name's "?".
+    function verifyIconDrawn(h) {
+        const icon = findChild(h.screen, "syncBannerIcon")
+        verify(TravikSymbols.isKnown(icon.name), "the " + findChild(h.screen, "syncBanner").kind + " row's symbol \"" + icon.name + "\" has no glyph")
+    }
     function bannerShown(h) { return findChild(h.screen, "syncBanner").kind !== "" }
     function alertOf(h) {
         const top = h.overlays.topOverlay
@@ -79,6 +84,7 @@ TestCase {
         const running = ["Starting backup…", "Backing up"]
         verify(running.indexOf(title(h)) >= 0 || title(h) === "Sync complete", title(h))
         tryCompare(findChild(h.screen, "syncBannerTitle"), "text", "Sync complete", 60000)
+        verifyIconDrawn(h)
         save(h, "complete")
         tryVerify(() => !bannerShown(h), 6000, "the success row hides itself")
 
@@ -90,10 +96,12 @@ TestCase {
         compare(alert.title, "Sync failed. Retry?")
         verify(alert.message.indexOf("The server refused the cloud copy") === 0, alert.message)
         compare(title(h), "Sync paused. Click to retry.")
+        verifyIconDrawn(h)
         save(h, "alert")
         alert.cancel()
         tryVerify(() => alertOf(h) === null)
         compare(title(h), "Sync paused. Click to retry.")
+        verifyIconDrawn(h)
         save(h, "failure")
 
         // Tapping the row retries: a new run, which fails again and asks again.
@@ -108,6 +116,7 @@ TestCase {
         alertOf(h).run(alertOf(h).actions[0])
         tryVerify(() => service.phase === "complete" || service.phase === "linkedExisting", 60000)
         tryCompare(findChild(h.screen, "syncBannerTitle"), "text", "Your decks are already backed up", 5000)
+        verifyIconDrawn(h)
         save(h, "linked")
         verify(alertOf(h) === null, "a success raises nothing")
 
@@ -117,6 +126,7 @@ TestCase {
         tryCompare(findChild(h.screen, "syncBannerTitle"), "text", "You're offline", 60000)
         compare(findChild(h.screen, "syncBannerSubtitle").text, "We'll back up automatically when you reconnect.")
         verify(alertOf(h) === null)
+        verifyIconDrawn(h)
         save(h, "offline")
         syncTest.startServer()
     }
