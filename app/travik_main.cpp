@@ -69,7 +69,9 @@ int run(QGuiApplication& application, const QElapsedTimer& since_start,
   travik::app::AppPaths paths = travik::app::AppPaths::standard();
   if (const auto config_file = travik::app::parse_backend_config_file(std_arguments(application.arguments())))
     paths.config_file = QString::fromStdString(*config_file);
-  travik::app::TravikApp app(std::move(paths), travik::app::parse_ui_screen(std_arguments(application.arguments())));
+  // The application's one clock, which everything it runs reads.
+  travik::app::TravikApp app(std::move(paths), travik::app::parse_ui_screen(std_arguments(application.arguments())),
+                             travik::app::AppClock::system());
   // Qt's and the views' warnings reach the Debug Log as well as stderr.
   travik::app::QtMessageCapture warnings_to_log(*app.logger());
   travik::app::TravikLogger* logger = app.logger();
@@ -84,7 +86,7 @@ int run(QGuiApplication& application, const QElapsedTimer& since_start,
 
   QQmlApplicationEngine engine;
   travik::app::register_shell_module(engine);
-  travik::ui::register_design_system(engine, app.services()->settings_file());
+  travik::ui::register_design_system(engine, app.services()->settings_file(), app.qml_clock());
   travik::features::register_features(app.catalog());
   engine.setInitialProperties({{"app", QVariant::fromValue(&app)}});
   engine.load(QUrl("qrc:/travik/shell/Main.qml"));

@@ -56,7 +56,7 @@ void open_travik() {
   }
 }
 
-int run_widgets(int argc, char** argv) {
+int run_widgets(int argc, char** argv, const travik::app::AppClock& clock) {
   // A few small pictures that change once an hour: drawn in software, they
   // need no graphics context per window (a third of the memory, and no
   // driver threads).
@@ -67,7 +67,7 @@ int run_widgets(int argc, char** argv) {
   // Widgets are tool windows; the program ends when none is left and the
   // gallery is closed.
   app.setQuitOnLastWindowClosed(false);
-  WidgetHost host({.clock = travik::app::AppClock(), .open_travik = open_travik, .bus = QDBusConnection::sessionBus()});
+  WidgetHost host({.clock = clock, .open_travik = open_travik, .bus = QDBusConnection::sessionBus()});
   QObject::connect(&host, &WidgetHost::nothingShown, &app, &QCoreApplication::quit);
   host.start();
   return app.exec();
@@ -78,12 +78,14 @@ int run_widgets(int argc, char** argv) {
 int main(int argc, char** argv) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  const auto request = parse_command_line(arguments, travik::app::AppClock().now_local());
+  // The program's one clock: its commands and its widgets read it.
+  const auto clock = travik::app::AppClock::system();
+  const auto request = parse_command_line(arguments, clock.now_local());
   if (const auto* error = std::get_if<CommandLineError>(&request)) {
     std::fprintf(stderr, "travik-widgets: %s\n", qPrintable(error->message));
     return 2;
   }
-  if (std::holds_alternative<RunWidgets>(request)) return run_widgets(argc, argv);
+  if (std::holds_alternative<RunWidgets>(request)) return run_widgets(argc, argv, clock);
   if (const auto* print = std::get_if<PrintTimeline>(&request)) {
     QCoreApplication app(argc, argv);
     return print_timeline(*print);

@@ -9,9 +9,10 @@ namespace travik::app {
 
 MascotViewModel::MascotViewModel(QObject* parent) : AsyncViewModel(parent) {}
 
-void MascotViewModel::connect_core(DatabaseSource database, LogWriter log_error, QString app_version,
+void MascotViewModel::connect_core(DatabaseSource database, AppClock clock, LogWriter log_error, QString app_version,
                                    QThreadPool* pool) {
   database_ = std::move(database);
+  set_clock(std::move(clock));
   pool_ = pool;
   log_error_ = std::move(log_error);
   app_version_ = std::move(app_version);
@@ -45,7 +46,7 @@ void MascotViewModel::apply_state(const facade::FfiMascotState& state) {
 }
 
 void MascotViewModel::refresh(const QString& context) {
-  const QDateTime now = clock_.now_local();
+  const QDateTime now = clock().now_local();
   const int hour = now.time().hour();
   auto db = database_ && pool_ ? database_() : nullptr;
   if (!db) {

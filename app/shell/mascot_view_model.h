@@ -15,7 +15,6 @@
 #include <memory>
 
 #include "app/shell/account/account_session.h"
-#include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/async_view_model.h"
 #include "app/shell/log_writer.h"
 #include "core/facade/travik_database.h"
@@ -47,13 +46,13 @@ class MascotViewModel : public AsyncViewModel {
 
   explicit MascotViewModel(QObject* parent = nullptr);
 
-  // Until connected, refresh applies the hour's fallback. The loads run on
+  // Until connected, refresh applies the hour's fallback. The hour and the
+  // day the mascot speaks of are `clock`'s local ones. The loads run on
   // `pool`, which must outlive them.
-  void connect_core(DatabaseSource database, LogWriter log_error, QString app_version, QThreadPool* pool);
+  void connect_core(DatabaseSource database, AppClock clock, LogWriter log_error, QString app_version,
+                    QThreadPool* pool);
   // Whose stats and items the mascot reads; "local" until one is given.
   void set_user_source(std::function<std::string()> source) { user_source_ = std::move(source); }
-  // The hour and the day the mascot speaks of are its local ones.
-  void set_clock(AppClock clock) { clock_ = std::move(clock); }
 
   QString mood() const { return mood_; }
   QString dialogue() const { return dialogue_; }
@@ -94,7 +93,6 @@ class MascotViewModel : public AsyncViewModel {
   QThreadPool* pool_ = nullptr;
   LogWriter log_error_;
   QString app_version_;
-  AppClock clock_;
   LoadKind refresh_load_;
   LoadKind items_load_;
   QString mood_ = kDefaultMood;

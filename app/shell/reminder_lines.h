@@ -4,7 +4,7 @@
 // context's history moves on.
 #pragma once
 
-#include "app/shell/frame/app_clock.h"
+#include "app/clock/app_clock.h"
 #include "app/system/reminder_service.h"
 #include "app/system/widget_snapshot_writer.h"
 

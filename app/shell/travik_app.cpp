@@ -71,12 +71,16 @@ AppPaths AppPaths::standard() {
   return paths;
 }
 
-TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_ptr<PinKeychain> pin_keychain,
-                     QObject* parent, std::unique_ptr<LockClock> lock_clock)
+TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, AppClock clock,
+                     std::unique_ptr<PinKeychain> pin_keychain, QObject* parent, std::unique_ptr<LockClock> lock_clock)
     : QObject(parent),
+      clock_(std::move(clock)),
+      local_day_(clock_),
+      qml_clock_(clock_, local_day_),
       paths_(std::move(paths)),
       settings_(paths_.settings_file, QSettings::IniFormat),
       config_(load_backend_config(paths_.config_file)),
+      logger_(clock_),
       state_(launch),
       opened_copies_(paths_.temp_dir),
       core_(settings_, &logger_),
@@ -101,18 +105,19 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
           error_line_writer(&logger_, "SignInState::accept_callback")) {
   lock_->use_biometrics(*biometrics_);
   // One measured clock of the backend for the account and every sync run.
-  backend_.set_server_clock(std::make_shared<ServerClock>());
+  backend_.set_server_clock(std::make_shared<ServerClock>(clock_));
   make_account();
   system_hooks_ = std::make_unique<system::SystemHooks>(
       system::WidgetSnapshotWriter({
-          .clock = AppClock(),
-          .message = mascot_widget_line(paths_.settings_file, AppClock()),
+          .clock = clock_,
+          .message = mascot_widget_line(paths_.settings_file, clock_),
           .log_error = log_writer(&logger_, LogLevel::error),
           .refresh = &system::send_widget_refresh,
       }),
       system::DeckSearchIndex(QDir(paths_.data_dir).filePath("deck-search-index.json")));
   start_reminders();
   services_ = std::make_unique<AppServices>(AppServices::Parts{
+      .clock = clock_,
       .core = [this] { return core_.db(); },
       .events = &notifications_,
       .deeplinks = &deeplink_intents_,
@@ -158,7 +163,7 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
   connect(&state_, &AppState::errorChanged, this, &TravikApp::databaseErrorChanged);
   connect(lock_.get(), &LockScreenViewModel::isUnlockedChanged, this, [this] { deeplinks_.flush(); });
   connect_opened_copies();
-  state_.mascot()->connect_core([this] { return core_.db(); }, log_writer(&logger_, LogLevel::error),
+  state_.mascot()->connect_core([this] { return core_.db(); }, clock_, log_writer(&logger_, LogLevel::error),
                                 QCoreApplication::applicationVersion(), pools_.waiting());
   state_.mascot()->set_user_source([this] { return account_->user_id(); });
   bar_figures_ = std::make_unique<BarFigures>(
@@ -179,7 +184,7 @@ void TravikApp::load_music_settings() { music_.use_settings_file(paths_.settings
 // on the user's systemd timers when a user manager runs them.
 void TravikApp::start_reminders() {
   notifier_ = std::make_unique<system::DesktopNotifier>();
-  const ReminderLines lines = mascot_reminder_lines(paths_.settings_file, AppClock());
+  const ReminderLines lines = mascot_reminder_lines(paths_.settings_file, clock_);
   const LogWriter log_error = log_writer(&logger_, LogLevel::error);
   std::shared_ptr<system::ReminderTimers> timers;
   if (!paths_.reminder_units_dir.isEmpty()) {
@@ -193,7 +198,7 @@ void TravikApp::start_reminders() {
   }
   reminders_ = std::make_unique<system::ReminderService>(
       system::ReminderService::Parts{
-          .clock = AppClock(),
+          .clock = clock_,
           .settings_file = paths_.settings_file,
           .line = lines.line,
           .milestone_line = lines.milestone_line,
@@ -273,13 +278,14 @@ void TravikApp::run_startup() { open_database(true); }
 void TravikApp::open_database(bool at_start) {
   state_.set_loading(true);
   state_.set_error({});
-  pools_.waiting()->start([db_path = database_path(), media = media_path(), settings = core_.open_settings(),
-                           user = account_->user_id(), post = post_.poster(), this, at_start] {
+  pools_.waiting()->start([db_path = database_path(), media = media_path(), clock = clock_,
+                           settings = core_.open_settings(), user = account_->user_id(), post = post_.poster(), this,
+                           at_start] {
     Startup startup;
     if (const auto reason = create_folder(media)) {
       startup.folder_error = "The folder \"" + media + "\" could not be created: " + *reason;
     } else {
-      startup.opened = TravikCore::open(db_path, media, settings, &logger_);
+      startup.opened = TravikCore::open(db_path, media, clock, settings, &logger_);
       if (startup.opened.db) {
         auto dashboard = startup.opened.db->get_dashboard_data(user);
         startup.has_decks = dashboard && !dashboard->decks.empty();
@@ -310,12 +316,6 @@ void TravikApp::finish_open(Startup startup, bool at_start) {
 
 void TravikApp::make_account() {
   account_secrets_ = std::make_unique<KeychainSecretStore>();
-  AccountService::Hooks hooks;
-  hooks.core = [this] { return core_.db(); };
-  hooks.events = &notifications_;
-  hooks.log_info = log_writer(&logger_, LogLevel::info);
-  hooks.log_error = log_writer(&logger_, LogLevel::error);
-  hooks.open_url = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   review_deck_seeder_ = std::make_unique<ReviewDeckSeeder>(
       config_.review_deck_account_id, config_.review_deck_sha256, backend_, settings_,
       ReviewDeckSeeder::Hooks{
@@ -325,7 +325,16 @@ void TravikApp::make_account() {
           .log_error = log_writer(&logger_, LogLevel::error),
           .temp_dir = paths_.temp_dir,
       });
-  hooks.after_session = [this](const QString& user_id) { review_deck_seeder_->seed_if_needed(user_id); };
+  AccountService::Hooks hooks{
+      .core = [this] { return core_.db(); },
+      .events = &notifications_,
+      .log_info = log_writer(&logger_, LogLevel::info),
+      .log_error = log_writer(&logger_, LogLevel::error),
+      .clock = clock_,
+      .open_url = [](const QUrl& url) { QDesktopServices::openUrl(url); },
+      .after_session = [this](const QString& user_id) { review_deck_seeder_->seed_if_needed(user_id); },
+      .wait_to_retry = {},  // real timers
+  };
   account_ = std::make_unique<AccountService>(backend_, *account_secrets_, settings_, std::move(hooks));
   if (!config_.google_client_id.isEmpty() && config_.backend_configured()) {
     google_ = std::make_unique<GoogleSignIn>(
@@ -392,7 +401,7 @@ void TravikApp::finishTour() {
 bool TravikApp::askAddWidgetPrompt() {
   if (!onboarding_completed() || shows_tour()) return false;
   return system::should_present_add_widget_prompt(settings_,
-                                                  [] { return system::read_widget_prompt_facts(AppClock()); });
+                                                  [this] { return system::read_widget_prompt_facts(clock_); });
 }
 
 void TravikApp::declineAddWidgetPrompt() { system::decline_add_widget_prompt(settings_); }

@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <memory>
 
+#include "app/clock/app_clock.h"
+#include "app/clock/local_day_timer.h"
 #include "app/shell/account/account_service.h"
 #include "app/shell/account/sync_actions_slot.h"
 #include "app/shell/account/google_sign_in.h"
@@ -19,7 +21,6 @@
 #include "app/shell/analytics_service.h"
 #include "app/shell/app_notifications.h"
 #include "app/shell/app_state.h"
-#include "app/shell/local_day_timer.h"
 #include "app/shell/tabs/bar_figures.h"
 #include "app/shell/updates/app_update_checker.h"
 #include "app/shell/backend/backend_client.h"
@@ -40,6 +41,7 @@
 #include "app/shell/travik_logger.h"
 #include "app/shell/updates/updater_service.h"
 #include "app/system/reminder_service.h"
+#include "app/ui/clock/travik_clock.h"
 
 namespace travik::app {
 
@@ -75,10 +77,15 @@ class TravikApp : public QObject {
  public:
   static constexpr const char* kRunningBuild = "1";
 
-  // `pin_keychain` keeps the app lock's PIN; the default is the desktop's
-  // keychain. `lock_clock` times its lockouts; the default is the system's.
-  TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_ptr<PinKeychain> pin_keychain = nullptr,
-            QObject* parent = nullptr, std::unique_ptr<LockClock> lock_clock = nullptr);
+  // `clock` is the application's one wall clock: the facade opens on it,
+  // the services hand it to every screen and QML reads it (`qml_clock()`);
+  // the program gives AppClock::system(), a test its own. `pin_keychain`
+  // keeps the app lock's PIN; the default is the desktop's keychain.
+  // `lock_clock` times its lockouts (elapsed time); the default is the
+  // system's.
+  TravikApp(AppPaths paths, const UiScreenRequest& launch, AppClock clock,
+            std::unique_ptr<PinKeychain> pin_keychain = nullptr, QObject* parent = nullptr,
+            std::unique_ptr<LockClock> lock_clock = nullptr);
   ~TravikApp() override;
 
   AppState* app_state() { return &state_; }
@@ -92,6 +99,8 @@ class TravikApp : public QObject {
   DeferredDeeplinkQueue& deeplinks() { return deeplinks_; }
   FeatureCatalog& catalog() { return catalog_; }
   AppServices* services() { return services_.get(); }
+  // The clock the window's engine gives its views (TravikClock).
+  ui::TravikClock& qml_clock() { return qml_clock_; }
   AccountService* account() { return account_.get(); }
   QSettings& settings() { return settings_; }
 
@@ -187,6 +196,10 @@ class TravikApp : public QObject {
   // First: destroyed last, its destruction waits for the work still running.
   WorkPools pools_;
   AppQuit quit_;
+  const AppClock clock_;
+  // Says when the clock's local day changes, to the views and on the bus.
+  LocalDayTimer local_day_;
+  ui::TravikClock qml_clock_;
   AppPaths paths_;
   QSettings settings_;
   BackendConfig config_;
@@ -222,12 +235,11 @@ class TravikApp : public QObject {
   std::unique_ptr<GoogleSignIn> google_;
   std::unique_ptr<ReviewDeckSeeder> review_deck_seeder_;
   std::unique_ptr<AccountService> account_;
-  SystemAccountClock account_clock_;
+  SystemAccountClock account_clock_{clock_};
   SyncActionsSlot sync_slot_;
   std::unique_ptr<AccountViewModel> account_view_model_;
   // The navigation bar's streak and gems follow the signed-in user.
   std::unique_ptr<BarFigures> bar_figures_;
-  LocalDayTimer local_day_;
   MainThreadPost post_;
 };
 

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <thread>
 
+#include "app/shell/facade_clock.h"
 #include "app/shell/travik_logger.h"
 #include "app/shell/updates/revocation_cache.h"
 
@@ -16,10 +17,11 @@ TravikCore::OpenSettings TravikCore::open_settings() const {
   return out;
 }
 
-TravikCore::Opened TravikCore::open(const QString& db_path, const QString& media_dir, const OpenSettings& settings,
-                                    TravikLogger* logger) {
+TravikCore::Opened TravikCore::open(const QString& db_path, const QString& media_dir, const AppClock& clock,
+                                    const OpenSettings& settings, TravikLogger* logger) {
   const QString context = QStringLiteral("TravikCore::open");
-  auto opened = facade::TravikDatabase::open(db_path.toStdString(), media_dir.toStdString());
+  auto opened = facade::TravikDatabase::open(db_path.toStdString(), media_dir.toStdString(),
+                                             std::make_shared<FacadeClock>(clock));
   if (!opened) {
     const std::string description = opened.error().display();
     if (logger)

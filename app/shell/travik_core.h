@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/clock/app_clock.h"
 #include "app/shell/main_thread_post.h"
 #include "core/facade/travik_database.h"
 
@@ -47,13 +48,14 @@ class TravikCore {
   explicit TravikCore(QSettings& settings, TravikLogger* logger = nullptr) : settings_(settings), logger_(logger) {}
 
   OpenSettings open_settings() const;
-  // Opens the database and loads the enabled plugins into its registry,
+  // Opens the database on the application's `clock` (the facade reads its
+  // every "now" there) and loads the enabled plugins into its registry,
   // skipping those the cached revocation list blocks (the trusted keys in
   // place first: they verify both the plugins and the lists). It reads
   // files and the database and may take long: run it on a worker. A plugin
   // failure is only logged, to `logger` (thread-safe; may be null).
-  static Opened open(const QString& db_path, const QString& media_dir, const OpenSettings& settings,
-                     TravikLogger* logger = nullptr);
+  static Opened open(const QString& db_path, const QString& media_dir, const AppClock& clock,
+                     const OpenSettings& settings, TravikLogger* logger = nullptr);
   // Takes an open's result (main thread): the new facade replaces the old
   // one, whose calls in flight keep their own reference.
   void adopt(Opened opened);

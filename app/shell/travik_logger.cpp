@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <mutex>
 
-#include "app/shell/frame/app_clock.h"
-
 namespace travik::app {
 namespace {
 
@@ -109,7 +107,7 @@ void TravikLogger::add(LogLevel level, const QString& message, const QString& co
     case LogLevel::info: qCInfo(travikLog).noquote() << line; break;
     case LogLevel::debug: qCDebug(travikLog).noquote() << line; break;
   }
-  LogEntry entry{QUuid::createUuid(), AppClock().now_local(), level, context, message};
+  LogEntry entry{QUuid::createUuid(), clock_.now_local(), level, context, message};
   if (QThread::currentThread() == thread()) {
     store(std::move(entry));
   } else {

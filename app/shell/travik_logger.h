@@ -1,7 +1,7 @@
 // The application's own log: each entry goes to the system log at once and
 // into a bounded in-memory list (the newest 200) that the log viewer shows.
 // The list belongs to the main thread; entries made on other threads are
-// handed to it.
+// handed to it. Entries are stamped on the application's clock.
 #pragma once
 
 #include <QDateTime>
@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/clock/app_clock.h"
 #include "app/shell/log_writer.h"
 
 namespace travik::app {
@@ -42,7 +43,7 @@ class TravikLogger : public QObject {
  public:
   static constexpr size_t kMaxEntries = 200;
 
-  explicit TravikLogger(QObject* parent = nullptr) : QObject(parent) {}
+  explicit TravikLogger(AppClock clock, QObject* parent = nullptr) : QObject(parent), clock_(std::move(clock)) {}
 
   // Callable from any thread.
   Q_INVOKABLE void error(const QString& message, const QString& context);
@@ -66,6 +67,7 @@ class TravikLogger : public QObject {
  private:
   void store(LogEntry entry);
 
+  const AppClock clock_;
   std::deque<LogEntry> entries_;
 };
 

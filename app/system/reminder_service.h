@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/shell/frame/app_clock.h"
+#include "app/clock/app_clock.h"
 #include "app/system/desktop_notifier.h"
 #include "app/system/notification_rules.h"
 #include "app/system/pending_reminders.h"

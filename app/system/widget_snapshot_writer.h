@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/shell/frame/app_clock.h"
+#include "app/clock/app_clock.h"
 
 namespace travik::system {
 

@@ -29,23 +29,25 @@ struct Inputs {
   double elapsed_days = 0.0;
 };
 
-Result<Inputs> read_inputs(const Card& card, const SchedulerSettings& settings, std::string_view now) {
-  auto parsed_now = read_datetime(now);
-  if (!parsed_now) return fail(parsed_now.error());
+// Fills `in` in place: a time copied whole right after it was read field by
+// field waits on the processor's store buffer, and every answer reads one.
+Status read_inputs(const Card& card, std::string_view now, Inputs& in) {
+  if (auto read = read_datetime(now, in.now); !read) return read;
   auto state = parse_card_state(card.card_state);
   if (!state) return fail(TravikError::invalid_input(state.error()));
-  Inputs in{settings, *parsed_now, *state, 0.0};
+  in.state = *state;
   if (card.last_review) {
-    auto last = read_datetime(*card.last_review);
-    if (!last) return fail(last.error());
-    const int64_t seconds = whole_seconds_between(*last, in.now);
+    CivilDateTime last;
+    if (auto read = read_datetime(*card.last_review, last); !read) return read;
+    const int64_t seconds = whole_seconds_between(last, in.now);
     in.elapsed_days = std::max<double>(0.0, static_cast<double>(seconds) / kSecondsPerDay);
   }
+  const SchedulerSettings& settings = in.settings;
   if (settings.min_interval() > settings.max_interval()) {
     return fail(TravikError::invalid_input(fmt::format("min_interval ({}) cannot exceed max_interval ({})",
                                                        settings.min_interval(), settings.max_interval())));
   }
-  return in;
+  return {};
 }
 
 int32_t saturating_increment(int32_t value) { return value == std::numeric_limits<int32_t>::max() ? value : value + 1; }
@@ -60,24 +62,20 @@ double response_factor(const Card& card, std::optional<int32_t> answer_ms) {
   return 1.0;
 }
 
-Result<CivilDate> date_after(const CivilDate& today, int64_t days) {
-  const CivilDate due = civil_from_days(days_from_civil(today) + days);
-  if (!is_writable(due)) {
-    return fail(TravikError::invalid_input(fmt::format("Interval of {} days is out of range", days)));
-  }
-  return due;
-}
-
-// When the card is due, as values: the texts are written once, into the result.
-struct Due {
-  int32_t interval = 0;
-  CivilDate due_date;
-  std::optional<CivilDateTime> due_moment;
+// When the card is due next: after the review interval for a memory of
+// `stability`, or after step `index` of a step list.
+struct NextDue {
+  const ScaledSteps* steps = nullptr;  // none: a review interval
+  size_t index = 0;
+  double stability = 0.0;
 };
 
+NextDue review_after(double stability) { return {nullptr, 0, stability}; }
+NextDue step_of(const ScaledSteps& steps, size_t index) { return {&steps, index, 0.0}; }
+
 // Days until the next review for a memory of stability S, within the
-// learner's bounds, fuzzed per card.
-Result<Due> review_due(double stability, const Inputs& in, const Card& card) {
+// learner's bounds, fuzzed per card; the due date is today plus those days.
+Status write_review_due(double stability, const Inputs& in, const Card& card, ScheduleResult& result) {
   const SchedulerSettings& settings = in.settings;
   int32_t interval = 1;
   if (stability > 0.0) {
@@ -88,9 +86,13 @@ Result<Due> review_due(double stability, const Inputs& in, const Card& card) {
   interval = std::clamp(interval, settings.min_interval(), settings.max_interval());
   interval = apply_fuzz(interval, card.id);
   interval = std::max(interval, settings.min_interval());
-  auto due = date_after(in.now.date, interval);
-  if (!due) return fail(due.error());
-  return Due{interval, *due, std::nullopt};
+  const CivilDate due = civil_from_days(days_from_civil(in.now.date) + interval);
+  if (!is_writable(due)) {
+    return fail(TravikError::invalid_input(fmt::format("Interval of {} days is out of range", interval)));
+  }
+  result.interval = interval;
+  write_due_date(due, result.due_date);
+  return {};
 }
 
 // `seconds` after `from`, whole seconds. A step mostly ends on the day it
@@ -103,8 +105,8 @@ CivilDateTime moment_after(const CivilDateTime& from, int64_t seconds) {
 }
 
 // Due at `now` plus the given step of the (scaled) list; the due date stays
-// the date of `now`.
-Result<Due> step_due(const ScaledSteps& steps, size_t index, const Inputs& in) {
+// the date of `now` and the interval 0.
+Status write_step_due(const ScaledSteps& steps, size_t index, const Inputs& in, ScheduleResult& result) {
   const double minutes = steps[std::min(index, steps.size() - 1)];
   const double seconds = std::trunc(minutes * kSecondsPerStepMinute);
   // Anything that cannot land within the writable years is refused before
@@ -117,7 +119,10 @@ Result<Due> step_due(const ScaledSteps& steps, size_t index, const Inputs& in) {
   if (!is_writable(moment.date)) {
     return fail(TravikError::invalid_input(fmt::format("Step of {} minutes is out of range", minutes)));
   }
-  return Due{0, in.now.date, moment};
+  result.interval = 0;
+  write_due_date(in.now.date, result.due_date);
+  write_due_timestamp(moment, result.due_timestamp.emplace());
+  return {};
 }
 
 struct Outcome {
@@ -127,19 +132,21 @@ struct Outcome {
   double difficulty;
 };
 
-Result<ScheduleResult> finish(const Outcome& outcome, Result<Due> due, const Card& card) {
-  if (!due) return fail(due.error());
-  ScheduleResult result;
+// Written straight into the returned value (one return, so the compiler
+// builds it in place): its texts are written where they stay, never copied.
+Result<ScheduleResult> finish(const Outcome& outcome, const NextDue& next, const Inputs& in, const Card& card) {
+  Result<ScheduleResult> written(std::in_place);
+  ScheduleResult& result = *written;
   result.card_state = outcome.state;
   result.learning_step = outcome.step;
   result.stability = outcome.stability;
   result.difficulty = outcome.difficulty;
-  result.interval = due->interval;
-  result.due_date = format_due_date(due->due_date);
-  if (due->due_moment) result.due_timestamp = format_due_timestamp(*due->due_moment);
   result.lapses = card.lapses;
   result.repetitions = saturating_increment(card.repetitions);
-  return result;
+  Status due = next.steps ? write_step_due(*next.steps, next.index, in, result)
+                          : write_review_due(next.stability, in, card, result);
+  if (!due) written = fail(std::move(due.error()));
+  return written;
 }
 
 Result<ScheduleResult> schedule_new(const Card& card, Rating rating, const Inputs& in) {
@@ -147,10 +154,10 @@ Result<ScheduleResult> schedule_new(const Card& card, Rating rating, const Input
   const double stability = initial_stability(w, rating);
   const double difficulty = in.settings.initial_difficulty(rating);
   if (rating == Rating::Easy) {
-    return finish({CardState::Review, 0, stability, difficulty}, review_due(stability, in, card), card);
+    return finish({CardState::Review, 0, stability, difficulty}, review_after(stability), in, card);
   }
   const ScaledSteps steps(in.settings.learning_steps(), card.lapses, card.interval, false, card.ease_factor);
-  return finish({CardState::Learning, 0, stability, difficulty}, step_due(steps, 0, in), card);
+  return finish({CardState::Learning, 0, stability, difficulty}, step_of(steps, 0), in, card);
 }
 
 // Learning and relearning walk their step list alike; stability and
@@ -163,13 +170,13 @@ Result<ScheduleResult> schedule_steps(const Card& card, Rating rating, const Inp
   const int32_t k = std::max(card.learning_step, 0);  // a negative step is read as the first
   const Outcome graduate{CardState::Review, 0, card.stability, card.difficulty};
   switch (rating) {
-    case Rating::Again: return finish({stay, 0, card.stability, card.difficulty}, step_due(steps, 0, in), card);
-    case Rating::Hard: return finish({stay, k, card.stability, card.difficulty}, step_due(steps, size_t(k), in), card);
+    case Rating::Again: return finish({stay, 0, card.stability, card.difficulty}, step_of(steps, 0), in, card);
+    case Rating::Hard: return finish({stay, k, card.stability, card.difficulty}, step_of(steps, size_t(k)), in, card);
     case Rating::Good:
       if (k < last)
-        return finish({stay, k + 1, card.stability, card.difficulty}, step_due(steps, size_t(k + 1), in), card);
-      return finish(graduate, review_due(card.stability, in, card), card);
-    case Rating::Easy: return finish(graduate, review_due(card.stability, in, card), card);
+        return finish({stay, k + 1, card.stability, card.difficulty}, step_of(steps, size_t(k + 1)), in, card);
+      return finish(graduate, review_after(card.stability), in, card);
+    case Rating::Easy: return finish(graduate, review_after(card.stability), in, card);
   }
   return fail(TravikError::internal("unknown rating"));
 }
@@ -201,11 +208,11 @@ Result<ScheduleResult> schedule_in_review(const Card& card, Rating rating, std::
   }
 
   if (rating != Rating::Again) {
-    return finish({CardState::Review, 0, stability, difficulty}, review_due(stability, in, card), card);
+    return finish({CardState::Review, 0, stability, difficulty}, review_after(stability), in, card);
   }
   const int32_t lapses = saturating_increment(card.lapses);
   const ScaledSteps steps(settings.relearning_steps(), lapses, card.interval, true, card.ease_factor);
-  auto result = finish({CardState::Relearning, 0, stability, difficulty}, step_due(steps, 0, in), card);
+  auto result = finish({CardState::Relearning, 0, stability, difficulty}, step_of(steps, 0), in, card);
   if (!result) return result;
   result->lapses = lapses;
   result->is_leech = settings.leech_threshold() > 0 && lapses >= settings.leech_threshold();
@@ -224,13 +231,13 @@ Result<ScheduleResult> schedule_review(const Card& card, Rating rating, const Us
 
 Result<ScheduleResult> schedule_review(const Card& card, Rating rating, const SchedulerSettings& settings,
                                        std::optional<int32_t> answer_ms, std::string_view now) {
-  auto inputs = read_inputs(card, settings, now);
-  if (!inputs) return fail(inputs.error());
-  switch (inputs->state) {
-    case CardState::New: return schedule_new(card, rating, *inputs);
-    case CardState::Learning: return schedule_steps(card, rating, *inputs, false);
-    case CardState::Relearning: return schedule_steps(card, rating, *inputs, true);
-    case CardState::Review: return schedule_in_review(card, rating, answer_ms, *inputs);
+  Inputs in{settings, {}, CardState::New, 0.0};
+  if (auto read = read_inputs(card, now, in); !read) return fail(read.error());
+  switch (in.state) {
+    case CardState::New: return schedule_new(card, rating, in);
+    case CardState::Learning: return schedule_steps(card, rating, in, false);
+    case CardState::Relearning: return schedule_steps(card, rating, in, true);
+    case CardState::Review: return schedule_in_review(card, rating, answer_ms, in);
   }
   return fail(TravikError::internal("unknown card state"));
 }

@@ -19,6 +19,9 @@ std::optional<CivilDateTime> parse_datetime(std::string_view text);
 
 // parse_datetime, failing with InvalidInput "Cannot parse datetime: '{}'".
 Result<CivilDateTime> read_datetime(std::string_view text);
+// The same into `value` (every field set on success), for the scheduler's
+// callers that read a time on every answer.
+Status read_datetime(std::string_view text, CivilDateTime& value);
 
 // Exactly "YYYY-MM-DDTHH:MM:SS" (the form of a written due timestamp).
 std::optional<CivilDateTime> parse_due_timestamp(std::string_view text);
@@ -27,6 +30,10 @@ std::optional<CivilDateTime> parse_due_timestamp(std::string_view text);
 // format_datetime write them.
 std::string format_due_date(const CivilDate& date);
 std::string format_due_timestamp(const CivilDateTime& value);
+// The same written into `text` (what it held is replaced), so that a
+// result's field is filled where it lies.
+void write_due_date(const CivilDate& date, std::string& text);
+void write_due_timestamp(const CivilDateTime& value, std::string& text);
 
 // Whole seconds from `from` to `to`, truncated toward zero (fractions count).
 int64_t whole_seconds_between(const CivilDateTime& from, const CivilDateTime& to);

@@ -981,6 +981,17 @@ BEGIN
 END;
 )sql";
 
+// Review indexes whose one column leads a wider index: every read they
+// served searches the wider one on the same terms (and none was the only
+// one a plan chose), and every written review costs two b-trees fewer (an
+// import writes hundreds of thousands). idx_reviews_card_duration starts
+// with card_id, which the reviews' foreign key to cards also needs, and
+// idx_reviews_user_date with user_id.
+constexpr std::string_view kReviewIndexesWithinWiderOnes = R"sql(
+DROP INDEX IF EXISTS idx_reviews_card;
+DROP INDEX IF EXISTS idx_reviews_user;
+)sql";
+
 Migration step(std::string_view identifier, std::string_view sql) {
   Migration migration{0, {}, sql};
   // The identifiers below are fixed; a malformed one would leave version 0,
@@ -1028,6 +1039,7 @@ const std::vector<Migration>& embedded_migrations() {
       step("V41__app_lock", kAppLock),
       step("V42__reviews_of_cards_deleted_mid_push", kReviewsOfCardsDeletedMidPush),
       step("V43__plugin_stops", kPluginStops),
+      step("V44__review_indexes_within_wider_ones", kReviewIndexesWithinWiderOnes),
   };
   return migrations;
 }

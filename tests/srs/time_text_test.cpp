@@ -50,6 +50,12 @@ TEST(TimeTextTest, AcceptsTheThreeFormsOnly) {
     if (parsed && c.accepted) {
       EXPECT_EQ(*parsed, c.value) << c.text;
     }
+    // Read into a value that held another time: every field is replaced.
+    CivilDateTime reused{{1999, 12, 31}, 23, 59, 59, 999};
+    EXPECT_EQ(read_datetime(c.text, reused).has_value(), c.accepted) << c.text;
+    if (c.accepted) {
+      EXPECT_EQ(reused, c.value) << c.text;
+    }
   }
 }
 
@@ -75,6 +81,15 @@ TEST(TimeTextTest, WrittenFormsMatchTheCalendarFormatter) {
   for (const CivilDateTime& value : cases) {
     EXPECT_EQ(format_due_date(value.date), format_date(value.date)) << value.date.year;
     EXPECT_EQ(format_due_timestamp(value), format_datetime(value)) << value.date.year;
+    // Written into texts that held something else, shorter or longer.
+    for (std::string held : {std::string("x"), std::string(40, 'x')}) {
+      std::string date = held;
+      std::string timestamp = held;
+      write_due_date(value.date, date);
+      write_due_timestamp(value, timestamp);
+      EXPECT_EQ(date, format_date(value.date)) << value.date.year << " over " << held.size();
+      EXPECT_EQ(timestamp, format_datetime(value)) << value.date.year << " over " << held.size();
+    }
   }
   EXPECT_EQ(format_due_timestamp({{2026, 3, 9}, 7, 5, 3, 0}), "2026-03-09T07:05:03");
   EXPECT_EQ(format_due_date({204, 10, 2}), "0204-10-02");

@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/shell/frame/app_clock.h"
+#include "app/clock/app_clock.h"
 #include "widgets/provider/widget_timeline.h"
 #include "widgets/shared/widget_placements.h"
 

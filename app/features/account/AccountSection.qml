@@ -24,8 +24,8 @@ ColumnLayout {
     spacing: 0
 
     // The clock the last sync is told against.
-    property date now: new Date()
-    Timer { interval: 60000; repeat: true; running: root.visible; onTriggered: root.now = new Date() }
+    property date now: TravikClock.now()
+    Timer { interval: 60000; repeat: true; running: root.visible; onTriggered: root.now = TravikClock.now() }
 
     function confirmSignOut() {
         if (!navigation) return viewModel.signOut()

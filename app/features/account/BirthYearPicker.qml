@@ -9,7 +9,7 @@ ColumnLayout {
     id: root
 
     property int selection: 0
-    property int currentYear: new Date().getFullYear()
+    property int currentYear: TravikClock.today.getFullYear()
     readonly property var years: {
         const list = []
         for (let year = currentYear; year >= currentYear - 100; --year) list.push(year)

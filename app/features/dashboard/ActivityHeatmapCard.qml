@@ -10,7 +10,7 @@ DashboardCard {
 
     property var counts: []        // 365 days, oldest first
     property real maxWidth: 680
-    property date today: new Date()
+    property date today: TravikClock.today
 
     readonly property real cellSize: TravikLayout.layoutTier === "compact" ? 8
                                    : TravikLayout.layoutTier === "regularSmall" ? 10 : 12

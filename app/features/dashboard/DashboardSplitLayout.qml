@@ -30,6 +30,23 @@ DashboardLayout {
         }
         return false
     }
+    // The deck column's row of the deck `deckId`, or null.
+    function deckRowIn(node, deckId) {
+        if (node.objectName === "deckRow_" + deckId) return node
+        for (let i = 0; i < node.children.length; ++i) {
+            const row = deckRowIn(node.children[i], deckId)
+            if (row) return row
+        }
+        return null
+    }
+    // Where the keyboard goes when the deck beside goes back to the
+    // overview: that deck's row in the deck column or, with the column
+    // hidden, the toggle that shows it again.
+    function focusAfterDeckBeside(deckId, reason) {
+        const row = arrangement.deckColumnHidden ? null : deckRowIn(deckColumn, deckId)
+        const stop = row ? row.openStop : overviewHeader.toggleButton
+        stop.forceActiveFocus(reason)
+    }
     // Hides the deck column when it shows, shows it when hidden. Its stops
     // go with it: a keyboard that was on one goes on to the toggle that
     // shows it again or, with a deck beside, to that deck's way back.

@@ -84,7 +84,7 @@ Item {
     readonly property bool showsBackupPrompt: account !== null && account.backupPromptVisible
     readonly property bool showsFriendsCard: account !== null && account.signedIn && viewModel.friendsThisWeek.length > 0
     // The hour decides how urgent the streak warning sounds.
-    property date now: new Date()
+    property date now: TravikClock.now()
 
     signal studyRequested(string deckId)
     signal deckSelected(string deckId)
@@ -137,6 +137,7 @@ Item {
         anchors.fill: parent
 
         DashboardSplitLayout {
+            id: split
             visible: view.useSplitView && view.showsColumns
             opacity: view.arrangementOpacity
             anchors.fill: parent
@@ -163,7 +164,13 @@ Item {
             width: parent.width - x
             height: parent.height
             backTitle: view.title
-            onBackRequested: view.selectedDeckId = ""
+            onBackRequested: {
+                const focused = Window.activeFocusItem
+                const left = view.selectedDeckId
+                view.selectedDeckId = ""
+                // A keyboard on the way back would go nowhere with it.
+                if (focused && !focused.visible && split.visible) split.focusAfterDeckBeside(left, focused.focusReason)
+            }
         }
 
         DashboardSingleLayout {

@@ -36,6 +36,8 @@ FocusScope {
 
     implicitHeight: content.implicitHeight + 22
     objectName: "deckRow_" + deck.id
+    // The stop that opens the deck.
+    readonly property Item openStop: nameButton
 
     function count(n) { return n > 0 && formatter ? formatter.compactCount(n) : "" }
 

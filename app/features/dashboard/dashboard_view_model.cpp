@@ -126,7 +126,7 @@ void DashboardViewModel::watch_friends() {
 void DashboardViewModel::rebuild_friends_this_week() {
   friends_rebuild_queued_ = false;
   std::set<std::string> week_keys;
-  const auto today = ymd(clock_.today_local());
+  const auto today = ymd(clock().today_local());
   for (int back = 0; back < 7; ++back) week_keys.insert(dashboard::day_key(today, -back));
   auto week = dashboard::top_friends_this_week(neighbours_->friends(), neighbours_->friend_counts(), week_keys);
   if (week == friends_this_week_) return;
@@ -302,8 +302,8 @@ void DashboardViewModel::toggleCollapsed(const QString& id) {
 void DashboardViewModel::refresh_widget_snapshot() {
   std::optional<QDate> last_review;
   switch (dashboard::widget_review_day(stats_)) {
-    case dashboard::WidgetReviewDay::today: last_review = clock_.today_local(); break;
-    case dashboard::WidgetReviewDay::yesterday: last_review = clock_.today_local().addDays(-1); break;
+    case dashboard::WidgetReviewDay::today: last_review = clock().today_local(); break;
+    case dashboard::WidgetReviewDay::yesterday: last_review = clock().today_local().addDays(-1); break;
     case dashboard::WidgetReviewDay::none: break;
   }
   neighbours_->write_widget_snapshot(stats_.total_due, stats_.streak, stats_.longest_streak, stats_.gems, last_review);
@@ -319,7 +319,7 @@ void DashboardViewModel::consumeStreakCelebration() {
 }
 
 QVariantMap DashboardViewModel::checkCelebrations(int daysSinceReview, bool milestoneShowing) {
-  return celebrations_.check(settings_file(), user_id(), dashboard::day_key(ymd(clock_.today_local())), stats_,
+  return celebrations_.check(settings_file(), user_id(), dashboard::day_key(ymd(clock().today_local())), stats_,
                              stats_loaded_, daysSinceReview, milestoneShowing);
 }
 
@@ -472,7 +472,7 @@ QString DashboardViewModel::heroHeadline() const { return q(dashboard::hero_head
 QString DashboardViewModel::heroSubtitle() const { return q(dashboard::hero_subtitle(stats_, daily_goal_target())); }
 
 QVariantMap DashboardViewModel::streakCard() const {
-  return dashboard::streak_card_info(stats_.streak, stats_.longest_streak, heatmap_, ymd(clock_.today_local()));
+  return dashboard::streak_card_info(stats_.streak, stats_.longest_streak, heatmap_, ymd(clock().today_local()));
 }
 
 void DashboardViewModel::remove_subtree(const std::string& id) {

@@ -22,7 +22,6 @@
 #include <optional>
 #include <set>
 
-#include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 #include "celebration_tracker.h"
@@ -92,8 +91,6 @@ class DashboardViewModel : public app::AsyncViewModel {
   DashboardViewModel(std::shared_ptr<dashboard::DashboardCore> core, QThreadPool* pool, QObject* parent = nullptr);
 
   void set_neighbours(std::shared_ptr<dashboard::DashboardNeighbours> neighbours);
-  // The day keys and the widget's dates follow its local day.
-  void set_clock(app::AppClock clock) { clock_ = std::move(clock); }
   // The settings file of the daily goal; the services' file when not set.
   void set_settings_file(const QString& path) { settings_file_ = path; }
 
@@ -218,7 +215,6 @@ class DashboardViewModel : public app::AsyncViewModel {
   QPointer<QObject> friends_watch_;  // its death ends the current watch
   bool friends_rebuild_queued_ = false;
   std::vector<dashboard::FriendStatSummary> friends_this_week_;
-  app::AppClock clock_;
   QString settings_file_;
   bool is_loading_ = true;
   bool has_loaded_once_ = false;

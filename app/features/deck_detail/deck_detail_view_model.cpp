@@ -41,10 +41,9 @@ DeckDetailViewModel::DeckDetailViewModel(QObject* parent) : AsyncViewModel(paren
 
 DeckDetailViewModel::DeckDetailViewModel(DeckDetailCoreSource source, app::AppClock clock, LocalDayOf local_day_of,
                                          QThreadPool* pool, QObject* parent)
-    : AsyncViewModel(parent, pool),
-      source_(std::move(source)),
-      clock_(std::move(clock)),
-      local_day_of_(std::move(local_day_of)) {}
+    : AsyncViewModel(parent, pool), source_(std::move(source)), local_day_of_(std::move(local_day_of)) {
+  set_clock(std::move(clock));
+}
 
 void DeckDetailViewModel::adopt_services(app::AppServices* services, app::AppServices* previous) {
   if (previous && previous->events()) disconnect(previous->events(), nullptr, this, nullptr);
@@ -137,7 +136,7 @@ void DeckDetailViewModel::load() {
     return;
   }
   run_load<LoadOutcome>(
-      [core, deck = deck_id_.toStdString(), now = clock_.unix_seconds(),
+      [core, deck = deck_id_.toStdString(), now = clock().unix_seconds(),
        user = app::current_user_id_of(services())]() -> app::Outcome<LoadOutcome> {
         auto loaded = core->load(deck, user);
         if (!loaded) return std::unexpected(q(loaded.error()));
@@ -195,7 +194,7 @@ void DeckDetailViewModel::set_page(int page) {
 void DeckDetailViewModel::rebuild_page() {
   const PageSlice slice = page_slice(cards_.size(), current_page_);
   current_page_ = slice.page;
-  const auto today = local_day_of_(clock_.unix_seconds());
+  const auto today = local_day_of_(clock().unix_seconds());
   page_cards_.clear();
   for (std::size_t i = slice.begin; i < slice.end; ++i) page_cards_.append(deck_card_row(cards_[i], today));
   emit pageChanged();

@@ -17,7 +17,6 @@
 #include <functional>
 #include <optional>
 
-#include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 #include "deck_detail_core.h"
@@ -164,7 +163,6 @@ class DeckDetailViewModel : public app::AsyncViewModel {
   void on_event(const QString& name);
 
   deck_detail::DeckDetailCoreSource source_;
-  app::AppClock clock_;
   deck_detail::LocalDayOf local_day_of_;
 
   QString deck_id_;

@@ -99,7 +99,7 @@ ExplainViewModel::~ExplainViewModel() {
 void ExplainViewModel::adopt_services(app::AppServices* services, app::AppServices*) {
   if (services && !explainer_) {
     explainer_ = std::make_shared<ex::FacadeCardExplainer>(services->core_source(), app::ai_config::route_of(services),
-                                                           services->settings_file(), clock_);
+                                                           services->settings_file(), clock());
   }
 }
 
@@ -175,7 +175,7 @@ void ExplainViewModel::explain() {
   if (!stream_token_.isEmpty()) cancel();  // one stream at a time
   context_info_.clear();
   emit contextChanged();
-  request_started_at_ = clock_.now_utc();
+  request_started_at_ = clock().now_utc();
   last_token_at_ = {};
   emit lastTokenChanged();
   // The old text goes first and the error last, so the sheet moves
@@ -238,7 +238,7 @@ void ExplainViewModel::set_context(const ex::ExplainContext& context) {
 void ExplainViewModel::on_token(const QString& token, const QString& text) {
   if (token != stream_token_) return;  // a stream that was stopped or replaced
   streaming_text_ += text;
-  last_token_at_ = clock_.now_utc();
+  last_token_at_ = clock().now_utc();
   emit textChanged();
   emit lastTokenChanged();
 }

@@ -16,7 +16,6 @@
 #include <functional>
 #include <memory>
 
-#include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 #include "app/shell/main_thread_post.h"
@@ -66,10 +65,6 @@ class ExplainViewModel : public app::AsyncViewModel {
                    QObject* parent = nullptr);
   // Stops a running stream and the follow-ups still out.
   ~ExplainViewModel() override;
-
-  // The time the waiting lines count from and the card's memory is told at.
-  // For tests, before the services are given.
-  void set_clock(app::AppClock clock) { clock_ = std::move(clock); }
 
   // Whose card this is, read on the UI thread per request.
   std::string user_id() const { return app::current_user_id_of(services()); }
@@ -141,7 +136,6 @@ class ExplainViewModel : public app::AsyncViewModel {
   void log_error(const QString& message, const char* context) const;
 
   std::shared_ptr<explanations::CardExplainer> explainer_;
-  app::AppClock clock_;
   QString card_id_;
   QString deck_id_;
   QString streaming_text_;

@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <functional>
 
-#include "app/shell/frame/app_clock.h"
+#include "app/clock/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "card_explainer.h"
 #include "core/facade/ai_provider_types.h"

@@ -33,7 +33,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 #include "generate_frame.h"
@@ -72,9 +71,6 @@ class GenerateViewModel : public app::AsyncViewModel, private GenerateFrame {
   GenerateViewModel(std::shared_ptr<GenerationCore> core, QThreadPool* pool, Chime chime, Announce announce,
                     QObject* parent = nullptr);
 
-  // For tests: the clock the parts read.
-  void set_clock(app::AppClock clock) { clock_ = std::move(clock); }
-
   QVariantList available_decks() const;
   QString selected_deck_id() const override { return selected_deck_id_; }
   void set_selected_deck_id(const QString& id);
@@ -112,7 +108,7 @@ class GenerateViewModel : public app::AsyncViewModel, private GenerateFrame {
   const std::shared_ptr<GenerationCore>& core() const override { return core_; }
   std::string user_id() const override { return app::current_user_id_of(services()); }
   QString settings_file() const override { return app::settings_file_of(services()); }
-  QDateTime now() const override { return clock_.now_utc(); }
+  QDateTime now() const override { return clock().now_utc(); }
   app::TravikLogger* logger() const override { return services() ? services()->logger() : nullptr; }
   QThreadPool* work_pool() override { return worker_pool(); }
   QString deck_name(const QString& id) const override;
@@ -133,7 +129,6 @@ class GenerateViewModel : public app::AsyncViewModel, private GenerateFrame {
   std::shared_ptr<GenerationCore> core_;
   Chime chime_;
   Announce announce_;
-  app::AppClock clock_;
 
   std::vector<facade::FfiDeck> decks_;
   QString selected_deck_id_;

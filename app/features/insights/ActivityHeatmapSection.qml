@@ -29,7 +29,7 @@ StatsCard {
             counts: card.viewModel.heatmapCounts
             cellSize: card.cellSize
             gap: card.gap
-            endDate: new Date()
+            endDate: TravikClock.today
             showsMonthLabels: true
             Accessible.role: Accessible.Graphic
             Accessible.name: "Activity heatmap, last year"

@@ -13,7 +13,7 @@ Rectangle {
     property date startDate: viewModel.sheetInitialDate()
     property int shownMonth: startDate.getMonth()
     property int shownYear: startDate.getFullYear()
-    readonly property date today: new Date()
+    readonly property date today: TravikClock.today
     signal closeRequested()
 
     objectName: "startFromSheet"

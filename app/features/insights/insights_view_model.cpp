@@ -148,11 +148,6 @@ void InsightsViewModel::adopt_services(app::AppServices* services, app::AppServi
   }
 }
 
-void InsightsViewModel::set_clock(app::AppClock clock) {
-  clock_ = clock;
-  stats_->set_clock(std::move(clock));
-}
-
 // Read at each use: a sign-in or sign-out changes whose library is shown.
 std::string InsightsViewModel::user_id() const { return app::current_user_id_of(services()); }
 
@@ -324,7 +319,7 @@ void InsightsViewModel::loadForecast() {
   using Loaded = CoreResult<facade::FfiRetentionForecast>;
   run_load<Loaded>(
       forecast_load_,
-      [core = core_, scope = scope_, now = clock_.unix_seconds(), user = user_id()]() -> app::Outcome<Loaded> {
+      [core = core_, scope = scope_, now = clock().unix_seconds(), user = user_id()]() -> app::Outcome<Loaded> {
         return core->retention_forecast(user, scope, insights::kForecastDays, now);
       },
       [this](Loaded& loaded) {
@@ -349,7 +344,7 @@ QString InsightsViewModel::forecast_state() const {
 
 QString InsightsViewModel::forecast_summary() const {
   if (!forecast_) return insights::kNoForecast;
-  const QDate today = clock_.today_local();
+  const QDate today = clock().today_local();
   return q(insights::forecast_summary(forecast_->points, [&](uint32_t offset) {
     const QDate day = today.addDays(qint64(offset));
     return QLocale().dayName((day.isValid() ? day : today).dayOfWeek(), QLocale::LongFormat).toStdString();
@@ -444,11 +439,11 @@ QVariantMap InsightsViewModel::pending_browse_filter() const {
 
 QVariantMap InsightsViewModel::streak_block() const {
   const auto& snapshot = stats_->snapshot();
-  const int64_t today = insights::day_of(clock_.today_local());
+  const int64_t today = insights::day_of(clock().today_local());
   const int64_t reviewed = insights::reviews_today(snapshot.heatmap_history, today);
   std::vector<dashboard::HeatmapDay> heatmap;
   for (const auto& day : snapshot.heatmap_history) heatmap.push_back({insights::day_text(day.day), day.count});
-  const QDate date = clock_.today_local();
+  const QDate date = clock().today_local();
   const std::chrono::year_month_day ymd{std::chrono::year{date.year()}, std::chrono::month{unsigned(date.month())},
                                         std::chrono::day{unsigned(date.day())}};
   return {{"streak", qint64(snapshot.current_streak)},

@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "app/shell/links/browse_handoff.h"
-#include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 #include "app/ui/shared_weak_spots.h"
@@ -94,8 +93,6 @@ class InsightsViewModel : public app::AsyncViewModel {
                     QThreadPool* pool, QObject* parent = nullptr);
   ~InsightsViewModel() override;
 
-  // Today and the forecast's weekdays follow its local day.
-  void set_clock(app::AppClock clock);
   // The AI route, asked once per build run.
   void set_route(Route route) { build_->set_route(std::move(route)); }
   // Where the consent answer is kept (an INI file); none: the application's.
@@ -200,7 +197,6 @@ class InsightsViewModel : public app::AsyncViewModel {
 
   std::shared_ptr<insights::InsightsCore> core_;
   StatsViewModel* stats_ = nullptr;
-  app::AppClock clock_;
   insights::KbIndexBuild* build_ = nullptr;
 
   int segment_ = 0;

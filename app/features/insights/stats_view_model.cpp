@@ -72,7 +72,7 @@ void StatsViewModel::adopt_services(app::AppServices* services, app::AppServices
 
 void StatsViewModel::set_debounce(std::unique_ptr<StatsDebounce> debounce) { debounce_ = std::move(debounce); }
 
-int64_t StatsViewModel::today() const { return day_of(clock_.today_local()); }
+int64_t StatsViewModel::today() const { return day_of(clock().today_local()); }
 
 void StatsViewModel::set_loading(bool loading) {
   if (is_loading_ == loading) return;
@@ -278,7 +278,7 @@ QDateTime StatsViewModel::range_start_date() const {
 QVariant StatsViewModel::chart_date_range() const {
   const QDateTime start = range_start_date();
   if (!start.isValid()) return QVariant();
-  return QVariantMap{{"from", start}, {"to", clock_.now_local()}};
+  return QVariantMap{{"from", start}, {"to", clock().now_local()}};
 }
 
 QString StatsViewModel::range_title() const {

@@ -21,7 +21,6 @@
 #include <optional>
 #include <set>
 
-#include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 #include "stats_core.h"
@@ -96,8 +95,6 @@ class StatsViewModel : public app::AsyncViewModel {
   StatsViewModel(std::shared_ptr<insights::StatsCore> core, QThreadPool* pool, QObject* parent = nullptr);
   ~StatsViewModel() override;
 
-  // "today" follows its local day.
-  void set_clock(app::AppClock clock) { clock_ = std::move(clock); }
   void set_debounce(std::unique_ptr<StatsDebounce> debounce);
 
   bool is_loading() const { return is_loading_; }
@@ -181,7 +178,6 @@ class StatsViewModel : public app::AsyncViewModel {
   void fetch_weak_spots();
 
   std::shared_ptr<insights::StatsCore> core_;
-  app::AppClock clock_;
   std::unique_ptr<StatsDebounce> debounce_;
   // Each load() supersedes both, also when it starts neither.
   LoadKind stats_load_;

@@ -49,10 +49,8 @@ KnowledgeMapViewModel::KnowledgeMapViewModel(std::shared_ptr<km::MapCore> core, 
                                              app::NotificationCenter* events, app::AppClock clock,
                                              km::ReloadDebouncer::TimerFactory timers, SettingsPort settings,
                                              QObject* parent)
-    : AsyncViewModel(parent, pool),
-      core_([core = std::move(core)] { return core; }),
-      clock_(std::move(clock)),
-      settings_(std::move(settings)) {
+    : AsyncViewModel(parent, pool), core_([core = std::move(core)] { return core; }), settings_(std::move(settings)) {
+  set_clock(std::move(clock));
   init_reloads(std::move(timers));
   listen(events);
 }
@@ -357,7 +355,7 @@ void KnowledgeMapViewModel::openDetail(const QString& key, const QString& label,
   // A newer request publishes instead.
   run_load<km::CoreResult<km::ClusterDetail>>(
       detail_load_,
-      [core, target, label = label.toStdString(), now = clock_.unix_seconds(),
+      [core, target, label = label.toStdString(), now = clock().unix_seconds(),
        user = app::current_user_id_of(services())]() -> app::Outcome<km::CoreResult<km::ClusterDetail>> {
         return km::build_detail(*core, user, target, label, now);
       },

@@ -19,7 +19,6 @@
 #include <optional>
 #include <set>
 
-#include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 #include "app/ui/shared_weak_spots.h"
@@ -164,7 +163,6 @@ class KnowledgeMapViewModel : public app::AsyncViewModel {
   QVariantMap node_map(const knowledge_map::MapNode& node, bool with_children) const;
 
   std::function<std::shared_ptr<knowledge_map::MapCore>()> core_;
-  app::AppClock clock_;
   SettingsPort settings_;
   mutable std::optional<QString> display_mode_raw_;  // read on first use
   std::unique_ptr<knowledge_map::ReloadDebouncer> debouncer_;

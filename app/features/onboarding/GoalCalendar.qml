@@ -8,8 +8,8 @@ import Travik.Features.Onboarding
 ColumnLayout {
     id: calendar
 
-    property date selectedDate: new Date()
-    property date today: new Date()
+    property date selectedDate: TravikClock.today
+    property date today: TravikClock.today
     property int shownMonth: selectedDate.getMonth()
     property int shownYear: selectedDate.getFullYear()
     signal picked(date day)

@@ -191,7 +191,7 @@ OnboardingStepFrame {
             // A held test date is shown as the chosen day; otherwise the day
             // 30 days ahead is suggested and the goal is not answered yet.
             const held = step.viewModel.intentType === "test_date" ? OnboardingTexts.testDateDay(step.viewModel.intentValue) : ({})
-            let day = new Date()
+            let day = new Date(TravikClock.today)
             if (held.year !== undefined) {
                 day = new Date(held.year, held.month - 1, held.day)
                 step.hasPickedDate = true

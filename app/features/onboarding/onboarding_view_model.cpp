@@ -28,6 +28,7 @@ OnboardingViewModel::OnboardingViewModel(QObject* parent) : OnboardingViewModel(
 
 OnboardingViewModel::OnboardingViewModel(Parts parts, QObject* parent)
     : AsyncViewModel(parent), parts_(std::move(parts)) {
+  if (parts_.clock) set_clock(*parts_.clock);
   if (!parts_.delay) {
     parts_.delay = [this](int milliseconds, std::function<void()> then) {
       QTimer::singleShot(milliseconds, this, std::move(then));
@@ -209,7 +210,7 @@ void OnboardingViewModel::setTestDate(int year, int month, int day) {
 }
 
 int OnboardingViewModel::cardsPerDay(int total_cards) const {
-  return cards_per_day(intent_type_, intent_value_, total_cards, parts_.clock.now_utc()).value_or(-1);
+  return cards_per_day(intent_type_, intent_value_, total_cards, clock().now_utc()).value_or(-1);
 }
 
 int OnboardingViewModel::tourCardsPerDay() const {
@@ -297,7 +298,7 @@ void OnboardingViewModel::on_installed(int cards_imported) {
 void OnboardingViewModel::install_succeeded(int cards_imported) {
   cards_imported_ = cards_imported;
   emit downloadChanged();
-  OnboardingProfile profile{*installing_subject_, intent_type_, intent_value_, parts_.clock.now_utc()};
+  OnboardingProfile profile{*installing_subject_, intent_type_, intent_value_, clock().now_utc()};
   OnboardingProfileStore(settings_file(), *parts_.mirror).save(profile);
   track("onboarding_completed",
         {{"subject", onboarding_subject_tag(*installing_subject_)}, {"intent_type", intent_type_raw(intent_type_)}});

@@ -22,7 +22,6 @@
 
 #include "app/features/sharing/starter_deck_service.h"
 #include "app/shell/account/age_bracket.h"
-#include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 #include "onboarding_neighbours.h"
@@ -92,8 +91,8 @@ class OnboardingViewModel : public app::AsyncViewModel, public QQmlParserStatus 
     std::shared_ptr<ProfileMirror> mirror = std::make_shared<SignedOutProfileMirror>();
     std::shared_ptr<OnboardingAccount> account = std::make_shared<SignedOutAccount>();
     std::shared_ptr<ReminderPermission> reminders = std::make_shared<ServiceReminderPermission>();
-    app::AppClock clock;
-    Delay delay;  // default: a single-shot timer
+    std::optional<app::AppClock> clock;  // none: the services' (AsyncViewModel::clock)
+    Delay delay;                         // default: a single-shot timer
     // Opens Travik's page in the software centre; answers whether it opened.
     std::function<void(std::function<void(bool opened)>)> open_store_page = open_software_centre_page;
     // Where the sync phase of the backup line comes from; none: "idle".

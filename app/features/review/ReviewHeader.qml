@@ -99,7 +99,7 @@ RowLayout {
             running: timer.visible
             onTriggered: {
                 const started = header.card.cardStartedAt
-                timer.seconds = isNaN(started.getTime()) ? 0 : Math.max(0, Math.floor((Date.now() - started.getTime()) / 1000))
+                timer.seconds = isNaN(started.getTime()) ? 0 : Math.max(0, Math.floor((TravikClock.now().getTime() - started.getTime()) / 1000))
             }
         }
     }

@@ -30,7 +30,7 @@ Item {
     // Each showing of a perfect summary plays the geyser once.
     function startGeyser() {
         geyserDone = false
-        geyserStart = visible && isPerfect ? Date.now() / 1000 : NaN
+        geyserStart = visible && isPerfect ? MascotCatalog.nowSeconds() : NaN
     }
     onVisibleChanged: {
         startGeyser()

@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "app/shell/frame/app_clock.h"
+#include "app/clock/app_clock.h"
 #include "app/shell/frame/part_work.h"
 #include "review/logic/blob_store.h"
 #include "review_backend.h"
@@ -39,7 +39,8 @@ class ReviewSessionFrame {
   virtual const std::shared_ptr<review::ReviewCore>& core() const = 0;
   // Whose session this is, read on the UI thread per call.
   virtual std::string user_id() const = 0;
-  virtual const app::AppClock& clock() const = 0;
+  // The application's clock (the session's view model's).
+  virtual app::AppClock clock() const = 0;
   QDateTime now() const { return clock().now_utc(); }
   virtual travik::review::BlobStore* settings() const = 0;
   virtual review::ReviewSounds* sounds() const = 0;

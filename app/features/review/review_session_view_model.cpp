@@ -62,8 +62,8 @@ ReviewSessionViewModel::ReviewSessionViewModel(Parts parts, QObject* parent)
       speaker_(parts.speaker),
       app_state_(parts.app_state),
       logger_(parts.logger),
-      backend_(parts.backend),
-      clock_(std::move(parts.clock)) {
+      backend_(parts.backend) {
+  set_clock(std::move(parts.clock));
   make_parts();
   feedback_->follow_music(parts.music);
   card_->listen_to_speaker();

@@ -29,7 +29,6 @@
 #include <memory>
 #include <optional>
 
-#include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 #include "review/logic/blob_store.h"
@@ -76,7 +75,7 @@ class ReviewSessionViewModel : public app::AsyncViewModel, private ReviewSession
     app::BackgroundMusicService* music = nullptr;   // borrowed; null: no music
     app::AppState* app_state = nullptr;             // borrowed; null: the services' state
     app::TravikLogger* logger = nullptr;            // borrowed; null: the services' log, if any
-    app::AppClock clock;                            // default: the system clock
+    app::AppClock clock;                            // the session's "now"
     QThreadPool* pool = nullptr;                    // null: the services', or one of its own
   };
 
@@ -152,7 +151,7 @@ class ReviewSessionViewModel : public app::AsyncViewModel, private ReviewSession
   // ---- the frame the parts work in ----
   const std::shared_ptr<review::ReviewCore>& core() const override { return core_; }
   std::string user_id() const override { return app::current_user_id_of(services()); }
-  const app::AppClock& clock() const override { return clock_; }
+  app::AppClock clock() const override { return AsyncViewModel::clock(); }
   travik::review::BlobStore* settings() const override { return settings_; }
   review::ReviewSounds* sounds() const override { return sounds_; }
   review::CardSpeaker* speaker() const override { return speaker_; }
@@ -180,7 +179,6 @@ class ReviewSessionViewModel : public app::AsyncViewModel, private ReviewSession
   app::AppState* app_state_ = nullptr;
   app::TravikLogger* logger_ = nullptr;
   review::ReviewBackend* backend_ = nullptr;
-  app::AppClock clock_;
 
   QString deck_id_;
   bool life_drain_mode_ = false;

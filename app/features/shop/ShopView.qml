@@ -33,11 +33,11 @@ Item {
     // Re-reads the boost's state once a second, so its badge and label follow.
     Timer {
         id: clock
-        property double now: Date.now()
+        property double now: TravikClock.now().getTime()
         interval: 1000
         repeat: true
         running: view.visible
-        onTriggered: now = Date.now()
+        onTriggered: now = TravikClock.now().getTime()
     }
 
     Component.onCompleted: {

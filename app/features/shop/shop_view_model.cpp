@@ -40,10 +40,11 @@ ShopViewModel::ShopViewModel(Parts parts, QObject* parent)
     : AsyncViewModel(parent, parts.pool),
       core_(std::move(parts.core)),
       feedback_(parts.feedback),
-      clock_(std::move(parts.clock)),
       user_(std::move(parts.user)),
       publish_gems_(std::move(parts.publish_gems)),
-      reload_worn_(std::move(parts.reload_worn)) {}
+      reload_worn_(std::move(parts.reload_worn)) {
+  set_clock(std::move(parts.clock));
+}
 
 ShopViewModel::~ShopViewModel() = default;
 
@@ -217,7 +218,7 @@ void ShopViewModel::use(const QString& item_id) {
     std::string expiry;
     Snapshot snapshot;
   };
-  const QString now_text = clock_.now_utc().toString(Qt::ISODate);  // 2026-05-01T09:30:00Z
+  const QString now_text = clock().now_utc().toString(Qt::ISODate);  // 2026-05-01T09:30:00Z
   run_action<Used>(
       [core, user = user(), id = item_id.toStdString(), now = now_text.toStdString()]() -> app::Outcome<Used> {
         auto used = core->use(user, id, now);
@@ -242,11 +243,11 @@ void ShopViewModel::use(const QString& item_id) {
 
 void ShopViewModel::clearPurchaseError() { set_purchase_error({}); }
 
-bool ShopViewModel::isDoubleGemsActive() const { return expires_at_.isValid() && expires_at_ > clock_.now_utc(); }
+bool ShopViewModel::isDoubleGemsActive() const { return expires_at_.isValid() && expires_at_ > clock().now_utc(); }
 
 qint64 ShopViewModel::secondsUntil(const QDateTime& expiresAt) const {
   if (!expiresAt.isValid()) return 0;
-  return clock_.now_utc().msecsTo(expiresAt) / 1000;
+  return clock().now_utc().msecsTo(expiresAt) / 1000;
 }
 
 QString ShopViewModel::purchaseTitle(const QString& item_id) const { return q(purchase_title(item_named(item_id))); }

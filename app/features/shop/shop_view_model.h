@@ -19,7 +19,6 @@
 #include <memory>
 #include <optional>
 
-#include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 #include "shop_core.h"
@@ -124,7 +123,6 @@ class ShopViewModel : public app::AsyncViewModel {
   ShopCoreSource core_;
   std::unique_ptr<ShopFeedback> own_feedback_;
   ShopFeedback* feedback_ = nullptr;
-  app::AppClock clock_;
   std::function<std::string()> user_;
   std::function<void(int)> publish_gems_;
   std::function<void()> reload_worn_;

@@ -85,11 +85,13 @@ FriendGraphService::~FriendGraphService() {
 
 FriendGraphService* FriendGraphService::of(app::AppServices& services) {
   if (auto* existing = services.findChild<FriendGraphService*>(QString(), Qt::FindDirectChildrenOnly)) return existing;
-  FriendGraphSetup setup;
-  setup.client = services.backend();
-  setup.session = services.account_session();
-  setup.is_under13 = [file = services.settings_file()] { return app::is_under13(file); };
-  setup.logger = services.logger();
+  FriendGraphSetup setup{
+      .client = services.backend(),
+      .session = services.account_session(),
+      .is_under13 = [file = services.settings_file()] { return app::is_under13(file); },
+      .clock = services.clock(),
+      .logger = services.logger(),
+  };
   if (!setup.client) {
     // Without a backend every call fails at once as offline.
     setup.client = new BackendClient(app::BackendConfig{}, &services);

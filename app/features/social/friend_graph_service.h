@@ -24,7 +24,7 @@
 #include "app/shell/account/account_session.h"
 #include "app/shell/backend/backend_client.h"
 #include "app/shell/backend/backend_realtime.h"
-#include "app/shell/frame/app_clock.h"
+#include "app/clock/app_clock.h"
 #include "app/shell/travik_logger.h"
 #include "friend_graph_reads.h"
 #include "social_failures.h"

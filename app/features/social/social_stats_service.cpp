@@ -25,12 +25,14 @@ SocialStatsService::SocialStatsService(SocialStatsSetup setup, QObject* parent)
 
 SocialStatsService* SocialStatsService::of(app::AppServices& services) {
   if (auto* existing = services.findChild<SocialStatsService*>(QString(), Qt::FindDirectChildrenOnly)) return existing;
-  SocialStatsSetup setup;
-  setup.client = services.backend();
-  setup.session = services.account_session();
-  setup.core = services.core_source();
-  setup.pool = services.waiting_pool();
-  setup.log_info = app::log_writer(services.logger(), app::LogLevel::info);
+  SocialStatsSetup setup{
+      .client = services.backend(),
+      .session = services.account_session(),
+      .core = services.core_source(),
+      .log_info = app::log_writer(services.logger(), app::LogLevel::info),
+      .clock = services.clock(),
+      .pool = services.waiting_pool(),
+  };
   if (!setup.client) setup.client = new app::BackendClient(app::BackendConfig{}, &services);
   return new SocialStatsService(std::move(setup), &services);
 }

@@ -19,7 +19,7 @@
 
 #include "app/shell/account/account_session.h"
 #include "app/shell/backend/backend_client.h"
-#include "app/shell/frame/app_clock.h"
+#include "app/clock/app_clock.h"
 #include "app/shell/log_writer.h"
 #include "app/shell/main_thread_post.h"
 #include "core/facade/travik_database.h"

@@ -84,7 +84,7 @@ void SocialTabViewModel::rebuild() {
   SocialTabInput input;
   input.window = window_;
   input.sort = sort_;
-  input.today = setup_.clock.today_local();
+  input.today = clock().today_local();
   if (setup_.user_id) input.user_id = setup_.user_id();
   if (setup_.graph) {
     input.my_handle = setup_.graph->my_handle();
@@ -177,8 +177,7 @@ int SocialTabViewModel::chart_max() const {
 
 QVariantList SocialTabViewModel::recent() const {
   if (!setup_.graph || !setup_.stats) return {};
-  return variants_of(
-      recent_activity(setup_.graph->friends(), setup_.stats->friend_counts(), setup_.clock.today_local()));
+  return variants_of(recent_activity(setup_.graph->friends(), setup_.stats->friend_counts(), clock().today_local()));
 }
 
 }  // namespace travik::features::social

@@ -15,7 +15,6 @@
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
-#include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 #include "friend_graph_service.h"
@@ -30,7 +29,6 @@ struct SocialTabSetup {
   FriendGraphService* graph = nullptr;
   SocialStatsService* stats = nullptr;
   std::function<std::optional<QUuid>()> user_id;
-  app::AppClock clock;    // the activity's days end on its local today
   QString settings_file;  // where the rank snapshot lives
 };
 

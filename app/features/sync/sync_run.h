@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "app/shell/backend/server_clock.h"
-#include "app/shell/frame/app_clock.h"
+#include "app/clock/app_clock.h"
 #include "core/facade/travik_database.h"
 #include "sync_error.h"
 #include "sync_progress.h"

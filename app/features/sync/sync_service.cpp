@@ -103,6 +103,7 @@ SyncService* SyncService::of(app::AppServices& services) {
       .logger = services.logger(),
       .events = services.events(),
       .is_under13 = [settings_file] { return app::is_under13(settings_file); },
+      .clock = services.clock(),
       .server_clock = services.backend() ? services.backend()->server_clock() : nullptr,
   };
   auto* service = new SyncService(std::move(setup), &services);

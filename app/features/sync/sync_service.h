@@ -24,7 +24,7 @@
 
 #include "app/shell/backend/backend_config.h"
 #include "app/shell/backend/server_clock.h"
-#include "app/shell/frame/app_clock.h"
+#include "app/clock/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "sync_banner_row.h"
 #include "sync_progress.h"
@@ -44,7 +44,7 @@ struct SyncServiceSetup {
   app::TravikLogger* logger = nullptr;        // may be null
   app::NotificationCenter* events = nullptr;  // background triggers; may be null
   std::function<bool()> is_under13;           // null: never
-  app::AppClock clock;
+  app::AppClock clock;                        // the application's (AppServices::clock)
   // The backend's clock as its answers measure it, shared with the account;
   // null: one of the service's own, over `clock`.
   std::shared_ptr<app::ServerClock> server_clock;

@@ -22,7 +22,7 @@ void AiUsageViewModel::adopt_services(app::AppServices* services, app::AppServic
 }
 
 QString AiUsageViewModel::current_month() const {
-  const QDate today = clock_.today_local();  // QDate is Gregorian
+  const QDate today = clock().today_local();  // QDate is Gregorian
   return QString::fromStdString(::travik::tutor::usage_month_key(today.year(), today.month()));
 }
 

@@ -11,7 +11,6 @@
 #include <optional>
 
 #include "ai_settings_core.h"
-#include "app/shell/frame/app_clock.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 
@@ -42,8 +41,6 @@ class AiUsageViewModel : public app::AsyncViewModel {
 
   Q_INVOKABLE void loadUsage();
 
-  // For tests: the clock whose local day gives the current month.
-  void set_clock(app::AppClock clock) { clock_ = std::move(clock); }
   // "yyyy-MM" of today on the clock, in the Gregorian calendar.
   QString current_month() const;
   QString install_id() const;
@@ -57,7 +54,6 @@ class AiUsageViewModel : public app::AsyncViewModel {
   std::optional<facade::FfiCostSummary> summary_;
   bool is_loading_ = false;
   QString load_error_;
-  app::AppClock clock_;
 };
 
 }  // namespace travik::features::tutor

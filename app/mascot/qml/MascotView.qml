@@ -17,7 +17,8 @@
 //   spriteFrameOverride       pictures (URLs) to play instead of the drawn
 //                             elephant, or null; an empty list draws nothing
 //   oneShotStart              a one-shot pass from this instant (seconds
-//                             since the Unix epoch; NaN for none), resting on
+//                             on MascotCatalog.nowSeconds()'s animation
+//                             clock; NaN for none), resting on
 //                             oneShotRestIndex (-1: the last frame), then
 //                             oneShotComplete() once
 //   externalTapTrigger, ambientAnimateTrigger   counters: greet / play once

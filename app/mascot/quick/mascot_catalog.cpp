@@ -1,7 +1,7 @@
 #include "app/mascot/quick/mascot_catalog.h"
 
-#include <QDateTime>
 #include <QPointF>
+#include <chrono>
 #include <cmath>
 
 #include "app/mascot/logic/accessory.h"
@@ -9,7 +9,6 @@
 #include "app/mascot/logic/mood.h"
 #include "app/mascot/logic/overlay_geometry.h"
 #include "app/mascot/logic/sprite_animator.h"
-#include "app/shell/frame/app_clock.h"
 #include "app/ui/text/core_text.h"
 
 namespace travik::mascot {
@@ -141,9 +140,11 @@ QVariantMap MascotCatalog::spriteFrame(int frameCount, bool reduceMotion, bool a
           {"moving", sprite_is_moving(timeline, nowSeconds)}};
 }
 
-double wall_seconds() { return app::AppClock().now_utc().toMSecsSinceEpoch() / 1000.0; }
+double animation_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
-double MascotCatalog::nowSeconds() const { return wall_seconds(); }
+double MascotCatalog::nowSeconds() const { return animation_seconds(); }
 
 QString MascotCatalog::milestoneTitle(qint64 days) const { return QString::fromStdString(milestone_title(days)); }
 QString MascotCatalog::milestoneSubtitle(qint64 days) const { return QString::fromStdString(milestone_subtitle(days)); }

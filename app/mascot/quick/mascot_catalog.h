@@ -14,9 +14,11 @@
 
 namespace travik::mascot {
 
-// The mascot's clock, seconds since 1970: its QML objects have no services,
-// and the sprite times MascotReactions stamps are read against the same.
-double wall_seconds();
+// The mascot's animation clock, in seconds from a fixed origin on the
+// steady clock (elapsed time, not wall time: a clock set forward never
+// skips a sprite pass); the sprite times MascotReactions stamps are read
+// against the same.
+double animation_seconds();
 
 class MascotCatalog : public QObject {
   Q_OBJECT
@@ -56,7 +58,7 @@ class MascotCatalog : public QObject {
   // absent.
   Q_INVOKABLE QVariantMap spriteFrame(int frameCount, bool reduceMotion, bool autoplay, double playStart,
                                       double oneShotStart, int oneShotRestIndex, double nowSeconds) const;
-  // wall_seconds().
+  // animation_seconds().
   Q_INVOKABLE double nowSeconds() const;
 
   Q_INVOKABLE QString milestoneTitle(qint64 days) const;

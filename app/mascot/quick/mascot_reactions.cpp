@@ -14,7 +14,7 @@ int random_below(int bound) { return static_cast<int>(QRandomGenerator::global()
 
 }  // namespace
 
-MascotReactions::MascotReactions(QObject* parent) : MascotReactions(wall_seconds, parent) {}
+MascotReactions::MascotReactions(QObject* parent) : MascotReactions(animation_seconds, parent) {}
 
 MascotReactions::MascotReactions(Clock clock, QObject* parent)
     : QObject(parent), clock_(std::move(clock)), controller_(clock_) {

@@ -1,6 +1,6 @@
 // One mascot's reactions and idle rules for QML (MascotReactions): the
-// reaction controller on the wall clock, with one single-shot timer set to
-// its next deadline. The timer runs only while `active` (the mascot is on
+// reaction controller on the animation clock (animation_seconds), with one
+// single-shot timer set to its next deadline. The timer runs only while `active` (the mascot is on
 // screen and visible), so a hidden mascot runs none; it belongs to this
 // object and dies with the view.
 #pragma once

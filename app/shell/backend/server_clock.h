@@ -21,7 +21,7 @@
 #include <mutex>
 #include <optional>
 
-#include "app/shell/frame/app_clock.h"
+#include "app/clock/app_clock.h"
 
 namespace travik::app {
 
@@ -30,7 +30,7 @@ class ServerClock : public QObject {
 
  public:
   // `clock` is this computer's clock (the one the stamps and expiries read).
-  explicit ServerClock(AppClock clock = {}, QObject* parent = nullptr);
+  explicit ServerClock(AppClock clock, QObject* parent = nullptr);
 
   // This computer's time, in milliseconds since 1970, on the clock above.
   qint64 local_ms() const { return clock_.now_utc().toMSecsSinceEpoch(); }

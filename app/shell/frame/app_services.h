@@ -5,6 +5,9 @@
 //     built over it) and call it at each use; it yields null while the
 //     database is not open, and the view model then shows its own message.
 //     No view model keeps the facade between calls.
+//   - `clock()`: the application's one wall clock (C++ only), the one the
+//     facade was opened with; every reading of "now" goes through it
+//     (QML reads the same clock as `TravikClock`, app/ui/clock);
 //   - `events`: the app-wide event bus (travik.* change notifications);
 //   - `deeplinks`: the deep-link queue, for a DeeplinkConsumer;
 //   - `logger`: the application log;
@@ -48,6 +51,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/clock/app_clock.h"
 #include "app/shell/account/account_view_model.h"
 #include "app/shell/account/sync_actions_slot.h"
 #include "app/shell/account/account_session.h"
@@ -89,6 +93,8 @@ class AppServices : public QObject {
 
  public:
   struct Parts {
+    // The application's clock; a test's own (fixed or moving) in tests.
+    AppClock clock;
     CoreSource core;
     NotificationCenter* events = nullptr;
     DeeplinkIntents* deeplinks = nullptr;
@@ -124,6 +130,7 @@ class AppServices : public QObject {
   }
 
   const CoreSource& core_source() const { return parts_.core; }
+  const AppClock& clock() const { return parts_.clock; }
   NotificationCenter* events() const { return parts_.events; }
   DeeplinkIntents* deeplinks() const { return parts_.deeplinks; }
   FeatureCatalog* catalog() const { return parts_.catalog; }

@@ -16,6 +16,12 @@ void AsyncViewModel::set_error(const QString& error) {
 
 AppServices* AsyncViewModel::services() const { return services_; }
 
+AppClock AsyncViewModel::clock() const {
+  if (given_clock_) return *given_clock_;
+  if (services_) return services_->clock();
+  return AppClock::system();
+}
+
 void AsyncViewModel::set_services(AppServices* services) {
   if (services_ == services) return;
   AppServices* previous = services_;

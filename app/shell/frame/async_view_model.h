@@ -39,6 +39,12 @@
 //
 // A dropped outcome runs neither `apply` nor `failed` and leaves `error`
 // as it is.
+//
+// The clock. A view model reads "now" only through `clock()`: the clock a
+// test handed it (`set_clock`, for a view model built with its own core),
+// else its services' (`AppServices::clock()`, the application's one).
+// With neither (a QML binding evaluated before `services` is set, or a
+// test that does not care about the time) it reads the system clock.
 #pragma once
 
 #include <QObject>
@@ -49,7 +55,9 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "app/clock/app_clock.h"
 #include "app/shell/frame/work_pools.h"
 #include "app/shell/main_thread_post.h"
 
@@ -82,6 +90,10 @@ class AsyncViewModel : public QObject {
   QString error() const { return error_; }
   AppServices* services() const;
   void set_services(AppServices* services);
+  // The clock every reading of "now" goes through (see the top).
+  AppClock clock() const;
+  // For tests: the clock read from now on, whatever services come.
+  void set_clock(AppClock clock) { given_clock_ = std::move(clock); }
 
  signals:
   void busyChanged();
@@ -192,6 +204,7 @@ class AsyncViewModel : public QObject {
 
   QThreadPool* given_pool_;
   QPointer<AppServices> services_;
+  std::optional<AppClock> given_clock_;
   QPointer<const AppServices> pools_of_;
   // Only for a view model built with neither a pool nor services (a
   // test's): its destruction waits for the work still running.

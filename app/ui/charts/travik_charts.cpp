@@ -7,6 +7,7 @@
 #include "app/ui/charts/bar_chart_layout.h"
 #include "app/ui/charts/catmull_rom_path.h"
 #include "app/ui/charts/daily_review_stat.h"
+#include "app/ui/clock/travik_clock.h"
 
 namespace travik::ui {
 namespace {
@@ -33,6 +34,11 @@ std::optional<DayRange> range_of(const QVariant& value) {
 }
 
 }  // namespace
+
+TravikCharts* TravikCharts::create(QQmlEngine* engine, QJSEngine*) {
+  const TravikClock* clock = travik_clock_of(engine);
+  return clock ? new TravikCharts(clock->clock()) : nullptr;
+}
 
 QVariantMap TravikCharts::barChartLayout(const QVariantList& data, const QVariant& dateRange) const {
   std::vector<BarChartEntry> entries;

@@ -7,7 +7,10 @@
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
-#include "app/shell/frame/app_clock.h"
+#include "app/clock/app_clock.h"
+
+class QJSEngine;
+class QQmlEngine;
 
 namespace travik::ui {
 
@@ -18,9 +21,11 @@ class TravikCharts : public QObject {
   QML_SINGLETON
 
  public:
-  using QObject::QObject;
-  // For tests: the clock whose local day a chart without a date range ends on.
-  void set_clock(app::AppClock clock) { clock_ = std::move(clock); }
+  // `clock`'s local day is the one a chart without a date range ends on.
+  explicit TravikCharts(app::AppClock clock, QObject* parent = nullptr) : QObject(parent), clock_(std::move(clock)) {}
+  // The engine's instance, on the engine's clock (TravikClock); null when
+  // the engine was given none.
+  static TravikCharts* create(QQmlEngine* engine, QJSEngine*);
   // data: DailyReviewStat values or objects with id, date (a Date) and
   // count; dateRange: null or { from, to } (Dates, both days included).
   // Gives firstDay (a Date at local midnight), dayCount, bars ({ id, day,
@@ -33,7 +38,6 @@ class TravikCharts : public QObject {
   Q_INVOKABLE QVariant dailyReviewStat(const QString& id, const QDateTime& date, int count, double avgEase = 0) const;
 
  private:
-  // The design system's own clock: its singleton has no services.
   app::AppClock clock_;
 };
 

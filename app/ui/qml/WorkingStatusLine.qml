@@ -9,7 +9,7 @@ Item {
     property var tiers: []
     property real showElapsedAfter: 3
     property bool centered: false
-    property date now: new Date()
+    property date now: TravikClock.now()
     readonly property real elapsed: startedAt ? (now.getTime() - startedAt.getTime()) / 1000 : 0
     readonly property int tierIndex: TravikWorking.currentTier(tiers, elapsed)
     readonly property var tier: tierIndex >= 0 ? tiers[tierIndex] : null
@@ -25,7 +25,7 @@ Item {
         repeat: true
         running: root.visible
         triggeredOnStart: true
-        onTriggered: root.now = new Date()
+        onTriggered: root.now = TravikClock.now()
     }
 
     Row {

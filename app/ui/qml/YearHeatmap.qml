@@ -13,7 +13,7 @@ Item {
     property var counts: []
     property real cellSize: 10
     property real gap: 2
-    property date endDate: new Date()
+    property date endDate: TravikClock.today
     property bool showsMonthLabels: false
     readonly property bool reduceMotion: TravikAccessibility.reduceMotion
     property bool isRevealed: false

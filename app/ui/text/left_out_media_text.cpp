@@ -9,7 +9,7 @@ namespace {
 constexpr std::size_t kQuotedNameCharacters = 60;
 constexpr std::size_t kQuotedFrontCharacters = 40;
 
-std::string quoted(std::string_view text) { return "\u201c" + std::string(text) + "\u201d"; }
+std::string in_curly_quotes(std::string_view text) { return "\u201c" + std::string(text) + "\u201d"; }
 
 std::string cards(std::size_t count) { return std::to_string(count) + (count == 1 ? " card" : " cards"); }
 
@@ -43,12 +43,13 @@ LeftOutMediaText left_out_media_text(std::string_view media_name, packages::Medi
                                      const std::vector<std::string>& card_fronts, std::size_t card_count) {
   std::vector<std::string> names;
   for (const std::string& front : card_fronts) {
-    if (std::string line = card_text_line(front, kQuotedFrontCharacters); !line.empty()) names.push_back(quoted(line));
+    if (std::string line = card_text_line(front, kQuotedFrontCharacters); !line.empty())
+      names.push_back(in_curly_quotes(line));
   }
   const std::size_t rest = card_count > names.size() ? card_count - names.size() : 0;
   if (rest > 0) names.push_back(names.empty() ? cards(rest) : std::to_string(rest) + " more");
   std::string name = card_text_line(media_name, kQuotedNameCharacters);
-  return {quoted(name.empty() ? std::string(media_name) : name) +
+  return {in_curly_quotes(name.empty() ? std::string(media_name) : name) +
               " was left out: " + std::string(left_out_reason_text(reason)),
           names.empty() ? std::string() : "Named by " + listed(names) + "."};
 }

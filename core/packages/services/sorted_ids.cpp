@@ -2,18 +2,16 @@
 
 #include <algorithm>
 
-#include "core/store/types/uuid.h"
-
 namespace travik::packages {
 
 SortedIds::SortedIds(std::size_t count) {
   ids_.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) ids_.push_back(new_uuid_v4());
+  for (std::size_t i = 0; i < count; ++i) ids_.push_back(new_uuid_v4_bytes());
   std::sort(ids_.begin(), ids_.end());
 }
 
 std::string SortedIds::at(std::size_t index) const {
-  if (index < ids_.size()) return ids_[index];
+  if (index < ids_.size()) return uuid_text(ids_[index]);
   return new_uuid_v4();
 }
 

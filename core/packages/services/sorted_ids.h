@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/store/types/uuid.h"
+
 namespace travik::packages {
 
 // A batch of random version-4 ids, sorted. Each id is as random as any
@@ -12,7 +14,10 @@ namespace travik::packages {
 // ids taken by ascending position also sit next to one another in their
 // primary-key index (and in any index that leads with a column copied from
 // it) instead of landing on a random page each time. Taking ids by position
-// lets several threads know a row's id before it is written.
+// lets several threads know a row's id before it is written. The batch is
+// kept and sorted as bytes (an import's hundreds of thousands of texts cost
+// more to sort than to make, and five times the memory), and each id is
+// written out as text when it is taken.
 class SortedIds {
  public:
   explicit SortedIds(std::size_t count);
@@ -21,7 +26,7 @@ class SortedIds {
   std::string at(std::size_t index) const;
 
  private:
-  std::vector<std::string> ids_;
+  std::vector<UuidBytes> ids_;
 };
 
 }  // namespace travik::packages

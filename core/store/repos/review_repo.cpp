@@ -134,7 +134,7 @@ Result<std::vector<Review>> ReviewRepo::find_by_deck_chronological(std::string_v
 }
 
 Result<std::unordered_map<std::string, int32_t>> ReviewRepo::count_by_card_for_deck(std::string_view deck_id) const {
-  // Counted per card off idx_reviews_card: grouping the joined rows instead
+  // Counted per card off idx_reviews_card_duration: grouping the joined rows instead
   // sorts every review of the deck first.
   auto st = conn_.prepare(
       "SELECT c.id, (SELECT COUNT(*) FROM reviews r WHERE r.card_id = c.id) FROM cards c WHERE c.deck_id = ?1");

@@ -62,13 +62,19 @@ class RandomBlock {
 
 }  // namespace
 
-std::string new_uuid_v4() {
+static_assert(sizeof(UuidBytes) == kUuidBytes);
+
+UuidBytes new_uuid_v4_bytes() {
   prepare_random_source();
   thread_local RandomBlock block;
-  std::array<uint8_t, kUuidBytes> bytes{};
+  UuidBytes bytes{};
   block.take(bytes.data(), bytes.size());
   bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0f) | 0x40);  // version 4
   bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3f) | 0x80);  // RFC 4122 variant
+  return bytes;
+}
+
+std::string uuid_text(const UuidBytes& bytes) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string text;
   text.reserve(36);
@@ -79,5 +85,7 @@ std::string new_uuid_v4() {
   }
   return text;
 }
+
+std::string new_uuid_v4() { return uuid_text(new_uuid_v4_bytes()); }
 
 }  // namespace travik

@@ -11,15 +11,18 @@
 #include "app/shell/frame/app_services.h"
 #include "app/shell/shell_module.h"
 #include "tests/app/quick_test_run.h"
+#include "tests/app/ui/views_clock.h"
 
 namespace travik::app::test {
 
 class ServiceParts {
  public:
-  // Registers the shell's and the features' QML types with `engine` and
-  // enters every feature's screens into the catalog.
+  // Registers the shell's and the features' QML types with `engine`, gives
+  // its views the clock and enters every feature's screens into the catalog.
   void prepare(QQmlEngine& engine) {
     register_shell_module(engine);
+    if (!views_clock_) views_clock_ = std::make_unique<ui::test::ViewsClock>(clock_);
+    views_clock_->give(engine);
     features::register_features(catalog_);
   }
 
@@ -36,6 +39,7 @@ class ServiceParts {
                                         AccountSession* account_session = nullptr,
                                         DeeplinkIntents* deeplinks = nullptr) {
     return std::make_unique<AppServices>(AppServices::Parts{
+        .clock = clock_,
         .core = std::move(core),
         .events = &events_,
         .deeplinks = deeplinks,
@@ -61,9 +65,12 @@ class ServiceParts {
   FeatureCatalog& catalog() { return catalog_; }
 
  private:
+  // The one clock of the doors and the views: the computer's.
+  const AppClock clock_ = AppClock::system();
+  std::unique_ptr<ui::test::ViewsClock> views_clock_;  // made with the first engine
   FeatureCatalog catalog_;
   NotificationCenter events_;
-  TravikLogger logger_;
+  TravikLogger logger_{clock_};
   AppState state_;
   QString settings_file_;
 };

@@ -44,6 +44,7 @@
 #include "app/ui/controls/dark_controls.h"
 #include "app/ui/design_system.h"
 #include "app/ui/settings_file.h"
+#include "tests/app/ui/views_clock.h"
 #include "tests/app/quick_test_run.h"
 #include "tests/app/shell/links/as_later_start.h"
 #include "tests/support/llm_test_server.h"
@@ -102,6 +103,12 @@ class FirstHour : public QObject {
   }
 
   QObject* app() const { return app_.get(); }
+  // The engine's views read the applications' clock; the clock outlives
+  // every application the walk starts.
+  void give_clock(QQmlEngine& engine) {
+    if (!views_clock_) views_clock_ = std::make_unique<travik::ui::test::ViewsClock>(clock_);
+    views_clock_->give(engine);
+  }
   bool keeps_shots() const { return !qEnvironmentVariable("TRAVIK_SHOT_DIR").isEmpty(); }
 
   // A new application over a new, empty folder; the previous one is gone.
@@ -121,7 +128,7 @@ class FirstHour : public QObject {
     // folder's too: a fresh folder is a new user in every respect.
     qputenv("XDG_CONFIG_HOME", folder_->filePath("config").toUtf8());
     paths_ = paths;
-    app_ = std::make_unique<travik::app::TravikApp>(paths, travik::app::UiScreenRequest{});
+    app_ = std::make_unique<travik::app::TravikApp>(paths, travik::app::UiScreenRequest{}, clock_);
     travik::features::register_features(app_->catalog());
     if (fingerprint_) app_->lock()->use_biometrics(*fingerprint_);
     QQmlEngine::setObjectOwnership(app_.get(), QQmlEngine::CppOwnership);
@@ -131,7 +138,7 @@ class FirstHour : public QObject {
   // The same folder's application again, as after quitting and starting.
   Q_INVOKABLE QObject* relaunch() {
     app_.reset();
-    app_ = std::make_unique<travik::app::TravikApp>(paths_, travik::app::UiScreenRequest{});
+    app_ = std::make_unique<travik::app::TravikApp>(paths_, travik::app::UiScreenRequest{}, clock_);
     travik::features::register_features(app_->catalog());
     if (fingerprint_) app_->lock()->use_biometrics(*fingerprint_);
     QQmlEngine::setObjectOwnership(app_.get(), QQmlEngine::CppOwnership);
@@ -701,6 +708,9 @@ class FirstHour : public QObject {
   }
 
   QString fixtures_;
+  // The walk's one clock (the computer's), for every application and the views.
+  const travik::app::AppClock clock_ = travik::app::AppClock::system();
+  std::unique_ptr<travik::ui::test::ViewsClock> views_clock_;
   std::unique_ptr<travik::app::test::StarterDeckTestServer> starter_server_;
   std::unique_ptr<travik::testing::LocalCluster> cluster_;
   std::unique_ptr<travik::testing::OpenIdStandIn> apple_;
@@ -731,6 +741,7 @@ class Setup : public QObject {
     travik::ui::use_dark_controls();
     travik::app::register_shell_module(*engine);
     travik::ui::register_design_system(*engine);
+    hour_.give_clock(*engine);
     engine->rootContext()->setContextProperty("firstHour", &hour_);
   }
   void cleanupTestCase() { hour_.closeApp(); }

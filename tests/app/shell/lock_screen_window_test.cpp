@@ -60,13 +60,14 @@ class LockScreenWindow : public ::testing::Test {
     keychain->items.insert(pin_item::hash, QByteArray::fromStdString(auth_hash("4821")));
     auto clock = std::make_unique<test::ManualLockClock>();
     clock_ = clock.get();
-    app_ = std::make_unique<TravikApp>(paths, UiScreenRequest{}, std::move(keychain), nullptr, std::move(clock));
+    app_ = std::make_unique<TravikApp>(paths, UiScreenRequest{}, AppClock::system(), std::move(keychain), nullptr,
+                                       std::move(clock));
     app_->lock()->use_biometrics(biometrics_);
     app_->run_startup();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !app_->app_state()->is_loading(); }, 30000));
 
     register_shell_module(engine_);
-    ui::register_design_system(engine_, paths.settings_file);
+    ui::register_design_system(engine_, paths.settings_file, app_->qml_clock());
     features::register_features(app_->catalog());
     engine_.setInitialProperties({{"app", QVariant::fromValue(app_.get())}});
     engine_.load(QUrl("qrc:/travik/shell/Main.qml"));

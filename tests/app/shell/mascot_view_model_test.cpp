@@ -30,13 +30,12 @@ struct MascotFixture : ::testing::Test {
         facade::TravikDatabase::open(dir.filePath("travik.db").toStdString(), dir.filePath("media").toStdString());
     ASSERT_TRUE(opened.has_value());
     db = std::move(*opened);
-    mascot.connect_core([this] { return db; },
+    mascot.connect_core([this] { return db; }, AppClock([this] { return now; }),
                         [this](const QString& message, const QString& context) {
                           errors << message;
                           error_contexts << context;
                         },
                         "0.1.0", &pool);
-    mascot.set_clock(AppClock([this] { return now; }));
   }
 
   // Buys and wears a cosmetic the mascot can draw.

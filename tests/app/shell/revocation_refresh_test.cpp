@@ -99,14 +99,15 @@ TEST_F(SettingsFixture, AVersionBeyondTheSignedRangeSurvivesARoundTrip) {
 struct RefreshFixture : SettingsFixture {
   testing::PublisherKey publisher;
   testing::LlmTestServer server;
-  TravikLogger logger;
+  TravikLogger logger{AppClock::system()};
   std::unique_ptr<TravikCore> core;
 
   void SetUp() override {
     SettingsFixture::SetUp();
     settings->setValue(kTrustedPublisherKeysKey, QStringList{QString::fromStdString(publisher.public_b64())});
     core = std::make_unique<TravikCore>(*settings, &logger);
-    core->adopt(TravikCore::open(dir.filePath("travik.db"), dir.filePath("media"), core->open_settings(), &logger));
+    core->adopt(TravikCore::open(dir.filePath("travik.db"), dir.filePath("media"), AppClock::system(),
+                                 core->open_settings(), &logger));
     ASSERT_NE(core->db(), nullptr) << core->initialization_error().toStdString();
   }
 

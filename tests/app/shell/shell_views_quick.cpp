@@ -35,10 +35,12 @@ class Setup : public QObject {
     paths.config_file = dir_.filePath("travik.json");
     paths.temp_dir = dir_.path();
     paths.program_path = "travik";
-    app_ = std::make_unique<travik::app::TravikApp>(paths, travik::app::UiScreenRequest{});
+    app_ = std::make_unique<travik::app::TravikApp>(paths, travik::app::UiScreenRequest{},
+                                                    travik::app::AppClock::system());
     app_->run_startup();
     if (!QTest::qWaitFor([this] { return !app_->app_state()->is_loading(); }, 30000)) qFatal("start-up did not end");
     travik::app::register_shell_module(*engine);
+    travik::ui::set_travik_clock(*engine, app_->qml_clock());
     travik::features::register_features(app_->catalog());
     engine->rootContext()->setContextProperty("travikApp", app_.get());
   }

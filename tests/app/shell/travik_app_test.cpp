@@ -40,7 +40,9 @@ struct AppFixture : ::testing::Test {
     ASSERT_TRUE(root.isValid());
     paths = test::app_paths_in(root);
   }
-  std::unique_ptr<TravikApp> make() { return std::make_unique<TravikApp>(paths, UiScreenRequest{}); }
+  std::unique_ptr<TravikApp> make() {
+    return std::make_unique<TravikApp>(paths, UiScreenRequest{}, AppClock::system());
+  }
   // The start-up task (or a retry) to its end: the loading screen gone.
   static void start(TravikApp& app) {
     app.run_startup();
@@ -202,7 +204,7 @@ TEST_F(AppFixture, WindowShownAsksForRemindersOnlyAfterAnUnansweredFirstRun) {
     }
     UiScreenRequest launch;
     launch.present = c.screenshot;
-    TravikApp app(paths, launch);
+    TravikApp app(paths, launch, AppClock::system());
     EXPECT_EQ(app.asks_reminders_on_show(), c.asks);
   }
 }

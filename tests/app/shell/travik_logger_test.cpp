@@ -9,15 +9,17 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QThread>
+#include <QTimeZone>
 
 #include "tests/app/shell/qt_application.h"
+#include "tests/support/time_zone.h"
 
 namespace travik::app {
 namespace {
 
 TEST(TravikLoggerTest, KeepsTheNewest200Entries) {
   test::ensure_qt_application();
-  TravikLogger logger;
+  TravikLogger logger{AppClock::system()};
   for (int i = 1; i <= 201; ++i) logger.info(QString::number(i), "fill");
   ASSERT_EQ(logger.entries().size(), 200u);
   EXPECT_EQ(logger.entries().front().message, "2");
@@ -37,7 +39,7 @@ TEST(TravikLoggerTest, LevelTextsAreExact) {
 
 TEST(TravikLoggerTest, EntriesFromWorkerThreadsArriveOnTheMainThread) {
   test::ensure_qt_application();
-  TravikLogger logger;
+  TravikLogger logger{AppClock::system()};
   std::unique_ptr<QThread> worker(QThread::create([&logger] {
     for (int i = 0; i < 50; ++i) logger.error("worker failure", "syncJob");
   }));
@@ -50,19 +52,23 @@ TEST(TravikLoggerTest, EntriesFromWorkerThreadsArriveOnTheMainThread) {
   EXPECT_EQ(logger.entries().back().context, "syncJob");
 }
 
+// Each entry is stamped with the local time of the logger's clock.
 TEST(TravikLoggerTest, CopiedTextIsNewestFirstAfterAHeader) {
   test::ensure_qt_application();
-  TravikLogger logger;
+  const testing::ScopedTimeZone zone("Asia/Tokyo");  // UTC+9, no summer time
+  QDateTime now(QDate(2026, 3, 1), QTime(6, 4, 5, 678), QTimeZone::utc());
+  TravikLogger logger{AppClock([&now] { return now; })};
   // The build goes in the brackets, not the version a second time.
   EXPECT_EQ(logger.copy_text("2.4.0", "317"), "Travik 2.4.0 (317)\n\n");
   EXPECT_EQ(logger.copy_text("", ""), "Travik ? (?)\n\n");
   logger.info("first", "a");
+  now = now.addSecs(90);
   logger.error("second", "b");
   const QStringList lines = logger.copy_text("2.4.0", "317").split('\n');
   ASSERT_EQ(lines.size(), 4);
   EXPECT_EQ(lines[0], "Travik 2.4.0 (317)");
-  EXPECT_TRUE(lines[2].endsWith("] [ERROR] [b] second")) << lines[2].toStdString();
-  EXPECT_TRUE(lines[3].endsWith("] [INFO] [a] first"));
+  EXPECT_EQ(lines[2], "[15:05:35.678] [ERROR] [b] second");
+  EXPECT_EQ(lines[3], "[15:04:05.678] [INFO] [a] first");
   logger.clear();
   EXPECT_TRUE(logger.entries().empty());
 }
@@ -82,7 +88,7 @@ TEST(QtMessageCaptureTest, WarningsBecomeErrorEntriesAndStillReachStderr) {
   test::ensure_qt_application();
   const QtMessageHandler before = qInstallMessageHandler(record_printed);
   printed.clear();
-  TravikLogger logger;
+  TravikLogger logger{AppClock::system()};
   {
     QtMessageCapture capture(logger);
     qWarning("disk almost full");
@@ -110,7 +116,7 @@ TEST(QtMessageCaptureTest, WarningsBecomeErrorEntriesAndStillReachStderr) {
 TEST(QtMessageCaptureTest, QmlWarningsAndConsoleLinesReachTheLogAtTheirLevel) {
   test::ensure_qt_application();
   const QtMessageHandler before = qInstallMessageHandler(record_printed);
-  TravikLogger logger;
+  TravikLogger logger{AppClock::system()};
   {
     QtMessageCapture capture(logger);
     QQmlEngine engine;

@@ -69,7 +69,7 @@ TEST(BarChartLayout, DayLabelsAreAbbreviatedMonthAndDay) {
 }
 
 TEST(TravikCharts, ReadsDailyReviewStatsAndPlainObjectsAlike) {
-  TravikCharts charts;
+  TravikCharts charts(app::AppClock::system());  // the data's days, not today's, bound the chart
   const QDateTime march5 = QDate(2026, 3, 5).startOfDay().addSecs(15 * 3600);
   const QVariantList data{
       charts.dailyReviewStat("x", march5, 8, 2.5),

@@ -8,6 +8,7 @@
 
 #include "app/ui/controls/dark_controls.h"
 #include "app/ui/design_system.h"
+#include "tests/app/ui/views_clock.h"
 
 class Setup : public QObject {
   Q_OBJECT
@@ -16,6 +17,8 @@ class Setup : public QObject {
     // Before any control is loaded, as in the application.
     travik::ui::use_dark_controls();
     travik::ui::register_design_system(*engine);
+    if (!clock_) clock_ = std::make_unique<travik::ui::test::ViewsClock>(travik::app::AppClock::system());
+    clock_->give(*engine);
     // The loop videos as they lie in the source tree.
     engine->rootContext()->setContextProperty(QStringLiteral("loopVideoSourceDir"),
                                               QStringLiteral(TRAVIK_LOOP_VIDEO_DIR));
@@ -42,6 +45,7 @@ class Setup : public QObject {
 
  private:
   QTemporaryDir scratch_;
+  std::unique_ptr<travik::ui::test::ViewsClock> clock_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(travik_ui, Setup)

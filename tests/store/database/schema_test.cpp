@@ -44,6 +44,18 @@ class SchemaTest : public StoreTest {
     EXPECT_TRUE(sql.has_value()) << name;
     return sql->value_or("");
   }
+
+  // The lines of EXPLAIN QUERY PLAN for `sql`, one per line.
+  std::string plan_of(const std::string& sql) {
+    auto st = conn().prepare("EXPLAIN QUERY PLAN " + sql);
+    EXPECT_TRUE(st.has_value()) << sql << ": " << st.error().display();
+    if (!st) return {};
+    auto rows = st->collect<std::string>([](Row& row) { return row.text(3); });
+    EXPECT_TRUE(rows.has_value());
+    std::string plan;
+    for (const auto& line : rows.value_or(std::vector<std::string>{})) plan += line + "\n";
+    return plan;
+  }
 };
 
 TEST_F(SchemaTest, HasExactlyTheTables) {
@@ -73,8 +85,6 @@ TEST_F(SchemaTest, HasExactlyTheIndexes) {
                                           "idx_cards_updated",
                                           "idx_cards_dashboard",
                                           "idx_cards_deck_page",
-                                          "idx_reviews_card",
-                                          "idx_reviews_user",
                                           "idx_reviews_date",
                                           "idx_reviews_user_date",
                                           "idx_note_tags_note",
@@ -99,7 +109,7 @@ TEST_F(SchemaTest, HasExactlyTheIndexes) {
                                           "idx_card_index_card_labels",
                                           "idx_cards_deck_figures",
                                           "idx_deleted_card_reviews_card"};
-  ASSERT_EQ(expected.size(), 40u);
+  ASSERT_EQ(expected.size(), 38u);
   EXPECT_EQ(names_of("index"), expected);
 }
 
@@ -147,13 +157,27 @@ TEST_F(SchemaTest, TheStatisticsReadsNeedNoReviewRows) {
        "COVERING INDEX idx_reviews_user_card_duration"},
   };
   for (const auto& [sql, index] : cases) {
-    auto st = conn().prepare("EXPLAIN QUERY PLAN " + sql);
-    ASSERT_TRUE(st.has_value()) << st.error().display();
-    std::string plan;
-    auto rows = st->collect<std::string>([](Row& row) { return row.text(3); });
-    ASSERT_TRUE(rows.has_value());
-    for (const auto& line : *rows) plan += line + "\n";
+    const std::string plan = plan_of(sql);
     EXPECT_NE(plan.find(index), std::string::npos) << sql << "\n" << plan;
+  }
+}
+
+// Reads by a deck, a card or a user search an index on that column (one
+// that starts with it), never every row: the deck screens, a card's answer
+// count, the foreign keys' checks, moving rows to another user.
+TEST_F(SchemaTest, ReadsByDeckCardOrUserSearchAnIndex) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"SELECT COUNT(*) FROM cards WHERE deck_id = ?1", "SEARCH cards USING COVERING INDEX"},
+      {"SELECT id, front_content FROM cards WHERE deck_id = ?1", "SEARCH cards USING INDEX"},
+      {"DELETE FROM cards WHERE deck_id = ?1", "SEARCH cards USING"},
+      {"SELECT COUNT(*) FROM reviews WHERE card_id = ?1", "SEARCH reviews USING COVERING INDEX"},
+      {"SELECT id, rating FROM reviews WHERE card_id = ?1", "SEARCH reviews USING INDEX"},
+      {"UPDATE reviews SET user_id = ?2 WHERE user_id = ?1", "SEARCH reviews USING INDEX"},
+  };
+  for (const auto& [sql, search] : cases) {
+    const std::string plan = plan_of(sql);
+    EXPECT_NE(plan.find(search), std::string::npos) << sql << "\n" << plan;
+    EXPECT_EQ(plan.find("SCAN"), std::string::npos) << sql << "\n" << plan;
   }
 }
 

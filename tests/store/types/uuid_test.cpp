@@ -54,6 +54,31 @@ TEST(NewUuidV4, ThreadsNeverShareIds) {
   EXPECT_EQ(seen.size(), static_cast<size_t>(kThreads * kPerThread));
 }
 
+// The text of given bytes, and bytes that compare as their texts do (sorted
+// batches of ids are sorted as bytes and handed out as texts).
+TEST(UuidText, WritesTheBytesInOrderAndComparesLikeThem) {
+  struct Case {
+    UuidBytes bytes;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{}, "00000000-0000-0000-0000-000000000000"},
+      {{0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef, 0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef},
+       "01234567-89ab-cdef-0123-456789abcdef"},
+      {{0x09, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff}, "09000000-0000-0000-0000-0000000000ff"},
+      {{0x0a, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "0a000000-0000-0000-0000-000000000000"},
+      {{0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff},
+       "ffffffff-ffff-ffff-ffff-ffffffffffff"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(uuid_text(c.bytes), c.text);
+  for (const auto& a : cases) {
+    for (const auto& b : cases) {
+      EXPECT_EQ(a.bytes < b.bytes, std::string(a.text) < std::string(b.text)) << a.text << " " << b.text;
+    }
+  }
+  for (int i = 0; i < 200; ++i) expect_version4(uuid_text(new_uuid_v4_bytes()));
+}
+
 // A forked child starts with a copy of its parent's unused random bytes; it
 // must not make the ids the parent makes next.
 TEST(NewUuidV4, AForkedChildDoesNotRepeatItsParentsNextIds) {

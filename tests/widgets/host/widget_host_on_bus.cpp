@@ -57,7 +57,7 @@ struct HostFixture : ::testing::Test {
   // The application's writer, signal included, for a review made today.
   void app_writes(int64_t streak, bool signal = true) {
     system::WidgetSnapshotWriter writer(
-        {.clock = app::AppClock(),
+        {.clock = app::AppClock::system(),
          .message = [](const std::optional<QString>&, int64_t) { return QString("Go!"); },
          .log_error = {},
          .refresh = signal ? system::send_widget_refresh : std::function<void()>{}});

@@ -39,7 +39,7 @@ nlohmann::json parse(const QByteArray& out) { return nlohmann::json::parse(out.t
 
 TEST(PrintTimelineTest, ReadsWhatTheApplicationWrote) {
   testing::ScopedDataHome home;
-  system::WidgetSnapshotWriter writer({.clock = app::AppClock(),
+  system::WidgetSnapshotWriter writer({.clock = app::AppClock::system(),
                                        .message = [](const std::optional<QString>&, int64_t) { return QString("a/b"); },
                                        .log_error = {},
                                        .refresh = {}});
@@ -120,7 +120,7 @@ int lines_holding(const QByteArray& err, const char* text) {
 // snapshot gives the sample figures, a hostile deck list the total, each
 // with one line saying what was refused.
 TEST(PrintTimelineTest, HostileFilesGiveTheFallbackAndOneLogLine) {
-  system::WidgetSnapshotWriter writer({.clock = app::AppClock(),
+  system::WidgetSnapshotWriter writer({.clock = app::AppClock::system(),
                                        .message = [](const std::optional<QString>&, int64_t) { return QString("Go"); },
                                        .log_error = {},
                                        .refresh = {}});

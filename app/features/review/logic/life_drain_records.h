@@ -9,7 +9,7 @@
 #include <map>
 #include <optional>
 
-#include "app/shell/frame/app_clock.h"
+#include "app/clock/app_clock.h"
 #include "review/logic/blob_store.h"
 
 namespace travik::review {

@@ -28,7 +28,9 @@ class BrowserViewModelTest : public BrowserScreenTest {
 
 TEST_F(BrowserViewModelTest, ASaveWithoutADatabaseIsReported) {
   auto services = std::make_unique<app::AppServices>(
-      app::AppServices::Parts{.core = [] { return std::shared_ptr<facade::TravikDatabase>(); }, .events = &events_});
+      app::AppServices::Parts{.clock = app::AppClock::system(),
+                              .core = [] { return std::shared_ptr<facade::TravikDatabase>(); },
+                              .events = &events_});
   BrowserViewModel vm;
   vm.set_services(services.get());
   vm.search()->load();
@@ -63,9 +65,12 @@ TEST_F(BrowserViewModelTest, ABusNoticeSearchesAgainAndADeckChangeRereadsTheDeck
 // Lookups show nothing when they fail; the application log says which
 // function failed: the one-time lookups as notes, the deck list as an error.
 TEST_F(BrowserViewModelTest, FailedLookupsAreLoggedAtTheirLevelNamingTheirFunctions) {
-  app::TravikLogger logger;
-  auto services = std::make_unique<app::AppServices>(app::AppServices::Parts{
-      .core = [] { return std::shared_ptr<facade::TravikDatabase>(); }, .events = &events_, .logger = &logger});
+  app::TravikLogger logger{app::AppClock::system()};
+  auto services = std::make_unique<app::AppServices>(
+      app::AppServices::Parts{.clock = app::AppClock::system(),
+                              .core = [] { return std::shared_ptr<facade::TravikDatabase>(); },
+                              .events = &events_,
+                              .logger = &logger});
   BrowserViewModel vm;
   vm.set_services(services.get());
   vm.lookups()->loadTagsIfNeeded();
@@ -104,7 +109,9 @@ TEST_F(BrowserViewModelTest, NewServicesTellThePreviewsWhereMediaAreNow) {
   BrowserViewModel vm;
   QSignalSpy moved(vm.preview(), &BrowserPreviewViewModel::mediaDirChanged);
   auto services = std::make_unique<app::AppServices>(
-      app::AppServices::Parts{.core = [] { return std::shared_ptr<facade::TravikDatabase>(); }, .events = &events_});
+      app::AppServices::Parts{.clock = app::AppClock::system(),
+                              .core = [] { return std::shared_ptr<facade::TravikDatabase>(); },
+                              .events = &events_});
   vm.set_services(services.get());
   EXPECT_EQ(moved.count(), 1);
 }

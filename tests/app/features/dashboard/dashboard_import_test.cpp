@@ -56,7 +56,7 @@ struct DashboardImportTest : ::testing::Test {
 
   QTemporaryDir dir;
   std::shared_ptr<ImportCore> core = std::make_shared<ImportCore>();
-  app::TravikLogger logger;
+  app::TravikLogger logger{app::AppClock::system()};
   int importing = 0, imported = 0, report_changes = 0;
   QString error;
   std::unique_ptr<DashboardImport> import;

@@ -10,8 +10,8 @@
 #include "app/features/dashboard/facade_dashboard_core.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/work_pools.h"
-#include "app/shell/local_day_timer.h"
-#include "tests/app/shell/frame/running_clock.h"
+#include "app/clock/local_day_timer.h"
+#include "tests/app/clock/running_clock.h"
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/time_zone.h"
@@ -33,7 +33,6 @@ struct NewDayFixture : ::testing::Test {
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(db->create_card(deck->id, "front " + std::to_string(i), "back", ""));
     cards = *db->get_deck_cards(deck->id);
 
-    model.set_clock(time->app_clock());
     model.set_settings_file(dir.file("settings.ini").c_str());
     model.set_services(&services);
     // As the application wires its day timer to its event bus.
@@ -75,7 +74,7 @@ struct NewDayFixture : ::testing::Test {
   std::shared_ptr<facade::TravikDatabase> db;
   std::vector<facade::FfiCard> cards;
   app::NotificationCenter events;
-  app::AppServices services{app::AppServices::Parts{.events = &events}};
+  app::AppServices services{app::AppServices::Parts{.clock = time->app_clock(), .events = &events}};
   app::WaitingPool pool;
   DashboardViewModel model{std::make_shared<dashboard::FacadeDashboardCore>([this] { return db; }), &pool};
   app::LocalDayTimer day_timer{time->app_clock()};

@@ -299,7 +299,7 @@ TEST_F(DashboardFixture, MoveRefusesPointlessDropsAndReportsTheCoreRefusal) {
 }
 
 app::AppServices::Parts services_parts(app::NotificationCenter* events) {
-  app::AppServices::Parts parts;
+  app::AppServices::Parts parts{.clock = app::AppClock::system()};
   parts.events = events;
   return parts;
 }
@@ -552,9 +552,8 @@ TEST_F(ImportFixture, APackageThatImportedNothingButFailuresIsAFailure) {
 // Each import's end reaches the log under the function the screen calls:
 // a failure as an error with its reason, a success as a note.
 TEST_F(ImportFixture, EveryImportsEndIsLogged) {
-  app::TravikLogger logger;
-  app::AppServices services(
-      {.core = {}, .events = nullptr, .deeplinks = nullptr, .catalog = nullptr, .logger = &logger});
+  app::TravikLogger logger{app::AppClock::system()};
+  app::AppServices services({.clock = app::AppClock::system(), .logger = &logger});
   model.set_services(&services);
   struct Case {
     const char* name;

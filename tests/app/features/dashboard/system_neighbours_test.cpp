@@ -34,7 +34,7 @@ struct SystemNeighboursFixture : ::testing::Test {
   std::shared_ptr<facade::TravikDatabase> db;
   int refreshes = 0;
   system::SystemHooks hooks{
-      system::WidgetSnapshotWriter({.clock = app::AppClock(),
+      system::WidgetSnapshotWriter({.clock = app::AppClock::system(),
                                     .message = [](const std::optional<QString>&, int64_t) { return QString("Hi"); },
                                     .log_error = {},
                                     .refresh = [this] { ++refreshes; }}),
@@ -47,7 +47,7 @@ TEST_F(SystemNeighboursFixture, ALoadPublishesSnapshotDeckListAndIndex) {
   ASSERT_TRUE(core.create_deck("local", "Spanish", "").has_value());
 
   app::NotificationCenter events;
-  app::AppServices::Parts parts;
+  app::AppServices::Parts parts{.clock = app::AppClock::system()};
   parts.core = [this] { return db; };
   parts.events = &events;
   parts.system = &hooks;

@@ -12,11 +12,11 @@ namespace {
 struct DebugLogFixture : ::testing::Test {
   void SetUp() override {
     app::test::ensure_qt_application();
-    services = std::make_unique<app::AppServices>(
-        app::AppServices::Parts{.logger = &logger, .short_version = "2.4.0", .build = "317"});
+    services = std::make_unique<app::AppServices>(app::AppServices::Parts{
+        .clock = app::AppClock::system(), .logger = &logger, .short_version = "2.4.0", .build = "317"});
     model.set_services(services.get());
   }
-  app::TravikLogger logger;
+  app::TravikLogger logger{app::AppClock::system()};
   std::unique_ptr<app::AppServices> services;
   DebugLogViewModel model;
 };

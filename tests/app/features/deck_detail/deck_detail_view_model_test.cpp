@@ -246,9 +246,8 @@ TEST_F(DeckDetailFixture, FailuresAndAMissingDatabaseAreReported) {
 // The reads the screen does without still tell the log why they failed, as
 // errors under the function that ran them.
 TEST_F(DeckDetailFixture, ReadsTheScreenDoesWithoutAreLoggedAsErrors) {
-  app::TravikLogger logger;
-  app::AppServices services(
-      {.core = {}, .events = nullptr, .deeplinks = nullptr, .catalog = nullptr, .logger = &logger});
+  app::TravikLogger logger{app::AppClock::system()};
+  app::AppServices services({.clock = app::AppClock::system(), .logger = &logger});
   model.set_services(&services);
   core->total = 2;
   core->decks = std::unexpected(std::string("Database error: dashboard locked"));
@@ -449,7 +448,8 @@ TEST_F(DeckDetailFixture, DeletingACardReloadsFromTheFirstPage) {
 
 TEST_F(DeckDetailFixture, DeckDeletionCountsTheSubtreeAndPostsOnce) {
   app::NotificationCenter events;
-  app::AppServices services({.core = {},
+  app::AppServices services({.clock = app::AppClock::system(),
+                             .core = {},
                              .events = &events,
                              .deeplinks = nullptr,
                              .catalog = nullptr,
@@ -488,7 +488,8 @@ TEST_F(DeckDetailFixture, DeckDeletionCountsTheSubtreeAndPostsOnce) {
 
 TEST_F(DeckDetailFixture, ChangesElsewhereReload) {
   app::NotificationCenter events;
-  app::AppServices services({.core = {},
+  app::AppServices services({.clock = app::AppClock::system(),
+                             .core = {},
                              .events = &events,
                              .deeplinks = nullptr,
                              .catalog = nullptr,

@@ -380,8 +380,8 @@ TEST_F(ExplainTest, AProfileThatCannotBeReadOnlyHidesTheChip) {
 // A profile that cannot be read and a cost that cannot be stored are notes
 // in the log, not errors: the learner's explanation is not touched by them.
 TEST_F(ExplainTest, AnUnreadProfileAndAnUnstoredCostAreNotesInTheLog) {
-  app::TravikLogger logger;
-  app::AppServices services({.logger = &logger});
+  app::TravikLogger logger{app::AppClock::system()};
+  app::AppServices services({.clock = app::AppClock::system(), .logger = &logger});
   explainer->profile_failure = "Card not found";
   explainer->cost_failure = "disk I/O error";
   vm = std::make_unique<ExplainViewModel>(explainer, &pool);
@@ -821,7 +821,7 @@ TEST_F(ExplainOverFacadeTest, TheModelServerOfTheSettingsFileIsAsked) {
   server.enqueue(travik::testing::ScriptedReply::stream(
       {travik::testing::ollama_reply("ATP is energy.", "tiny-model", "stop") + "\n"}, "application/x-ndjson"));
 
-  app::AppServices::Parts parts;
+  app::AppServices::Parts parts{.clock = app::AppClock::system()};
   parts.core = [db = db_] { return db; };
   app::AppServices services(std::move(parts));
   vm = std::make_unique<ExplainViewModel>();

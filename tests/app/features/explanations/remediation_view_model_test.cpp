@@ -182,7 +182,8 @@ TEST_F(RemediationTest, AfterASwitchOfAccountTheSheetWorksOnTheNewAccountsCard) 
 
   app::test::SwitchableSession session;
   session.sign_in(first);
-  app::AppServices services({.core = [db = db_] { return db; }, .account_session = &session});
+  app::AppServices services(
+      {.clock = app::AppClock::system(), .core = [db = db_] { return db; }, .account_session = &session});
   RemediationViewModel fix;
   fix.set_services(&services);
   fix.setProperty("cardId", "second-leech");
@@ -204,8 +205,8 @@ TEST_F(RemediationTest, AfterASwitchOfAccountTheSheetWorksOnTheNewAccountsCard) 
 // A check, a read or a reject that fails is a note in the log: the
 // learner's proposal is not touched by it, and the Debug Log counts no error.
 TEST_F(RemediationTest, FailedChecksReadsAndRejectsAreNotesInTheLog) {
-  app::TravikLogger logger;
-  app::AppServices services({.core = [db = db_] { return db; }, .logger = &logger});
+  app::TravikLogger logger{app::AppClock::system()};
+  app::AppServices services({.clock = app::AppClock::system(), .core = [db = db_] { return db; }, .logger = &logger});
   auto& fix = model();
   fix.set_services(&services);
   queue_proposal("Two facts share one card.");

@@ -320,7 +320,8 @@ TEST_F(WeakCardViewsOverFacadeTest, AfterASwitchOfAccountTheViewsReadTheNewAccou
          ('second-leech', 'seconds', 'Year of Hastings?', '1066', 20.0, 9);)");
   app::test::SwitchableSession session;
   session.sign_in(first);
-  app::AppServices services({.core = [db = db_] { return db; }, .account_session = &session});
+  app::AppServices services(
+      {.clock = app::AppClock::system(), .core = [db = db_] { return db; }, .account_session = &session});
   DeckAuditViewModel audit;
   audit.set_services(&services);
   WeakSpotsViewModel spots;

@@ -143,7 +143,7 @@ class TopicCardsOverTheFacadeTest : public travik::testing::FacadeTest {
     settings.setValue(app::kAiBaseUrlKey, QString::fromStdString(server_.base_url()));
     settings.setValue(app::kAiModelKey, "llama3");
     settings.sync();
-    app::AppServices::Parts parts;
+    app::AppServices::Parts parts{.clock = app::AppClock::system()};
     parts.core = [db = db_] { return db; };
     parts.logger = &logger_;
     parts.settings_file = settings_file_;
@@ -164,7 +164,7 @@ class TopicCardsOverTheFacadeTest : public travik::testing::FacadeTest {
 
   QString settings_file_ = QString::fromStdString(dir_.file("settings.ini"));
   LlmTestServer server_;
-  app::TravikLogger logger_;
+  app::TravikLogger logger_{app::AppClock::system()};
   std::unique_ptr<app::AppServices> services_;
   std::unique_ptr<GenerateViewModel> model_;
 };

@@ -52,14 +52,14 @@ struct InsightsFixture : ::testing::Test {
   void SetUp() override {
     app::test::ensure_qt_application();
     pool.setMaxThreadCount(4);
-    app::AppServices::Parts parts;
+    // The screen and its stats part read the services' clock.
+    app::AppServices::Parts parts{.clock = app::AppClock::fixed(kNow)};
     parts.events = &events;
     parts.logger = &logger;
     parts.account_session = &session;
     parts.settings_file = settings_file();
     services = std::make_unique<app::AppServices>(parts);
     model.set_services(services.get());
-    model.set_clock(app::AppClock::fixed(kNow));
     model.set_route([this] {
       ++route_asks;
       return route;
@@ -98,7 +98,7 @@ struct InsightsFixture : ::testing::Test {
   QTemporaryDir settings_dir;
   travik::app::WaitingPool pool;
   app::NotificationCenter events;
-  app::TravikLogger logger;
+  app::TravikLogger logger{app::AppClock::system()};
   app::test::SwitchableSession session;
   std::unique_ptr<app::AppServices> services;
   std::shared_ptr<FakeInsightsCore> core = std::make_shared<FakeInsightsCore>();

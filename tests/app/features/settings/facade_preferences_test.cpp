@@ -62,7 +62,8 @@ TEST(FacadePreferences, SignedInTheScreenEditsTheAccountsPreferences) {
 
   app::test::SwitchableSession session;
   session.sign_in(account);
-  app::AppServices services({.core = [db] { return db; }, .account_session = &session});
+  app::AppServices services(
+      {.clock = app::AppClock::system(), .core = [db] { return db; }, .account_session = &session});
   SettingsViewModel vm;
   vm.set_services(&services);
   vm.load();

@@ -63,7 +63,7 @@ TEST(StoredSwitches, TheMusicSettingsReachTheRunningMusic) {
   QTemporaryDir dir;
   std::vector<std::string> calls;
   app::BackgroundMusicService music(std::make_unique<system::RecordingMusicPlayer>(&calls));
-  app::AppServices services(app::AppServices::Parts{.music = &music});
+  app::AppServices services(app::AppServices::Parts{.clock = app::AppClock::system(), .music = &music});
   StoredSwitches switches;
   switches.set_file(dir.filePath("settings.ini"));
   switches.set_services(&services);

@@ -101,10 +101,9 @@ struct ShopFixture : ::testing::Test {
 
   void SetUp() override { app::test::ensure_qt_application(); }
   std::unique_ptr<ShopViewModel> make() {
-    ShopViewModel::Parts parts;
+    ShopViewModel::Parts parts{.clock = app::AppClock([this] { return now; })};
     parts.core = [this]() -> std::shared_ptr<ShopCore> { return core_open ? core : nullptr; };
     parts.feedback = &feedback;
-    parts.clock = app::AppClock([this] { return now; });
     parts.user = [] { return std::string("local"); };
     parts.publish_gems = [this](int gems) { published_gems = gems; };
     parts.reload_worn = [this] { ++worn_reloads; };

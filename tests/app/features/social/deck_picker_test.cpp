@@ -107,7 +107,7 @@ TEST_F(PickerFixture, PhasesFollowTheDatabaseAndTryAgainReadsAnew) {
 }
 
 TEST_F(PickerFixture, AFailedReadIsLoggedWithItsCause) {
-  travik::app::TravikLogger logger;
+  travik::app::TravikLogger logger{travik::app::AppClock::system()};
   open = true;
   fail = true;
   FriendDeckPickerViewModel model(

@@ -52,7 +52,7 @@ class FriendGraphLoads : public ::testing::Test {
   FriendGraphLoads() {
     server.answer = [this](const QString& table, const QUrlQuery&) { return backend_answer(table, failing); };
     client = std::make_unique<app::BackendClient>(server.config());
-    FriendGraphSetup setup;
+    FriendGraphSetup setup{.clock = app::AppClock::system()};
     setup.client = client.get();
     setup.session = &session;
     setup.logger = &logger;
@@ -71,7 +71,7 @@ class FriendGraphLoads : public ::testing::Test {
   FakeRestServer server;
   QSet<QString> failing;
   SignedIn session;
-  app::TravikLogger logger;
+  app::TravikLogger logger{app::AppClock::system()};
   std::unique_ptr<app::BackendClient> client;
   std::unique_ptr<FriendGraphService> graph;
 };
@@ -151,7 +151,7 @@ TEST_F(FriendGraphLoads, AnUnreadableAnswerIsAFailedReadAndSigningOutForgetsIt) 
 TEST_F(FriendGraphLoads, WithoutABackendEveryLoadFailsAsOffline) {
   app::BackendClient offline{app::BackendConfig{}};
   session.sign_out();
-  FriendGraphSetup setup;
+  FriendGraphSetup setup{.clock = app::AppClock::system()};
   setup.client = &offline;
   setup.session = &session;
   setup.logger = &logger;

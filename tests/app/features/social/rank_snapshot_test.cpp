@@ -13,12 +13,12 @@ class RankSnapshots : public SocialStack {
  protected:
   // `who` opens the Friends tab: its rows once the first refresh is over.
   QList<LeaderboardRow> visit(Person& who) {
-    SocialStatsSetup counts;
+    SocialStatsSetup counts{.clock = app::AppClock::system()};
     counts.client = who.client.get();
     counts.session = who.session.get();
     SocialStatsService stats(std::move(counts));
     SocialTabViewModel tab(
-        SocialTabSetup{who.graph.get(), &stats, [&who] { return std::optional<QUuid>(who.id()); }, {}, settings_file_});
+        SocialTabSetup{who.graph.get(), &stats, [&who] { return std::optional<QUuid>(who.id()); }, settings_file_});
     tab.refresh();
     wait_until([&] { return !tab.loading(); });
     EXPECT_FALSE(tab.loading());

@@ -53,7 +53,7 @@ class SocialStack : public BackendStack {
     p->account = sign_up(name + "-" + QUuid::createUuid().toString(QUuid::Id128).left(8));
     p->client = client(&p->account);
     p->session = std::make_unique<FakeSession>(p->account);
-    FriendGraphSetup setup;
+    FriendGraphSetup setup{.clock = app::AppClock::system()};
     setup.client = p->client.get();
     setup.session = p->session.get();
     auto live = std::make_unique<app::BackendRealtime>(config());

@@ -48,7 +48,8 @@ TEST(KilledSyncChild, RunsOneSync) {
                        .backend = config,
                        .settings_file = brief["root"].toString() + "/settings.ini",
                        .backups_dir = brief["root"].toString() + "/backups",
-                       .media_dir = brief["media"].toString()});
+                       .media_dir = brief["media"].toString(),
+                       .clock = app::AppClock::system()});
   FixedSession session(brief["user"].toString(), brief["token"].toString());
   service.set_session(&session);
   service.run(true);

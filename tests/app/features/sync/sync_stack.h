@@ -68,7 +68,7 @@ struct LoggedRequest {
 // and its sync service, on its own clock (the system's unless given).
 struct Machine {
   Machine(const travik::testing::TempDir& dir, const std::string& name, app::BackendConfig config,
-          std::vector<int>* pauses, app::AppClock clock = {})
+          std::vector<int>* pauses, app::AppClock clock = app::AppClock::system())
       : device(dir, name), db_path(dir.file(name + ".db")), root(QString::fromStdString(dir.file(name + "-app"))) {
     QDir().mkpath(root);
     SyncServiceSetup setup{
@@ -194,7 +194,7 @@ class SyncStack : public BackendStack {
   }
 
   std::unique_ptr<Machine> machine(const std::string& name, std::vector<int>* pauses = nullptr,
-                                   app::AppClock clock = {}) {
+                                   app::AppClock clock = app::AppClock::system()) {
     return std::make_unique<Machine>(dir_, name, config(), pauses, std::move(clock));
   }
 

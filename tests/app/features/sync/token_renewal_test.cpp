@@ -35,8 +35,9 @@ class TokenRenewal : public SyncStack {
     SyncStack::SetUp();
     m = machine("a");
     client_ = client();
-    account = std::make_unique<app::AccountService>(*client_, secrets_, settings_,
-                                                    app::AccountService::Hooks{.core = [this] { return m->db; }});
+    account = std::make_unique<app::AccountService>(
+        *client_, secrets_, settings_,
+        app::AccountService::Hooks{.core = [this] { return m->db; }, .clock = app::AppClock::system()});
   }
 
   void TearDown() override {

@@ -74,7 +74,7 @@ class ChatStopUnderLoadTest : public travik::testing::FacadeTest {
   app::test::DocumentedSettingsFile settings_;
   const int calls_ = QThread::idealThreadCount() + 2;
   travik::testing::LlmTestServer server_{static_cast<std::size_t>(calls_ + 2)};
-  app::AppServices services_{app::AppServices::Parts{.core = [this] { return db_; }}};
+  app::AppServices services_{app::AppServices::Parts{.clock = app::AppClock::system(), .core = [this] { return db_; }}};
   QQmlEngine engine_;
   std::unique_ptr<QQmlComponent> component_;
   std::unique_ptr<QQuickWindow> window_;

@@ -38,6 +38,7 @@ TEST(ProfileSettingsFileTest, TheAiSettingsLiveInTheFileTheServicesName) {
     seeded.setValue("travik_install_id", "profile-install");
   }
   app::AppServices services(app::AppServices::Parts{
+      .clock = app::AppClock::system(),
       .core = [] { return std::shared_ptr<facade::TravikDatabase>(); },
       .settings_file = file,
   });
@@ -73,7 +74,7 @@ TEST(ProfileSettingsFileTest, TheAiSettingsLiveInTheFileTheServicesName) {
 TEST(ProfileSettingsFileTest, ServicesGivenNoFileUseTheStandardOne) {
   app::test::ensure_qt_application();
   const app::test::DocumentedSettingsFile standard;
-  const app::AppServices services(app::AppServices::Parts{});
+  const app::AppServices services(app::AppServices::Parts{.clock = app::AppClock::system()});
   EXPECT_EQ(services.settings_file(), standard.path());
   EXPECT_EQ(app::settings_file_of(nullptr), standard.path());
 }

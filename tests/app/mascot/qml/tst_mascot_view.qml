@@ -217,7 +217,7 @@ Item {
         }
         function test_frameOverrideEndsAtOnceWhenThereIsNothingToPlay(data) {
             TravikAccessibility.reduceMotion = data.reduce
-            const mascot = overrideMascot(data.frames, data.rest, Date.now() / 1000)
+            const mascot = overrideMascot(data.frames, data.rest, MascotCatalog.nowSeconds())
             tryCompare(completed, "count", 1, 1000)
             compare(shownFrame(mascot), data.shown)
             verify(!findChild(mascot, "mascotOverrideUpperFrame").visible)
@@ -229,7 +229,7 @@ Item {
 
         function test_frameOverridePlaysOnceAndRests() {
             const frames = TravikArt.gemGeyserFrames.slice(0, 4)
-            const mascot = overrideMascot(frames, 0, Date.now() / 1000)
+            const mascot = overrideMascot(frames, 0, MascotCatalog.nowSeconds())
             // Three steps at 12 a second end in a quarter of a second; the
             // animator's tests pin the timing, here a slow machine may lag.
             tryCompare(completed, "count", 1, 10000)
@@ -244,10 +244,10 @@ Item {
 
         function test_aNewStartCancelsTheFirstPass() {
             const geyser = TravikArt.gemGeyserFrames
-            const mascot = overrideMascot(geyser, -1, Date.now() / 1000 + 1)
+            const mascot = overrideMascot(geyser, -1, MascotCatalog.nowSeconds() + 1)
             // Before its start a one-shot shows its first frame.
             compare(shownFrame(mascot), String(geyser[0]))
-            mascot.oneShotStart = Date.now() / 1000 - 10
+            mascot.oneShotStart = MascotCatalog.nowSeconds() - 10
             tryCompare(completed, "count", 1, 1000)
             compare(shownFrame(mascot), String(geyser[21]))
             wait(1500)  // past the first pass's end

@@ -61,10 +61,10 @@ class AccountServiceTest : public BackendStack {
                              ? settings_file
                              : QString::fromStdString(dir.file("settings-" + std::to_string(instances++) + ".ini"));
     made->settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
-    AccountService::Hooks hooks;
+    AccountService::Hooks hooks{.clock =
+                                    AppClock([this] { return QDateTime::currentDateTimeUtc().addSecs(clock_offset); })};
     hooks.core = [this, on_this_computer] { return on_this_computer ? db : nullptr; };
     hooks.events = &events;
-    hooks.clock = AppClock([this] { return QDateTime::currentDateTimeUtc().addSecs(clock_offset); });
     hooks.open_url = [this](const QUrl& url) { opened = url; };
     hooks.wait_to_retry = [this](int ms, std::function<void()> next) {
       renewal_retries.push_back({ms, std::move(next)});
@@ -303,7 +303,7 @@ TEST_F(AccountServiceTest, SignOutWithoutTheBackendStillSignsOutHere) {
   BackendConfig gone = config();
   gone.supabase_url = "http://127.0.0.1:9";  // nothing listens there
   BackendClient offline(gone);
-  AccountService::Hooks hooks;
+  AccountService::Hooks hooks{.clock = AppClock::system()};
   hooks.core = [this] { return db; };
   QSettings settings(dir.file("offline.ini").c_str(), QSettings::IniFormat);
   AccountService unreachable(offline, store, settings, hooks);

@@ -68,7 +68,7 @@ TEST_F(AIConfigTest, TheRouteForEachLearner) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     store(kAgeBracketKey, c.bracket);
-    TravikLogger logger;
+    TravikLogger logger{AppClock::system()};
     int session_calls = 0;
     AiRouteSources sources{c.backend_url,
                            [&]() -> std::expected<QString, QString> {

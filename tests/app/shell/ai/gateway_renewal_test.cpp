@@ -41,8 +41,9 @@ class GatewayRenewal : public BackendStack {
     ASSERT_TRUE(opened.has_value()) << opened.error().display();
     db_ = *opened;
     client_ = client();
-    account_ = std::make_unique<AccountService>(*client_, secrets_, settings_,
-                                                AccountService::Hooks{.core = [this] { return db_; }});
+    account_ = std::make_unique<AccountService>(
+        *client_, secrets_, settings_,
+        AccountService::Hooks{.core = [this] { return db_; }, .clock = AppClock::system()});
 
     const QString email = QUuid::createUuid().toString(QUuid::WithoutBraces) + "@example.org";
     std::optional<AccountOutcome<bool>> outcome;

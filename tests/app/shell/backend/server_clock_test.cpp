@@ -78,7 +78,7 @@ TEST(ServerClock, AnswersBoundTheOffsetAndOnlyAnAnswerThatLeavesItOutMovesIt) {
   };
   test::ensure_qt_application();
   for (const auto& c : cases) {
-    ServerClock clock;
+    ServerClock clock(AppClock::system());
     QSignalSpy changed(&clock, &ServerClock::offsetChanged);
     for (const Answer& a : c.answers) clock.note_answer(a.sent_ms, a.heard_ms, a.date);
     EXPECT_EQ(clock.offset_ms(), c.offset_ms) << c.what;
@@ -102,7 +102,7 @@ class MeasuredBackend : public BackendStack {
 
 TEST_F(MeasuredBackend, EveryAnswerCarriesTheServersClock) {
   auto measured = client();
-  auto clock = std::make_shared<ServerClock>();
+  auto clock = std::make_shared<ServerClock>(AppClock::system());
   measured->set_server_clock(clock);
   const struct {
     int server_ahead_s;

@@ -25,7 +25,7 @@ struct PanelFixture : ::testing::Test {
 
   QTemporaryDir dir;
   system::DesktopNotifier notifier;
-  system::ReminderService service{{.clock = app::AppClock(),
+  system::ReminderService service{{.clock = app::AppClock::system(),
                                    .settings_file = dir.filePath("settings.ini"),
                                    .line = {},
                                    .milestone_line = {},
@@ -35,7 +35,7 @@ struct PanelFixture : ::testing::Test {
                                    .pending_file = dir.filePath("pending.json"),
                                    .timers = {}},
                                   notifier};
-  app::AppServices services{{.reminders = &service}};
+  app::AppServices services{{.clock = app::AppClock::system(), .reminders = &service}};
   NotificationSettingsViewModel panel;
 };
 

@@ -184,7 +184,7 @@ TEST(ReminderWithoutServerTest, AFailedWelcomeIsNotMarkedAndIsTriedAgain) {
   QTemporaryDir dir;
   QStringList errors;
   DesktopNotifier notifier;
-  ReminderService service({.clock = app::AppClock(),
+  ReminderService service({.clock = app::AppClock::system(),
                            .settings_file = dir.filePath("settings.ini"),
                            .line = {},
                            .milestone_line = {},
@@ -350,7 +350,7 @@ TEST(ReminderWithoutServerTest, NoServerMeansNotAllowedAndNothingChanges) {
   app::test::ensure_qt_application();
   QTemporaryDir dir;
   DesktopNotifier notifier;
-  ReminderService service({.clock = app::AppClock(),
+  ReminderService service({.clock = app::AppClock::system(),
                            .settings_file = dir.filePath("settings.ini"),
                            .line = {},
                            .milestone_line = {},

@@ -36,7 +36,7 @@ struct TourEndFixture : ::testing::Test {
 };
 
 TEST_F(TourEndFixture, FinishingTheTourAsksForNotifications) {
-  TravikApp app(paths, UiScreenRequest{});
+  TravikApp app(paths, UiScreenRequest{}, AppClock::system());
   ASSERT_TRUE(app.shows_tour());
   app.finishTour();
   EXPECT_FALSE(app.shows_tour());

@@ -126,7 +126,7 @@ TEST_F(EditorFixture, FailedSetupReadsAreLoggedAndTheSheetStillOpens) {
     store->setup.failures = c.failures;
     store->setup_error = c.setup_error;
     auto model = std::make_unique<CardEditorViewModel>(store, &settings, &dictionary, &events, "user-7", &pool);
-    app::TravikLogger logger;
+    app::TravikLogger logger{app::AppClock::system()};
     model->set_logger(&logger);
     model->set_deck_id("deck-1");
     model->load();

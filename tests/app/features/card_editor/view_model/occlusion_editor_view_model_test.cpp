@@ -356,7 +356,7 @@ TEST_F(OcclusionFixture, AnswersWithoutUsableBoxesLeaveANoticeAndDrawingStillWor
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    app::TravikLogger logger;
+    app::TravikLogger logger{app::AppClock::system()};
     model.set_logger(&logger);
     detect(c.answer);
     EXPECT_EQ(model.notice(), c.notice);

@@ -517,6 +517,34 @@ TestCase {
         else compare(h.screen.selectedDeckId, "")
     }
 
+    // Going back from the deck beside by keys hands the keyboard to the
+    // deck's row in the column, or, with the column hidden, to the toggle
+    // that shows it again; the way back goes with the deck's screen.
+    function test_m3_going_back_from_the_deck_beside_by_keys_keeps_the_keyboard_data() {
+        return [{ tag: "deck column shown", hide: false, lands: "deckRow_" },
+                { tag: "deck column hidden", hide: true, lands: "overviewHeader" }]
+    }
+    function test_m3_going_back_from_the_deck_beside_by_keys_keeps_the_keyboard(data) {
+        const h = loaded()
+        const anatomy = rowNamed(h, "Anatomy")
+        openDeck(h, "Anatomy")
+        tryVerify(() => deckScreenIn(h, "beside") !== null)
+        if (data.hide) {
+            mouseClick(findChild(findChild(h.screen, "deckColumnHeader"), "deckColumnToggle"))
+            tryVerify(() => !findChild(h.screen, "deckColumn").visible)
+        }
+        findChild(findChild(h.screen, "deckDetailColumn"), "backButton").forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Return)
+        compare(h.screen.selectedDeckId, "")
+        const focused = h.Window.activeFocusItem
+        verify(focused !== null, "the keyboard went nowhere")
+        const target = data.lands === "deckRow_" ? data.lands + anatomy.id : data.lands
+        let inTarget = false
+        for (let node = focused; node; node = node.parent) if (node.objectName === target) inTarget = true
+        verify(inTarget, "the keyboard is on " + focused + " (" + focused.objectName + ")")
+        verify(focused.activeFocusOnTab && focused.visible, "the keyboard is on no stop")
+    }
+
     function cleanup() { TravikAccessibility.reduceMotion = false }
 
     // With reduced motion the column hides and shows, and the toggle turns,

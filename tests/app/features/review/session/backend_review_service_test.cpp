@@ -47,7 +47,7 @@ class BackendReviewServiceTest : public ::testing::Test {
   }
 
   LlmTestServer server;
-  app::TravikLogger logger;
+  app::TravikLogger logger{app::AppClock::system()};
   std::optional<BackendUser> user = BackendUser{kUser, "user-token"};
 };
 

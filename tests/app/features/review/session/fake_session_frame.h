@@ -12,7 +12,7 @@ class FakeSessionFrame final : public ReviewSessionFrame {
  public:
   const std::shared_ptr<review::ReviewCore>& core() const override { return core_; }
   std::string user_id() const override { return "local"; }
-  const app::AppClock& clock() const override { return clock_; }
+  app::AppClock clock() const override { return clock_; }
   travik::review::BlobStore* settings() const override { return &store; }
   review::ReviewSounds* sounds() const override { return &effects; }
   review::CardSpeaker* speaker() const override { return nullptr; }

@@ -36,8 +36,12 @@ TEST_F(ReviewSessionTest, TheEffectsSwitchSilencesTheSessionsSounds) {
     settings.values.insert("travik.audio.sfx.enabled", on ? "true" : "false");
     review::QtReviewSounds own_sounds(std::move(effects), QUrl(), settings);
     core->due = cards(1);
-    vm = std::make_unique<ReviewSessionViewModel>(ReviewSessionViewModel::Parts{
-        .core = core, .settings = &settings, .sounds = &own_sounds, .speaker = &speaker, .pool = &pool});
+    vm = std::make_unique<ReviewSessionViewModel>(ReviewSessionViewModel::Parts{.core = core,
+                                                                                .settings = &settings,
+                                                                                .sounds = &own_sounds,
+                                                                                .speaker = &speaker,
+                                                                                .clock = app::AppClock::system(),
+                                                                                .pool = &pool});
     vm->loadSession();
     ASSERT_TRUE(wait_until([&] { return !vm->is_loading(); }));
     vm->card()->revealAnswer();
@@ -62,8 +66,12 @@ TEST_F(ReviewSessionTest, TheSessionStartsMutesAndEndsItsMusic) {
   };
   music.set_enabled(true);  // for reviews only
   core->due = cards(2);
-  vm = std::make_unique<ReviewSessionViewModel>(ReviewSessionViewModel::Parts{
-      .core = core, .settings = &settings, .sounds = &sounds, .music = &music, .pool = &pool});
+  vm = std::make_unique<ReviewSessionViewModel>(ReviewSessionViewModel::Parts{.core = core,
+                                                                              .settings = &settings,
+                                                                              .sounds = &sounds,
+                                                                              .music = &music,
+                                                                              .clock = app::AppClock::system(),
+                                                                              .pool = &pool});
   QSignalSpy music_changes(vm->feedback(), &ReviewSessionFeedback::musicChanged);
   EXPECT_TRUE(vm->feedback()->music_enabled());
   vm->loadSession();

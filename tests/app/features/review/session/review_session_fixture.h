@@ -148,7 +148,7 @@ class ReviewSessionTest : public ::testing::Test {
   RecordingSpeaker speaker;
   RecordingBackend backend;
   app::AppState app_state;
-  app::TravikLogger logger;
+  app::TravikLogger logger{app::AppClock::system()};
   QDateTime clock_now = QDateTime(QDate(2024, 5, 1), QTime(12, 34, 56, 789), Qt::UTC);
   travik::app::WaitingPool pool;
   std::unique_ptr<ReviewSessionViewModel> vm;

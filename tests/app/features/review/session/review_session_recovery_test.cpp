@@ -41,7 +41,7 @@ class SessionRecoveryTest : public ::testing::Test {
 
   FakeReviewCore core;
   FakeBlobStore settings;
-  app::TravikLogger logger;
+  app::TravikLogger logger{app::AppClock::system()};
 };
 
 TEST_F(SessionRecoveryTest, OwedBonusesArePaidAndQueuedRatingsStored) {

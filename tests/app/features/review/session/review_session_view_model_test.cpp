@@ -128,13 +128,17 @@ TEST_F(ReviewSessionTest, QueuedReplaysAreStoredAndOnlyTheFailedOneStaysQueued) 
 // A setting the load cannot read counts as off; the application log says
 // which read failed, where the Debug Log screen shows it.
 TEST_F(ReviewSessionTest, SettingsTheLoadCannotReadCountAsOffAndAreLogged) {
-  app::TravikLogger logger;
+  app::TravikLogger logger{app::AppClock::system()};
   core->double_gems = true;
   core->double_gems_error = "double gems: database is locked";
   core->show_timer_error = "timer: database is locked";
   core->due = cards(1);
-  vm = std::make_unique<ReviewSessionViewModel>(ReviewSessionViewModel::Parts{
-      .core = core, .settings = &settings, .sounds = &sounds, .logger = &logger, .pool = &pool});
+  vm = std::make_unique<ReviewSessionViewModel>(ReviewSessionViewModel::Parts{.core = core,
+                                                                              .settings = &settings,
+                                                                              .sounds = &sounds,
+                                                                              .logger = &logger,
+                                                                              .clock = app::AppClock::system(),
+                                                                              .pool = &pool});
   vm->loadSession();
   ASSERT_TRUE(wait_until([&] { return !vm->is_loading() && logger.entries().size() == 2; }));
   EXPECT_FALSE(vm->show_timer());

@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <chrono>
 
-#include "app/shell/frame/app_clock.h"
+#include "app/clock/app_clock.h"
 
 namespace travik::app {
 
@@ -22,7 +22,7 @@ class LocalDayTimer : public QObject {
   // How often the date is compared: how late a new day may be noticed.
   static constexpr std::chrono::seconds kLookEvery{2};
 
-  explicit LocalDayTimer(AppClock clock = {}, QObject* parent = nullptr);
+  explicit LocalDayTimer(AppClock clock, QObject* parent = nullptr);
 
  signals:
   void dayChanged();

@@ -1,10 +1,10 @@
-#include "app/shell/local_day_timer.h"
+#include "app/clock/local_day_timer.h"
 
 #include <gtest/gtest.h>
 
 #include <QTest>
 
-#include "tests/app/shell/frame/running_clock.h"
+#include "tests/app/clock/running_clock.h"
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/time_zone.h"
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <mutex>
 
-#include "app/shell/frame/app_clock.h"
+#include "app/clock/app_clock.h"
 #include "core/clock/clock.h"
 
 namespace travik::app::test {

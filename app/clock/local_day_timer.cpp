@@ -1,4 +1,4 @@
-#include "app/shell/local_day_timer.h"
+#include "app/clock/local_day_timer.h"
 
 namespace travik::app {
 

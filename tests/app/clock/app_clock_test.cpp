@@ -1,4 +1,4 @@
-#include "app/shell/frame/app_clock.h"
+#include "app/clock/app_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -54,17 +54,16 @@ TEST(AppClock, AMovingSourceIsReadAtEachCall) {
   EXPECT_EQ(clock.unix_seconds() - QDateTime(QDate(2026, 2, 1), QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch(), 0);
 }
 
-// The default and a null source read the system clock.
-TEST(AppClock, TheDefaultIsTheSystemClock) {
-  for (const AppClock& clock : {AppClock(), AppClock(AppClock::Source{})}) {
-    const QDateTime before = QDateTime::currentDateTimeUtc();
-    const QDateTime utc = clock.now_utc();
-    const QDateTime local = clock.now_local();
-    const QDateTime after = QDateTime::currentDateTimeUtc();
-    EXPECT_LE(before, utc);
-    EXPECT_LE(utc, local);  // compared as instants
-    EXPECT_LE(local, after);
-  }
+// The system clock reads the computer's time, as UTC and as local time.
+TEST(AppClock, TheSystemClockReadsTheComputersTime) {
+  const AppClock clock = AppClock::system();
+  const QDateTime before = QDateTime::currentDateTimeUtc();
+  const QDateTime utc = clock.now_utc();
+  const QDateTime local = clock.now_local();
+  const QDateTime after = QDateTime::currentDateTimeUtc();
+  EXPECT_LE(before, utc);
+  EXPECT_LE(utc, local);  // compared as instants
+  EXPECT_LE(local, after);
 }
 
 }  // namespace
