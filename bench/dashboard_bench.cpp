@@ -13,7 +13,7 @@
 #include <set>
 #include <string>
 
-#include "app/features/dashboard/deck_tree.h"
+#include "app/features/dashboard/deck_list_rows.h"
 #include "bench/bench_facade.h"
 
 namespace {

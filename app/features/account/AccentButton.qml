@@ -3,7 +3,7 @@ import Travik.UI
 
 // The panel's primary button: black title on the accent colour, faded
 // while it cannot be used.
-PrimaryCTAButton {
+PrimaryCtaButton {
     id: root
     property bool ready: enabled
     implicitHeight: 50

@@ -97,7 +97,7 @@ Rectangle {
 
         ColumnLayout {
             id: footerColumn
-            anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: 16 }
+            anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: TravikSpacing.lg }
             anchors.leftMargin: TravikSpacing.xl
             anchors.rightMargin: TravikSpacing.xl
             spacing: TravikSpacing.sm

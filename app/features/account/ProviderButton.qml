@@ -4,7 +4,7 @@ import Travik.UI
 // "Sign in with Apple" / "Sign in with Google": the provider's mark beside
 // a black title on white, 56 high. The mark is a symbol (drawn in black) or
 // a picture in its own colours.
-PrimaryCTAButton {
+PrimaryCtaButton {
     id: root
     property string hint: ""
     property string symbol: ""

@@ -93,7 +93,13 @@ Item {
             width: parent.width
             height: searchField.implicitHeight + 16
             Row {
-                anchors { fill: parent; leftMargin: TravikSpacing.lg; rightMargin: TravikSpacing.lg; topMargin: TravikSpacing.sm; bottomMargin: TravikSpacing.sm }
+                anchors {
+                    fill: parent
+                    leftMargin: TravikSpacing.lg
+                    rightMargin: TravikSpacing.lg
+                    topMargin: TravikSpacing.sm
+                    bottomMargin: TravikSpacing.sm
+                }
                 spacing: TravikSpacing.sm
                 BrowserIcon { anchors.verticalCenter: parent.verticalCenter; name: "magnifyingglass"; color: TravikColor.textTertiary }
                 TravikTextField {
@@ -109,7 +115,11 @@ Item {
                         id: clearSearch
                         objectName: "clearSearch"
                         visible: searchField.text !== ""
-                        anchors { right: parent.right; rightMargin: TravikSpacing.xs; verticalCenter: parent.verticalCenter }
+                        anchors {
+                            right: parent.right
+                            rightMargin: TravikSpacing.xs
+                            verticalCenter: parent.verticalCenter
+                        }
                         glyph: "xmark.circle.fill"
                         text: "Clear search"
                         onClicked: {
@@ -159,7 +169,12 @@ Item {
                     Rectangle {
                         objectName: "filterBadge"
                         visible: panel.search.activeFilterCount >= 1
-                        anchors { right: parent.right; top: parent.top; rightMargin: -4; topMargin: -4 }
+                        anchors {
+                            right: parent.right
+                            top: parent.top
+                            rightMargin: -TravikSpacing.xs
+                            topMargin: -TravikSpacing.xs
+                        }
                         width: Math.max(badgeText.implicitWidth + 4, height)
                         height: badgeText.implicitHeight + 4
                         radius: height / 2
@@ -287,7 +302,12 @@ Item {
             color: Qt.rgba(TravikColor.danger.r, TravikColor.danger.g, TravikColor.danger.b, 0.08)
             Text {
                 id: actionErrorText
-                anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: TravikSpacing.sm }
+                anchors {
+                    left: parent.left
+                    right: parent.right
+                    verticalCenter: parent.verticalCenter
+                    margins: TravikSpacing.sm
+                }
                 wrapMode: Text.Wrap
                 text: "Couldn't change the selected cards: " + panel.selection.actionError
                 textFormat: Text.PlainText
@@ -303,7 +323,13 @@ Item {
             color: TravikColor.white2
             Row {
                 id: headerRow
-                anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; leftMargin: TravikSpacing.lg; rightMargin: TravikSpacing.lg }
+                anchors {
+                    left: parent.left
+                    right: parent.right
+                    verticalCenter: parent.verticalCenter
+                    leftMargin: TravikSpacing.lg
+                    rightMargin: TravikSpacing.lg
+                }
                 spacing: TravikSpacing.sm
                 ColumnTitle { text: "CARD"; width: headerRow.width - 98 - (panel.tier === "regularLarge" ? 148 : 0) - 52 }
                 ColumnTitle { text: "STATE"; width: 90 }

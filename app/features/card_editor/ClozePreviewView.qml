@@ -34,7 +34,7 @@ ColumnLayout {
             GlassPanel { anchors.fill: parent; tier: "medium" }
             ColumnLayout {
                 id: panelColumn
-                anchors { left: parent.left; right: parent.right; top: parent.top; margins: 8 }
+                anchors { left: parent.left; right: parent.right; top: parent.top; margins: TravikSpacing.sm }
                 spacing: TravikSpacing.xs
                 Text {
                     text: "Card " + modelData.number

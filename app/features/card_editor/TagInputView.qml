@@ -106,7 +106,7 @@ Item {
         id: offerList
         objectName: "tagSuggestions"
         visible: input.suggestions.length > 0
-        anchors { left: box.left; top: box.bottom; topMargin: 4 }
+        anchors { left: box.left; top: box.bottom; topMargin: TravikSpacing.xs }
         width: Math.max(200, offers.implicitWidth)
         height: offers.implicitHeight
         onHeightChanged: if (visible && height > 0) input.suggestionsShown(offerList)

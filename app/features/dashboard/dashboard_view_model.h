@@ -28,7 +28,7 @@
 #include "dashboard_core.h"
 #include "dashboard_import.h"
 #include "dashboard_neighbours.h"
-#include "deck_tree.h"
+#include "deck_list_rows.h"
 
 namespace travik::features {
 

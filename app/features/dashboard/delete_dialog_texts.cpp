@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "deck_tree.h"
+#include "deck_list_rows.h"
 
 namespace travik::features::dashboard {
 namespace {

@@ -24,9 +24,9 @@ FocusScope {
     property bool lifeDrainMode: false
     property bool loadTimedOut: false
     readonly property bool pageEmpty: viewModel.pageCards.length === 0
-    readonly property string state_: viewModel.isLoading && pageEmpty ? (loadTimedOut ? "timedOut" : "loading")
-                                   : viewModel.error !== "" ? "error"
-                                   : (!pageEmpty || viewModel.cardCount !== 0) ? "list" : "empty"
+    readonly property string phase: viewModel.isLoading && pageEmpty ? (loadTimedOut ? "timedOut" : "loading")
+                                  : viewModel.error !== "" ? "error"
+                                  : (!pageEmpty || viewModel.cardCount !== 0) ? "list" : "empty"
     readonly property bool textHasFocus: {
         const item = view.Window.activeFocusItem
         return item !== null && item !== undefined && ("cursorPosition" in item) && ("selectByMouse" in item)
@@ -128,7 +128,7 @@ FocusScope {
 
     Shortcut {
         sequence: "Ctrl+["
-        enabled: view.visible && !view.overlaysOpen && (view.state_ === "list" || view.state_ === "empty")
+        enabled: view.visible && !view.overlaysOpen && (view.phase === "list" || view.phase === "empty")
         onActivated: if (view.navigation) view.navigation.back()
     }
     Shortcut {
@@ -141,7 +141,7 @@ FocusScope {
         objectName: "deleteShortcut"
         sequences: [StandardKey.Delete]
         enabled: view.visible && !view.overlaysOpen && !view.textHasFocus
-                 && view.state_ === "list" && view.viewModel.expandedCardId !== ""
+                 && view.phase === "list" && view.viewModel.expandedCardId !== ""
         onActivated: view.confirmDeleteCard(view.viewModel.expandedCardId)
     }
 
@@ -155,17 +155,17 @@ FocusScope {
         BusyIndicator {
             objectName: "deckLoading"
             anchors.centerIn: parent
-            running: view.state_ === "loading"
+            running: view.phase === "loading"
             visible: running
             scale: 1.5
             Accessible.name: "Loading cards"
         }
 
         DeckLoadProblem {
-            visible: view.state_ === "timedOut" || view.state_ === "error"
+            visible: view.phase === "timedOut" || view.phase === "error"
             anchors.centerIn: parent
             width: Math.min(parent.width - 64, 480)
-            message: view.state_ === "timedOut" ? "Loading is taking longer than expected." : view.viewModel.error
+            message: view.phase === "timedOut" ? "Loading is taking longer than expected." : view.viewModel.error
             onRetryRequested: view.retry()
         }
 
@@ -195,7 +195,7 @@ FocusScope {
         ListView {
             id: cardList
             objectName: "deckCardList"
-            visible: view.state_ === "list"
+            visible: view.phase === "list"
             anchors.fill: parent
             anchors.leftMargin: Math.max(16, (parent.width - 960) / 2)
             anchors.rightMargin: anchors.leftMargin
@@ -226,7 +226,7 @@ FocusScope {
             header: Item {
                 width: cardList.rowWidth
                 height: headerLoader.height + 8
-                Loader { id: headerLoader; width: parent.width; sourceComponent: headerBlock; active: view.state_ === "list" }
+                Loader { id: headerLoader; width: parent.width; sourceComponent: headerBlock; active: view.phase === "list" }
             }
             delegate: DeckCardRow {
                 required property var modelData
@@ -273,13 +273,13 @@ FocusScope {
         // ---- the empty deck ----
         Column {
             objectName: "deckEmpty"
-            visible: view.state_ === "empty"
+            visible: view.phase === "empty"
             anchors.fill: parent
             anchors.leftMargin: Math.max(16, (parent.width - 960) / 2)
             anchors.rightMargin: anchors.leftMargin
             anchors.topMargin: TravikSpacing.sm
             spacing: TravikSpacing.xl
-            Loader { width: parent.width; sourceComponent: headerBlock; active: view.state_ === "empty" }
+            Loader { width: parent.width; sourceComponent: headerBlock; active: view.phase === "empty" }
             EmptyStateView {
                 width: parent.width
                 height: implicitHeight

@@ -111,7 +111,7 @@ Column {
         height: implicitHeight
         masteryPct: block.viewModel.masteryPct
         masteryText: block.viewModel.masteryText
-        masteryColor: block.viewModel.masteryColor
+        masteryColor: TravikColor[block.viewModel.masteryColorRole]
         newCount: block.viewModel.newCount
         learningCount: block.viewModel.learningCount
         dueCount: block.viewModel.dueCount

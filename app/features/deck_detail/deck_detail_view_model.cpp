@@ -81,7 +81,7 @@ QString DeckDetailViewModel::display_name() const {
 }
 
 QString DeckDetailViewModel::mastery_text() const { return q(deck_detail::mastery_text(own_.mastery_pct)); }
-QString DeckDetailViewModel::mastery_color() const { return q(deck_detail::mastery_color(own_.mastery_pct)); }
+QString DeckDetailViewModel::mastery_color_role() const { return q(deck_detail::mastery_color_role(own_.mastery_pct)); }
 
 QString DeckDetailViewModel::hardest_card_id() const {
   if (!profile_ || profile_->hardest_card_ids.empty()) return {};

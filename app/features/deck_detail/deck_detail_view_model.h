@@ -43,7 +43,8 @@ class DeckDetailViewModel : public app::AsyncViewModel {
   Q_PROPERTY(int estMinutes READ est_minutes NOTIFY overviewChanged)
   Q_PROPERTY(double masteryPct READ mastery_pct NOTIFY overviewChanged)
   Q_PROPERTY(QString masteryText READ mastery_text NOTIFY overviewChanged)
-  Q_PROPERTY(QString masteryColor READ mastery_color NOTIFY overviewChanged)
+  // The ring's colour token, a TravikColor name.
+  Q_PROPERTY(QString masteryColorRole READ mastery_color_role NOTIFY overviewChanged)
   Q_PROPERTY(QString parentId READ parent_id NOTIFY overviewChanged)
   // Empty when the deck has no cards to re-learn or consolidate.
   Q_PROPERTY(QString tutorFocusSummary READ tutor_focus_summary NOTIFY overviewChanged)
@@ -90,7 +91,7 @@ class DeckDetailViewModel : public app::AsyncViewModel {
   int est_minutes() const { return static_cast<int>(own_.est_minutes); }
   double mastery_pct() const { return own_.mastery_pct; }
   QString mastery_text() const;
-  QString mastery_color() const;
+  QString mastery_color_role() const;
   QString parent_id() const { return QString::fromStdString(own_.parent_id); }
   QString tutor_focus_summary() const;
   QString hardest_card_id() const;

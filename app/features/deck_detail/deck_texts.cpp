@@ -35,11 +35,11 @@ std::optional<std::string> tutor_focus_summary(const StruggleProfile& profile) {
   return text;
 }
 
-std::string mastery_color(double mastery_pct) {
-  if (mastery_pct >= 80) return "#34d399";
-  if (mastery_pct >= 50) return "#60a5fa";
-  if (mastery_pct >= 20) return "#fbbf24";
-  return "#b8c4d8";
+std::string mastery_color_role(double mastery_pct) {
+  if (mastery_pct >= 80) return "emerald";
+  if (mastery_pct >= 50) return "blue";
+  if (mastery_pct >= 20) return "gold";
+  return "textTertiary";
 }
 
 std::string mastery_text(double mastery_pct) {

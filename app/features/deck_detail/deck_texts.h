@@ -27,9 +27,9 @@ DeckDeletionTexts deck_deletion_texts(const std::string& deck_name, std::int64_t
 // to re-learn or consolidate.
 std::optional<std::string> tutor_focus_summary(const StruggleProfile& profile);
 
-// The mastery ring's colour as "#rrggbb": ≥ 80 emerald, ≥ 50 blue, ≥ 20
-// amber, grey below.
-std::string mastery_color(double mastery_pct);
+// The mastery ring's colour token (a TravikColor name): ≥ 80 "emerald",
+// ≥ 50 "blue", ≥ 20 "gold", "textTertiary" below.
+std::string mastery_color_role(double mastery_pct);
 // The whole percent, the fraction dropped: 79.9 → "79%".
 std::string mastery_text(double mastery_pct);
 

@@ -262,7 +262,7 @@ FocusScope {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: TravikSpacing.sm
-                    PrimaryCTAButton {
+                    PrimaryCtaButton {
                         objectName: "remediationAcceptButton"
                         Layout.fillWidth: true
                         implicitHeight: 48

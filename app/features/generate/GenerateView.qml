@@ -20,10 +20,10 @@ Item {
     id: view
     required property GenerateViewModel viewModel
     readonly property bool reduceMotion: TravikAccessibility.reduceMotion
-    readonly property string state_: viewModel.jobs.generationState
-    readonly property bool showHero: viewModel.sources.documentCount === 0 && state_ === "idle"
+    readonly property string generationState: viewModel.jobs.generationState
+    readonly property bool showHero: viewModel.sources.documentCount === 0 && generationState === "idle"
     // The job's own failure has its panel; other errors show inline.
-    readonly property string inlineError: state_ === "error" ? "" : viewModel.error
+    readonly property string inlineError: generationState === "error" ? "" : viewModel.error
     // The host of sheets (set by the tab) and the application's services:
     // what opens the card editor's occlusion editor.
     property var navigation: null
@@ -173,7 +173,7 @@ Item {
                 id: progressPanel
                 onVisibleChanged: if (visible) view.revealSoon(progressPanel)
                 Layout.fillWidth: true
-                visible: view.state_ === "generating"
+                visible: view.generationState === "generating"
                 viewModel: view.viewModel.jobs
             }
 
@@ -182,7 +182,7 @@ Item {
                 id: errorPanel
                 onVisibleChanged: if (visible) view.revealSoon(errorPanel)
                 Layout.fillWidth: true
-                visible: view.state_ === "error"
+                visible: view.generationState === "error"
                 viewModel: view.viewModel.jobs
             }
 
@@ -191,7 +191,7 @@ Item {
                 id: stagingArea
                 Layout.fillWidth: true
                 onVisibleChanged: if (visible) view.revealSoon(stagingArea)
-                visible: view.state_ === "complete" && view.viewModel.staging.pendingCount > 0
+                visible: view.generationState === "complete" && view.viewModel.staging.pendingCount > 0
                 viewModel: view.viewModel.staging
                 pictures: view.viewModel.pictures
                 draftNote: view.viewModel.jobs.draftNote

@@ -1,4 +1,5 @@
 // A ring of four counts with its legend: every slice listed, zeros included.
+//   slices: [{ id, label, value, colorRole }], colorRole a TravikColor name
 import QtQuick
 import QtQuick.Layouts
 import Travik.UI
@@ -8,6 +9,9 @@ StatsCard {
 
     property var slices: []
     property string centerLabel: ""
+    readonly property var paintedSlices: slices.map(function(s) {
+        return { id: s.id, label: s.label, value: s.value, color: TravikColor[s.colorRole] }
+    })
 
     spacing: TravikSpacing.sm
     Accessible.role: Accessible.Chart
@@ -15,7 +19,7 @@ StatsCard {
 
     TravikDonutChart {
         anchors.horizontalCenter: parent.horizontalCenter
-        slices: card.slices
+        slices: card.paintedSlices
         centerLabel: card.centerLabel
         size: 160
     }
@@ -23,12 +27,18 @@ StatsCard {
         width: parent.width
         spacing: TravikSpacing.xs
         Repeater {
-            model: card.slices
+            model: card.paintedSlices
             RowLayout {
                 required property var modelData
                 width: parent.width
                 spacing: TravikSpacing.sm
-                Rectangle { width: 8; height: 8; radius: TravikRadius.xs; color: modelData.color }
+                Rectangle {
+                    objectName: "legendSwatch_" + modelData.label
+                    width: 8
+                    height: 8
+                    radius: TravikRadius.xs
+                    color: modelData.color
+                }
                 Text {
                     Layout.fillWidth: true
                     text: modelData.label

@@ -11,17 +11,17 @@ StatsCard {
     id: card
 
     required property InsightsViewModel viewModel
-    readonly property string state_: viewModel.forecastState
+    readonly property string forecastState: viewModel.forecastState
 
     objectName: "forecastCard"
     title: "Retention Forecast"
     Accessible.role: Accessible.Grouping
-    Accessible.name: title + ". " + (state_ === "forecast" ? viewModel.forecastSummary : "")
+    Accessible.name: title + ". " + (forecastState === "forecast" ? viewModel.forecastSummary : "")
 
     Component.onCompleted: viewModel.appearForecast()
 
     Item {
-        visible: card.state_ === "loading"
+        visible: card.forecastState === "loading"
         width: parent.width
         height: visible ? 100 : 0
         BusyIndicator {
@@ -32,10 +32,10 @@ StatsCard {
     }
     Text {
         objectName: "forecastMessage"
-        visible: card.state_ === "failed" || card.state_ === "none"
+        visible: card.forecastState === "failed" || card.forecastState === "none"
         width: parent.width
-        text: card.state_ === "failed" ? card.viewModel.forecastError
-                                       : "Not enough review history yet to forecast retention."
+        text: card.forecastState === "failed" ? card.viewModel.forecastError
+                                               : "Not enough review history yet to forecast retention."
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font: TravikFont.footnote
@@ -43,7 +43,7 @@ StatsCard {
     }
     Text {
         objectName: "forecastSummary"
-        visible: card.state_ === "forecast"
+        visible: card.forecastState === "forecast"
         width: parent.width
         text: card.viewModel.forecastSummary
         textFormat: Text.PlainText
@@ -54,7 +54,7 @@ StatsCard {
     }
     TravikLineChart {
         objectName: "forecastChart"
-        visible: card.state_ === "forecast"
+        visible: card.forecastState === "forecast"
         width: parent.width
         height: visible ? 120 : 0
         points: card.viewModel.forecastPoints

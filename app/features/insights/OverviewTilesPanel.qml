@@ -12,7 +12,7 @@ GlassPanel {
     id: panel
 
     required property InsightsViewModel viewModel
-    readonly property string state_: viewModel.tileState
+    readonly property string tileState: viewModel.tileState
 
     objectName: "overviewTiles"
     tier: "heavy"
@@ -59,7 +59,7 @@ GlassPanel {
         }
 
         Item {
-            visible: panel.state_ === "loading"
+            visible: panel.tileState === "loading"
             width: parent.width
             height: visible ? 60 : 0
             BusyIndicator {
@@ -70,7 +70,7 @@ GlassPanel {
         }
         Text {
             objectName: "tilesEmpty"
-            visible: panel.state_ === "empty"
+            visible: panel.tileState === "empty"
             width: parent.width
             text: "Not enough review history yet to surface insights."
             textFormat: Text.PlainText
@@ -79,7 +79,7 @@ GlassPanel {
             color: TravikColor.textTertiary
         }
         Column {
-            visible: panel.state_ === "tiles"
+            visible: panel.tileState === "tiles"
             width: parent.width
             spacing: TravikSpacing.sm
             Repeater {

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "app/shell/links/browse_handoff_map.h"
-#include "app/features/dashboard/deck_tree.h"
+#include "app/features/dashboard/deck_list_rows.h"
 #include "app/features/dashboard/streak_card_info.h"
 #include "app/shell/ai/ai_config.h"
 #include "app/shell/app_notifications.h"

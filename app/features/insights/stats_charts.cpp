@@ -14,17 +14,17 @@ namespace {
 struct SliceKind {
   std::string_view key;
   std::string_view label;
-  std::string_view color;
+  std::string_view color_role;
 };
 
-constexpr std::array<SliceKind, 4> kRatingSlices = {{{"again", "Again", "#ef4444"},
-                                                     {"hard", "Hard", "#f59e0b"},
-                                                     {"good", "Good", "#10b981"},
-                                                     {"easy", "Easy", "#7075f3"}}};
-constexpr std::array<SliceKind, 4> kStateSlices = {{{"new", "New", "#818cf8"},
-                                                    {"learning", "Learning", "#f59e0b"},
-                                                    {"review", "Review", "#34d399"},
-                                                    {"relearning", "Relearning", "#ef6b6b"}}};
+constexpr std::array<SliceKind, 4> kRatingSlices = {{{"again", "Again", "destructive"},
+                                                     {"hard", "Hard", "amber"},
+                                                     {"good", "Good", "green"},
+                                                     {"easy", "Easy", "indigo"}}};
+constexpr std::array<SliceKind, 4> kStateSlices = {{{"new", "New", "indigoLight"},
+                                                    {"learning", "Learning", "amber"},
+                                                    {"review", "Review", "emerald"},
+                                                    {"relearning", "Relearning", "coral"}}};
 
 std::vector<Slice> slices_of(const std::array<SliceKind, 4>& kinds, const CountsByKey& counts) {
   std::vector<Slice> slices;
@@ -32,7 +32,7 @@ std::vector<Slice> slices_of(const std::array<SliceKind, 4>& kinds, const Counts
   for (const auto& kind : kinds) {
     auto found = counts.find(std::string(kind.key));
     double value = found == counts.end() ? 0.0 : static_cast<double>(found->second);
-    slices.push_back(Slice{std::string(kind.label), value, std::string(kind.color)});
+    slices.push_back(Slice{std::string(kind.label), value, std::string(kind.color_role)});
   }
   return slices;
 }

@@ -31,7 +31,7 @@ using CountsByKey = std::map<std::string, int64_t>;
 struct Slice {
   std::string label;
   double value = 0.0;
-  std::string color;  // "#rrggbb"
+  std::string color_role;  // a TravikColor name
 
   bool operator==(const Slice&) const = default;
 };

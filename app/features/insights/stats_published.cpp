@@ -37,8 +37,8 @@ QVariantList daily_review_stats(const std::vector<StatDay>& days) {
 QVariantList slice_list(const std::vector<Slice>& slices) {
   QVariantList list;
   for (const auto& slice : slices) {
-    list.append(
-        QVariantMap{{"id", new_id()}, {"label", q(slice.label)}, {"value", slice.value}, {"color", q(slice.color)}});
+    list.append(QVariantMap{
+        {"id", new_id()}, {"label", q(slice.label)}, {"value", slice.value}, {"colorRole", q(slice.color_role)}});
   }
   return list;
 }

@@ -56,7 +56,8 @@ class StatsViewModel : public app::AsyncViewModel {
   // "success", "warning", "danger" or "neutral".
   Q_PROPERTY(QString retentionBand READ retention_band NOTIFY statsChanged)
   Q_PROPERTY(QString timeText READ time_text NOTIFY statsChanged)
-  // Four { label, value, color } each, built once per load.
+  // Four { label, value, colorRole } each (colorRole a TravikColor name),
+  // built once per load.
   Q_PROPERTY(QVariantList ratingSlices READ rating_slices NOTIFY statsChanged)
   Q_PROPERTY(QVariantList stateSlices READ state_slices NOTIFY statsChanged)
   Q_PROPERTY(bool showsDistributions READ shows_distributions NOTIFY statsChanged)

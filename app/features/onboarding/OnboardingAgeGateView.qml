@@ -61,7 +61,7 @@ OnboardingStepFrame {
         Accessible.name: "Parental notice: " + noticeText.text
         RowLayout {
             id: noticeRow
-            anchors { fill: parent; margins: 16 }
+            anchors { fill: parent; margins: TravikSpacing.lg }
             spacing: TravikSpacing.sm
             OnboardingSymbol {
                 Layout.alignment: Qt.AlignTop

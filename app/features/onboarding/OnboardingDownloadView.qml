@@ -54,7 +54,7 @@ Rectangle {
     ColumnLayout {
         objectName: "downloadProgressScreen"
         visible: view.phase <= 3
-        anchors { fill: parent; margins: 32 }
+        anchors { fill: parent; margins: TravikSpacing.xxl }
         spacing: TravikSpacing.xl
 
         OnboardingProgressBar {
@@ -157,7 +157,12 @@ Rectangle {
     ColumnLayout {
         objectName: "downloadSuccessScreen"
         visible: view.phase === 4
-        anchors { fill: parent; leftMargin: 32; rightMargin: 32; topMargin: 32 }
+        anchors {
+            fill: parent
+            leftMargin: TravikSpacing.xxl
+            rightMargin: TravikSpacing.xxl
+            topMargin: TravikSpacing.xxl
+        }
         spacing: TravikSpacing.xl
 
         Item { Layout.fillHeight: true }
@@ -254,7 +259,12 @@ Rectangle {
     ColumnLayout {
         objectName: "downloadFailureScreen"
         visible: view.phase === 5
-        anchors { fill: parent; leftMargin: 32; rightMargin: 32; topMargin: 32 }
+        anchors {
+            fill: parent
+            leftMargin: TravikSpacing.xxl
+            rightMargin: TravikSpacing.xxl
+            topMargin: TravikSpacing.xxl
+        }
         spacing: TravikSpacing.xl
 
         Item { Layout.fillHeight: true }

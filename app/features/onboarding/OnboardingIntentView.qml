@@ -133,7 +133,7 @@ OnboardingStepFrame {
             implicitHeight: calendar.implicitHeight + 48
             GoalCalendar {
                 id: calendar
-                anchors { fill: parent; margins: 24 }
+                anchors { fill: parent; margins: TravikSpacing.xl }
                 onPicked: function(day) {
                     step.hasPickedDate = true
                     step.viewModel.setTestDate(day.getFullYear(), day.getMonth() + 1, day.getDate())
@@ -263,7 +263,7 @@ OnboardingStepFrame {
             TextArea {
                 id: goalEditor
                 objectName: "goalTextArea"
-                anchors { fill: parent; margins: 16 }
+                anchors { fill: parent; margins: TravikSpacing.lg }
                 text: step.freeText
                 placeholderText: "e.g. Read a novel in Japanese by year-end"
                 placeholderTextColor: TravikColor.textMuted

@@ -65,7 +65,7 @@ Rectangle {
         }
         ColumnLayout {
             id: footerColumn
-            anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: 16 }
+            anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: TravikSpacing.lg }
             spacing: TravikSpacing.sm
         }
     }

@@ -110,7 +110,14 @@ FocusScope {
 
     RowLayout {
         id: topBar
-        anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 24; rightMargin: 24; topMargin: 24 }
+        anchors {
+            left: parent.left
+            right: parent.right
+            top: parent.top
+            leftMargin: TravikSpacing.xl
+            rightMargin: TravikSpacing.xl
+            topMargin: TravikSpacing.xl
+        }
         TourDotBar { total: tour.pages.length; currentIndex: tour.index }
         Item { Layout.fillWidth: true }
         KeyboardButton {
@@ -178,7 +185,13 @@ FocusScope {
         color: TravikColor.backgroundIndigo
         RowLayout {
             id: barRow
-            anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; leftMargin: 24; rightMargin: 24 }
+            anchors {
+                left: parent.left
+                right: parent.right
+                verticalCenter: parent.verticalCenter
+                leftMargin: TravikSpacing.xl
+                rightMargin: TravikSpacing.xl
+            }
             spacing: TravikSpacing.sm
             OnboardingButton {
                 objectName: "tourBackButton"

@@ -54,7 +54,7 @@ FocusScope {
                     Behavior on color { enabled: !tile.reduceMotion; ColorAnimation { duration: TravikMotion.duration("formFade") } }
                 }
                 OnboardingSymbol {
-                    anchors { top: parent.top; right: parent.right; margins: 8 }
+                    anchors { top: parent.top; right: parent.right; margins: TravikSpacing.sm }
                     name: "checkmark.circle.fill"
                     size: 18
                     color: TravikColor.accent

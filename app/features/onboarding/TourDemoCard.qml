@@ -38,7 +38,12 @@ ColumnLayout {
         implicitHeight: Math.max(128, face.implicitHeight + 32)
         ColumnLayout {
             id: face
-            anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 16 }
+            anchors {
+                left: parent.left
+                right: parent.right
+                verticalCenter: parent.verticalCenter
+                margins: TravikSpacing.lg
+            }
             spacing: TravikSpacing.sm
             TrackedCaption {
                 Layout.alignment: Qt.AlignHCenter

@@ -27,7 +27,7 @@ Item {
     }
     Item {
         id: inner
-        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 16 }
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: TravikSpacing.lg }
         height: childrenRect.height
     }
 }

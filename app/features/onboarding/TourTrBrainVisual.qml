@@ -22,7 +22,13 @@ TourMockPanel {
             color: parent.fill
             Text {
                 id: bubbleText
-                anchors { fill: parent; leftMargin: 8; rightMargin: 8; topMargin: 5; bottomMargin: 5 }
+                anchors {
+                    fill: parent
+                    leftMargin: TravikSpacing.sm
+                    rightMargin: TravikSpacing.sm
+                    topMargin: 5
+                    bottomMargin: 5
+                }
                 text: parent.parent.text
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap

@@ -432,7 +432,7 @@ Item {
                         // Only the learner's own flips open a sheet.
                         onToggled: function(on) {
                             view.pinEnabled = on
-                            view.openPinSheet(on ? "PINSetupView.qml" : "PINRemovalView.qml")
+                            view.openPinSheet(on ? "PINSetupView.qml" : "PinRemovalView.qml")
                         }
                     }
                     SettingsLinkRow {
@@ -444,7 +444,7 @@ Item {
                         title: "Remove PIN"
                         titleColor: TravikColor.danger
                         visible: view.pinEnabled
-                        onClicked: view.openPinSheet("PINRemovalView.qml")
+                        onClicked: view.openPinSheet("PinRemovalView.qml")
                     }
                     // Offered when the computer can recognise the user (a reader
                     // with an enrolled finger); otherwise the caption says why not.

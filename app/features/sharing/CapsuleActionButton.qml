@@ -7,7 +7,7 @@ import QtQuick
 import QtQuick.Layouts
 import Travik.UI
 
-PrimaryCTAButton {
+PrimaryCtaButton {
     id: button
 
     property string symbol: ""

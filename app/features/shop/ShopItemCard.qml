@@ -17,7 +17,7 @@ Item {
     signal unequipRequested()
     signal useRequested()
 
-    readonly property color accent: card.accent
+    readonly property color accent: TravikColor[card.accentRole]
     readonly property bool reduceMotion: TravikAccessibility.reduceMotion
 
     objectName: "shopItem_" + card.id

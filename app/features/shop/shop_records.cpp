@@ -84,12 +84,12 @@ bool shows_use(const ShopItem& item, bool owned, int64_t quantity) {
   return card_state(item, owned, false) == CardState::owned_consumable && can_be_used_by_hand(item) && quantity > 0;
 }
 
-std::string accent_for(std::string_view sub_category) {
-  if (sub_category == "hat") return "#F4B8C8";
-  if (sub_category == "glasses") return "#60a5fa";
-  if (sub_category == "scarf") return "#ef4444";
-  if (sub_category == "cape") return "#a78bfa";
-  return "#C5B4E0";
+std::string accent_role_for(std::string_view sub_category) {
+  if (sub_category == "hat") return "blush";
+  if (sub_category == "glasses") return "blue";
+  if (sub_category == "scarf") return "destructive";
+  if (sub_category == "cape") return "purple";
+  return "accent";
 }
 
 std::string buy_label(const ShopItem& item) { return "Buy " + item.name + " for " + decimal(item.cost) + " gems"; }

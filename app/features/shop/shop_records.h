@@ -62,8 +62,9 @@ CardState card_state(const ShopItem& item, bool owned, bool equipped);
 // An owned consumable offers "Use" while units remain and it may be used.
 bool shows_use(const ShopItem& item, bool owned, int64_t quantity);
 
-// The tile's accent colour by its slot ("#F4B8C8" for a hat, ...).
-std::string accent_for(std::string_view sub_category);
+// The tile's accent colour token (a TravikColor name) by its slot ("blush"
+// for a hat, ...).
+std::string accent_role_for(std::string_view sub_category);
 std::string buy_label(const ShopItem& item);                  // "Buy Party Hat for 100 gems"
 std::string buy_hint(const ShopItem& item, bool can_afford);  // "Purchases Party Hat" / "Insufficient gems"
 std::string quantity_text(int64_t quantity);                  // "x3"

@@ -301,7 +301,7 @@ QVariantMap ShopViewModel::card_of(const ShopItem& item, int index) const {
       {"canAfford", can_afford},
       {"state", state_name(card_state(item, owned, equipped))},
       {"showUse", shows_use(item, owned, quantity)},
-      {"accent", q(accent_for(item.sub_category))},
+      {"accentRole", q(accent_role_for(item.sub_category))},
       {"index", index},
       {"buyLabel", q(buy_label(item))},
       {"buyHint", q(buy_hint(item, can_afford))},

@@ -26,7 +26,13 @@ GlassPanel {
     Text {
         id: label
         objectName: "bannerText"
-        anchors { left: mark.right; leftMargin: 8; right: close.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
+        anchors {
+            left: mark.right
+            leftMargin: TravikSpacing.sm
+            right: close.left
+            rightMargin: TravikSpacing.sm
+            verticalCenter: parent.verticalCenter
+        }
         text: root.text
         textFormat: Text.PlainText
         wrapMode: Text.Wrap

@@ -29,7 +29,13 @@ Item {
 
     Item {
         id: plot
-        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: legend.top; bottomMargin: 8 }
+        anchors {
+            left: parent.left
+            right: parent.right
+            top: parent.top
+            bottom: legend.top
+            bottomMargin: TravikSpacing.sm
+        }
         visible: root.total > 0
         Repeater {
             model: root.series
@@ -37,14 +43,14 @@ Item {
                 id: shape
                 required property var modelData
                 readonly property var pts: modelData.points
+                readonly property color colour: TravikColor[modelData.colourRole]
                 function px(i) { return pts.length < 2 ? plot.width / 2 : i * plot.width / (pts.length - 1) }
                 function py(i) { return plot.height - (root.largest > 0 ? pts[i].count / root.largest : 0) * plot.height }
                 anchors.fill: parent
                 ShapePath {
                     strokeWidth: 0
                     strokeColor: "transparent"
-                    fillColor: Qt.rgba(Qt.color(shape.modelData.colour).r, Qt.color(shape.modelData.colour).g,
-                                       Qt.color(shape.modelData.colour).b, 0.1)
+                    fillColor: Qt.rgba(shape.colour.r, shape.colour.g, shape.colour.b, 0.1)
                     startX: 0; startY: plot.height
                     PathPolyline {
                         path: {
@@ -57,7 +63,7 @@ Item {
                 }
                 ShapePath {
                     strokeWidth: 2
-                    strokeColor: shape.modelData.colour
+                    strokeColor: shape.colour
                     fillColor: "transparent"
                     PathPolyline {
                         path: {
@@ -80,7 +86,7 @@ Item {
             Row {
                 required property var modelData
                 spacing: TravikSpacing.xs
-                Rectangle { width: 8; height: 8; radius: TravikRadius.xs; color: modelData.colour; anchors.verticalCenter: parent.verticalCenter }
+                Rectangle { width: 8; height: 8; radius: TravikRadius.xs; color: TravikColor[modelData.colourRole]; anchors.verticalCenter: parent.verticalCenter }
                 Text {
                     text: modelData.label
                     textFormat: Text.PlainText

@@ -79,7 +79,7 @@ FocusScope {
                 color: TravikColor.textTertiary
             }
             Item { width: 1; height: 4 }
-            PrimaryCTAButton {
+            PrimaryCtaButton {
                 objectName: "deckPickerRetry"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Try again"

@@ -60,7 +60,7 @@ FocusScope {
     }
 
     Column {
-        anchors { left: parent.left; right: parent.right; top: header.bottom; margins: 24 }
+        anchors { left: parent.left; right: parent.right; top: header.bottom; margins: TravikSpacing.xl }
         spacing: TravikSpacing.lg
 
         Banner {

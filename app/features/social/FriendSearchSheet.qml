@@ -33,7 +33,7 @@ FocusScope {
     }
 
     Column {
-        anchors { left: parent.left; right: parent.right; top: header.bottom; margins: 24 }
+        anchors { left: parent.left; right: parent.right; top: header.bottom; margins: TravikSpacing.xl }
         spacing: TravikSpacing.lg
 
         TravikTextField {
@@ -93,7 +93,7 @@ FocusScope {
                             color: TravikColor.textSecondary
                         }
                     }
-                    PrimaryCTAButton {
+                    PrimaryCtaButton {
                         objectName: "addFriend_" + hit.modelData.handle
                         anchors.right: parent.right
                         anchors.rightMargin: TravikSpacing.lg

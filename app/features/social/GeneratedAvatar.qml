@@ -15,7 +15,7 @@ Item {
     property string handle: ""
     property int friendStreak: 0
     property bool large: false
-    readonly property color tint: SocialLook.avatarColour(handle)
+    readonly property color tint: TravikColor[SocialLook.avatarColourRole(handle)]
     readonly property real disc: large ? 72 : 36
     readonly property int streak: Math.max(0, friendStreak)
     readonly property real outlineOpacity: large ? 0.3

@@ -108,7 +108,13 @@ FocusScope {
             TextField {
                 id: field
                 objectName: "handleField"
-                anchors { left: at.right; leftMargin: 4; right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
+                anchors {
+                    left: at.right
+                    leftMargin: TravikSpacing.xs
+                    right: parent.right
+                    rightMargin: TravikSpacing.lg
+                    verticalCenter: parent.verticalCenter
+                }
                 focus: true
                 text: sheet.initialHandle
                 placeholderText: "handle"
@@ -129,7 +135,7 @@ FocusScope {
             onDismissed: sheet.graph.clearBanner()
         }
 
-        PrimaryCTAButton {
+        PrimaryCtaButton {
             id: save
             objectName: "saveHandle"
             width: parent.width

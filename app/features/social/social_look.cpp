@@ -4,9 +4,9 @@
 
 namespace travik::features::social {
 
-QString SocialLook::avatarColour(const QString& handle) const { return avatar_colour(handle); }
+QString SocialLook::avatarColourRole(const QString& handle) const { return avatar_colour_role(handle); }
 QString SocialLook::avatarInitial(const QString& handle) const { return avatar_initial(handle); }
-QString SocialLook::chartColour(int index) const { return chart_colour(index); }
+QString SocialLook::chartColourRole(int index) const { return chart_colour_role(index); }
 
 QVariantList SocialLook::sparklineHeights(const QVariantList& values, double height) const {
   QList<qint64> counts;

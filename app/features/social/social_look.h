@@ -1,5 +1,6 @@
 // The Friends screens' drawing rules that QML asks for: avatar colours and
-// letters, sparkline bar heights, chart colours.
+// letters, sparkline bar heights, chart colours. A colour comes as the name of
+// its TravikColor token.
 #pragma once
 
 #include <QObject>
@@ -16,10 +17,10 @@ class SocialLook : public QObject {
  public:
   using QObject::QObject;
 
-  Q_INVOKABLE QString avatarColour(const QString& handle) const;
+  Q_INVOKABLE QString avatarColourRole(const QString& handle) const;
   Q_INVOKABLE QString avatarInitial(const QString& handle) const;
   Q_INVOKABLE QVariantList sparklineHeights(const QVariantList& values, double height) const;
-  Q_INVOKABLE QString chartColour(int index) const;
+  Q_INVOKABLE QString chartColourRole(int index) const;
 };
 
 }  // namespace travik::features::social

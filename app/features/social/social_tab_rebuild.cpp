@@ -195,15 +195,14 @@ QList<double> sparkline_heights(const QList<qint64>& values, double height) {
   return heights;
 }
 
-QString chart_colour(int index) {
-  static const char* const kPalette[] = {"#C5B4E0", "#A8C7E8", "#44e3a9", "#fcc94d", "#F4B8C8", "#06b6d4"};
+QString chart_colour_role(int index) {
+  static const char* const kPalette[] = {"accent", "infoBlue", "success", "warning", "blush", "cyan"};
   return QString::fromLatin1(kPalette[((index % 6) + 6) % 6]);
 }
 
-QString avatar_colour(const QString& handle) {
-  static const char* const kPalette[] = {"#C5B4E0", "#44e3a9", "#fcc94d", "#A8C7E8",
-                                         "#F4B8C8", "#60a5fa", "#06b6d4", "#8b7cf6"};
-  if (handle.isEmpty()) return "#C5B4E0";
+QString avatar_colour_role(const QString& handle) {
+  static const char* const kPalette[] = {"accent", "success", "warning", "infoBlue", "blush", "blue", "cyan", "violet"};
+  if (handle.isEmpty()) return "accent";
   quint32 hash = 5381;
   for (const char32_t scalar : handle.toUcs4()) hash = hash * 33 + scalar;
   return QString::fromLatin1(kPalette[hash % 8]);

@@ -102,10 +102,12 @@ QString days_ago_text(qint64 days_ago);
 // value (when it is 2 or more), a bar above 0 never under 2.
 QList<double> sparkline_heights(const QList<qint64>& values, double height);
 
-// The chart's colour for the person at `index` in series order (the user first).
-QString chart_colour(int index);
-// The avatar's colour for a handle, from a hash of its characters.
-QString avatar_colour(const QString& handle);
+// The chart's colour token (a TravikColor name) for the person at `index` in
+// series order (the user first).
+QString chart_colour_role(int index);
+// The avatar's colour token (a TravikColor name) for a handle, from a hash of
+// its characters.
+QString avatar_colour_role(const QString& handle);
 // The avatar's letter: the handle's first character upper-cased, "?" for none.
 QString avatar_initial(const QString& handle);
 

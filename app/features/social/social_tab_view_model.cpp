@@ -154,7 +154,7 @@ QVariantList SocialTabViewModel::chart_series() const {
       current = {{"userId", id_text(point.user_id)},
                  {"handle", point.handle},
                  {"label", point.is_local_user ? QString("you") : "@" + point.handle},
-                 {"colour", chart_colour(series.size())},
+                 {"colourRole", chart_colour_role(series.size())},
                  {"isLocalUser", point.is_local_user}};
     }
     points.push_back(QVariantMap{{"id", point.id()}, {"day", point.day}, {"count", point.count}});

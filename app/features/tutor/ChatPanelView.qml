@@ -240,7 +240,7 @@ Item {
                         color: TravikColor.textSecondary
                     }
                 }
-                PrimaryCTAButton {
+                PrimaryCtaButton {
                     objectName: "compactButton"
                     text: "Compact"
                     hapticStyle: "light"

@@ -4,7 +4,7 @@
 import QtQuick
 import Travik.UI
 
-PrimaryCTAButton {
+PrimaryCtaButton {
     id: button
     focus: true
     pressedScale: 0.96

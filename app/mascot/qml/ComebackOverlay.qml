@@ -56,7 +56,7 @@ CelebrationPopup {
         width: parent.width
         spacing: TravikSpacing.sm
         CelebrationButton { objectName: "comebackResume"; text: "Review one card"; onClicked: popup.resumed() }
-        PrimaryCTAButton {
+        PrimaryCtaButton {
             objectName: "comebackLater"
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Maybe later"

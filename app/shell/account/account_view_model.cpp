@@ -343,8 +343,8 @@ void AccountViewModel::reset_local_account_state() {
   set_state(AuthState::SignedOut);
   set_birth_year(0);
   cta_dismissed_ = false;
-  parts_.settings->setValue(kCTADismissCountKey, 0);
-  parts_.settings->setValue(kCTADismissedAtKey, 0.0);
+  parts_.settings->setValue(kBackupCtaDismissCountKey, 0);
+  parts_.settings->setValue(kBackupCtaDismissedAtKey, 0.0);
   parts_.settings->setValue(kOnboardingDeclinedAtKey, 0.0);
   set_error({});
   emit backupPromptChanged();
@@ -387,8 +387,8 @@ void AccountViewModel::deleteAccount() {
 
 BackupPromptSnooze AccountViewModel::backup_snooze() const {
   const BackupPromptHistory history{parts_.settings->value(kOnboardingDeclinedAtKey, 0.0).toDouble(),
-                                    parts_.settings->value(kCTADismissedAtKey, 0.0).toDouble(),
-                                    parts_.settings->value(kCTADismissCountKey, 0).toLongLong()};
+                                    parts_.settings->value(kBackupCtaDismissedAtKey, 0.0).toDouble(),
+                                    parts_.settings->value(kBackupCtaDismissCountKey, 0).toLongLong()};
   return backup_prompt_snooze(history, parts_.clock->wall_seconds());
 }
 
@@ -400,9 +400,9 @@ bool AccountViewModel::backup_prompt_visible() const {
 
 void AccountViewModel::dismissBackupCTA() {
   cta_dismissed_ = true;
-  const qint64 count = std::max<qint64>(0, parts_.settings->value(kCTADismissCountKey, 0).toLongLong());
-  parts_.settings->setValue(kCTADismissCountKey, count + 1);
-  parts_.settings->setValue(kCTADismissedAtKey, parts_.clock->wall_seconds());
+  const qint64 count = std::max<qint64>(0, parts_.settings->value(kBackupCtaDismissCountKey, 0).toLongLong());
+  parts_.settings->setValue(kBackupCtaDismissCountKey, count + 1);
+  parts_.settings->setValue(kBackupCtaDismissedAtKey, parts_.clock->wall_seconds());
   emit backupPromptChanged();
 }
 

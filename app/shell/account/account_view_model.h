@@ -25,8 +25,8 @@
 
 namespace travik::app {
 
-inline constexpr const char* kCTADismissCountKey = "travik.backup_cta.dismiss_count";
-inline constexpr const char* kCTADismissedAtKey = "travik.backup_cta.dismissed_at";
+inline constexpr const char* kBackupCtaDismissCountKey = "travik.backup_cta.dismiss_count";
+inline constexpr const char* kBackupCtaDismissedAtKey = "travik.backup_cta.dismissed_at";
 inline constexpr const char* kOnboardingDeclinedAtKey = "travik.backup_cta.onboarding_declined_at";
 
 class AccountViewModel : public QObject {

@@ -19,7 +19,7 @@ Item {
     }
     SymbolIcon {
         visible: root.showLiveBadge && root.info.kind === "live"
-        anchors { right: parent.right; bottom: parent.bottom; margins: 4 }
+        anchors { right: parent.right; bottom: parent.bottom; margins: TravikSpacing.xs }
         name: "play.circle.fill"
         size: 14
         bold: true

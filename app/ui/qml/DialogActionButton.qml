@@ -4,7 +4,7 @@ import Travik.UI
 // One full-width button of a dialog or prompt, drawn by its role:
 // "primary" (accent fill, black bold label), "destructive" (deep red fill,
 // white bold label) or "cancel" (no fill, secondary text). Labels are plain.
-PrimaryCTAButton {
+PrimaryCtaButton {
     id: root
     property string role: "primary"
     readonly property bool filled: role === "primary" || role === "destructive"

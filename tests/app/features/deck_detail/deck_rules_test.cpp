@@ -219,14 +219,14 @@ TEST(DeckTexts, MasteryRing) {
   struct Case {
     double pct;
     const char* text;
-    const char* color;
+    const char* color_role;
   } cases[] = {
-      {79.9, "79%", "#60a5fa"}, {80, "80%", "#34d399"}, {19.99, "19%", "#b8c4d8"},
-      {20, "20%", "#fbbf24"},   {0, "0%", "#b8c4d8"},   {100, "100%", "#34d399"},
+      {79.9, "79%", "blue"}, {80, "80%", "emerald"},    {19.99, "19%", "textTertiary"},
+      {20, "20%", "gold"},   {0, "0%", "textTertiary"}, {100, "100%", "emerald"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(mastery_text(c.pct), c.text) << c.pct;
-    EXPECT_EQ(mastery_color(c.pct), c.color) << c.pct;
+    EXPECT_EQ(mastery_color_role(c.pct), c.color_role) << c.pct;
   }
 }
 

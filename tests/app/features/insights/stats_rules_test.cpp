@@ -123,15 +123,15 @@ TEST(StatsFiguresTest, DurationsInMinutesAndHours) {
 TEST(StatsChartsTest, SlicesKeepTheirOrderAndIgnoreUnknownKeys) {
   const auto ratings = rating_slices({{"good", 12}, {"superb", 99}});
   ASSERT_EQ(ratings.size(), 4u);
-  EXPECT_EQ(ratings[0], (Slice{"Again", 0, "#ef4444"}));
-  EXPECT_EQ(ratings[1], (Slice{"Hard", 0, "#f59e0b"}));
-  EXPECT_EQ(ratings[2], (Slice{"Good", 12, "#10b981"}));
-  EXPECT_EQ(ratings[3], (Slice{"Easy", 0, "#7075f3"}));
+  EXPECT_EQ(ratings[0], (Slice{"Again", 0, "destructive"}));
+  EXPECT_EQ(ratings[1], (Slice{"Hard", 0, "amber"}));
+  EXPECT_EQ(ratings[2], (Slice{"Good", 12, "green"}));
+  EXPECT_EQ(ratings[3], (Slice{"Easy", 0, "indigo"}));
   const auto states = state_slices({{"relearning", 2}, {"new", 5}});
   EXPECT_EQ(
       states,
       (std::vector<Slice>{
-          {"New", 5, "#818cf8"}, {"Learning", 0, "#f59e0b"}, {"Review", 0, "#34d399"}, {"Relearning", 2, "#ef6b6b"}}));
+          {"New", 5, "indigoLight"}, {"Learning", 0, "amber"}, {"Review", 0, "emerald"}, {"Relearning", 2, "coral"}}));
 
   EXPECT_FALSE(shows_distributions({}, {}));
   EXPECT_FALSE(shows_distributions({{"superb", 3}}, {{"new", 0}}));

@@ -88,9 +88,9 @@ TEST(ShopRecordsTest, TileStatesAndUse) {
 
 TEST(ShopRecordsTest, AccentsLabelsAndPills) {
   const std::pair<const char*, const char*> accents[] = {
-      {"hat", "#F4B8C8"}, {"glasses", "#60a5fa"}, {"scarf", "#ef4444"}, {"cape", "#a78bfa"},
-      {"Hat", "#C5B4E0"}, {"", "#C5B4E0"},        {"wings", "#C5B4E0"}};
-  for (const auto& [sub, accent] : accents) EXPECT_EQ(accent_for(sub), accent) << sub;
+      {"hat", "blush"},  {"glasses", "blue"}, {"scarf", "destructive"}, {"cape", "purple"},
+      {"Hat", "accent"}, {"", "accent"},      {"wings", "accent"}};
+  for (const auto& [sub, accent] : accents) EXPECT_EQ(accent_role_for(sub), accent) << sub;
 
   const ShopItem hat = item("party_hat", ShopCategory::cosmetic, 100);
   EXPECT_EQ(buy_label(hat), "Buy Party Hat for 100 gems");

@@ -232,21 +232,21 @@ TEST(SocialTabLook, SparklinesAvatarsAndChartColours) {
   // (5381 + the sum of the characters) mod 8.
   const struct {
     const char* handle;
-    const char* colour;
+    const char* colour_role;
     const char* initial;
-  } avatars[] = {{"abc", "#A8C7E8", "A"},
-                 {"cba", "#A8C7E8", "C"},
-                 {"a", "#06b6d4", "A"},
-                 {"", "#C5B4E0", "?"},
-                 {"\xC3\xA9mile", "#60a5fa", "\xC3\x89"}};
+  } avatars[] = {{"abc", "infoBlue", "A"},
+                 {"cba", "infoBlue", "C"},
+                 {"a", "cyan", "A"},
+                 {"", "accent", "?"},
+                 {"\xC3\xA9mile", "blue", "\xC3\x89"}};
   for (const auto& a : avatars) {
-    EXPECT_EQ(avatar_colour(QString::fromUtf8(a.handle)), a.colour) << a.handle;
+    EXPECT_EQ(avatar_colour_role(QString::fromUtf8(a.handle)), a.colour_role) << a.handle;
     EXPECT_EQ(avatar_initial(QString::fromUtf8(a.handle)), QString::fromUtf8(a.initial)) << a.handle;
   }
-  EXPECT_EQ(chart_colour(0), "#C5B4E0");
-  EXPECT_EQ(chart_colour(2), "#44e3a9");
-  EXPECT_EQ(chart_colour(5), "#06b6d4");
-  EXPECT_EQ(chart_colour(6), "#C5B4E0");
+  EXPECT_EQ(chart_colour_role(0), "accent");
+  EXPECT_EQ(chart_colour_role(2), "success");
+  EXPECT_EQ(chart_colour_role(5), "cyan");
+  EXPECT_EQ(chart_colour_role(6), "accent");
 }
 
 }  // namespace

@@ -325,7 +325,7 @@ TEST_F(AccountViewModelTest, SignOutAndDeletionTexts) {
   EXPECT_EQ(vm.auth_state(), State::SignedOut);
   EXPECT_EQ(vm.error(), "");
   EXPECT_EQ(vm.sign_out_feedback(), "Signed out");
-  EXPECT_EQ(settings.value(kCTADismissCountKey).toInt(), 0) << "the next account gets a fresh prompt history";
+  EXPECT_EQ(settings.value(kBackupCtaDismissCountKey).toInt(), 0) << "the next account gets a fresh prompt history";
   EXPECT_TRUE(vm.backup_prompt_visible());
   advance(3'000);
   EXPECT_EQ(vm.sign_out_feedback(), "");

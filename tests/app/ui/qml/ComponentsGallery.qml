@@ -204,7 +204,7 @@ Rectangle {
             caption: "BUTTON STYLES"
             Column {
                 spacing: 12
-                PrimaryCTAButton {
+                PrimaryCtaButton {
                     width: 312
                     topPadding: 14; bottomPadding: 14
                     text: "Start studying"

@@ -56,7 +56,7 @@ TestCase {
                 actions: [{ title: "Later", role: "cancel" }, { title: "Download", role: "primary" }] } },
             { tag: "TravikPrompt", props: { title: "Reset password", placeholder: "Email", isPresented: true,
                 confirmTitle: "Send link", cancelTitle: "Not now" } },
-            { tag: "PrimaryCTAButton", props: { text: "Continue" } },
+            { tag: "PrimaryCtaButton", props: { text: "Continue" } },
             { tag: "ToolbarIconButton", props: { systemImage: "plus", text: "Add" } },
             { tag: "ToolbarIconButton", props: { systemImage: "trash", text: "Delete", enabled: false } },
             { tag: "SpeechBubble", props: { text: "<i>plain</i> words" } },

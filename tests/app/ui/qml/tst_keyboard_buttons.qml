@@ -15,7 +15,7 @@ TestCase {
     Component { id: liquid; LiquidButton { text: "Study Now"; variant: "primary" } }
     Component { id: scaled; ScaleButton { contentItem: Text { text: "Tile" } } }
     Component { id: glass; GlassButton { text: "Continue" } }
-    Component { id: cta; PrimaryCTAButton { text: "Start" } }
+    Component { id: cta; PrimaryCtaButton { text: "Start" } }
     Component { id: action; DialogActionButton { text: "Save" } }
     Component { id: round; LiquidIconButton { systemImage: "plus" } }
     Component { id: toolbar; ToolbarIconButton { systemImage: "arrow.up"; text: "Up" } }
@@ -32,7 +32,7 @@ TestCase {
             { tag: "LiquidButton", component: liquid },
             { tag: "ScaleButton", component: scaled },
             { tag: "GlassButton", component: glass },
-            { tag: "PrimaryCTAButton", component: cta },
+            { tag: "PrimaryCtaButton", component: cta },
             { tag: "DialogActionButton", component: action },
             { tag: "LiquidIconButton", component: round },
             { tag: "ToolbarIconButton", component: toolbar },

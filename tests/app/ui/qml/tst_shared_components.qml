@@ -263,7 +263,7 @@ TestCase {
     }
     function test_cta_press_plays_one_haptic_by_strength(data) {
         TravikAccessibility.reduceMotion = true  // scale jumps, so it can be read
-        const button = make("PrimaryCTAButton", { text: "Continue", hapticStyle: data.style, pressedScale: 0.9 })
+        const button = make("PrimaryCtaButton", { text: "Continue", hapticStyle: data.style, pressedScale: 0.9 })
         mousePress(button)
         compare(button.scale, 0.9)
         compare(haptics.count, 1)
@@ -274,7 +274,7 @@ TestCase {
     }
 
     function test_disabled_cta_neither_shrinks_nor_plays() {
-        const button = make("PrimaryCTAButton", { text: "Continue", enabled: false })
+        const button = make("PrimaryCtaButton", { text: "Continue", enabled: false })
         mousePress(button)
         compare(button.scale, 1)
         compare(haptics.count, 0)

@@ -114,6 +114,12 @@ TestCase {
         let rated = 0
         for (const slice of model.ratingSlices) rated += slice.value
         compare(rated, 110)
+        const ratingColours = { Again: "#ef4444", Hard: "#f59e0b", Good: "#10b981", Easy: "#7075f3" }
+        for (const label in ratingColours)
+            compare(waitFor(screen, "legendSwatch_" + label).color, Qt.color(ratingColours[label]), label)
+        const stateColours = { New: "#818cf8", Learning: "#f59e0b", Review: "#34d399", Relearning: "#ef6b6b" }
+        for (const label in stateColours)
+            compare(waitFor(screen, "legendSwatch_" + label).color, Qt.color(stateColours[label]), label)
         compare(model.heatmapTotalText, "0 reviews")
         compare(waitFor(screen, "rangeTitle").text, "All time")
         shots(screen, "statistics-content")

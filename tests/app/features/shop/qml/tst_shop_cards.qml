@@ -19,7 +19,7 @@ TestCase {
         ShopItemCard {
             width: 240
             height: 300
-            card: ({ id: "freeze", index: 0, accent: TravikColor.accent, name: "Streak Freeze", description: "Keeps a day",
+            card: ({ id: "freeze", index: 0, accentRole: "accent", name: "Streak Freeze", description: "Keeps a day",
                      icon: "snowflake", cost: "10", state: "notOwned", canAfford: true, buyHint: "", buyLabel: "Buy Streak Freeze",
                      quantityText: "", showUse: false })
         }

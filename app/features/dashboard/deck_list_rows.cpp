@@ -1,4 +1,4 @@
-#include "deck_tree.h"
+#include "deck_list_rows.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -1,4 +1,4 @@
-#include "app/features/dashboard/deck_tree.h"
+#include "app/features/dashboard/deck_list_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ TEST(DisplayName, IsTheLastSegment) {
   EXPECT_EQ(display_name(deck("1", "Plain")), "Plain");
 }
 
-TEST(DeckTree, OrdersSiblingsByDisplayNameWithoutCaseAndNestsChildren) {
+TEST(DeckListRows, OrdersSiblingsByDisplayNameWithoutCaseAndNestsChildren) {
   const std::vector<DashboardDeck> decks = {deck("b", "B"),
                                             deck("lang", "Languages"),
                                             deck("a", "a"),
@@ -63,18 +63,18 @@ TEST(DeckTree, OrdersSiblingsByDisplayNameWithoutCaseAndNestsChildren) {
   EXPECT_TRUE(rows_of({}).empty());
 }
 
-TEST(DeckTree, EqualNamesKeepTheFacadeOrder) {
+TEST(DeckListRows, EqualNamesKeepTheFacadeOrder) {
   const std::vector<DashboardDeck> decks = {deck("2", "Same"), deck("1", "same"), deck("3", "SAME")};
   EXPECT_EQ(shown(rows_of(decks)), (std::vector<Shown>{{"2", 0}, {"1", 0}, {"3", 0}}));
 }
 
-TEST(DeckTree, OrphansAreRootsAndCyclesAreHidden) {
+TEST(DeckListRows, OrphansAreRootsAndCyclesAreHidden) {
   const std::vector<DashboardDeck> decks = {deck("orphan", "Orphan", "gone"), deck("x", "X", "y"), deck("y", "Y", "x"),
                                             deck("self", "Self", "self")};
   EXPECT_EQ(shown(rows_of(decks)), (std::vector<Shown>{{"orphan", 0}}));
 }
 
-TEST(DeckTree, FolderRowsCarrySubtreeTotalsWithCardWeightedMastery) {
+TEST(DeckListRows, FolderRowsCarrySubtreeTotalsWithCardWeightedMastery) {
   // Folder 10 cards at 50 %, child 30 at 90 %: (10*50 + 30*90) / 40 = 80.
   std::vector<DashboardDeck> decks = {deck("f", "Folder", "", 10, 50), deck("c", "Folder::Child", "f", 30, 90)};
   decks[0].due_count = 1;
@@ -95,12 +95,12 @@ TEST(DeckTree, FolderRowsCarrySubtreeTotalsWithCardWeightedMastery) {
   EXPECT_EQ(rows[1].deck, decks[1]);
 }
 
-TEST(DeckTree, EmptySubtreeKeepsTheFolderOwnMastery) {
+TEST(DeckListRows, EmptySubtreeKeepsTheFolderOwnMastery) {
   const auto rows = rows_of({deck("f", "F", "", 0, 37), deck("c", "F::C", "f", 0, 90)});
   EXPECT_DOUBLE_EQ(rows[0].deck.mastery_pct, 37);
 }
 
-TEST(DeckTree, CollapsingHidesEveryDescendantButKeepsTheTotals) {
+TEST(DeckListRows, CollapsingHidesEveryDescendantButKeepsTheTotals) {
   const std::vector<DashboardDeck> decks = {deck("f", "F", "", 1), deck("c", "F::C", "f", 2),
                                             deck("g", "F::C::G", "c", 4), deck("z", "Z")};
   EXPECT_EQ(shown(rows_of(decks)), (std::vector<Shown>{{"f", 0}, {"c", 1}, {"g", 2}, {"z", 0}}));
@@ -110,7 +110,7 @@ TEST(DeckTree, CollapsingHidesEveryDescendantButKeepsTheTotals) {
   EXPECT_EQ(collapsed[0].deck.card_count, 7);
 }
 
-TEST(DeckTree, DescendantsReachEveryLevelOnce) {
+TEST(DeckListRows, DescendantsReachEveryLevelOnce) {
   const std::vector<DashboardDeck> decks = {deck("f", "F"), deck("a", "F::A", "f"), deck("b", "F::B", "f"),
                                             deck("a1", "F::A::1", "a"), deck("other", "Other")};
   std::set<std::string> ids;
