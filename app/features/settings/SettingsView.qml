@@ -432,7 +432,7 @@ Item {
                         // Only the learner's own flips open a sheet.
                         onToggled: function(on) {
                             view.pinEnabled = on
-                            view.openPinSheet(on ? "PINSetupView.qml" : "PinRemovalView.qml")
+                            view.openPinSheet(on ? "PINSetupView.qml" : "PINRemovalView.qml")
                         }
                     }
                     SettingsLinkRow {
@@ -444,7 +444,7 @@ Item {
                         title: "Remove PIN"
                         titleColor: TravikColor.danger
                         visible: view.pinEnabled
-                        onClicked: view.openPinSheet("PinRemovalView.qml")
+                        onClicked: view.openPinSheet("PINRemovalView.qml")
                     }
                     // Offered when the computer can recognise the user (a reader
                     // with an enrolled finger); otherwise the caption says why not.
