@@ -7,9 +7,12 @@
 namespace travik::ai {
 namespace {
 
-constexpr std::array kAllFailures{AiFailure::ServerUnreachable, AiFailure::LocalServerNotRunning,
-                                  AiFailure::StoppedAnswering,  AiFailure::LocalModelSilent,
-                                  AiFailure::CutOff,            AiFailure::WebPage,
+constexpr std::array kAllFailures{AiFailure::ServerUnreachable,
+                                  AiFailure::LocalServerNotRunning,
+                                  AiFailure::StoppedAnswering,
+                                  AiFailure::LocalModelSilent,
+                                  AiFailure::CutOff,
+                                  AiFailure::WebPage,
                                   AiFailure::ModelRefused};
 
 std::string_view skip_space(std::string_view text) {
@@ -23,8 +26,7 @@ std::string_view ai_failure_words(AiFailure failure) {
   switch (failure) {
     case AiFailure::ServerUnreachable:
       return "The AI server could not be reached. Check its address in Settings and your connection, then try again.";
-    case AiFailure::LocalServerNotRunning:
-      return "The local model server is not running. Start it, then try again.";
+    case AiFailure::LocalServerNotRunning: return "The local model server is not running. Start it, then try again.";
     case AiFailure::StoppedAnswering: return "The AI server stopped answering. Try again in a moment.";
     case AiFailure::LocalModelSilent:
       return "The model on this computer stopped answering for several minutes. Check that the local model server "

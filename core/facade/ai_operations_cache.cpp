@@ -20,8 +20,9 @@ AiCall<FfiRoutingDecision> TravikDatabase::route_ai_request(std::string feature,
                                                             bool ollama_reachable, std::string hash) {
   return AiCall<FfiRoutingDecision>([self = shared_from_this(), feature = std::move(feature), estimated_input_tokens,
                                      ollama_reachable, hash = std::move(hash)]() -> FfiResult<FfiRoutingDecision> {
-    auto cached = self->with_store(
-        [&](store::Connection conn) { return lift(ai::AiCacheRepo(conn, kCacheCapacity).lookup_inner(hash, self->clock().utc_now())); });
+    auto cached = self->with_store([&](store::Connection conn) {
+      return lift(ai::AiCacheRepo(conn, kCacheCapacity).lookup_inner(hash, self->clock().utc_now()));
+    });
     if (!cached) return ffi_fail(cached.error());
     if (*cached) return FfiUseCache{hash};
     auto named = feature_named(feature);
@@ -49,8 +50,9 @@ AiCall<void> TravikDatabase::cache_store(std::string hash, std::string model, st
   ai::CachedResponse entry{std::move(response), std::move(model), std::move(finish_reason), input_tokens,
                            output_tokens};
   return AiCall<void>([self = shared_from_this(), hash = std::move(hash), entry = std::move(entry)]() {
-    return self->with_store(
-        [&](store::Connection conn) { return lift(ai::AiCacheRepo(conn, kCacheCapacity).store_inner(hash, entry, self->clock().utc_now())); });
+    return self->with_store([&](store::Connection conn) {
+      return lift(ai::AiCacheRepo(conn, kCacheCapacity).store_inner(hash, entry, self->clock().utc_now()));
+    });
   });
 }
 

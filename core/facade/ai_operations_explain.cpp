@@ -123,8 +123,9 @@ static FfiResult<PreparedExplanation> prepare_explanation(TravikDatabase& db, co
 }
 
 static FfiResult<std::optional<ai::CachedResponse>> cached_answer(TravikDatabase& db, const std::string& key) {
-  return db.with_store(
-      [&](store::Connection conn) { return lift(ai::AiCacheRepo(conn, kCacheCapacity).lookup_inner(key, db.clock().utc_now())); });
+  return db.with_store([&](store::Connection conn) {
+    return lift(ai::AiCacheRepo(conn, kCacheCapacity).lookup_inner(key, db.clock().utc_now()));
+  });
 }
 
 AiCall<std::string> TravikDatabase::explain_card(std::string card_id, std::string user_id, FfiAiProviderConfig config) {

@@ -22,7 +22,8 @@ FfiResult<T> under_token(TravikDatabase& db, const std::string& token, Body&& bo
   auto stop = std::make_shared<ai::StopSignal>(db.ai_http_options().stop);
   if (token.empty()) return body(stop);
   const auto id = reinterpret_cast<std::uintptr_t>(stop.get());
-  auto registered = db.with_streams([&](ActiveStreams& streams) { return streams.add(token, id, [stop] { stop->stop(); }); });
+  auto registered =
+      db.with_streams([&](ActiveStreams& streams) { return streams.add(token, id, [stop] { stop->stop(); }); });
   if (!registered) return ffi_fail(registered.error());
   if (!*registered) stop->stop();  // cancelled before it began
   FfiResult<T> out = body(stop);

@@ -106,8 +106,9 @@ AiCall<FfiExplainResult> TravikDatabase::explain_card_knowledge_graph(std::strin
       return ai::cache_hash(model, pairs, false, tuning.temperature, tuning.token_cap);
     };
     const std::string lookup_key = key_for(prepared->call.model);
-    auto cached = self->with_store(
-        [&](store::Connection conn) { return lift(ai::AiCacheRepo(conn, kCacheCapacity).lookup_inner(lookup_key, self->clock().utc_now())); });
+    auto cached = self->with_store([&](store::Connection conn) {
+      return lift(ai::AiCacheRepo(conn, kCacheCapacity).lookup_inner(lookup_key, self->clock().utc_now()));
+    });
     if (!cached) return ffi_fail(cached.error());
     if (*cached) {
       record_cache_hit(usage_recorder(self, config), prepared->call.provider, (*cached)->model, "explain",

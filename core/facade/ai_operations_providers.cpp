@@ -42,27 +42,27 @@ AiCall<FfiProviderCheckResult> TravikDatabase::check_ai_provider(FfiAiProviderCo
 }
 
 AiCall<FfiProviderStatus> TravikDatabase::check_provider_status(FfiAiProviderConfig config) {
-  return AiCall<FfiProviderStatus>([self = shared_from_this(),
-                                    config = std::move(config)]() -> FfiResult<FfiProviderStatus> {
-    FfiProviderStatus status{false, config.provider, {}, ""};
-    auto provider = ai::create_provider(config.provider, self->ai_http_options());
-    if (!provider) {
-      status.error_message = provider.error().display();
-      return status;
-    }
-    const auto call = direct_call_config(config);
-    auto health = timed_health_check(**provider, call);
-    if (!health.answer || !*health.answer) {
-      status.error_message = health.answer ? kNotReachable : health.answer.error().display();
-      return status;
-    }
-    status.connected = true;
-    auto models = ai::AiRuntime::process().call_blocking([&] { return (*provider)->list_models(call); });
-    // A server that answers but cannot list its models still counts as
-    // connected.
-    if (models) status.models = std::move(*models);
-    return status;
-  });
+  return AiCall<FfiProviderStatus>(
+      [self = shared_from_this(), config = std::move(config)]() -> FfiResult<FfiProviderStatus> {
+        FfiProviderStatus status{false, config.provider, {}, ""};
+        auto provider = ai::create_provider(config.provider, self->ai_http_options());
+        if (!provider) {
+          status.error_message = provider.error().display();
+          return status;
+        }
+        const auto call = direct_call_config(config);
+        auto health = timed_health_check(**provider, call);
+        if (!health.answer || !*health.answer) {
+          status.error_message = health.answer ? kNotReachable : health.answer.error().display();
+          return status;
+        }
+        status.connected = true;
+        auto models = ai::AiRuntime::process().call_blocking([&] { return (*provider)->list_models(call); });
+        // A server that answers but cannot list its models still counts as
+        // connected.
+        if (models) status.models = std::move(*models);
+        return status;
+      });
 }
 
 AiCall<std::vector<std::string>> TravikDatabase::list_ai_models(FfiAiProviderConfig config) {

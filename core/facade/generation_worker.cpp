@@ -108,8 +108,9 @@ FfiResult<Drafted> draft_direct(TravikDatabase& db, const GenerationRequest& req
     return ai::cache_hash(model, role_content(messages), true, temperature, kDirectKeyTokenLimit);
   };
   const std::string lookup_key = key_for(prepared->call.model);
-  auto cached = db.with_store(
-      [&](store::Connection conn) { return lift(ai::AiCacheRepo(conn, kCacheCapacity).lookup_inner(lookup_key, db.clock().utc_now())); });
+  auto cached = db.with_store([&](store::Connection conn) {
+    return lift(ai::AiCacheRepo(conn, kCacheCapacity).lookup_inner(lookup_key, db.clock().utc_now()));
+  });
   if (!cached) return ffi_fail(cached.error());
   if (*cached) {
     auto answer = ai::parse_card_answer((*cached)->response);

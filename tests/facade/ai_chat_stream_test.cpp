@@ -128,8 +128,8 @@ TEST_F(AiChatStreamTest, ARunawayReplyIsCutAtTheExplanationCapAndStoredCut) {
   server_.enqueue(ScriptedReply::stream(std::move(body), "application/x-ndjson"));
   auto answered = ask("t1", {});
   ASSERT_TRUE(answered.has_value()) << answered.error().message();
-  const std::string expected = std::string(kExplanationTextCap, 'a') +
-                               "\n\n_(The reply was cut short here: it was longer than Travik shows.)_";
+  const std::string expected =
+      std::string(kExplanationTextCap, 'a') + "\n\n_(The reply was cut short here: it was longer than Travik shows.)_";
   EXPECT_EQ(answered->content.size(), expected.size());
   EXPECT_TRUE(answered->content == expected);
   auto stored = db_->get_chat_messages("chat-1", "local").await();

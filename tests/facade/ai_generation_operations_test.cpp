@@ -317,7 +317,8 @@ TEST_F(AiGenerationOperationsTest, CancelClosesTheModelCallAtOnceAndStoresNothin
   server_.enqueue(stalled);
   FfiResult<std::vector<FfiGeneratedCard>> outcome = std::vector<FfiGeneratedCard>{};
   std::thread running([&] {
-    outcome = db_->generate_cards_from_document("doc1", "d1", "local", openai(), FfiAiEffort::Balanced, "job-1").await();
+    outcome =
+        db_->generate_cards_from_document("doc1", "d1", "local", openai(), FfiAiEffort::Balanced, "job-1").await();
   });
   while (server_.request_count() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   const auto cancelled_at = std::chrono::steady_clock::now();
@@ -331,7 +332,8 @@ TEST_F(AiGenerationOperationsTest, CancelClosesTheModelCallAtOnceAndStoresNothin
   EXPECT_EQ(drafts(), 0);
 
   server_.enqueue(ScriptedReply::json(200, openai_reply(cards_json({{"Q", "A"}}), "gpt-test", "stop")));
-  auto next = db_->generate_cards_from_document("doc2", "d1", "local", openai(), FfiAiEffort::Balanced, "job-2").await();
+  auto next =
+      db_->generate_cards_from_document("doc2", "d1", "local", openai(), FfiAiEffort::Balanced, "job-2").await();
   ASSERT_TRUE(next.has_value()) << next.error().message();
   EXPECT_EQ(next->size(), 1u);
   EXPECT_EQ(server_.request_count(), 2u);

@@ -46,8 +46,7 @@ std::vector<std::string> EditorBuffers::other_unsaved() const {
 std::optional<SaveRequest> EditorBuffers::save_request() const {
   const CardFaces* faces = current();
   if (!faces) return std::nullopt;
-  return SaveRequest{*open_id_, ui::embed_card_css(faces->css, faces->front_body), faces->back,
-                     *faces};
+  return SaveRequest{*open_id_, ui::embed_card_css(faces->css, faces->front_body), faces->back, *faces};
 }
 
 void EditorBuffers::save_succeeded(const std::string& card_id, const CardFaces& sent) {

@@ -33,8 +33,7 @@ void ExplainMarkdownModel::set_raw(const QString& raw) {
 
 void ExplainMarkdownModel::work_slice() {
   if (fed_ < pending_.size()) {
-    const std::size_t end =
-        ui::character_end(pending_, std::min(pending_.size(), fed_ + kSliceBytes), fed_);
+    const std::size_t end = ui::character_end(pending_, std::min(pending_.size(), fed_ + kSliceBytes), fed_);
     markdown_.append(std::string_view(pending_).substr(fed_, end - fed_));
     fed_ = end;
   }

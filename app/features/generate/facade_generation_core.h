@@ -24,12 +24,9 @@ class FacadeGenerationCore final : public GenerationCore {
   CoreResult<std::vector<facade::FfiGeneratedCard>> generate_cards_from_document(
       const std::string& document_id, const std::string& deck_id, const std::string& user_id,
       const facade::FfiAiProviderConfig& config, facade::FfiAiEffort effort, const std::string& token) override;
-  CoreResult<facade::FfiBatchGenResult> generate_cards_batch(const std::string& user_id,
-                                                             const std::vector<std::string>& sources,
-                                                             const std::string& deck_id,
-                                                             const facade::FfiAiProviderConfig& config,
-                                                             facade::FfiAiEffort effort,
-                                                             const std::string& token) override;
+  CoreResult<facade::FfiBatchGenResult> generate_cards_batch(
+      const std::string& user_id, const std::vector<std::string>& sources, const std::string& deck_id,
+      const facade::FfiAiProviderConfig& config, facade::FfiAiEffort effort, const std::string& token) override;
   void cancel_generation(const std::string& token) override;
   CoreResult<std::vector<facade::FfiPendingCard>> get_pending_cards(const std::string& deck_id,
                                                                     const std::string& user_id) override;

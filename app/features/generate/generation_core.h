@@ -40,12 +40,9 @@ class GenerationCore {
   virtual CoreResult<std::vector<facade::FfiGeneratedCard>> generate_cards_from_document(
       const std::string& document_id, const std::string& deck_id, const std::string& user_id,
       const facade::FfiAiProviderConfig& config, facade::FfiAiEffort effort, const std::string& token) = 0;
-  virtual CoreResult<facade::FfiBatchGenResult> generate_cards_batch(const std::string& user_id,
-                                                                     const std::vector<std::string>& sources,
-                                                                     const std::string& deck_id,
-                                                                     const facade::FfiAiProviderConfig& config,
-                                                                     facade::FfiAiEffort effort,
-                                                                     const std::string& token) = 0;
+  virtual CoreResult<facade::FfiBatchGenResult> generate_cards_batch(
+      const std::string& user_id, const std::vector<std::string>& sources, const std::string& deck_id,
+      const facade::FfiAiProviderConfig& config, facade::FfiAiEffort effort, const std::string& token) = 0;
   // Quick: callable on the UI thread.
   virtual void cancel_generation(const std::string& token) = 0;
 

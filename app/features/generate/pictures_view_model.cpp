@@ -37,10 +37,9 @@ PicturesViewModel::~PicturesViewModel() = default;
 QDateTime PicturesViewModel::now() const { return screen_.now(); }
 
 void PicturesViewModel::use_web() {
-  commons_ = std::make_unique<app::CommonsImageService>(
-      app::CommonsHosts::from_settings(screen_.settings_file()), screen_.work_pool());
-  image_lookup_.search = [service = commons_.get()](const QString& query, int limit,
-                                                    app::CommonsSearchDone done) {
+  commons_ = std::make_unique<app::CommonsImageService>(app::CommonsHosts::from_settings(screen_.settings_file()),
+                                                        screen_.work_pool());
+  image_lookup_.search = [service = commons_.get()](const QString& query, int limit, app::CommonsSearchDone done) {
     service->search(query, limit, std::move(done));
   };
   image_lookup_.download = [service = commons_.get()](const app::CommonsImageCandidate& candidate,

@@ -76,8 +76,7 @@ class PicturesViewModel : public QObject {
 
   // The picture of `candidate` saved into the media folder and put into the
   // draft's back (in place of an earlier picture), then stored.
-  void attach_web_image(const app::CommonsImageCandidate& candidate, const QString& card_id,
-                        AttachDone done);
+  void attach_web_image(const app::CommonsImageCandidate& candidate, const QString& card_id, AttachDone done);
   // The screen's clock, which the picker sheet stamps its searches with.
   QDateTime now() const;
   // Candidates for a picture; `limit` at most.

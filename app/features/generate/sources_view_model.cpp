@@ -196,9 +196,7 @@ void SourcesViewModel::deleteDocument(const QString& id) {
 
 // ---- web sources ---------------------------------------------------------
 
-bool SourcesViewModel::looksLikeUrl(const QString& text) const {
-  return app::looks_like_url(text.toStdString());
-}
+bool SourcesViewModel::looksLikeUrl(const QString& text) const { return app::looks_like_url(text.toStdString()); }
 
 void SourcesViewModel::submitSource(const QString& text) {
   const std::string typed = app::trim_text(text.toStdString());

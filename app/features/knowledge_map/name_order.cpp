@@ -31,8 +31,6 @@ std::string name_key(std::string_view name) { return nfc_utf8(name); }
 
 bool name_less(std::string_view a, std::string_view b) { return nfc_utf8(a) < nfc_utf8(b); }
 
-std::string trim_spaces(std::string_view text) {
-  return to_utf8(ui::trim_if(to_unicode(text), is_label_space));
-}
+std::string trim_spaces(std::string_view text) { return to_utf8(ui::trim_if(to_unicode(text), is_label_space)); }
 
 }  // namespace travik::features::knowledge_map

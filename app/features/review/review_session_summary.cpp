@@ -108,34 +108,34 @@ void ReviewSessionSummary::close_left_session(bool model_going) {
 
 std::function<app::Outcome<ReviewSessionSummary::CloseResult>()> ReviewSessionSummary::close_writes(
     bool bonus_wanted) const {
-  return [core = frame_.core(), user = frame_.user_id(), today = rv::review_day(frame_.now()),
-          is_double = frame_.is_double_gems_active(), bonus_wanted,
-          log = frame_.logger()]() -> app::Outcome<CloseResult> {
-    CloseResult result;
-    result.database_open = core->is_open();
-    result.bonus_wanted = bonus_wanted;
-    if (!result.database_open) return result;
-    if (bonus_wanted) {
-      result.bonus = travik::review::award_with_retries(
-          [&]() -> std::expected<std::int64_t, std::string> {
-            const auto bonus = core->award_session_bonus(user, is_double);
-            if (!bonus) return std::unexpected(bonus.error());
-            return *bonus;
-          },
-          [log](int attempt, const std::string& error) {
-            rv::log_failure(log, QStringLiteral("ReviewSessionSummary::close_writes"),
-                            QStringLiteral("Session-close write attempt %1 failed: %2").arg(attempt).arg(q(error)));
-          });
-    }
-    if (const auto total = core->studied_today(user)) {
-      result.marker = ReviewDayMarker{user, today, *total};
-    } else {
-      // Friends do not hear of the day this time; the log says why.
-      rv::log_failure(log, QStringLiteral("ReviewSessionSummary::close_writes"),
-                      QStringLiteral("The day's total not read: %1").arg(q(total.error())));
-    }
-    return result;
-  };
+  return
+      [core = frame_.core(), user = frame_.user_id(), today = rv::review_day(frame_.now()),
+       is_double = frame_.is_double_gems_active(), bonus_wanted, log = frame_.logger()]() -> app::Outcome<CloseResult> {
+        CloseResult result;
+        result.database_open = core->is_open();
+        result.bonus_wanted = bonus_wanted;
+        if (!result.database_open) return result;
+        if (bonus_wanted) {
+          result.bonus = travik::review::award_with_retries(
+              [&]() -> std::expected<std::int64_t, std::string> {
+                const auto bonus = core->award_session_bonus(user, is_double);
+                if (!bonus) return std::unexpected(bonus.error());
+                return *bonus;
+              },
+              [log](int attempt, const std::string& error) {
+                rv::log_failure(log, QStringLiteral("ReviewSessionSummary::close_writes"),
+                                QStringLiteral("Session-close write attempt %1 failed: %2").arg(attempt).arg(q(error)));
+              });
+        }
+        if (const auto total = core->studied_today(user)) {
+          result.marker = ReviewDayMarker{user, today, *total};
+        } else {
+          // Friends do not hear of the day this time; the log says why.
+          rv::log_failure(log, QStringLiteral("ReviewSessionSummary::close_writes"),
+                          QStringLiteral("The day's total not read: %1").arg(q(total.error())));
+        }
+        return result;
+      };
 }
 
 void ReviewSessionSummary::send_day_marker(const ReviewDayMarker& marker) {

@@ -42,7 +42,6 @@ class StarterShelfViewModel : public app::AsyncViewModel {
   Q_PROPERTY(QVariantMap cardCountTexts READ card_count_texts NOTIFY cardCountsChanged)
 
  public:
-
   struct Parts {
     sharing::StarterDeckService* service = nullptr;  // borrowed
     QString settings_file;

@@ -37,7 +37,7 @@ class ReviewDeckSeeder : public QObject {
     std::function<QString()> current_user;
     LogWriter log_info;   // notes
     LogWriter log_error;  // failures
-    QString temp_dir;  // the system's temporary folder when empty
+    QString temp_dir;     // the system's temporary folder when empty
   };
   static constexpr qint64 kMaxDeckBytes = 64 * 1024 * 1024;
 

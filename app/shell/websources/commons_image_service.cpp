@@ -32,8 +32,7 @@ CommonsImageError commons_failure(const WebSourceError& error) {
 // Written whole or not at all, under a new name only this call knows.
 CommonsDownloadOutcome save_picture(const QByteArray& bytes, const QString& directory,
                                     CommonsImageCandidate candidate) {
-  const auto extension =
-      image_extension(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  const auto extension = image_extension(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   if (!extension) return std::unexpected(error_of(Kind::NotAnImage));
   if (directory.isEmpty() || !QDir().mkpath(directory)) {
     return std::unexpected(error_of(Kind::SaveFailed, "the media folder can't be created."));

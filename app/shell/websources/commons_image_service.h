@@ -20,10 +20,8 @@
 
 namespace travik::app {
 
-using CommonsSearchOutcome =
-    std::expected<std::vector<CommonsImageCandidate>, CommonsImageError>;
-using CommonsDownloadOutcome =
-    std::expected<AttachedWebImage, CommonsImageError>;
+using CommonsSearchOutcome = std::expected<std::vector<CommonsImageCandidate>, CommonsImageError>;
+using CommonsDownloadOutcome = std::expected<AttachedWebImage, CommonsImageError>;
 using CommonsSearchDone = std::function<void(CommonsSearchOutcome)>;
 using CommonsDownloadDone = std::function<void(CommonsDownloadOutcome)>;
 
@@ -50,8 +48,7 @@ class CommonsImageService final : public QObject {
   // unless the service is gone.
   void search(const QString& query, int limit, CommonsSearchDone done);
   // Saves the candidate's picture into `directory` (made when missing).
-  void download(const CommonsImageCandidate& candidate, const QString& directory,
-                CommonsDownloadDone done);
+  void download(const CommonsImageCandidate& candidate, const QString& directory, CommonsDownloadDone done);
 
  private:
   CommonsHosts hosts_;

@@ -40,7 +40,7 @@ void WebSourceService::fetch_page(const QUrl& url, SourceDone done) {
                       if (!answer) return done(std::unexpected(answer.error()));
                       auto [type, charset] = content_type_parts(answer->content_type.toStdString());
                       PageAnswer page{answer->body.toStdString(), std::move(type), std::move(charset),
-                                          answer->url.toString(QUrl::FullyEncoded).toStdString()};
+                                      answer->url.toString(QUrl::FullyEncoded).toStdString()};
                       // Up to 5 MiB of HTML: read on a worker.
                       pool->start([post, page = std::move(page), done = std::move(done)] {
                         auto source = page_source(page);

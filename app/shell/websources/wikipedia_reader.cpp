@@ -41,8 +41,7 @@ void WikipediaReader::article_for_topic(const QString& topic, const QString& lan
     done(std::unexpected(WebSourceError{WebSourceErrorKind::NoArticle, {}, 0}));
     return;
   }
-  QUrl url(
-      QString::fromStdString(wikipedia_api_address(hosts_.api_template.toStdString(), language.toStdString())));
+  QUrl url(QString::fromStdString(wikipedia_api_address(hosts_.api_template.toStdString(), language.toStdString())));
   QUrlQuery query;
   query.setQueryItems({{"action", "query"},
                        {"list", "search"},

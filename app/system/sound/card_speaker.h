@@ -53,8 +53,7 @@ inline constexpr const char* unreadable_text = "Travik can't read this card alou
 // (which names audio formats and such); `reason` is QTextToSpeech::ErrorReason.
 QString speech_failure_text(int reason);
 
-namespace speech_text {
-}  // namespace speech_text
+namespace speech_text {}  // namespace speech_text
 
 // Speaks with the system's default voice. The engine is opened on the
 // first use, so a screen that never speaks never touches it.

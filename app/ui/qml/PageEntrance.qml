@@ -29,5 +29,11 @@ Item {
     }
     // Leaving and coming back replays the entrance.
     onVisibleChanged: isVisible = visible
-    Component.onCompleted: Qt.callLater(() => { armed = true; isVisible = visible })
+    // A member function rather than a closure: a screen destroyed before the
+    // call comes drops it instead of writing to a scope that is gone.
+    function arm() {
+        armed = true
+        isVisible = visible
+    }
+    Component.onCompleted: Qt.callLater(arm)
 }

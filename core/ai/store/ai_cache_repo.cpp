@@ -22,8 +22,7 @@ constexpr std::string_view kEvict =
 constexpr std::string_view kLookup =
     "SELECT response, model, finish_reason, input_tokens, output_tokens FROM ai_cache WHERE hash = ?1";
 
-constexpr std::string_view kBumpHit =
-    "UPDATE ai_cache SET hit_count = hit_count + 1, last_hit_at = ?2 WHERE hash = ?1";
+constexpr std::string_view kBumpHit = "UPDATE ai_cache SET hit_count = hit_count + 1, last_hit_at = ?2 WHERE hash = ?1";
 
 }  // namespace
 

@@ -35,7 +35,8 @@ std::string open_tag(const GumboElement& element) {
   std::string out = "<";
   out += gumbo_normalized_tagname(element.tag);
   for (const char* name : {"class", "title"}) {
-    if (const char* value = attribute(element, name)) out += std::string(" ") + name + "=\"" + escape_html(value) + "\"";
+    if (const char* value = attribute(element, name))
+      out += std::string(" ") + name + "=\"" + escape_html(value) + "\"";
   }
   if (element.tag == GUMBO_TAG_A) {
     // gumbo has decoded every entity form of the value already.

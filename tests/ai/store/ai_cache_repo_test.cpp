@@ -38,7 +38,8 @@ TEST_F(AiCacheRepoTest, AMissIsAbsentAndWritesNothing) {
 }
 
 TEST_F(AiCacheRepoTest, OverCapacityTheLeastRecentlyUsedGoesAndSmallestKeyBreaksTies) {
-  for (const char* key : {"c", "a", "b"}) ASSERT_TRUE(repo(3).store_inner(key, {"r", "m", {}, 1, 1}, system_clock()->utc_now()).has_value());
+  for (const char* key : {"c", "a", "b"})
+    ASSERT_TRUE(repo(3).store_inner(key, {"r", "m", {}, 1, 1}, system_clock()->utc_now()).has_value());
   exec("UPDATE ai_cache SET last_hit_at = '2000-01-01 00:00:00' WHERE hash IN ('b', 'c')");
   exec("UPDATE ai_cache SET last_hit_at = '2000-01-02 00:00:00' WHERE hash = 'a'");
 

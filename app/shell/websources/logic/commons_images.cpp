@@ -261,8 +261,8 @@ std::string credit_line(const CommonsImageCandidate& candidate) {
 }
 
 std::string html_snippet(const AttachedWebImage& image) {
-  return "<br><img src=\"/media/" + image.filename + "\" alt=\"" + escape_html(image.candidate.title) + "\"><br><small>" +
-         escape_html(credit_line(image.candidate)) + "</small>";
+  return "<br><img src=\"/media/" + image.filename + "\" alt=\"" + escape_html(image.candidate.title) +
+         "\"><br><small>" + escape_html(credit_line(image.candidate)) + "</small>";
 }
 
 }  // namespace travik::app

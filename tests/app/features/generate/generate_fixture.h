@@ -62,11 +62,9 @@ class FakeGenerationCore final : public GenerationCore {
   }
   CoreResult<void> delete_document(const std::string&, const std::string&) override { return {}; }
 
-  CoreResult<std::vector<facade::FfiGeneratedCard>> generate_cards_from_document(const std::string& document_id,
-                                                                                 const std::string& deck_id,
-                                                                                 const std::string&,
-                                                                                 const facade::FfiAiProviderConfig&,
-                                                                                 facade::FfiAiEffort, const std::string&) override {
+  CoreResult<std::vector<facade::FfiGeneratedCard>> generate_cards_from_document(
+      const std::string& document_id, const std::string& deck_id, const std::string&,
+      const facade::FfiAiProviderConfig&, facade::FfiAiEffort, const std::string&) override {
     Job job;
     {
       std::lock_guard lock(mutex);

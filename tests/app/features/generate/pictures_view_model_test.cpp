@@ -34,7 +34,8 @@ class DraftsCore final : public GenerationCore {
   CoreResult<std::vector<facade::FfiGeneratedCard>> generate_cards_from_document(const std::string&, const std::string&,
                                                                                  const std::string&,
                                                                                  const facade::FfiAiProviderConfig&,
-                                                                                 facade::FfiAiEffort, const std::string&) override {
+                                                                                 facade::FfiAiEffort,
+                                                                                 const std::string&) override {
     return std::vector<facade::FfiGeneratedCard>(1);
   }
   CoreResult<facade::FfiBatchGenResult> generate_cards_batch(const std::string&, const std::vector<std::string>&,
@@ -110,8 +111,7 @@ class IllustrateTest : public ::testing::Test {
            searches_.push_back({query, limit});
            search_answers_.push_back(std::move(done));
          },
-         [this](const app::CommonsImageCandidate& candidate, const QString& folder,
-                app::CommonsDownloadDone done) {
+         [this](const app::CommonsImageCandidate& candidate, const QString& folder, app::CommonsDownloadDone done) {
            downloads_.push_back({candidate.title, folder.toStdString()});
            if (download_error_) return done(std::unexpected(app::CommonsImageError{*download_error_, "", 0}));
            done(app::AttachedWebImage{candidate.title + ".png", candidate});

@@ -49,7 +49,8 @@ TEST(SoftwareCentrePage, WithoutTravikMetainfoNothingOpens) {
   QTemporaryDir bin, data;
   QFile handler(bin.filePath("xdg-mime"));
   ASSERT_TRUE(handler.open(QIODevice::WriteOnly));
-  handler.write(("#!/bin/sh\ntouch '" + bin.filePath("asked") + "'\necho gnome-software-local-file.desktop\n").toUtf8());
+  handler.write(
+      ("#!/bin/sh\ntouch '" + bin.filePath("asked") + "'\necho gnome-software-local-file.desktop\n").toUtf8());
   handler.close();
   handler.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
   const QByteArray path = qgetenv("PATH"), home = qgetenv("XDG_DATA_HOME"), dirs = qgetenv("XDG_DATA_DIRS");

@@ -103,15 +103,16 @@ class ReviewSessionTest : public ::testing::Test {
   }
 
   ReviewSessionViewModel& make(bool life_drain = false) {
-    vm = std::make_unique<ReviewSessionViewModel>(ReviewSessionViewModel::Parts{.core = core,
-                                                                                .settings = &settings,
-                                                                                .sounds = &sounds,
-                                                                                .speaker = &speaker,
-                                                                                .backend = &backend,
-                                                                                .app_state = &app_state,
-                                                                                .logger = &logger,
-                                                                                .clock = app::AppClock([this] { return clock_now; }),
-                                                                                .pool = &pool});
+    vm = std::make_unique<ReviewSessionViewModel>(
+        ReviewSessionViewModel::Parts{.core = core,
+                                      .settings = &settings,
+                                      .sounds = &sounds,
+                                      .speaker = &speaker,
+                                      .backend = &backend,
+                                      .app_state = &app_state,
+                                      .logger = &logger,
+                                      .clock = app::AppClock([this] { return clock_now; }),
+                                      .pool = &pool});
     vm->set_deck_id("deck-1");
     vm->set_life_drain_mode(life_drain);
     return *vm;
