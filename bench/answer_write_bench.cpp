@@ -224,10 +224,8 @@ void answer_beside_bare(benchmark::State& state, TravikDatabase& db, const Colle
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  // TRAVIK_STORE_BENCH_DB=<path> keeps the collection in that file for reuse.
-  CollectionFile file;
-  const auto opened = open_collection_facade(file);
-  TravikDatabase& db = *opened;
+  const CollectionFacade opened;
+  TravikDatabase& db = *opened.database;
   auto collection = must_ffi(db.with_store([&](travik::store::Connection conn) { return describe(conn); }), "describe");
   benchmark::RegisterBenchmark("answer/10000_card_deck/beside_bare_sqlite", answer_beside_bare, std::ref(db),
                                std::cref(collection))

@@ -28,4 +28,11 @@ inline std::shared_ptr<travik::facade::TravikDatabase> open_collection_facade(co
   return std::move(*opened);
 }
 
+// The collection's file and the facade open on it, for a benchmark's main.
+// TRAVIK_STORE_BENCH_DB=<path> keeps the collection in that file for reuse.
+struct CollectionFacade {
+  CollectionFile file;
+  std::shared_ptr<travik::facade::TravikDatabase> database = open_collection_facade(file);
+};
+
 }  // namespace travik::bench

@@ -56,10 +56,8 @@ void main_thread_apply(benchmark::State& state, TravikDatabase& db) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  // TRAVIK_STORE_BENCH_DB=<path> keeps the collection in that file for reuse.
-  CollectionFile file;
-  const auto opened = open_collection_facade(file);
-  TravikDatabase& db = *opened;
+  const CollectionFacade opened;
+  TravikDatabase& db = *opened.database;
   const auto unit = benchmark::kMillisecond;
   benchmark::RegisterBenchmark("get_dashboard_data/200_decks_100000_cards", dashboard_data, std::ref(db))->Unit(unit);
   benchmark::RegisterBenchmark("main_thread_apply/200_decks", main_thread_apply, std::ref(db))

@@ -80,13 +80,11 @@ void submit_review_synchronous_off(benchmark::State& state, TravikDatabase& db, 
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  // TRAVIK_STORE_BENCH_DB=<path> keeps the collection in that file for reuse.
-  CollectionFile file;
-  const auto opened = open_collection_facade(file);
-  TravikDatabase& db = *opened;
+  const CollectionFacade opened;
+  TravikDatabase& db = *opened.database;
 
   auto collection = must_ffi(db.with_store([&](travik::store::Connection conn) {
-    if (file.generation_seconds() == 0) {
+    if (opened.file.generation_seconds() == 0) {
       drop_benchmark_answers(conn);
     }
     return describe(conn);

@@ -45,10 +45,8 @@ void equipped_items(benchmark::State& state, TravikDatabase& db) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  // TRAVIK_STORE_BENCH_DB=<path> keeps the collection in that file for reuse.
-  CollectionFile file;
-  const auto opened = open_collection_facade(file);
-  TravikDatabase& db = *opened;
+  const CollectionFacade opened;
+  TravikDatabase& db = *opened.database;
 
   const auto unit = benchmark::kMicrosecond;
   benchmark::RegisterBenchmark("mascot_refresh/100000_cards/dashboard", mascot_state, std::ref(db), "dashboard")

@@ -154,9 +154,8 @@ Stack& stack() {
 
 void BM_LoadFriends200(benchmark::State& state) {
   Stack& s = stack();
-  FriendGraphSetup setup;
-  setup.client = s.client.get();
-  setup.session = s.session.get();
+  FriendGraphSetup setup{
+      .client = s.client.get(), .session = s.session.get(), .clock = travik::app::AppClock::system()};
   FriendGraphService graph(std::move(setup));
   // A signed-in session starts the service's own loads: let them finish.
   for (int seen = -1; seen != s.forwarder->requests;) {

@@ -69,6 +69,7 @@ struct Machine {
         .settings_file = root + "/settings.ini",
         .backups_dir = root + "/backups",
         .media_dir = root + "/media",
+        .clock = travik::app::AppClock::system(),
     });
     service->set_session(&session);
   }
