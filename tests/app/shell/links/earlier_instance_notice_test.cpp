@@ -85,7 +85,10 @@ TEST_F(EarlierInstanceNoticeTest, TheLearnerGivesTheStartUpByButtonKeyOrClose) {
   const auto click_close = [](QQuickWindow& notice) {
     QQuickItem* close = item_named(notice.contentItem(), "earlierInstanceClose");
     EXPECT_NE(close, nullptr);
-    if (!close) return notice.close();  // ends the wait all the same
+    if (!close) {
+      notice.close();  // ends the wait all the same
+      return;
+    }
     QTest::mouseClick(&notice, Qt::LeftButton, {},
                       close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint());
   };
