@@ -26,12 +26,14 @@ inline std::filesystem::path temp_dir(const char* name) {
 // Runs `import_into(folder)` once per round in a child, in a new folder
 // under `work`; a child's exit code other than 0 ends the benchmark with an
 // error. Reports the largest peak memory of a child and a child's mean
-// processor time (on a busy machine the wall time also counts waiting for
+// processor time, with its user and system parts (on a busy machine the
+// wall time also counts waiting for
 // a core; the child's peak includes what it inherited).
 inline void run_child_imports(benchmark::State& state, const std::filesystem::path& work,
                               const std::function<int(const std::filesystem::path&)>& import_into) {
   double peak_mb = 0;
-  double cpu_s = 0;
+  double user_s = 0;
+  double system_s = 0;
   int round = 0;
   for (auto _ : state) {
     std::filesystem::path target = work / ("run" + std::to_string(round++));
@@ -46,14 +48,16 @@ inline void run_child_imports(benchmark::State& state, const std::filesystem::pa
       break;
     }
     peak_mb = std::max(peak_mb, usage.ru_maxrss / 1024.0);
-    cpu_s += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    user_s += static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) / 1e6;
+    system_s += static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) / 1e6;
     state.PauseTiming();
     std::filesystem::remove_all(target);
     state.ResumeTiming();
   }
   state.counters["peak_rss_MB"] = peak_mb;
-  state.counters["child_cpu_s"] = round > 0 ? cpu_s / round : 0;
+  state.counters["child_cpu_s"] = round > 0 ? (user_s + system_s) / round : 0;
+  state.counters["child_user_s"] = round > 0 ? user_s / round : 0;
+  state.counters["child_system_s"] = round > 0 ? system_s / round : 0;
 }
 
 }  // namespace travik::bench
