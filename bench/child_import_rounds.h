@@ -27,8 +27,8 @@ inline std::filesystem::path temp_dir(const char* name) {
 // under `work`; a child's exit code other than 0 ends the benchmark with an
 // error. Reports the largest peak memory of a child and a child's mean
 // processor time, with its user and system parts (on a busy machine the
-// wall time also counts waiting for
-// a core; the child's peak includes what it inherited).
+// wall time also counts waiting for a core; the child's peak includes what
+// it inherited).
 inline void run_child_imports(benchmark::State& state, const std::filesystem::path& work,
                               const std::function<int(const std::filesystem::path&)>& import_into) {
   double peak_mb = 0;
