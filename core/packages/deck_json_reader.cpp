@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "core/packages/json_fast_path.h"
 #include "core/store/types/bounded_json.h"
 
 namespace travik::packages {
@@ -176,7 +177,10 @@ class DeckJsonHandler {
     }
   }
 
+  // The same bound as a text refused before reading it: nothing nested
+  // deeper is ever taken in.
   bool open(Frame kind) {
+    if (frames_.size() >= kJsonDepthLimit) return fail(json_too_deep_message());
     OpenFrame frame{};
     frame.kind = kind;
     frames_.push_back(std::move(frame));
@@ -236,14 +240,27 @@ class DeckJsonHandler {
   std::vector<OpenFrame> frames_;
 };
 
+// A text that nests too deep is refused for that, whatever else is wrong
+// with it; the check only runs once the reading has failed.
+std::string refusal(std::string_view text, std::string error) {
+  if (json_nests_too_deep(text)) return json_too_deep_message();
+  return error.empty() ? std::string("malformed deck.json") : std::move(error);
+}
+
 }  // namespace
 
 std::expected<TravikExport, std::string> read_deck_json(std::string_view text) {
-  if (json_nests_too_deep(text)) return std::unexpected(json_too_deep_message());
+  {
+    DeckJsonHandler handler;
+    switch (read_json_fast_path(text, handler)) {
+      case JsonFastPath::Read: return std::move(handler.deck);
+      case JsonFastPath::StoppedByHandler: return std::unexpected(refusal(text, std::move(handler.error)));
+      case JsonFastPath::Declined: break;  // the library reads it and names the fault
+    }
+  }
   DeckJsonHandler handler;
-  bool read = Json::sax_parse(text.begin(), text.end(), &handler, Json::input_format_t::json, true, false);
-  if (!read) {
-    return std::unexpected(handler.error.empty() ? std::string("malformed deck.json") : std::move(handler.error));
+  if (!Json::sax_parse(text.begin(), text.end(), &handler, Json::input_format_t::json, true, false)) {
+    return std::unexpected(refusal(text, std::move(handler.error)));
   }
   return std::move(handler.deck);
 }
