@@ -76,12 +76,13 @@ UuidBytes new_uuid_v4_bytes() {
 
 std::string uuid_text(const UuidBytes& bytes) {
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string text;
-  text.reserve(36);
+  // Written in place: an import writes one per card, note and review.
+  std::string text(36, '-');
+  std::size_t at = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
-    text.push_back(kHex[bytes[i] >> 4]);
-    text.push_back(kHex[bytes[i] & 0x0f]);
+    if (i == 4 || i == 6 || i == 8 || i == 10) ++at;  // past the hyphen
+    text[at++] = kHex[bytes[i] >> 4];
+    text[at++] = kHex[bytes[i] & 0x0f];
   }
   return text;
 }
