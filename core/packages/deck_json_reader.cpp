@@ -24,6 +24,13 @@ constexpr std::array<std::string_view, 10> kCardKeys = {"card_type",  "front_con
                                                         "interval",   "card_state",    "due_date",     "stability",
                                                         "difficulty", "tags"};
 constexpr std::size_t kRequiredCardKeys = 9;  // all but tags
+
+// The fewest bytes a card can take: its nine keys with empty texts and
+// one-digit numbers. With the comma before it, no text holds more cards than
+// its size over this and one.
+constexpr std::string_view kSmallestCard =
+    R"({"card_type":"","front_content":"","back_content":"","ease_factor":0,"interval":0,)"
+    R"("card_state":"","due_date":"","stability":0,"difficulty":0})";
 constexpr int kUnknownKey = -1;
 
 enum class Frame { Deck, Cards, Card, MediaFiles, Tags, SkippedObject, SkippedArray };
@@ -47,6 +54,11 @@ int key_index(const std::array<std::string_view, N>& keys, std::string_view key)
 // false to stop the reading once `error` holds the fault.
 class DeckJsonHandler {
  public:
+  // Room for the most cards the text can hold, taken at once: the list is
+  // never moved while it grows, and the room no card fills costs address
+  // space, not memory.
+  explicit DeckJsonHandler(std::size_t text_size) { deck.cards.reserve(text_size / (kSmallestCard.size() + 1) + 1); }
+
   TravikExport deck;
   std::string error;
 
@@ -251,14 +263,14 @@ std::string refusal(std::string_view text, std::string error) {
 
 std::expected<TravikExport, std::string> read_deck_json(std::string_view text) {
   {
-    DeckJsonHandler handler;
+    DeckJsonHandler handler(text.size());
     switch (read_json_fast_path(text, handler)) {
       case JsonFastPath::Read: return std::move(handler.deck);
       case JsonFastPath::StoppedByHandler: return std::unexpected(refusal(text, std::move(handler.error)));
       case JsonFastPath::Declined: break;  // the library reads it and names the fault
     }
   }
-  DeckJsonHandler handler;
+  DeckJsonHandler handler(text.size());
   if (!Json::sax_parse(text.begin(), text.end(), &handler, Json::input_format_t::json, true, false)) {
     return std::unexpected(refusal(text, std::move(handler.error)));
   }
