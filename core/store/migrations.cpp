@@ -992,6 +992,13 @@ DROP INDEX IF EXISTS idx_reviews_card;
 DROP INDEX IF EXISTS idx_reviews_user;
 )sql";
 
+// The review queue's index is the dashboard's without its last column
+// (due_date): every read it served searches idx_cards_dashboard on the same
+// terms, and every written card costs one b-tree fewer.
+constexpr std::string_view kCardQueueIndexWithinDashboardOne = R"sql(
+DROP INDEX IF EXISTS idx_cards_review_queue;
+)sql";
+
 Migration step(std::string_view identifier, std::string_view sql) {
   Migration migration{0, {}, sql};
   // The identifiers below are fixed; a malformed one would leave version 0,
@@ -1040,6 +1047,7 @@ const std::vector<Migration>& embedded_migrations() {
       step("V42__reviews_of_cards_deleted_mid_push", kReviewsOfCardsDeletedMidPush),
       step("V43__plugin_stops", kPluginStops),
       step("V44__review_indexes_within_wider_ones", kReviewIndexesWithinWiderOnes),
+      step("V45__card_queue_index_within_dashboard_one", kCardQueueIndexWithinDashboardOne),
   };
   return migrations;
 }

@@ -140,7 +140,10 @@ void add_field_conditions(const CardSearchFilter& f, QueryBuilder& q) {
   // flagged cards (idx_cards_flagged) only for this very condition.
   if (f.flagged_only) q.add_literal("c.flag > 0");
   if (f.bookmarked) q.add("c.bookmarked = ", as_int(*f.bookmarked));
-  if (f.suspended) q.add("c.suspended = ", as_int(*f.suspended));
+  // Few cards are suspended: told so, the planner filters on the suspended
+  // column of a deck index (idx_cards_dashboard) and reads only the matching
+  // card rows, where otherwise it reads every card row of the table.
+  if (f.suspended) q.add("unlikely(c.suspended = ", as_int(*f.suspended), ")");
   if (f.buried) q.add("c.buried = ", as_int(*f.buried));
   if (f.is_leech) q.add("c.is_leech = ", as_int(*f.is_leech));
   if (f.interval_min) q.add("c.interval >= ", *f.interval_min);

@@ -75,6 +75,7 @@ TEST(EmbeddedMigrations, AreTheReleasedStepsInAscendingOrder) {
       {42, "reviews_of_cards_deleted_mid_push"},
       {43, "plugin_stops"},
       {44, "review_indexes_within_wider_ones"},
+      {45, "card_queue_index_within_dashboard_one"},
   };
   std::vector<std::pair<int32_t, std::string>> actual;
   for (const auto& migration : embedded_migrations()) {

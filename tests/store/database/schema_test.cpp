@@ -81,7 +81,6 @@ TEST_F(SchemaTest, HasExactlyTheIndexes) {
                                           "idx_cards_due",
                                           "idx_cards_note",
                                           "idx_cards_state",
-                                          "idx_cards_review_queue",
                                           "idx_cards_updated",
                                           "idx_cards_dashboard",
                                           "idx_cards_deck_page",
@@ -109,7 +108,7 @@ TEST_F(SchemaTest, HasExactlyTheIndexes) {
                                           "idx_card_index_card_labels",
                                           "idx_cards_deck_figures",
                                           "idx_deleted_card_reviews_card"};
-  ASSERT_EQ(expected.size(), 38u);
+  ASSERT_EQ(expected.size(), 37u);
   EXPECT_EQ(names_of("index"), expected);
 }
 
@@ -170,6 +169,10 @@ TEST_F(SchemaTest, ReadsByDeckCardOrUserSearchAnIndex) {
       {"SELECT COUNT(*) FROM cards WHERE deck_id = ?1", "SEARCH cards USING COVERING INDEX"},
       {"SELECT id, front_content FROM cards WHERE deck_id = ?1", "SEARCH cards USING INDEX"},
       {"DELETE FROM cards WHERE deck_id = ?1", "SEARCH cards USING"},
+      // The review queue's and the deck list's counts, on all four columns.
+      {"SELECT COUNT(*) FROM cards WHERE deck_id = ?1 AND card_state = ?2 AND suspended = 0 AND buried = 0",
+       "SEARCH cards USING COVERING INDEX idx_cards_dashboard (deck_id=? AND card_state=? AND suspended=? AND "
+       "buried=?)"},
       {"SELECT COUNT(*) FROM reviews WHERE card_id = ?1", "SEARCH reviews USING COVERING INDEX"},
       {"SELECT id, rating FROM reviews WHERE card_id = ?1", "SEARCH reviews USING INDEX"},
       {"UPDATE reviews SET user_id = ?2 WHERE user_id = ?1", "SEARCH reviews USING INDEX"},

@@ -57,7 +57,7 @@ TEST(SearchQueryTest, EveryStructuredCriterionAddsItsBoundCondition) {
   EXPECT_EQ(query.where,
             " WHERE EXISTS (SELECT 1 FROM note_tags nt WHERE nt.note_id = n.id AND nt.tag_id IN (?, ?))"
             " AND c.deck_id = ?3 AND c.card_state = ?4 AND c.card_type = ?5 AND c.flag = ?6"
-            " AND c.bookmarked = ?7 AND c.suspended = ?8 AND c.buried = ?9 AND c.is_leech = ?10"
+            " AND c.bookmarked = ?7 AND unlikely(c.suspended = ?8) AND c.buried = ?9 AND c.is_leech = ?10"
             " AND c.interval >= ?11 AND c.interval <= ?12 AND c.due_date <= ?13 AND c.due_date >= ?14"
             " AND c.created_at <= ?15 AND c.created_at >= ?16 AND c.id IN (?, ?)");
   std::vector<SearchValue> expected = {std::string("t1"),

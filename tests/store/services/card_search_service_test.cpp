@@ -420,6 +420,21 @@ TEST_F(FlaggedSearchTest, AUsersSearchWalksTheIndexItsOrderNeeds) {
   }
 }
 
+// Suspended cards (is:suspended, the browser's Suspended filter) are found
+// without reading every card row, whatever the order: the order's own index
+// is walked, or a deck index is scanned for its suspended column and only
+// the matching rows are read.
+TEST_F(FlaggedSearchTest, TheSuspendedFilterReadsNoUnmatchedCardRow) {
+  const CardSortKey keys[] = {CardSortKey::DueDate, CardSortKey::CreatedAt, CardSortKey::Interval,
+                              CardSortKey::EaseFactor, CardSortKey::Lapses};
+  for (CardSortKey key : keys) {
+    const std::string plan =
+        plan_of(CardSearchFilter{.user_id = "local", .suspended = true, .sort_by = key, .sort_desc = true});
+    EXPECT_EQ(("\n" + plan).find("\nSCAN c\n"), std::string::npos) << static_cast<int>(key) << "\n" << plan;
+    EXPECT_NE(plan.find("SCAN c USING INDEX"), std::string::npos) << static_cast<int>(key) << "\n" << plan;
+  }
+}
+
 // Another user's cards never show, whatever plan a search takes: theirs are
 // flagged, due, tagged and hold the same words, and sort first by due date
 // and interval.
