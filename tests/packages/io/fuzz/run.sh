@@ -15,8 +15,7 @@ CFLAGS_LIBS="$(pkg-config --cflags re2 gumbo libzip libzstd liblzma zlib icu-uc 
 LIBS="$(pkg-config --libs re2 gumbo libzip libzstd liblzma zlib icu-uc icu-i18n sqlite3 fmt libsodium) -lbz2"
 
 echo "compiling the package sources"
-for source in "$ROOT"/core/packages/*.cpp "$ROOT"/core/store/types/error.cpp "$ROOT"/core/store/types/uuid.cpp \
-              "$ROOT"/core/store/types/bounded_json.cpp; do
+for source in "$ROOT"/core/packages/*.cpp "$ROOT"/core/store/types/*.cpp; do
   echo "$source"
 done | xargs -P 3 -I{} sh -c "$CXX $FLAGS $CFLAGS_LIBS -c {} -o $OUT/obj/\$(basename {} .cpp).o"
 # The package checksums use the scheduler's SipHash (its file name is taken
@@ -26,7 +25,8 @@ done | xargs -P 3 -I{} sh -c "$CXX $FLAGS $CFLAGS_LIBS -c {} -o $OUT/obj/\$(base
 
 # Seeds: one valid share code and one valid archive, so that mutations
 # reach past the outer layers.
-mkdir -p "$OUT/corpus-share_code" "$OUT/corpus-travik_archive" "$OUT/corpus-html_sanitizer" "$OUT/corpus-json_text" "$OUT/corpus-anki_collection"
+mkdir -p "$OUT/corpus-share_code" "$OUT/corpus-travik_archive" "$OUT/corpus-html_sanitizer" "$OUT/corpus-json_text" "$OUT/corpus-anki_collection" \
+  "$OUT/corpus-json_fast_path"
 python3 - "$OUT" <<'PY'
 import base64, json, sys, zipfile, zlib
 out = sys.argv[1]
@@ -40,6 +40,9 @@ with zipfile.ZipFile(out + "/corpus-travik_archive/seed", "w", zipfile.ZIP_DEFLA
     z.writestr("media/a.png", b"\x89PNG")
 open(out + "/corpus-json_text/seed", "w").write(
     '{"imageSrc": "a.png", "shapes": [{"x": 1.5, "y": -2e-7, "tags": ["\\u00e9", null, true]}]}')
+open(out + "/corpus-json_fast_path/seed", "wb").write(json.dumps(
+    dict(deck, cards=[dict(card, front_content="\u00e9\n\U0001F600 \"q\"", interval=-3, stability=1e-7)]),
+    ensure_ascii=False).encode())
 open(out + "/corpus-html_sanitizer/seed", "w").write(
     '<div><b onclick="x()">a</b><a href="javascript:y">l</a><img src=a.png><script>z</script></div>')
 import sqlite3
@@ -57,7 +60,7 @@ INSERT INTO notes (id, mid, flds, tags) VALUES (1, 1000, 'a' || char(31) || 'b',
 seed.close()
 PY
 
-for target in share_code travik_archive html_sanitizer json_text anki_collection; do
+for target in share_code travik_archive html_sanitizer json_text json_fast_path anki_collection; do
   echo "linking ${target}_fuzz"
   # shellcheck disable=SC2086
   "$CXX" $FLAGS -fsanitize=fuzzer "$ROOT/tests/packages/io/fuzz/${target}_fuzz.cpp" "$OUT"/obj/*.o $LIBS \
