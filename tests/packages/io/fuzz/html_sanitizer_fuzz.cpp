@@ -12,9 +12,11 @@
 
 namespace {
 
-const std::set<std::string> kTags = {"span", "b",    "i", "u",     "strong", "em",  "sub",
-                                     "sup",  "mark", "a", "audio", "p",      "pre", "code"};
-const std::set<std::string> kAttributes = {"class", "title", "style", "href", "src"};
+// The allowed tags, and the two the sanitiser writes itself: a media file's
+// player and a picture with its address, alternative text and title.
+const std::set<std::string> kTags = {"span", "b", "i", "u",     "strong", "em",  "sub", "sup",
+                                     "mark", "a", "p", "audio", "img",    "pre", "code"};
+const std::set<std::string> kAttributes = {"class", "title", "style", "href", "src", "alt"};
 
 // Walks the output as the sanitiser writes it: text never holds "<", so
 // every "<" opens a tag of the form <name( attr="value")*> or </name>.
