@@ -5,53 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "tests/packages/io/json_event_recorder.h"
+
 namespace travik::packages {
 namespace {
 
-using Json = nlohmann::json;
-
-// Writes each event as a line; stops (returns false) at event `stop_at`.
-class Recorder {
- public:
-  explicit Recorder(std::size_t stop_at = SIZE_MAX) : stop_at_(stop_at) {}
-
-  std::vector<std::string> events;
-
-  bool null() { return add("null"); }
-  bool boolean(bool value) { return add(value ? "true" : "false"); }
-  bool number_integer(Json::number_integer_t value) { return add("int " + std::to_string(value)); }
-  bool number_unsigned(Json::number_unsigned_t value) { return add("uint " + std::to_string(value)); }
-  bool number_float(Json::number_float_t value, const Json::string_t& token) {
-    char bits[32];
-    std::snprintf(bits, sizeof bits, "%a", value);
-    return add("float " + std::string(bits) + " " + token);
-  }
-  bool string(Json::string_t& text) { return add("string " + text); }
-  bool binary(Json::binary_t&) { return add("binary"); }
-  bool start_object(std::size_t) { return add("{"); }
-  bool key(Json::string_t& name) { return add("key " + name); }
-  bool end_object() { return add("}"); }
-  bool start_array(std::size_t) { return add("["); }
-  bool end_array() { return add("]"); }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
-
- private:
-  bool add(std::string event) {
-    events.push_back(std::move(event));
-    return events.size() < stop_at_;
-  }
-  std::size_t stop_at_;
-};
-
-bool library_reads(std::string_view text, Recorder& recorder) {
-  return Json::sax_parse(text.begin(), text.end(), &recorder, Json::input_format_t::json, true, false);
-}
+using Recorder = test::JsonEventRecorder;
+using test::library_reads;
 
 // The contract, for any text: read here means read by the library with the
 // same events; refused by the library means not read here.
